@@ -1,0 +1,23 @@
+# tallimo_add_test(NAME SOURCES a.cpp ... [LIBS extra...] [EMULATOR] [LABELS ...])
+# One QtTest executable per unit of behaviour, run under the offscreen platform.
+# EMULATOR marks tests that need FIRESTORE_EMULATOR_HOST (scripts/test starts one).
+function(tallimo_add_test name)
+  cmake_parse_arguments(T "EMULATOR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tallimo_test_support ${T_LIBS})
+  tallimo_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set(_env "QT_QPA_PLATFORM=offscreen;TALLIMO_ASSETS_DIR=${CMAKE_BINARY_DIR}/bin/assets"
+           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+           "TALLIMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set(_labels ${T_LABELS})
+  if(T_EMULATOR)
+    list(APPEND _labels emulator)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" LABELS "${_labels}"
+                                          TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,8 @@
+#include "controllers/functionality_controller.h"
+
+#include "platform/clock.h"
+
+FunctionalityController::FunctionalityController(const Clock& clock) {
+    startDate.set(clock.nowLocal().addSecs(-24 * 60 * 60));
+    endDate.set(clock.nowLocal());
+}

@@ -1,0 +1,34 @@
+#include "controllers/orders_controller.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+#include "helpers/date_time_text.h"
+
+Q_LOGGING_CATEGORY(lcOrders, "tallimo.orders")
+
+QList<OrderPtr> OrdersController::filterOrdersByDateRange(const QDateTime& start,
+                                                          const QDateTime& end) const {
+    const LocalMicros from = toMicros(start);
+    const LocalMicros to = toMicros(end);
+    std::vector<std::pair<LocalMicros, OrderPtr>> kept;
+    for (const OrderPtr& order : orders.value()) {
+        const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
+        if (!at) {
+            qCWarning(lcOrders).noquote() << "Skipping order" << order->orderNo
+                                          << "with unreadable date-time" << order->datetime;
+            continue;
+        }
+        if (*at > from && *at < to) {
+            kept.emplace_back(*at, order);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<OrderPtr> result;
+    result.reserve(static_cast<qsizetype>(kept.size()));
+    for (auto& entry : kept) {
+        result.append(std::move(entry.second));
+    }
+    return result;
+}

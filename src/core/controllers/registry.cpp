@@ -1,0 +1,43 @@
+#include "controllers/registry.h"
+
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/loader_status_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+
+namespace {
+Registry* currentRegistry = nullptr;
+}
+
+Registry::~Registry() {
+    entries_.clear();
+    while (!order_.empty()) {
+        order_.pop_back();
+    }
+}
+
+Registry& Registry::current() {
+    Q_ASSERT_X(currentRegistry, "Registry::current", "no registry installed");
+    return *currentRegistry;
+}
+
+Registry::Scope::Scope() : registry_(std::make_unique<Registry>()), previous_(currentRegistry) {
+    currentRegistry = registry_.get();
+}
+
+Registry::Scope::~Scope() {
+    currentRegistry = previous_;
+}
+
+void registerStateHolders(Registry& registry, const Clock& clock) {
+    registry.put(std::make_shared<StoreController>());
+    registry.put(std::make_shared<UserController>());
+    registry.put(std::make_shared<CartController>());
+    registry.put(std::make_shared<OrdersController>());
+    registry.put(std::make_shared<ProductsController>());
+    registry.put(std::make_shared<LoaderStatusController>());
+    registry.put(std::make_shared<FunctionalityController>(clock));
+}

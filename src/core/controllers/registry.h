@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QtGlobal>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+// The process-wide registry: one object per type (state holders and the platform services
+// such as Navigator, Clock or PrinterLink), looked up by type. Start-up fills the current
+// registry; a test installs a fresh one with Registry::Scope.
+class Registry {
+  public:
+    Registry() = default;
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Registers `object` under type T, replacing an earlier one. Objects are released in
+    // reverse order of registration.
+    template <typename T>
+    T& put(std::shared_ptr<T> object) {
+        T& ref = *object;
+        entries_[std::type_index(typeid(T))] = object;
+        order_.push_back(std::move(object));
+        return ref;
+    }
+
+    template <typename T>
+    T* find() const {
+        auto it = entries_.find(std::type_index(typeid(T)));
+        return it == entries_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // The registered object of type T; registering it is the caller's precondition.
+    template <typename T>
+    static T& get() {
+        T* object = current().find<T>();
+        Q_ASSERT_X(object, "Registry::get", typeid(T).name());
+        return *object;
+    }
+
+    static Registry& current();
+
+    // Makes a registry the current one for its lifetime (start-up, tests).
+    class Scope {
+      public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        Registry& registry() { return *registry_; }
+
+      private:
+        std::unique_ptr<Registry> registry_;
+        Registry* previous_;
+    };
+
+  private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> entries_;
+    std::vector<std::shared_ptr<void>> order_;
+};
+
+class Clock;
+
+// Creates the seven state holders with their initial values and registers each right after
+// it is made, in this order: store, user, cart, orders, products, loader, functionality.
+void registerStateHolders(Registry& registry, const Clock& clock);

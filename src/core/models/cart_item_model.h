@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "models/product_model.h"
+
+// One line of the current cart. `product` is the very object of the products list, so a
+// stock change is seen through the line.
+struct CartItemModel {
+    ProductPtr product;
+    qint64 quantity = 1;
+    double price = 0;
+    double tax = 0;
+    QString addedAt;
+};
+
+using CartItemPtr = std::shared_ptr<CartItemModel>;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// One product of the store. Number fields stay texts exactly as the cloud document holds
+// them; they are converted where they are used.
+struct ProductModel {
+    QString productId;
+    QString name;
+    QString price;
+    QString barcode;
+    QString description;
+    QString quantity;
+    QString tax;
+    QStringList images;
+    QString category;
+    QString stockQuantity;
+    bool isOnline = false;
+};
+
+using ProductPtr = std::shared_ptr<ProductModel>;

@@ -1,0 +1,12 @@
+#include "platform/config_dir.h"
+
+#include <QStandardPaths>
+
+QString configDir() {
+    const QString overridden = qEnvironmentVariable("TALLIMO_CONFIG_DIR");
+    if (!overridden.isEmpty()) {
+        return overridden;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tallimo-pos");
+}

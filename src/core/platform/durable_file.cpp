@@ -1,0 +1,72 @@
+#include "platform/durable_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool syncToDisk(QFile& file) {
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+void syncFolder([[maybe_unused]] const QString& folder) {
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+}  // namespace
+
+QString replaceFileDurably(const QString& path, const QByteArray& bytes,
+                           const QString& backupPath) {
+    const QString fresh = path + QStringLiteral(".new");
+    QFile file(fresh);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return QStringLiteral("cannot create %1: %2").arg(fresh, file.errorString());
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {
+        const QString error = file.errorString();
+        file.close();
+        QFile::remove(fresh);
+        return QStringLiteral("cannot write %1: %2").arg(fresh, error);
+    }
+    file.close();
+
+    std::error_code error;
+    if (!backupPath.isEmpty() && QFileInfo::exists(path)) {
+        std::filesystem::rename(fsPath(path), fsPath(backupPath), error);
+        if (error) {
+            return QStringLiteral("cannot keep %1 as %2: %3")
+                .arg(path, backupPath, QString::fromStdString(error.message()));
+        }
+    }
+    std::filesystem::rename(fsPath(fresh), fsPath(path), error);
+    if (error) {
+        return QStringLiteral("cannot replace %1: %2")
+            .arg(path, QString::fromStdString(error.message()));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return {};
+}

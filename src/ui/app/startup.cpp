@@ -1,0 +1,97 @@
+#include "app/startup.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "cloud/firestore_config.h"
+#include "platform/asset_paths.h"
+#include "platform/clock.h"
+#include "platform/config_dir.h"
+#include "platform/system_tray_icon.h"
+#include "preferences/local_preferences.h"
+#include "settings/app_settings.h"
+#include "views/tools/smart_ovelin.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "tallimo.startup")
+
+std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
+    // arguments[0] is the program itself.
+    if (arguments.size() < 2 || arguments.at(1) != QStringLiteral("sub_window")) {
+        return std::nullopt;
+    }
+    SubWindowRequest request{SmartOvelin::kDefaultTitle, {}};
+    if (arguments.size() < 3) {
+        request.warning = QStringLiteral("sub_window: no window description given; using \"%1\"")
+                              .arg(request.title);
+        return request;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(arguments.at(2).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        request.warning =
+            QStringLiteral("sub_window: the window description is not a JSON object; using \"%1\"")
+                .arg(request.title);
+        return request;
+    }
+    const QJsonValue title = document.object().value(QStringLiteral("title"));
+    if (title.isString()) {
+        request.title = title.toString();
+    } else if (!title.isUndefined() && !title.isNull()) {
+        request.warning =
+            QStringLiteral("sub_window: \"title\" is not a text; using \"%1\"").arg(request.title);
+    }
+    return request;
+}
+
+Startup::Startup(const QStringList& arguments, Platform platform) {
+    Registry& registry = scope_.registry();
+
+    std::shared_ptr<Clock> clock =
+        platform.clock ? platform.clock : std::make_shared<SystemClock>();
+    registry.put<Clock>(clock);
+    registerStateHolders(registry, *clock);
+
+    const QString folder = configDir();
+    auto& preferences = registry.put(std::make_shared<LocalPreferences>(folder));
+    if (const QString warning = preferences.load(); !warning.isEmpty()) {
+        qCWarning(lcStartup).noquote() << warning;
+    }
+
+    const AppSettings& settings =
+        registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
+    registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+
+    window_ = std::make_unique<MainWindow>();
+    window_->resize(MainWindow::kInitialSize);
+    window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Shown only once the event loop has run, maximised.
+    QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
+
+    std::shared_ptr<TrayIcon> tray =
+        platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
+    registry.put<TrayIcon>(tray);
+    if (tray->isAvailable()) {
+        tray->setIcon(assetPath(QStringLiteral("tallimo_logo_nolabel.ico")));
+        tray->setMenu(trayMenuEntries());
+    } else {
+        qCInfo(lcStartup) << "No system tray on this desktop; running without a tray icon";
+    }
+
+    if (const std::optional<SubWindowRequest> request = subWindowRequest(arguments)) {
+        subWindow_ = true;
+        if (!request->warning.isEmpty()) {
+            qCWarning(lcStartup).noquote() << request->warning;
+        }
+        window_->setRoot(new SmartOvelin(request->title));
+    } else {
+        window_->setRoot(new MyApp());
+    }
+}
+
+Startup::~Startup() {
+    window_.reset();
+}

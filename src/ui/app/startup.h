@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "controllers/registry.h"
+
+class Clock;
+class MainWindow;
+class TrayIcon;
+
+// What the secondary-window command line asks for: `sub_window` followed by a JSON object
+// whose "title" is the caption. A missing or malformed second argument opens the window with
+// the default title and a warning.
+struct SubWindowRequest {
+    QString title;
+    QString warning;  // empty when the argument was well formed
+};
+std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments);
+
+// Start-up, in this order: the state holders are registered, the local preferences loaded,
+// the cloud client configuration made, the window set up (maximised and shown once the event
+// loop runs), the tray icon and menu set, then the chosen application's root shown.
+// The QApplication must exist first. The registry it fills is current while it lives.
+class Startup {
+  public:
+    struct Platform {
+        std::shared_ptr<TrayIcon> tray;  // the system tray when null
+        std::shared_ptr<Clock> clock;    // the system clock when null
+    };
+
+    explicit Startup(const QStringList& arguments, Platform platform = {});
+    ~Startup();
+
+    MainWindow& window() { return *window_; }
+    Registry& registry() { return scope_.registry(); }
+    bool isSubWindow() const { return subWindow_; }
+
+  private:
+    Registry::Scope scope_;
+    std::unique_ptr<MainWindow> window_;
+    bool subWindow_ = false;
+};

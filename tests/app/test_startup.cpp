@@ -1,0 +1,101 @@
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "fake_tray_icon.h"
+#include "preferences/local_preferences.h"
+#include "test_environment.h"
+#include "views/tools/smart_ovelin.h"
+
+class TestStartup : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void windowIsFramelessSizedThenMaximisedAndShown() {
+        ScopedConfigDir config;
+        auto tray = std::make_shared<FakeTrayIcon>();
+        Startup startup({QStringLiteral("tallimo-pos")}, {tray, nullptr});
+        MainWindow& window = startup.window();
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.size(), MainWindow::kInitialSize);
+        QVERIFY(!window.isVisible());  // nothing is shown before the event loop runs
+        QVERIFY(qobject_cast<MyApp*>(window.root()));
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(window.windowState() & Qt::WindowMaximized);
+        QVERIFY(window.maximumSize().width() > 1200);  // resizable
+
+        QVERIFY(tray->iconPath.endsWith(QStringLiteral("assets/tallimo_logo_nolabel.ico")));
+        QCOMPARE(tray->menu.size(), 9);
+        QStringList keys;
+        for (const TrayMenuEntry& entry : tray->menu)
+            keys << entry.key;
+        QCOMPARE(keys, (QStringList{"home_window", "", "sales_window", "", "statistics_window", "",
+                                    "logout_window", "", "exit_app"}));
+        QCOMPARE(tray->menu.at(8).label, QStringLiteral("Exit App"));
+        QCOMPARE(tray->menu.at(1).kind, QStringLiteral("separator"));
+
+        // Holders and preferences are registered and loaded before any screen.
+        QVERIFY(startup.registry().find<CartController>());
+        QVERIFY(startup.registry().find<FunctionalityController>());
+        QVERIFY(startup.registry().find<LocalPreferences>());
+    }
+
+    void withoutASystemTrayStartUpGoesOn() {
+        ScopedConfigDir config;
+        auto tray = std::make_shared<FakeTrayIcon>(false);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("No system tray"));
+        Startup startup({QStringLiteral("tallimo-pos")}, {tray, nullptr});
+        QVERIFY(tray->menu.isEmpty());
+        QTRY_VERIFY(startup.window().isVisible());
+    }
+
+    void subWindowCaption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("empty object") << QStringList{"sub_window", "{}"} << "Smart Ovelin" << false;
+        QTest::newRow("title") << QStringList{"sub_window", R"({"title":"X"})"} << "X" << false;
+        QTest::newRow("null title")
+            << QStringList{"sub_window", R"({"title":null})"} << "Smart Ovelin" << false;
+        QTest::newRow("not an object")
+            << QStringList{"sub_window", "[1]"} << "Smart Ovelin" << true;
+        QTest::newRow("missing argument") << QStringList{"sub_window"} << "Smart Ovelin" << true;
+        QTest::newRow("title not text")
+            << QStringList{"sub_window", R"({"title":5})"} << "Smart Ovelin" << true;
+    }
+    void subWindowCaption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, caption);
+        QFETCH(bool, warns);
+        ScopedConfigDir config;
+        if (warns) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sub_window: "));
+        }
+        arguments.prepend(QStringLiteral("tallimo-pos"));
+        Startup startup(arguments, {std::make_shared<FakeTrayIcon>(), nullptr});
+        QVERIFY(startup.isSubWindow());
+        auto* window = qobject_cast<SmartOvelin*>(startup.window().root());
+        QVERIFY(window);
+        QCOMPARE(window->title(), caption);
+    }
+
+    void otherFirstArgumentsStartThePointOfSale_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("case differs") << QStringList{"Sub_window", "{}"};
+        QTest::newRow("other") << QStringList{"--verbose"};
+    }
+    void otherFirstArgumentsStartThePointOfSale() {
+        QFETCH(QStringList, arguments);
+        ScopedConfigDir config;
+        arguments.prepend(QStringLiteral("tallimo-pos"));
+        Startup startup(arguments, {std::make_shared<FakeTrayIcon>(), nullptr});
+        QVERIFY(!startup.isSubWindow());
+        QVERIFY(qobject_cast<MyApp*>(startup.window().root()));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

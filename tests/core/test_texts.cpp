@@ -1,0 +1,97 @@
+#include <QTest>
+#include <chrono>
+
+#include "helpers/amount_text.h"
+#include "helpers/date_time_text.h"
+
+using namespace std::chrono;
+
+Q_DECLARE_METATYPE(std::chrono::system_clock::time_point)
+
+namespace {
+system_clock::time_point localInstant(const QDateTime& local, int extraMicros) {
+    return system_clock::time_point(milliseconds(local.toMSecsSinceEpoch())) +
+           microseconds(extraMicros);
+}
+}  // namespace
+
+class TestTexts : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");  // UTC+2: a local text is not the UTC one
+        tzset();
+    }
+
+    void amountText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 25.0 << "25.0";
+        QTest::newRow("half") << 10.5 << "10.5";
+        QTest::newRow("not rounded") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("change") << 30 - 28.36 << "1.6400000000000006";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("negative") << -0.5 << "-0.5";
+        QTest::newRow("large") << 123456789.0 << "123456789.0";
+        QTest::newRow("huge") << 1e21 << "1e+21";
+        QTest::newRow("tiny") << 1e-7 << "1e-7";
+        QTest::newRow("small but plain") << 0.000001 << "0.000001";
+    }
+    void amountText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::amountText(value), text);
+        QCOMPARE(::amountText(value).toDouble(), value);
+    }
+
+    void dateTimeText_data() {
+        QTest::addColumn<int>("extraMicros");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no microseconds") << 0 << "2024-05-01 14:03:27.123";
+        QTest::newRow("microseconds") << 456 << "2024-05-01 14:03:27.123456";
+        QTest::newRow("leading zero microseconds") << 7 << "2024-05-01 14:03:27.123007";
+    }
+    void dateTimeText() {
+        QFETCH(int, extraMicros);
+        QFETCH(QString, text);
+        const QDateTime local(QDate(2024, 5, 1), QTime(14, 3, 27, 123), Qt::LocalTime);
+        const system_clock::time_point instant = localInstant(local, extraMicros);
+        QCOMPARE(localDateTimeText(instant), text);
+        const std::optional<LocalMicros> parsed = parseLocalDateTimeText(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->time_since_epoch().count(),
+                 floor<microseconds>(instant).time_since_epoch().count());
+    }
+
+    void parsingIsLocalTime() {
+        // 12:00 in Lusaka is 10:00 UTC.
+        const auto parsed = parseLocalDateTimeText(u"2024-05-01 12:00:00.000");
+        QVERIFY(parsed);
+        const QDateTime utc(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
+        QCOMPARE(parsed->time_since_epoch().count(), utc.toMSecsSinceEpoch() * 1000);
+    }
+
+    void parsingRejectsWhatIsNotADateTime_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "yesterday";
+        QTest::newRow("no day") << "2024-05 12:00:00.000";
+        QTest::newRow("31 April") << "2024-04-31 12:00:00.000";
+        QTest::newRow("hour 24") << "2024-05-01 24:00:00.000";
+        QTest::newRow("zone") << "2024-05-01 12:00:00.000Z";
+    }
+    void parsingRejectsWhatIsNotADateTime() {
+        QFETCH(QString, text);
+        QVERIFY(!parseLocalDateTimeText(text));
+    }
+
+    void parsingAcceptsOtherFractionLengths() {
+        const auto whole = parseLocalDateTimeText(u"2024-05-01 12:00:00");
+        const auto oneDigit = parseLocalDateTimeText(u"2024-05-01T12:00:00.5");
+        QVERIFY(whole && oneDigit);
+        QCOMPARE((*oneDigit - *whole).count(), 500000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTexts)
+#include "test_texts.moc"
