@@ -1,0 +1,43 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QObject>
+#include <QString>
+
+class CartController;
+class FunctionalityController;
+class OrdersController;
+class ProductsController;
+class StoreController;
+class UserController;
+
+// The sale actions: barcode entry, the payment dialog and checkout, the logout and the
+// link confirmation message. Constructed where needed; looks up the holders it changes in
+// the registry when it is made.
+class Methods : public QObject {
+    Q_OBJECT
+  public:
+    explicit Methods(QObject* parent = nullptr);
+
+    // ---- Logout (methods_logout.cpp) ----
+    // Unlinks this computer: deletes the first link document of "device_id", removes the
+    // identifier and opens a new linking screen. A failed query or delete ends it with
+    // nothing changed.
+    QCoro::Task<> logout();
+
+    // ---- Link confirmation message (methods_sms.cpp) ----
+    // One form post to the SMS gateway telling the store's phone that a computer was linked.
+    QCoro::Task<> sendSMS(QString recipient);
+
+    // ---- Barcode entry and the payment dialog (methods_sale.cpp) ----
+
+    // ---- Checkout (methods_checkout.cpp) ----
+
+  protected:
+    StoreController& store_;
+    UserController& user_;
+    CartController& cart_;
+    OrdersController& orders_;
+    ProductsController& products_;
+    FunctionalityController& ui_;
+};
