@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 // What core asks of the screens: dialogs, overlays, floating notifications and replacing
 // the whole screen stack. The widget implementation lives in the ui library; tests record.
@@ -16,6 +17,9 @@ struct DialogRequest {
     QVariantMap arguments;
     // A click outside the dialog closes it.
     bool dismissible = true;
+    // Screens that open their own dialogs pass a builder of the dialog's widget (a QWidget,
+    // typed QObject so core stays free of widgets); core code leaves it empty and uses kind.
+    std::function<QObject*()> content;
 };
 
 struct Notification {
