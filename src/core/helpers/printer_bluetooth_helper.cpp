@@ -39,19 +39,27 @@ QString deviceListText(const QList<PrinterDevice>& devices) {
     return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// Connects `link` to the store's printer. A print cycle passes the list it already made, so
-// the devices are listed only once per cycle.
+// Connects `link` to the store's printer. A print cycle passes the list it already made (it
+// outlives the call), so the devices are listed only once per cycle.
 QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* link,
-                                        std::optional<QList<PrinterDevice>> listed) {
+                                        const QList<PrinterDevice>* listed) {
     try {
         const QString address = store.store.value() ? store.store.value()->printerMac : QString();
         qCInfo(lcPrint).noquote() << "Printer address:" << address;
         if (!link) {
             co_return false;
         }
+        const bool alreadyConnected = link->isConnected();
         qCInfo(lcPrint).noquote() << "Printer link:" << link->describe()
-                                  << "connected:" << link->isConnected();
-        const QList<PrinterDevice> devices = listed ? *listed : co_await link->listDevices(address);
+                                  << "connected:" << alreadyConnected;
+        // Kept out of a conditional expression: GCC 12 destroys coroutine temporaries of
+        // one twice.
+        QList<PrinterDevice> devices;
+        if (listed) {
+            devices = *listed;
+        } else {
+            devices = co_await link->listDevices(address);
+        }
         qCInfo(lcPrint).noquote() << "Devices:" << deviceListText(devices);
         const bool connected = co_await link->connectTo(address);
         if (!connected) {
@@ -118,7 +126,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
                 store.store.value() ? store.store.value()->printerMac : QString();
             const QList<PrinterDevice> devices = co_await link->listDevices(address);
             qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
-            co_await connectToStorePrinter(store, link, devices);
+            co_await connectToStorePrinter(store, link, &devices);
 
             printed = co_await link->write(receiptBytes(*order, store, user, products));
         }
@@ -133,7 +141,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
 }
 
 QCoro::Task<bool> PrinterBluetoothHelper::connectPrinter() {
-    return connectToStorePrinter(store_, currentLink(), std::nullopt);
+    return connectToStorePrinter(store_, currentLink(), nullptr);
 }
 
 QCoro::Task<QList<PrinterDevice>> PrinterBluetoothHelper::listBluetooths() {
@@ -156,7 +164,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
         navigator->showOverlay(kPrintingOverlay);
     }
     qCInfo(lcPrint) << "Connecting to printer";
-    co_await connectToStorePrinter(store, link, std::nullopt);
+    co_await connectToStorePrinter(store, link, nullptr);
     qCInfo(lcPrint) << "Connected to printer";
 
     bool printed = false;
