@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -63,7 +64,10 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
-    registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    const FirestoreConfig& firestore =
+        registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    // The one cloud database client of the process.
+    registry.put(std::make_shared<FirestoreClient>(firestore));
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
