@@ -38,26 +38,49 @@ QList<StockDecrement> only(const StockDecrement& decrement) {
     return list;
 }
 
+QList<DocumentKey> keysOf(const QList<StockDecrement>& decrements) {
+    QList<DocumentKey> keys;
+    for (const StockDecrement& decrement : decrements) {
+        keys.append(DocumentKey{kProducts, decrement.productId});
+    }
+    return keys;
+}
+
+// The same products in the same order, so documents read for one fit the other.
+bool sameProducts(const QList<StockDecrement>& a, const QList<StockDecrement>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const StockDecrement& x, const StockDecrement& y) {
+                          return x.productId == y.productId;
+                      });
+}
+
 std::vector<StockOutcome> outcomeOf(const QString& productId) {
     std::vector<StockOutcome> outcomes(1);
     outcomes.front().productId = productId;
     return outcomes;
 }
 
-// One attempt: begin, read, write what can be written, commit. Outcomes of
-// products that cannot be lowered are final; the others are marked reduced only
-// when the commit succeeds.
+// One attempt: begin and read (unless done ahead), write what can be written, commit. Outcomes of
+// products that cannot be lowered are final; the others are marked reduced only when the commit
+// succeeds. `committing` tells a failure of the commit (whose effect may be unknown) from one
+// before it.
 QCoro::Task<> attemptOnce(FirestoreClient& client, const QList<StockDecrement>& decrements,
-                          std::vector<StockOutcome>& outcomes) {
-    const QString transaction = co_await client.beginTransaction();
+                          std::vector<StockOutcome>& outcomes, PreparedStock prepared,
+                          bool& committing) {
+    committing = false;
+    QString transaction = prepared.transaction;
+    if (transaction.isEmpty()) {
+        transaction = co_await client.beginTransaction();
+    }
     std::exception_ptr failure;
     try {
-        QList<DocumentKey> keys;
-        for (const StockDecrement& decrement : decrements) {
-            keys.append({kProducts, decrement.productId});
+        const QList<DocumentKey> keys = keysOf(decrements);
+        std::vector<FirestoreDocument> documents;
+        if (prepared.hasReads && sameProducts(prepared.read, decrements)) {
+            documents = prepared.documents;
+        } else {
+            documents = co_await client.batchGet(keys, transaction);
         }
-        const std::vector<FirestoreDocument> documents =
-            co_await client.batchGet(keys, transaction);
         std::vector<FirestoreWrite> writes;
         for (qsizetype i = 0; i < decrements.size(); ++i) {
             StockOutcome& outcome = outcomes[static_cast<size_t>(i)];
@@ -84,6 +107,7 @@ QCoro::Task<> attemptOnce(FirestoreClient& client, const QList<StockDecrement>& 
             co_await client.rollback(transaction);
             co_return;
         }
+        committing = true;
         co_await client.commit(std::move(writes), transaction);
     } catch (const CloudError&) {
         failure = std::current_exception();
@@ -103,19 +127,29 @@ QCoro::Task<> attemptOnce(FirestoreClient& client, const QList<StockDecrement>& 
     }
 }
 
-// Runs the transaction again while it loses against another till.
+// Runs the transaction again while it loses against another till. A transaction prepared
+// ahead that fails before its commit (it may have expired meanwhile) is replaced by a fresh
+// one at once.
 QCoro::Task<> runWithRetry(FirestoreClient& client, const QList<StockDecrement>& decrements,
-                           std::vector<StockOutcome>& outcomes, RetryBackoff backoff) {
+                           std::vector<StockOutcome>& outcomes, RetryBackoff backoff,
+                           PreparedStock prepared) {
     for (int attempt = 1;; ++attempt) {
         for (StockOutcome& outcome : outcomes) {
             outcome = StockOutcome{outcome.productId};
         }
         std::optional<CloudError> error;
+        bool committing = false;
         try {
-            co_await attemptOnce(client, decrements, outcomes);
+            co_await attemptOnce(client, decrements, outcomes, prepared, committing);
             co_return;
         } catch (const CloudError& caught) {
             error = caught;
+        }
+        const bool wasPrepared = !prepared.transaction.isEmpty();
+        prepared = PreparedStock();
+        if (wasPrepared && !committing) {
+            --attempt;
+            continue;
         }
         if (error->status() != QLatin1String("ABORTED") || attempt >= RetryBackoff::kMaxAttempts) {
             throw *error;
@@ -140,22 +174,11 @@ bool refusedUnapplied(const CloudError& error) {
     return refusals.contains(error.status());
 }
 
-void markFailed(std::vector<StockOutcome>& outcomes, const CloudError& error) {
-    for (StockOutcome& outcome : outcomes) {
-        outcome = StockOutcome{outcome.productId, false, outcome.before, {}, errorText(error)};
-    }
-}
-}  // namespace
-
-QCoro::Task<std::vector<StockOutcome>> decrementStock(FirestoreClient& client,
-                                                      QList<StockDecrement> decrements,
-                                                      std::function<RetryBackoff()> makeBackoff) {
-    if (!makeBackoff) {
-        makeBackoff = [] { return RetryBackoff(); };
-    }
-    // One decrement per product, units added up, in order of first appearance.
+// One decrement per product, units added up, in order of first appearance; ids that cannot
+// name a document go to `rejected`.
+QList<StockDecrement> mergeDecrements(const QList<StockDecrement>& decrements,
+                                      std::vector<StockOutcome>& rejected) {
     QList<StockDecrement> merged;
-    std::vector<StockOutcome> rejected;
     for (const StockDecrement& decrement : decrements) {
         if (const QString problem = documentIdProblem(decrement.productId); !problem.isEmpty()) {
             rejected.push_back({decrement.productId, false, {}, {}, problem});
@@ -170,36 +193,94 @@ QCoro::Task<std::vector<StockOutcome>> decrementStock(FirestoreClient& client,
             it->units += decrement.units;
         }
     }
+    return merged;
+}
 
+void markFailed(std::vector<StockOutcome>& outcomes, const CloudError& error) {
+    for (StockOutcome& outcome : outcomes) {
+        outcome = StockOutcome{outcome.productId, false, outcome.before, {}, errorText(error)};
+    }
+}
+
+// The products of a sale in one transaction. When the shared commit is refused, each product
+// is tried alone so one bad product cannot block the others.
+QCoro::Task<> lowerTogether(FirestoreClient& client, QList<StockDecrement> sale,
+                            std::vector<StockOutcome>& outcomes,
+                            std::function<RetryBackoff()> makeBackoff, PreparedStock prepared) {
+    std::optional<CloudError> saleError;
+    try {
+        co_await runWithRetry(client, sale, outcomes, makeBackoff(), prepared);
+    } catch (const CloudError& caught) {
+        saleError = caught;
+    }
+    if (!saleError) {
+        co_return;
+    }
+    if (sale.size() == 1 || !refusedUnapplied(*saleError)) {
+        markFailed(outcomes, *saleError);
+        co_return;
+    }
+    for (qsizetype i = 0; i < sale.size(); ++i) {
+        std::vector<StockOutcome> single = outcomeOf(sale[i].productId);
+        std::optional<CloudError> singleError;
+        try {
+            co_await runWithRetry(client, only(sale[i]), single, makeBackoff(), PreparedStock());
+        } catch (const CloudError& caught) {
+            singleError = caught;
+        }
+        if (singleError) {
+            markFailed(single, *singleError);
+        }
+        outcomes[static_cast<size_t>(i)] = single.front();
+    }
+}
+}  // namespace
+
+QCoro::Task<PreparedStock> prepareStock(FirestoreClient& client, QList<StockDecrement> decrements,
+                                        bool readNow) {
+    PreparedStock prepared;
+    std::vector<StockOutcome> rejected;
+    prepared.read = mergeDecrements(decrements, rejected);
+    try {
+        prepared.transaction = co_await client.beginTransaction();
+        if (readNow && !prepared.read.isEmpty()) {
+            prepared.documents =
+                co_await client.batchGet(keysOf(prepared.read), prepared.transaction);
+            prepared.hasReads = true;
+        }
+    } catch (const CloudError&) {
+        // The stock step reads (and if need be begins) again.
+    }
+    co_return prepared;
+}
+
+QCoro::Task<> releasePreparedStock(FirestoreClient& client, PreparedStock prepared) {
+    if (prepared.transaction.isEmpty()) {
+        co_return;
+    }
+    try {
+        co_await client.rollback(prepared.transaction);
+    } catch (const CloudError&) {
+    }
+}
+
+QCoro::Task<std::vector<StockOutcome>> decrementStock(FirestoreClient& client,
+                                                      QList<StockDecrement> decrements,
+                                                      std::function<RetryBackoff()> makeBackoff,
+                                                      PreparedStock prepared) {
+    if (!makeBackoff) {
+        makeBackoff = [] { return RetryBackoff(); };
+    }
+    std::vector<StockOutcome> rejected;
+    const QList<StockDecrement> merged = mergeDecrements(decrements, rejected);
     std::vector<StockOutcome> outcomes;
     for (const StockDecrement& decrement : merged) {
-        outcomes.push_back({decrement.productId});
+        outcomes.push_back(outcomeOf(decrement.productId).front());
     }
-    std::optional<CloudError> groupError;
-    if (!merged.isEmpty()) {
-        try {
-            co_await runWithRetry(client, merged, outcomes, makeBackoff());
-        } catch (const CloudError& caught) {
-            groupError = caught;
-        }
-    }
-    if (groupError && (merged.size() == 1 || !refusedUnapplied(*groupError))) {
-        markFailed(outcomes, *groupError);
-    } else if (groupError) {
-        // Something in the shared commit was refused: find out product by product.
-        for (qsizetype i = 0; i < merged.size(); ++i) {
-            std::vector<StockOutcome> single = outcomeOf(merged[i].productId);
-            std::optional<CloudError> singleError;
-            try {
-                co_await runWithRetry(client, only(merged[i]), single, makeBackoff());
-            } catch (const CloudError& caught) {
-                singleError = caught;
-            }
-            if (singleError) {
-                markFailed(single, *singleError);
-            }
-            outcomes[static_cast<size_t>(i)] = single.front();
-        }
+    if (merged.isEmpty()) {
+        co_await releasePreparedStock(client, prepared);
+    } else {
+        co_await lowerTogether(client, merged, outcomes, makeBackoff, prepared);
     }
     outcomes.insert(outcomes.end(), rejected.begin(), rejected.end());
     co_return outcomes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checkout/retry_backoff.h"
+#include "cloud/firestore_value.h"
 
 class FirestoreClient;
 
@@ -25,15 +26,36 @@ struct StockOutcome {
     QString error;   // why it was not reduced
 };
 
-// Lowers the stored "quantity" of each product by its units inside one
-// Firestore transaction: read the current stock texts, write the new decimal
-// texts, commit. A commit that loses against another till ("ABORTED") runs
-// again after the retry backoff, at most RetryBackoff::kMaxAttempts times in
-// all. A product that is missing or whose stock is not a whole number is left
-// out and reported; when the shared commit fails for another reason, each
-// product is tried in a transaction of its own so one bad product cannot block
-// the others. Several decrements of one product are added up. Never throws; one
-// outcome per distinct product, in order of first appearance.
+// A stock transaction begun, and perhaps read, ahead of decrementStock().
+struct PreparedStock {
+    QString transaction;  // empty: none
+    QList<StockDecrement> read;
+    std::vector<FirestoreDocument> documents;  // of `read`, in its order, when hasReads
+    bool hasReads = false;
+};
+
+// Lowers the stored "quantity" of each product by its units inside one Firestore
+// transaction: read the current stock texts, write the new decimal texts, commit. A commit
+// that loses against another till ("ABORTED") runs again after the retry backoff, at most
+// RetryBackoff::kMaxAttempts times in all. A product that is missing or whose stock is not a
+// whole number is left out and reported; when the shared commit is refused for another
+// reason, each product is tried in a transaction of its own, so one bad product cannot block
+// the others. A commit whose answer is lost is never repeated (it may have gone through).
+// Several decrements of one product are added up. Never throws; one outcome per distinct
+// product, in order of first appearance, then the ids that cannot name a document.
+//
+// `prepared` comes from prepareStock() for the same sale; it is used for the first attempt and
+// rolled back when nothing needs it.
 QCoro::Task<std::vector<StockOutcome>> decrementStock(
     FirestoreClient& client, QList<StockDecrement> decrements,
-    std::function<RetryBackoff()> makeBackoff = {});
+    std::function<RetryBackoff()> makeBackoff = {}, PreparedStock prepared = {});
+
+// Begins the transaction of a later decrementStock() and, with `readNow`, already reads the
+// products, so a caller can have that done while it waits for something else (the order
+// being written). Reading locks the products for this transaction until it commits, so read
+// ahead only when the commit follows soon. Never throws: what could not be done ahead is done
+// by decrementStock().
+QCoro::Task<PreparedStock> prepareStock(FirestoreClient& client, QList<StockDecrement> decrements,
+                                        bool readNow);
+// Rolls back a prepared transaction that will not be used. Never throws.
+QCoro::Task<> releasePreparedStock(FirestoreClient& client, PreparedStock prepared);

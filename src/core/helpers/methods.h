@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "checkout/checkout_attempt.h"
+#include "checkout/stock_transaction.h"
 
 class CartController;
 class FunctionalityController;
@@ -52,7 +53,7 @@ class Methods : public QObject {
 
   private:
     // ---- Checkout (methods_checkout.cpp) ----
-    QCoro::Task<> lowerStockOfSale(const OrderDocument& document);
+    QCoro::Task<> lowerStockOfSale(const OrderDocument& document, PreparedStock prepared);
     void closePaymentDialog(CheckoutAttempt& attempt);
 
   protected:

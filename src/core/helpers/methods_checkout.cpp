@@ -68,6 +68,18 @@ QList<StockDecrement> oneDecrement(const QString& productId, qint64 units) {
     return decrements;
 }
 
+// The stock changes of a sale: its lines whose product is loaded here.
+QList<StockDecrement> loadedDecrements(const OrderDocument& document,
+                                       const QList<ProductPtr>& products) {
+    QList<StockDecrement> decrements;
+    for (const SoldLine& sold : document.lines) {
+        if (loadedProduct(products, sold.productId)) {
+            decrements.append(StockDecrement{sold.productId, sold.quantity});
+        }
+    }
+    return decrements;
+}
+
 void tellReceiptNotPrinted() {
     if (auto* navigator = Registry::current().find<Navigator>()) {
         navigator->notify({QStringLiteral("Receipt not printed"),
@@ -119,6 +131,12 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
                                                 store_.store.value()->storeId, datetime);
     attempt->sent = document;
 
+    // The stock transaction is begun while the order is being written, so lowering the stock
+    // later waits for fewer requests. Without a receipt to print the stock step follows at
+    // once, so the products are read then too (reading locks them until the commit).
+    const bool printing = receiptPrintingOn();
+    QCoro::Task<PreparedStock> preparing =
+        prepareStock(client, loadedDecrements(document, products_.products.value()), !printing);
     std::optional<CloudError> failure;
     try {
         co_await client.create(kOrders, attempt->orderId, orderFields(document));
@@ -141,8 +159,10 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
                                errorText(*readFailure));
         }
     }
+    PreparedStock prepared = co_await std::move(preparing);
     if (failure) {
         saleConsoleWarning(QString::fromLatin1("Adding the order failed: ") + errorText(*failure));
+        co_await releasePreparedStock(client, std::move(prepared));
         co_return false;
     }
     // The order is stored; the steps below always run to their end.
@@ -150,7 +170,6 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
 
     // 3-5. The receipt, printed from a record stamped after the order was stored. A receipt
     // that does not print leaves the sale as it is; it can be reprinted from the history.
-    const bool printing = receiptPrintingOn();
     const OrderPtr receipt = receiptRecord(document, nowText());
     if (printing) {
         const bool printed = co_await printReceipt(receipt);
@@ -160,12 +179,12 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
     }
 
     // 6-7. The stock of what was sold, then the dialog.
-    co_await lowerStockOfSale(document);
+    co_await lowerStockOfSale(document, std::move(prepared));
     closePaymentDialog(*attempt);
     co_return true;
 }
 
-QCoro::Task<> Methods::lowerStockOfSale(const OrderDocument& document) {
+QCoro::Task<> Methods::lowerStockOfSale(const OrderDocument& document, PreparedStock prepared) {
     // Exactly the sold lines leave the cart; lines added meanwhile stay.
     QList<CartItemPtr>& lines = cart_.cartItems.ref();
     for (const SoldLine& sold : document.lines) {
@@ -187,12 +206,9 @@ QCoro::Task<> Methods::lowerStockOfSale(const OrderDocument& document) {
         decrements.append({sold.productId, sold.quantity});
         targets.append(product);
     }
-    if (decrements.isEmpty()) {
-        co_return;
-    }
-
+    FirestoreClient& client = Registry::get<FirestoreClient>();
     const std::vector<StockOutcome> outcomes =
-        co_await decrementStock(Registry::get<FirestoreClient>(), decrements);
+        co_await decrementStock(client, decrements, {}, std::move(prepared));
     for (const StockOutcome& outcome : outcomes) {
         if (!outcome.reduced) {
             saleConsoleWarning(QString::fromLatin1("Error reducing stock for item %1: %2")
