@@ -35,20 +35,24 @@ QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) 
 }
 }  // namespace
 
-PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, QWidget* parent)
-    : QWidget(parent), session_(std::move(session)) {
+PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool drawsTitle,
+                             QWidget* parent)
+    : QWidget(parent), session_(std::move(session)), drawsCard_(drawsTitle) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
-
-    auto* title = new QLabel(QStringLiteral("Make Payment"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    if (drawsCard_) {
+        layout->setContentsMargins(24, 20, 24, 20);
+        auto* title = new QLabel(QStringLiteral("Make Payment"), this);
+        QFont titleFont = title->font();
+        titleFont.setPointSize(16);
+        titleFont.setBold(true);
+        title->setFont(titleFont);
+        layout->addWidget(title);
+    } else {
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
 
     OveltextOptions cashOptions;
     cashOptions.isNumber = true;
@@ -72,6 +76,9 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, QWidget* p
 
     keypad_ = new NumericKeypad(this);
     layout->addWidget(keypad_);
+    // Whoever gives the dialog the focus gives it to the keypad, where Enter confirms.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(keypad_);
 
     connect(keypad_, &NumericKeypad::digitPressed, session_.get(), &PaymentSession::pressDigit);
     connect(keypad_, &NumericKeypad::backspacePressed, session_.get(),
@@ -102,6 +109,9 @@ void PaymentDialog::showEvent(QShowEvent* event) {
 }
 
 void PaymentDialog::paintEvent(QPaintEvent*) {
+    if (!drawsCard_) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

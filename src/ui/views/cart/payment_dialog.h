@@ -15,7 +15,10 @@ class WidgetNavigator;
 class PaymentDialog : public QWidget {
     Q_OBJECT
   public:
-    explicit PaymentDialog(std::shared_ptr<PaymentSession> session, QWidget* parent = nullptr);
+    // `drawsTitle`: the dialog shows its own "Make Payment" title and white card; false when
+    // the navigator's dialog card already gives both.
+    explicit PaymentDialog(std::shared_ptr<PaymentSession> session, bool drawsTitle = true,
+                           QWidget* parent = nullptr);
     ~PaymentDialog() override;
 
     PaymentSession& session() const { return *session_; }
@@ -33,6 +36,7 @@ class PaymentDialog : public QWidget {
     void redraw();
 
     std::shared_ptr<PaymentSession> session_;
+    bool drawsCard_;
     Oveltext* cashField_ = nullptr;
     NumericKeypad* keypad_ = nullptr;
     QLabel* amountDue_ = nullptr;
@@ -41,5 +45,6 @@ class PaymentDialog : public QWidget {
 };
 
 // Lets the shell's navigator open the payment dialog for the dialog kind "payment". The
-// request's arguments "total", "tax" and "subtotal" are the cart panel's amounts.
+// request's arguments "total", "tax" and "subtotal" are the cart panel's amounts; every
+// opening gets a session of its own, so it starts from an empty cash text.
 void registerPaymentDialog(WidgetNavigator& navigator);

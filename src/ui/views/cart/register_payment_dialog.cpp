@@ -9,6 +9,7 @@ void registerPaymentDialog(WidgetNavigator& navigator) {
         auto session = PaymentSession::create(amounts.value(QStringLiteral("total")).toDouble(),
                                               amounts.value(QStringLiteral("tax")).toDouble(),
                                               amounts.value(QStringLiteral("subtotal")).toDouble());
-        return static_cast<QWidget*>(new PaymentDialog(std::move(session)));
+        return static_cast<QWidget*>(
+            new PaymentDialog(std::move(session), /*drawsTitle=*/request.title.isEmpty()));
     });
 }
