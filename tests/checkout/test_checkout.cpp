@@ -114,6 +114,19 @@ class CheckoutTest : public QObject {
         QCOMPARE(c->quantity, QStringLiteral("-1"));
     }
 
+    void aSaleOnAnotherDeviceIsNotOverwritten() {
+        CheckoutFixture till(QStringLiteral("otherdevice"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        // The phone sold 3 since this till downloaded the products.
+        emulator::seed(till.client(), QStringLiteral("product"), QStringLiteral("A"),
+                       {{QStringLiteral("quantity"), emulator::str(QStringLiteral("7"))}});
+        till.addLine(a, 2, 5.0);
+        const auto session = till.openPayment();
+        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("5"));
+        QCOMPARE(a->quantity, QStringLiteral("5"));
+    }
+
     void printsOnlyWhenReceiptIsOn_data() {
         QTest::addColumn<int>("preference");  // -1 never set, 0 false, 1 true
         QTest::addColumn<int>("printed");
