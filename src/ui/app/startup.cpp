@@ -13,6 +13,7 @@
 #include "platform/config_dir.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
+#include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -64,6 +65,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
     registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    // Receipts go to the store's Bluetooth printer unless the printer setting names another.
+    registry.put<PrinterLink>(makePrinterLink(settings.printer));
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
