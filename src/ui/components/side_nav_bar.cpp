@@ -80,7 +80,7 @@ SideNavBar::SideNavBar(QWidget* parent)
 }
 
 bool SideNavBar::isHighlighted(const QString& page) const {
-    return ui_.currentPage.value() == page && items_.contains(page);
+    return drawnColors_.value(page) == AppPalette::primary();
 }
 
 void SideNavBar::redraw() {
@@ -89,6 +89,7 @@ void SideNavBar::redraw() {
     for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
         const QColor color = it.key() == current ? AppPalette::primary() : AppPalette::inactive();
         it.value()->setIconPixmap(materialIcon(iconNames_.value(it.key()), color, kIconSize));
+        drawnColors_.insert(it.key(), color);
     }
 }
 

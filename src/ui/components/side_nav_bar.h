@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QWidget>
 
@@ -23,7 +24,7 @@ class SideNavBar : public QWidget {
     SidebarMenuItem* pageItem(const QString& page) const { return items_.value(page); }
     SidebarMenuItem* logoutItem() const { return logout_; }
     NetworkImage* logo() const { return logo_; }
-    // Whether the page's icon is drawn in the primary colour (tests).
+    // Whether the page's icon was last drawn in the primary colour (tests).
     bool isHighlighted(const QString& page) const;
 
   protected:
@@ -38,5 +39,6 @@ class SideNavBar : public QWidget {
     NetworkImage* logo_;
     QHash<QString, SidebarMenuItem*> items_;
     QHash<QString, QString> iconNames_;
+    QHash<QString, QColor> drawnColors_;
     SidebarMenuItem* logout_;
 };

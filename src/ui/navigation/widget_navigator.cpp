@@ -201,6 +201,7 @@ void WidgetNavigator::replaceRoot(const QString& root) {
     // Every dialog goes with the screens below it.
     while (!d->layers.isEmpty())
         closeTop();
+    qCInfo(lcNavigation).noquote() << "Showing the" << root << "screen";
     showRoot(it->builder(), it->fadeIn);
 }
 
