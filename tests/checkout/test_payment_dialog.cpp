@@ -14,6 +14,7 @@
 #include "components/oveltext.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "navigation/widget_navigator.h"
 #include "platform/clock.h"
 #include "styles/colors.h"
 #include "views/cart/payment_dialog.h"
@@ -176,6 +177,44 @@ class PaymentDialogTest : public QObject {
         QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 100);
         QTest::mouseRelease(backspace, Qt::LeftButton);
         QCOMPARE(dialog->session().cashText.value(), QStringLiteral("12"));
+    }
+
+    void opensThroughTheNavigatorAndAClickOutsideDismissesIt() {
+        QWidget surface;
+        surface.resize(900, 800);
+        WidgetNavigator navigator(surface);
+        registerPaymentDialog(navigator);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const DialogRequest request{QStringLiteral("payment"),
+                                    QStringLiteral("Make Payment"),
+                                    {},
+                                    {{QStringLiteral("total"), 28.36},
+                                     {QStringLiteral("tax"), 0.0},
+                                     {QStringLiteral("subtotal"), 28.36}},
+                                    true,
+                                    {}};
+        navigator.showDialog(request);
+        auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->amountDueLabel()->text(), QStringLiteral("K28.36"));
+        QVERIFY(dialog->keypad()->hasFocus());  // Enter confirms from the first moment
+        const auto titles = navigator.openWidgets().last()->findChildren<QLabel*>();
+        QCOMPARE(std::count_if(titles.begin(), titles.end(),
+                               [](QLabel* label) { return label->text() == "Make Payment"; }),
+                 1);
+        press(*dialog, QStringLiteral("30"));
+
+        // A click on the backdrop, outside the card.
+        QWidget* layer = navigator.openWidgets().last();
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(navigator.openCount(), 0);
+
+        navigator.showDialog(request);
+        dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->cashField()->field()->text(), QString());
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.0"));
     }
 
     void eachOpeningStartsEmpty() {
