@@ -173,7 +173,11 @@ int main(int argc, char** argv) {
     std::printf("  HTTP round trips        %8d\n", roundTrips);
     std::printf("  raw commit round trip   %8.2f ms\n", commit);
     std::printf("  ratio                   %8.2f (goal <= 4)\n", checkout / commit);
-    std::printf("  requests of the checkout (median each; the first two run at once):\n");
+    // The order's create is a commit; it runs beside beginTransaction + batchGet, then the
+    // stock commit follows.
+    std::printf(
+        "  requests of the checkout (median each; \"commit\" holds the order's create,\n"
+        "  which runs beside beginTransaction + batchGet, and the stock commit):\n");
     for (auto it = network.phaseMs.cbegin(); it != network.phaseMs.cend(); ++it) {
         std::printf("    %-20s %8.2f ms\n", qPrintable(it.key()), median(it.value()));
     }
