@@ -1,5 +1,11 @@
 // Lowering stock in a transaction against the emulator: two tills selling at once, and the
 // products that cannot be lowered.
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include "checkout/stock_transaction.h"
@@ -38,6 +44,23 @@ QCoro::Task<std::pair<int, int>> sellOnTwoTills(FirestoreClient& first, Firestor
     const int loweredFirst = co_await one;
     const int loweredSecond = co_await two;
     co_return std::make_pair(loweredFirst, loweredSecond);
+}
+
+// Loads security rules into the emulator for `project` (they apply to every later request).
+bool loadRules(const QString& project, const QString& rules) {
+    const QJsonObject file{{"name", "firestore.rules"}, {"content", rules}};
+    const QJsonObject body{{"rules", QJsonObject{{"files", QJsonArray{file}}}}};
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2:securityRules")
+                                     .arg(emulator::host(), project)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = network.put(request, QJsonDocument(body).toJson());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    return ok;
 }
 
 QString storedStock(FirestoreClient& client, const QString& productId) {
@@ -108,6 +131,35 @@ class StockTransactionTest : public QObject {
         QCOMPARE(storedStock(client, QStringLiteral("Text")), QStringLiteral("a few"));
         QVERIFY(runTask(client.batchGet({{kProducts, QStringLiteral("Gone")}})).front().exists ==
                 false);
+    }
+
+    void aProductTheDatabaseRefusesDoesNotStopTheOthers() {
+        const QString project = emulator::freshProjectId(QStringLiteral("refused"));
+        FirestoreClient client(emulator::config(project));
+        emulator::seed(
+            client, kProducts,
+            {{QStringLiteral("Open"), {{"quantity", emulator::str(QStringLiteral("5"))}}},
+             {QStringLiteral("Locked"), {{"quantity", emulator::str(QStringLiteral("5"))}}},
+             {QStringLiteral("Other"), {{"quantity", emulator::str(QStringLiteral("9"))}}}});
+        // This till may read every product but not change "Locked".
+        QVERIFY(loadRules(project,
+                          QStringLiteral("rules_version = '2'; service cloud.firestore { match "
+                                         "/databases/{db}/documents { match /product/{id} { allow "
+                                         "read: if true; allow write: if id != 'Locked'; } } }")));
+        QList<StockDecrement> sale;
+        sale.append({QStringLiteral("Open"), 1});
+        sale.append({QStringLiteral("Locked"), 1});
+        sale.append({QStringLiteral("Other"), 2});
+        const std::vector<StockOutcome> outcomes = runTask(decrementStock(client, sale));
+        QCOMPARE(outcomes.size(), size_t(3));
+        QVERIFY(outcomes[0].reduced);
+        QVERIFY(!outcomes[1].reduced);
+        QVERIFY2(outcomes[1].error.contains(QStringLiteral("PERMISSION_DENIED")),
+                 qPrintable(outcomes[1].error));
+        QVERIFY(outcomes[2].reduced);
+        QCOMPARE(storedStock(client, QStringLiteral("Open")), QStringLiteral("4"));
+        QCOMPARE(storedStock(client, QStringLiteral("Locked")), QStringLiteral("5"));
+        QCOMPARE(storedStock(client, QStringLiteral("Other")), QStringLiteral("7"));
     }
 };
 
