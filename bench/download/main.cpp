@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "cloud/cloud_error.h"
+#include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -297,6 +298,27 @@ int main(int argc, char** argv) {
                         run + 1, raw.back(), full.back(), static_cast<long long>(productsRead),
                         static_cast<long long>(ordersRead));
             std::fflush(stdout);
+        }
+        // Where (b) spends its time beyond the transfers: decoding and mapping alone.
+        {
+            const QueryResponse productAnswer =
+                runTask(client.queryResponse("product", productFilter));
+            const QueryResponse orderAnswer = runTask(client.queryResponse("order", orderFilter));
+            QElapsedTimer timer;
+            timer.start();
+            qsizetype decoded = 0;
+            productAnswer.forEachDocument([&](FirestoreDocument&&) { ++decoded; });
+            orderAnswer.forEachDocument([&](FirestoreDocument&&) { ++decoded; });
+            const double decodeOnly = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            QList<ProductPtr> mappedProducts;
+            QList<OrderPtr> mappedOrders;
+            productAnswer.forEachDocument(
+                [&](FirestoreDocument&& d) { mappedProducts.append(productFromDocument(d)); });
+            orderAnswer.forEachDocument(
+                [&](FirestoreDocument&& d) { mappedOrders.append(orderFromDocument(d)); });
+            std::printf("decoding alone: %.2f s; decoding and mapping: %.2f s (%lld documents)\n",
+                        decodeOnly, timer.nsecsElapsed() / 1e9, static_cast<long long>(decoded));
         }
         const double a = median(raw);
         const double b = median(full);
