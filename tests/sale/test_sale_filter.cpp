@@ -92,15 +92,15 @@ class TestSaleFilter : public QObject {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks"),
                        SaleFixture::product("2", "Bread", "5", "1", "2", "Food")});
-        sale::runFilter(f.ui(), f.products());
+        sale::runFilter(f.ui());
         QSignalSpy announced(&f.ui(), &Holder::updated);
 
-        sale::tapCategoryChip(f.ui(), f.products(), "Food");
+        sale::tapCategoryChip(f.ui(), "Food");
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()), QStringList{"Bread"});
-        sale::tapAllChip(f.ui(), f.products());
+        sale::tapAllChip(f.ui());
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()),
                  (QStringList{"Cola", "Bread"}));
-        sale::tapAllChip(f.ui(), f.products());
+        sale::tapAllChip(f.ui());
         QVERIFY(f.ui().filteredProducts.value().isEmpty());
         QCOMPARE(announced.size(), 3);
     }
@@ -109,7 +109,7 @@ class TestSaleFilter : public QObject {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "apple"), SaleFixture::product("2", "Zebra"),
                        SaleFixture::product("3", "mango"), SaleFixture::product("4", "Banana")});
-        sale::runFilter(f.ui(), f.products());
+        sale::runFilter(f.ui());
         QVERIFY(f.ui().isSortAscending.value());
 
         sale::tapSort(f.ui());  // first tap: Z to A by character codes
@@ -123,29 +123,41 @@ class TestSaleFilter : public QObject {
 
         sale::tapSort(f.ui());
         f.ui().searchController.value()->setText("a");
-        sale::runFilter(f.ui(), f.products());
+        sale::runFilter(f.ui());
         // List order again; the flag keeps its value.
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()),
                  (QStringList{"apple", "Zebra", "mango", "Banana"}));
         QVERIFY(!f.ui().isSortAscending.value());
     }
 
-    void catalogFollowsAReplacedProductList() {
+    void catalogFollowsTheProductListAndNarrowsLikeTheFullFilter() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "111", "Drinks")});
         SaleCatalog& catalog = SaleCatalog::instance();
-        QCOMPARE(catalog.lowerNames(), QStringList{"cola"});
         QCOMPARE(catalog.categories(), QStringList{"Drinks"});
+        QCOMPARE(SaleFixture::names(catalog.filter("CO", {"All"})), QStringList{"Cola"});
 
-        f.setProducts({SaleFixture::product("2", "Bread", "5", "1", "222", "Food")});
-        QCOMPARE(catalog.lowerNames(), QStringList{"bread"});
-        QCOMPARE(catalog.categories(), QStringList{"Food"});
+        f.setProducts({SaleFixture::product("2", "Bread", "5", "1", "222", "Food"),
+                       SaleFixture::product("3", "Cocoa", "5", "1", "2 3", "Drinks"),
+                       SaleFixture::product("4", "Coconut", "5", "1", "24", "Food")});
+        QCOMPARE(catalog.categories(), (QStringList{"Food", "Drinks"}));
         QVERIFY(!catalog.productByBarcode("111"));
         QCOMPARE(catalog.productByBarcode("222")->name, QStringLiteral("Bread"));
 
+        // Typing and deleting one key at a time gives what the full filter gives.
+        const QList<ProductPtr>& all = f.products().products.value();
+        for (const Selection& selection : {Selection{"All"}, Selection{"Food"}}) {
+            for (const QString query :
+                 {"c", "co", "coc", "coco", "coc", "co", "c", "", "2", "2 ", "2", "", " "}) {
+                QCOMPARE(SaleFixture::names(catalog.filter(query, selection)),
+                         SaleFixture::names(sale::filterProducts(all, query, selection)));
+            }
+        }
+
         // A product appended in place (no announcement) is still found.
-        f.products().products.ref().append(SaleFixture::product("3", "Milk", "5", "1", "333"));
+        f.products().products.ref().append(SaleFixture::product("5", "Milk", "5", "1", "333"));
         QCOMPARE(catalog.productByBarcode("333")->name, QStringLiteral("Milk"));
+        QCOMPARE(SaleFixture::names(catalog.filter("mil", {"All"})), QStringList{"Milk"});
     }
 };
 

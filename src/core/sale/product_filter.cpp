@@ -1,7 +1,6 @@
 #include "sale/product_filter.h"
 
 #include <QSet>
-#include <QStringMatcher>
 #include <algorithm>
 
 namespace sale {
@@ -26,7 +25,6 @@ QList<ProductPtr> filterProducts(const QList<ProductPtr>& products, const QStrin
         return {};
     }
     const QString query = searchText.toLower();
-    const QStringMatcher matcher(query, Qt::CaseSensitive);
     const bool cached = lowerNames && lowerNames->size() == products.size();
 
     QList<ProductPtr> shown;
@@ -35,14 +33,10 @@ QList<ProductPtr> filterProducts(const QList<ProductPtr>& products, const QStrin
         if (!anyCategory && !selectedCategories.contains(product.category)) {
             continue;
         }
-        if (!query.isEmpty()) {
-            const bool inName = cached ? matcher.indexIn(lowerNames->at(i)) >= 0
-                                       : matcher.indexIn(product.name.toLower()) >= 0;
-            if (!inName && matcher.indexIn(product.barcode) < 0) {
-                continue;
-            }
+        const QString lowerName = cached ? lowerNames->at(i) : product.name.toLower();
+        if (matchesQuery(lowerName, product.barcode, query)) {
+            shown.append(products.at(i));
         }
-        shown.append(products.at(i));
     }
     return shown;
 }

@@ -21,6 +21,12 @@ QList<ProductPtr> filterProducts(const QList<ProductPtr>& products, const QStrin
                                  const QList<QString>& selectedCategories,
                                  const QStringList* lowerNames = nullptr);
 
+// The text test of the filter: `lowerQuery` (already lower-cased) is empty, or is part of
+// `lowerName`, or of `barcode` as stored.
+inline bool matchesQuery(QStringView lowerName, QStringView barcode, QStringView lowerQuery) {
+    return lowerQuery.isEmpty() || lowerName.contains(lowerQuery) || barcode.contains(lowerQuery);
+}
+
 // Chip taps. The selection is either exactly ["All"] or category names without "All".
 QList<QString> afterTapOnAllChip(QList<QString> selection);
 QList<QString> afterTapOnCategoryChip(QList<QString> selection, const QString& category);

@@ -1,29 +1,25 @@
 #include "sale/sale_screen_actions.h"
 
 #include "controllers/functionality_controller.h"
-#include "controllers/products_controller.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 
 namespace sale {
 
-void runFilter(FunctionalityController& ui, ProductsController& products) {
-    const QStringList& lowerNames = SaleCatalog::instance().lowerNames();
-    ui.filteredProducts.set(filterProducts(products.products.value(),
-                                           ui.searchController.value()->text(),
-                                           ui.selectedCategories.value(), &lowerNames));
+void runFilter(FunctionalityController& ui) {
+    ui.filteredProducts.set(SaleCatalog::instance().filter(ui.searchController.value()->text(),
+                                                           ui.selectedCategories.value()));
 }
 
-void tapAllChip(FunctionalityController& ui, ProductsController& products) {
+void tapAllChip(FunctionalityController& ui) {
     ui.selectedCategories.set(afterTapOnAllChip(ui.selectedCategories.value()));
-    runFilter(ui, products);
+    runFilter(ui);
     ui.update();
 }
 
-void tapCategoryChip(FunctionalityController& ui, ProductsController& products,
-                     const QString& category) {
+void tapCategoryChip(FunctionalityController& ui, const QString& category) {
     ui.selectedCategories.set(afterTapOnCategoryChip(ui.selectedCategories.value(), category));
-    runFilter(ui, products);
+    runFilter(ui);
     ui.update();
 }
 

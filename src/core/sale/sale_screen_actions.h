@@ -3,19 +3,18 @@
 #include <QString>
 
 class FunctionalityController;
-class ProductsController;
 
 // The sale screen's own actions on the shared holders, kept free of widgets.
 namespace sale {
 
-// Recomputes the shown products from the product list, the search text and the selected
-// categories, and stores them as a new list (which tells the screen to redraw completely).
-void runFilter(FunctionalityController& ui, ProductsController& products);
+// Recomputes the shown products from the registry's product list, the search text and the
+// selected categories, and stores them as a new list (which tells the screen to redraw
+// completely).
+void runFilter(FunctionalityController& ui);
 
 // Chip taps: change the selection, filter again, announce.
-void tapAllChip(FunctionalityController& ui, ProductsController& products);
-void tapCategoryChip(FunctionalityController& ui, ProductsController& products,
-                     const QString& category);
+void tapAllChip(FunctionalityController& ui);
+void tapCategoryChip(FunctionalityController& ui, const QString& category);
 
 // Flips the sort direction, then sorts the shown products by it; the first tap sorts Z to A.
 void tapSort(FunctionalityController& ui);

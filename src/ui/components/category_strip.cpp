@@ -7,7 +7,6 @@
 #include "components/category_list_item.h"
 #include "components/sidebar_menu_item.h"
 #include "controllers/functionality_controller.h"
-#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "sale/product_filter.h"
 #include "sale/sale_screen_actions.h"
@@ -67,11 +66,10 @@ void CategoryStrip::setCategories(const QStringList& categories) {
             text, false,
             [isAllChip, text] {
                 FunctionalityController& ui = Registry::get<FunctionalityController>();
-                ProductsController& products = Registry::get<ProductsController>();
                 if (isAllChip) {
-                    sale::tapAllChip(ui, products);
+                    sale::tapAllChip(ui);
                 } else {
-                    sale::tapCategoryChip(ui, products, text);
+                    sale::tapCategoryChip(ui, text);
                 }
             },
             row_);

@@ -71,13 +71,19 @@ qreal GridProductItem::badgeProgress(const QString& productId, bool inCart) cons
 }
 
 namespace {
-void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled) {
+void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled,
+                 QHash<QString, QPixmap>& icons) {
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);
     painter.fillPath(path, enabled ? AppPalette::primary() : AppPalette::inactive());
     const int size = kButtonSize - 6;
+    // Drawn from the icon font once, not on every paint of every tile.
+    auto icon = icons.constFind(symbol);
+    if (icon == icons.cend()) {
+        icon = icons.insert(symbol, materialIcon(symbol, Qt::white, size));
+    }
     painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
-                       materialIcon(symbol, Qt::white, size));
+                       *icon);
 }
 }  // namespace
 
@@ -150,8 +156,8 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       QFontMetrics(priceFont).elidedText(product->price + QStringLiteral(" ZMW"),
                                                          Qt::ElideRight, int(g.price.width())));
 
-    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
-    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);
+    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled, buttonIcons_);
+    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled, buttonIcons_);
 
     if (state.outOfStock) {
         painter->fillPath(card, QColor(255, 255, 255, 235));

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -47,4 +48,6 @@ class GridProductItem : public QStyledItemDelegate {
 
     mutable QHash<QString, QElapsedTimer> badgeShownSince_;
     mutable QTimer frames_;
+    // The button symbols, drawn from the icon font once.
+    mutable QHash<QString, QPixmap> buttonIcons_;
 };

@@ -12,7 +12,6 @@
 #include "components/sale_footer.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
-#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "sale/sale_catalog.h"
@@ -85,7 +84,7 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
 }
 
 void Dashboard::filterProducts() {
-    sale::runFilter(Registry::get<FunctionalityController>(), Registry::get<ProductsController>());
+    sale::runFilter(Registry::get<FunctionalityController>());
 }
 
 QWidget* Dashboard::productArea() const {
