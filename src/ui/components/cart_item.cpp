@@ -76,6 +76,9 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     quantity_->setMinimumWidth(24);
     plus_ = new SidebarMenuItem(
         QPixmap(), [this] { tapPlus(); }, content_);
+    minus_->setFixedSize(26, 26);
+    plus_->setFixedSize(26, 26);
+    amountRow->setSpacing(2);
     amountRow->addWidget(minus_);
     amountRow->addWidget(quantity_);
     amountRow->addWidget(plus_);
@@ -87,8 +90,9 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     divider->setStyleSheet(QStringLiteral("color: #D0D0D0;"));
     layout->addWidget(divider);
     remove_ = new SidebarMenuItem(
-        materialIcon(QStringLiteral("cancel_presentation"), Qt::gray, 32), [this] { tapRemove(); },
+        materialIcon(QStringLiteral("cancel_presentation"), Qt::gray, 30), [this] { tapRemove(); },
         content_);
+    remove_->setFixedSize(40, 40);
     layout->addWidget(remove_);
 
     // Bounce in from the right.

@@ -90,7 +90,12 @@ CartContainer::CartContainer(QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setObjectName(QStringLiteral("cartViewport"));
+    scroll_->viewport()->setStyleSheet(
+        QStringLiteral("QWidget#cartViewport { background: white; }"));
     list_ = new QWidget(scroll_);
+    list_->setObjectName(QStringLiteral("cartLines"));
+    list_->setStyleSheet(QStringLiteral("QWidget#cartLines { background: white; }"));
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 4, 0);
     listLayout_->setSpacing(8);
