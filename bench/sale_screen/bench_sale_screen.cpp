@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     TextEditingController& search = *ui.searchController.value();
     QList<double> filterMs;
     QList<double> viewMs;
+    QList<double> paintMs;
     for (int round = 0; round < rounds; ++round) {
         // Every round starts from a cold catalog, as after a fresh download.
         products.products.set(QList<ProductPtr>(products.products.value()));
@@ -177,8 +178,10 @@ int main(int argc, char** argv) {
                 search.backspace();
             else
                 search.insert(key);
+            const double beforePaint = millis(timer);
             grid->viewport()->repaint();
             viewMs << millis(timer);
+            paintMs << millis(timer) - beforePaint;
         }
     }
 
@@ -201,6 +204,8 @@ int main(int argc, char** argv) {
                 percentile(filterMs, 0.5), percentile(filterMs, 0.99));
     std::printf("  per keystroke, until repainted:   median %.2f ms, p99 %.2f ms\n",
                 percentile(viewMs, 0.5), percentile(viewMs, 0.99));
+    std::printf("  of which the tiles' repaint:      median %.2f ms, p99 %.2f ms\n",
+                percentile(paintMs, 0.5), percentile(paintMs, 0.99));
     std::printf("  first full filter:                %.2f ms (catalog index build %.2f ms)\n",
                 firstFilterMs, catalogMs);
     std::printf("  barcode lookup:                   median %.2f us, p99 %.2f us\n",

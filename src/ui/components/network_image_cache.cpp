@@ -38,6 +38,15 @@ NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap*
     return State::Loading;
 }
 
+QPixmap NetworkImageCache::placeholderSymbol(const QString& symbol, int size) {
+    const QString key = symbol + QLatin1Char('/') + QString::number(size);
+    auto it = symbols_.constFind(key);
+    if (it == symbols_.cend()) {
+        it = symbols_.insert(key, materialIcon(symbol, QColor(0xBD, 0xBD, 0xBD), size));
+    }
+    return *it;
+}
+
 void NetworkImageCache::fetch(const QString& url) {
     loading_.insert(url);
     QNetworkRequest request{QUrl(url)};
@@ -81,7 +90,8 @@ void paintProductPicture(QPainter& painter, const QRectF& box, const QString& ur
         const QString symbol = state == NetworkImageCache::State::Failed
                                    ? QStringLiteral("broken_image")
                                    : QStringLiteral("image");
-        const QPixmap icon = materialIcon(symbol, QColor(0xBD, 0xBD, 0xBD), std::max(size, 8));
+        const QPixmap icon =
+            NetworkImageCache::instance().placeholderSymbol(symbol, std::max(size, 8));
         painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
                            icon);
     }

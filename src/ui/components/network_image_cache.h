@@ -23,6 +23,10 @@ class NetworkImageCache : public QObject {
     // than http(s), empty ones and undecodable answers give Failed.
     State picture(const QString& url, QPixmap* out);
 
+    // The grey symbol drawn while a picture loads ("image") or when it failed
+    // ("broken_image"), drawn from the icon font once per size.
+    QPixmap placeholderSymbol(const QString& symbol, int size);
+
   Q_SIGNALS:
     void pictureArrived(const QString& url);
 
@@ -33,6 +37,7 @@ class NetworkImageCache : public QObject {
     QCache<QString, QPixmap> pictures_{64 * 1024};  // cost in kilobytes
     QSet<QString> loading_;
     QSet<QString> failed_;
+    QHash<QString, QPixmap> symbols_;
 };
 
 // Draws a picture cropped to fill `box` with rounded corners, or a grey placeholder with an
