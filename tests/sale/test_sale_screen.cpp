@@ -68,6 +68,23 @@ class TestSaleScreen : public QObject {
         QCOMPARE(screen.table()->model()->rowCount(), 1);
     }
 
+    void emptyStoreShowsOnlyAllAndTheCashier() {
+        SaleFixture f;
+        auto user = std::make_shared<UserModel>();
+        user->displayName = "Mary Banda";
+        Registry::get<UserController>().user.set(user);
+        Dashboard screen;
+        QCOMPARE(chipTexts(screen.categoryStrip()), QStringList{"All*"});
+        QCOMPARE(screen.tiles()->model()->rowCount(), 0);
+        QStringList texts;
+        for (QLabel* label : screen.header()->findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("Cashier"));
+        QVERIFY(texts.contains("Mary Banda"));
+        QCOMPARE(screen.header()->searchField()->field()->placeholderText(),
+                 QStringLiteral("Search product"));
+    }
+
     void searchFieldAndOnScreenKeyboardFilter() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola"), SaleFixture::product("2", "Bread")});
