@@ -34,7 +34,13 @@ bool containsAt(const std::u16string& text, qsizetype at, qsizetype size, QStrin
 
 SaleCatalog::SaleCatalog(ProductsController& products, QObject* parent)
     : QObject(parent), products_(products) {
-    connect(&products_.products, &ObservableSignal::changed, this, [this] { stale_ = true; });
+    connect(&products_.products, &ObservableSignal::changed, this, [this] {
+        stale_ = true;
+        // Let go of the old records now, not at the next search.
+        resultsByQuery_.clear();
+        resultsHeld_ = 0;
+        byBarcode_.clear();
+    });
 }
 
 SaleCatalog& SaleCatalog::instance() {
