@@ -1,9 +1,10 @@
-// Times a whole checkout of a 20-line cart against the Firestore emulator (printing off) and
-// counts its HTTP round trips, beside the time of one raw commit round trip measured in the
-// same run. Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] (15 by default, after
-// three warm-up runs).
+// Times a whole checkout of a 20-line cart against the Firestore emulator (printing off), from
+// the cashier's OK until the dialog would close, and counts its HTTP round trips, beside the time
+// of one raw commit round trip measured in the same run. Needs FIRESTORE_EMULATOR_HOST. Usage:
+// bench_checkout [runs] (15 by default, after three warm-up runs).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -14,15 +15,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "checkout/checkout_attempt.h"
-#include "checkout/document_id.h"
+#include "checkout/payment_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/text_editing_controller.h"
 #include "controllers/user_controller.h"
-#include "helpers/methods.h"
+#include "helpers/amount_text.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 
@@ -125,11 +126,11 @@ int main(int argc, char** argv) {
     Registry::get<UserController>().user.set(
         std::make_shared<UserModel>(UserModel{QStringLiteral("bench-user"), {}, {}, {}}));
 
-    Methods methods;
     auto& cart = Registry::get<CartController>();
     std::vector<double> commitMs;
     std::vector<double> checkoutMs;
     int roundTrips = 0;
+    int openingRequests = 0;
     for (int run = 0; run < kWarmUp + runs; ++run) {
         // One raw commit round trip: a single stock write, no transaction.
         std::vector<FirestoreWrite> one;
@@ -144,15 +145,36 @@ int main(int argc, char** argv) {
             cart.cartItems.ref().append(std::make_shared<CartItemModel>(
                 CartItemModel{products.products.value()[i], 1 + i % 3, 2.5, 0.0, QString()}));
         }
-        auto attempt = std::make_shared<CheckoutAttempt>();
-        attempt->orderId = generateDocumentId();
-        attempt->dialogOpen = false;
+        double total = 0;
+        for (const CartItemPtr& line : cart.cartItems.value()) {
+            total += line->price * static_cast<double>(line->quantity);
+        }
+        // The dialog opens and the cashier types the cash; meanwhile its stock transaction is
+        // begun (that request is counted apart).
+        const int beforeOpening = network.requests;
+        auto session = PaymentSession::create(total, 0.0, total);
+        session->setDialogOpen(false);
+        session->cashController()->setText(amountText(total));
+        QElapsedTimer typing;
+        typing.start();
+        while (session->attempt().stockTransaction.isEmpty() && typing.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        openingRequests = network.requests - beforeOpening;
+
         const int before = network.requests;
         network.recording = run >= kWarmUp;
+        bool stored = false;
+        QEventLoop finished;
+        QObject::connect(session.get(), &PaymentSession::checkoutFinished, &finished,
+                         [&](bool result) {
+                             stored = result;
+                             finished.quit();
+                         });
         QElapsedTimer checkoutTimer;
         checkoutTimer.start();
-        const bool stored = wait(methods.payNow(
-            Payment{QStringLiteral("200"), QStringLiteral("0.0"), 200.0, 0.0, 200.0}, attempt));
+        session->confirm();
+        finished.exec();
         const double checkoutTime = static_cast<double>(checkoutTimer.nsecsElapsed()) / 1e6;
         roundTrips = network.requests - before;
         network.recording = false;
@@ -170,7 +192,8 @@ int main(int argc, char** argv) {
     const double checkout = median(checkoutMs);
     std::printf("checkout of a %d-line cart, printing off, median of %d runs\n", kLines, runs);
     std::printf("  checkout wall time      %8.2f ms\n", checkout);
-    std::printf("  HTTP round trips        %8d\n", roundTrips);
+    std::printf("  HTTP round trips        %8d (and %d when the dialog opened)\n", roundTrips,
+                openingRequests);
     std::printf("  raw commit round trip   %8.2f ms\n", commit);
     std::printf("  ratio                   %8.2f (goal <= 4)\n", checkout / commit);
     // The order's create is a commit; it runs beside beginTransaction + batchGet, then the

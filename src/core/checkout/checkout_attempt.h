@@ -19,4 +19,10 @@ struct CheckoutAttempt {
     // Whether the dialog that started the checkout is still on screen, so the checkout
     // closes only its own dialog.
     bool dialogOpen = true;
+    // A stock transaction begun when the dialog opened, while the cashier counts the cash,
+    // so that the confirmed checkout waits for one request less. The first confirmation
+    // takes it (`stockTransactionTaken`); one that arrives later, or is never taken, is
+    // rolled back.
+    QString stockTransaction;
+    bool stockTransactionTaken = false;
 };

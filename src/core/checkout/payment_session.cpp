@@ -1,15 +1,43 @@
 #include "checkout/payment_session.h"
 
 #include <qcorotask.h>
+#include <utility>
 
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
 #include "checkout/sale_console.h"
+#include "checkout/stock_transaction.h"
+#include "cloud/firestore_client.h"
+#include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/amount_text.h"
 #include "helpers/methods.h"
 
 namespace {
+// Begins the stock transaction of this opening ahead of the confirmation.
+QCoro::Task<> beginStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
+    FirestoreClient* client = Registry::current().find<FirestoreClient>();
+    if (!client) {
+        co_return;
+    }
+    PreparedStock begun = co_await prepareStock(*client, {}, false);
+    if (attempt->stockTransactionTaken) {
+        co_await releasePreparedStock(*client, std::move(begun));
+        co_return;
+    }
+    attempt->stockTransaction = begun.transaction;
+}
+
+QCoro::Task<> releaseStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
+    FirestoreClient* client = Registry::current().find<FirestoreClient>();
+    attempt->stockTransactionTaken = true;
+    PreparedStock begun;
+    begun.transaction = std::exchange(attempt->stockTransaction, QString());
+    if (client) {
+        co_await releasePreparedStock(*client, std::move(begun));
+    }
+}
+
 // Runs one checkout; the session pointer keeps the session alive until it ends.
 QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Methods* methods,
                           Payment payment, std::shared_ptr<CheckoutAttempt> attempt) {
@@ -31,10 +59,14 @@ PaymentSession::PaymentSession(double total, double tax, double subtotal)
       attempt_(std::make_shared<CheckoutAttempt>()),
       methods_(std::make_unique<Methods>()) {
     attempt_->orderId = generateDocumentId();
+    beginStockAhead(attempt_);
     connect(cash_.get(), &TextEditingController::changed, this, &PaymentSession::onCashChanged);
 }
 
-PaymentSession::~PaymentSession() = default;
+PaymentSession::~PaymentSession() {
+    // A dialog closed without a sale leaves no open transaction behind.
+    releaseStockAhead(attempt_);
+}
 
 void PaymentSession::onCashChanged() {
     // The controller also announces cursor moves; only a new text matters here.

@@ -237,19 +237,28 @@ QCoro::Task<> lowerTogether(FirestoreClient& client, QList<StockDecrement> sale,
 }  // namespace
 
 QCoro::Task<PreparedStock> prepareStock(FirestoreClient& client, QList<StockDecrement> decrements,
-                                        bool readNow) {
+                                        bool readNow, QString begun) {
     PreparedStock prepared;
     std::vector<StockOutcome> rejected;
     prepared.read = mergeDecrements(decrements, rejected);
+    prepared.transaction = begun;
+    bool readFailed = false;
     try {
-        prepared.transaction = co_await client.beginTransaction();
+        if (prepared.transaction.isEmpty()) {
+            prepared.transaction = co_await client.beginTransaction();
+        }
         if (readNow && !prepared.read.isEmpty()) {
             prepared.documents =
                 co_await client.batchGet(keysOf(prepared.read), prepared.transaction);
             prepared.hasReads = true;
         }
     } catch (const CloudError&) {
-        // The stock step reads (and if need be begins) again.
+        readFailed = !prepared.transaction.isEmpty();
+    }
+    if (readFailed) {
+        // A transaction begun long ago may have expired: the stock step starts a fresh one.
+        co_await releasePreparedStock(client, std::move(prepared));
+        prepared = PreparedStock();
     }
     co_return prepared;
 }

@@ -50,12 +50,12 @@ QCoro::Task<std::vector<StockOutcome>> decrementStock(
     FirestoreClient& client, QList<StockDecrement> decrements,
     std::function<RetryBackoff()> makeBackoff = {}, PreparedStock prepared = {});
 
-// Begins the transaction of a later decrementStock() and, with `readNow`, already reads the
-// products, so a caller can have that done while it waits for something else (the order
-// being written). Reading locks the products for this transaction until it commits, so read
-// ahead only when the commit follows soon. Never throws: what could not be done ahead is done
-// by decrementStock().
+// Begins the transaction of a later decrementStock() (or takes `begun`, one begun earlier)
+// and, with `readNow`, already reads the products, so a caller can have that done while it
+// waits for something else (the order being written). Reading locks the products for this
+// transaction until it commits, so read ahead only when the commit follows soon. Never
+// throws: what could not be done ahead is done by decrementStock().
 QCoro::Task<PreparedStock> prepareStock(FirestoreClient& client, QList<StockDecrement> decrements,
-                                        bool readNow);
+                                        bool readNow, QString begun = {});
 // Rolls back a prepared transaction that will not be used. Never throws.
 QCoro::Task<> releasePreparedStock(FirestoreClient& client, PreparedStock prepared);

@@ -1,4 +1,6 @@
 // Checkout: a confirmed cash payment becomes one order document, a receipt and lower stock.
+#include <utility>
+
 #include "checkout/document_id.h"
 #include "checkout/order_fields.h"
 #include "checkout/sale_console.h"
@@ -131,12 +133,15 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
                                                 store_.store.value()->storeId, datetime);
     attempt->sent = document;
 
-    // The stock transaction is begun while the order is being written, so lowering the stock
-    // later waits for fewer requests. Without a receipt to print the stock step follows at
-    // once, so the products are read then too (reading locks them until the commit).
+    // The stock transaction (begun when the dialog opened, or now) is prepared while the order
+    // is being written, so lowering the stock later waits for fewer requests. Without a
+    // receipt to print the stock step follows at once, so the products are read then too
+    // (reading locks them until the commit).
     const bool printing = receiptPrintingOn();
+    attempt->stockTransactionTaken = true;
     QCoro::Task<PreparedStock> preparing =
-        prepareStock(client, loadedDecrements(document, products_.products.value()), !printing);
+        prepareStock(client, loadedDecrements(document, products_.products.value()), !printing,
+                     std::exchange(attempt->stockTransaction, QString()));
     std::optional<CloudError> failure;
     try {
         co_await client.create(kOrders, attempt->orderId, orderFields(document));
