@@ -196,11 +196,11 @@ int main(int argc, char** argv) {
                 openingRequests);
     std::printf("  raw commit round trip   %8.2f ms\n", commit);
     std::printf("  ratio                   %8.2f (goal <= 4)\n", checkout / commit);
-    // The order's create is a commit; it runs beside beginTransaction + batchGet, then the
+    // The order's create is a commit; it runs beside the transactional batchGet, then the
     // stock commit follows.
     std::printf(
-        "  requests of the checkout (median each; \"commit\" holds the order's create,\n"
-        "  which runs beside beginTransaction + batchGet, and the stock commit):\n");
+        "  requests after OK (median each; \"commit\" holds both the order's create,\n"
+        "  which runs beside batchGet, and the stock commit that follows):\n");
     for (auto it = network.phaseMs.cbegin(); it != network.phaseMs.cend(); ++it) {
         std::printf("    %-20s %8.2f ms\n", qPrintable(it.key()), median(it.value()));
     }
