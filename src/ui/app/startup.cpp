@@ -11,6 +11,7 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "settings/app_settings.h"
@@ -64,6 +65,7 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
     registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);

@@ -9,7 +9,7 @@
 #include "views/orders/history_table_model.h"
 
 namespace {
-constexpr int kCellPadding = 8;
+constexpr int kCellPadding = 4;
 const QColor kRowLine(0xE0, 0xE0, 0xE0);
 
 // The installed picture, or the matching icon when the asset is missing.

@@ -101,6 +101,7 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
     if (product) {
         bag = new QToolButton(row);
         bag->setAutoRaise(true);
+        bag->setCheckable(true);  // checked while the cart holds the product
         bag->setIconSize(QSize(kBagSize, kBagSize));
         bag->setCursor(Qt::PointingHandCursor);
         connect(bag, &QToolButton::clicked, this, [product] {
