@@ -1,3 +1,4 @@
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,25 @@ class TestSalesReport : public QObject {
         QCOMPARE(job.documentBytes(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
                                                QMarginsF())),
                  a4);
+    }
+
+    // The print dialog prints by painting the same pages onto the chosen printer.
+    void paintsTheSameReportOntoAPrinter() {
+        generateSalesHistoryPdf({sale(7, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        QCOMPARE(dialog_->jobs.size(), 1);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setFullPage(true);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+        dialog_->jobs.first().paint(printer);
+        QFile printed(printer.outputFileName());
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QStringList pages = pagesOf(printed.readAll());
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(simplifiedLines(pages.first()),
+                 simplifiedLines(pagesOf(dialog_->jobs.first().documentBytes({})).first()));
     }
 
     void headingTableAndFooter() {

@@ -102,6 +102,8 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
         bag = new QToolButton(row);
         bag->setAutoRaise(true);
         bag->setCheckable(true);  // checked while the cart holds the product
+        bag->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; background: transparent; }"));
         bag->setIconSize(QSize(kBagSize, kBagSize));
         bag->setCursor(Qt::PointingHandCursor);
         connect(bag, &QToolButton::clicked, this, [product] {
