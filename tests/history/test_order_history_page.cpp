@@ -10,7 +10,10 @@
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
 #include "fake_print_dialog_bridge.h"
+#include "fake_printer_link.h"
+#include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
@@ -66,6 +69,7 @@ class TestOrderHistoryPage : public QObject {
     std::unique_ptr<Registry::Scope> scope_;
     RecordingNavigator* navigator_ = nullptr;
     FakePrintDialogBridge* printDialog_ = nullptr;
+    FakePrinterLink* printerLink_ = nullptr;
     FunctionalityController* functionality_ = nullptr;
     OrdersController* orders_ = nullptr;
     std::unique_ptr<OrderHistory> page_;
@@ -103,6 +107,15 @@ class TestOrderHistoryPage : public QObject {
         auto bridge = std::make_shared<FakePrintDialogBridge>();
         printDialog_ = bridge.get();
         registry.put<PrintDialogBridge>(bridge);
+        auto link = std::make_shared<FakePrinterLink>();
+        printerLink_ = link.get();
+        registry.put<PrinterLink>(link);
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Corner Shop");
+        store->printerMac = QStringLiteral("AA:BB:CC:DD:EE:FF");
+        Registry::get<StoreController>().store.set(store);
+        Registry::get<ProductsController>().products.set(
+            {product("p1", "Soap", "12.50"), product("p2", "Rice", "30")});
         functionality_ = &Registry::get<FunctionalityController>();
         orders_ = &Registry::get<OrdersController>();
         functionality_->startDate.set(midnight(5, 1));
@@ -197,7 +210,7 @@ class TestOrderHistoryPage : public QObject {
     void bagInTheSoldProductsTogglesTheCart() {
         auto& products = Registry::get<ProductsController>();
         const ProductPtr soap = product("p1", "Soap", "12.50");
-        products.products.set({product("p2", "Rice", "30"), soap});
+        products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
         page_ = std::make_unique<OrderHistory>();
         page_->resize(1200, 800);
@@ -227,24 +240,35 @@ class TestOrderHistoryPage : public QObject {
         QVERIFY(!dialog->bags().first()->isChecked());
     }
 
+    // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
     void reprintAsksFirst() {
         page_ = std::make_unique<OrderHistory>();
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
-        clickActionOfRow(1, false);
+        const auto answer = [&](const QString& text) {
+            clickActionOfRow(1, false);
+            navigator_->stack = {navigator_->dialogs.last().kind};
+            const auto dialog = buildContent<ReprintDialog>(navigator_->dialogs.last());
+            QVERIFY(dialog);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == text)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        answer(QStringLiteral("Cancel"));
         QCOMPARE(navigator_->dialogs.size(), 1);
-        navigator_->stack = {navigator_->dialogs.last().kind};
-        const auto dialog = buildContent<ReprintDialog>(navigator_->dialogs.last());
-        QVERIFY(dialog);
-        QPushButton* cancel = nullptr;
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == QStringLiteral("Cancel"))
-                cancel = button;
-        QVERIFY(cancel);
-        QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(navigator_->closeCount, 1);
         QVERIFY(navigator_->stack.isEmpty());
+        QVERIFY(printerLink_->calls.isEmpty());
+
+        answer(QStringLiteral("Ok"));
+        QCOMPARE(navigator_->closeCount, 2);
+        QCOMPARE(navigator_->overlays, QStringList{"printing"});  // started, not awaited
+        QVERIFY(printerLink_->writes.isEmpty());
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        const OrderPtr older = page_->tableModel()->saleAt(1);
+        QCOMPARE(older->orderNo, QStringLiteral("older"));
+        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
     }
 
     void printReportHandsTheListedSalesOver() {

@@ -15,6 +15,7 @@
 #include "controllers/registry.h"
 #include "helpers/date_time_text.h"
 #include "helpers/pdf_gen_code.h"
+#include "helpers/printer_bluetooth_helper.h"
 #include "history/history_texts.h"
 #include "platform/asset_paths.h"
 #include "platform/navigator.h"
@@ -66,7 +67,10 @@ QPixmap datePicture() {
 }
 }  // namespace
 
-OrderHistory::OrderHistory(QWidget* parent) : QWidget(parent), model_(new HistoryTableModel(this)) {
+OrderHistory::OrderHistory(QWidget* parent)
+    : QWidget(parent),
+      printer_(new PrinterBluetoothHelper(this)),
+      model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +218,9 @@ void OrderHistory::openReprint(int row) {
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {
-    qCInfo(lcHistory).noquote() << "Reprint requested for" << sale->orderNo;
+    // Not awaited: the printing overlay shows the progress, and a print that fails says so on
+    // the console. The print carries on if the page goes away meanwhile.
+    printer_->printReceipt(sale);
 }
 
 void OrderHistory::printReport() {

@@ -9,6 +9,7 @@
 #include "models/order_model.h"
 
 class HistoryTable;
+class PrinterBluetoothHelper;
 class HistoryTableModel;
 class QLabel;
 
@@ -40,6 +41,7 @@ class OrderHistory : public QWidget {
     void startReprint(const OrderPtr& sale);
 
     Formatters formatters_;
+    PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;
     bool timelineStale_ = true;
