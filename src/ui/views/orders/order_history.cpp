@@ -98,13 +98,14 @@ OrderHistory::OrderHistory(QWidget* parent)
     connect(&shownCount_, &ObservableSignal::changed, this,
             [this] { countLabel_->setText(QString::number(shownCount_.value())); });
 
+    // The page follows the orders holder's announcement; a replaced list alone only marks
+    // the sorted sales as out of date (the download replaces the list, then announces).
     auto& orders = Registry::get<OrdersController>();
-    const auto ordersChanged = [this] {
+    connect(&orders, &Holder::updated, this, [this] {
         timelineStale_ = true;
         redraw();
-    };
-    connect(&orders, &Holder::updated, this, ordersChanged);
-    connect(&orders.orders, &ObservableSignal::changed, this, ordersChanged);
+    });
+    connect(&orders.orders, &ObservableSignal::changed, this, [this] { timelineStale_ = true; });
     connect(&Registry::get<FunctionalityController>(), &Holder::updated, this,
             &OrderHistory::redraw);
     redraw();
