@@ -21,13 +21,13 @@ enum Column {
     kColumnCount
 };
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* title;
     int headerWidth;
     int cellWidth;
 };
 
-inline constexpr std::array<ColumnSpec, kColumnCount> kColumns{{
+inline constexpr std::array<ColumnLayout, kColumnCount> kColumns{{
     {"SN", 40, 60},
     {"Order #", 150, 150},
     {"Items", 60, 60},

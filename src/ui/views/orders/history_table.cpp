@@ -23,9 +23,9 @@ HistoryTable::HistoryTable(HistoryTableModel* model, QWidget* parent)
 
     for (int column = 1; column < history::kColumnCount; ++column) {
         fixed_->setColumnHidden(column, true);
-        const auto& spec = history::kColumns.at(static_cast<size_t>(column));
+        const auto& widths = history::kColumns.at(static_cast<size_t>(column));
         // Header and cells share one width per column so that they line up.
-        scrolling_->setColumnWidth(column, std::max(spec.headerWidth, spec.cellWidth));
+        scrolling_->setColumnWidth(column, std::max(widths.headerWidth, widths.cellWidth));
     }
     scrolling_->setColumnHidden(history::kSerialColumn, true);
     fixed_->setColumnWidth(history::kSerialColumn, history::kFixedColumnWidth);
