@@ -140,7 +140,7 @@ class TestOrderHistoryPage : public QObject {
         page_ = std::make_unique<OrderHistory>();
         QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
-        QVERIFY(page_->findChild<QLabel*>(QStringLiteral("historyNoSales"))->isHidden());
+        QVERIFY(page_->table()->emptyText().isEmpty());
         QCOMPARE(page_->tableModel()->rowCount(), 2);
         QCOMPARE(cell(0, history::kSerialColumn), QStringLiteral("1"));
         QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("newest"));
@@ -166,14 +166,14 @@ class TestOrderHistoryPage : public QObject {
         orders_->orders.set({});
         page_ = std::make_unique<OrderHistory>();
         QCOMPARE(label("historyCount"), QStringLiteral("0"));
-        QVERIFY(!page_->findChild<QLabel*>(QStringLiteral("historyNoSales"))->isHidden());
+        QCOMPARE(page_->table()->emptyText(), QStringLiteral("No sales yet"));
         QCOMPARE(page_->tableModel()->rowCount(), 0);
 
         // The download replaces the list and announces: the page follows.
         orders_->orders.set({sale("first", "2024-05-10 10:00:00.000", 5)});
         orders_->update();
         QCOMPARE(label("historyCount"), QStringLiteral("1"));
-        QVERIFY(page_->findChild<QLabel*>(QStringLiteral("historyNoSales"))->isHidden());
+        QVERIFY(page_->table()->emptyText().isEmpty());
     }
 
     void calendarChoiceRedrawsThePageBehindTheDialog() {

@@ -2,11 +2,28 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "history/history_columns.h"
 #include "views/orders/history_delegates.h"
 #include "views/orders/history_table_model.h"
+
+void HistoryTableHalf::setEmptyText(const QString& text) {
+    emptyText_ = text;
+    viewport()->update();
+}
+
+void HistoryTableHalf::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (emptyText_.isEmpty() || !model() || model()->rowCount() > 0) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(QColor(0x75, 0x75, 0x75));
+    painter.drawText(viewport()->rect().adjusted(0, 24, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                     emptyText_);
+}
 
 HistoryTable::HistoryTable(HistoryTableModel* model, QWidget* parent)
     : QWidget(parent),

@@ -13,6 +13,15 @@ class HistoryTableHalf : public QTableView {
   public:
     using QTableView::QTableView;
     void setBottomMargin(int pixels) { setViewportMargins(0, 0, 0, pixels); }
+    // A short line shown under the header while there are no rows.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return emptyText_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString emptyText_;
 };
 
 // The sales table in two parts side by side: the serial numbers in a fixed 60 px column and
@@ -26,6 +35,8 @@ class HistoryTable : public QWidget {
     QTableView* fixedPart() const { return fixed_; }
     QTableView* scrollingPart() const { return scrolling_; }
     HistoryActionsDelegate* actions() const { return actions_; }
+    void setEmptyText(const QString& text) { scrolling_->setEmptyText(text); }
+    QString emptyText() const { return scrolling_->emptyText(); }
 
   private:
     void configure(QTableView* view);

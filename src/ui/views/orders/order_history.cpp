@@ -78,12 +78,6 @@ OrderHistory::OrderHistory(QWidget* parent)
     column->addWidget(new TitleCustom(QStringLiteral("Sales History"), content));
     column->addWidget(buildHeaderRow());
 
-    noSalesNote_ = new QLabel(QStringLiteral("No sales yet"), content);
-    noSalesNote_->setObjectName(QStringLiteral("historyNoSales"));
-    noSalesNote_->setAlignment(Qt::AlignCenter);
-    noSalesNote_->setContentsMargins(0, 8, 0, 8);
-    column->addWidget(noSalesNote_);
-
     table_ = new HistoryTable(model_, content);
     column->addWidget(table_, 1);
 
@@ -170,7 +164,8 @@ void OrderHistory::redraw() {
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
 
     rangeLabel_->setText(history::rangeChipText(formatters_, start, end));
-    noSalesNote_->setVisible(orders.isEmpty());
+    // A store without any sale yet sees an empty page that says so, not an endless wait.
+    table_->setEmptyText(orders.isEmpty() ? QStringLiteral("No sales yet") : QString());
     shownCount_.set(static_cast<int>(sales.size()));
     model_->setSales(std::move(sales));
 }

@@ -49,5 +49,4 @@ class OrderHistory : public QWidget {
     HistoryTable* table_ = nullptr;
     QLabel* rangeLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;
-    QLabel* noSalesNote_ = nullptr;
 };
