@@ -86,10 +86,19 @@ int main(int argc, char** argv) {
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
+    // For comparison: parsing and filtering the whole list again, as the orders holder does.
+    timer.restart();
+    const qsizetype direct =
+        Registry::get<OrdersController>()
+            .filterOrdersByDateRange(functionality.startDate.value(), functionality.endDate.value())
+            .size();
+    const double directMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     std::printf("orders: %d, listed in the last range: %d\n", count, page.shownCount());
     std::printf("first drawing (sorts the sales once): %.1f ms\n", firstMs);
     std::printf("range choice -> page redrawn: median %.2f ms, worst %.2f ms (40 choices)\n",
                 samples[samples.size() / 2], samples.back());
+    std::printf("for comparison, filterOrdersByDateRange over the whole list: %.1f ms (%lld)\n",
+                directMs, static_cast<long long>(direct));
     if (!screenshot.isEmpty())
         page.grab().save(screenshot);
     return 0;
