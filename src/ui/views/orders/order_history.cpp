@@ -48,6 +48,7 @@ class RangeChip : public QFrame {
     }
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
             tapped_();
