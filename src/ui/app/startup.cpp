@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
+#include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -64,7 +66,13 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
-    registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    const FirestoreConfig& firestore =
+        registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    // The one cloud database client of the process.
+    registry.put(std::make_shared<FirestoreClient>(firestore));
+    // Receipts go to the store's Bluetooth printer unless the printer setting names another.
+    registry.put<PrinterLink>(makePrinterLink(settings.printer));
+    // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
 
     window_ = std::make_unique<MainWindow>();
