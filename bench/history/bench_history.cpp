@@ -1,6 +1,6 @@
 // Times the sales-history page with a large order list: the first drawing (which sorts the
 // sales once) and then range choices, each from setting the range to the repainted page.
-// Usage: bench_history [--orders N] [--screenshot file.png]
+// Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
