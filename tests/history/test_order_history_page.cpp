@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "components/network_image.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
@@ -17,6 +18,7 @@
 #include "history/history_columns.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
+#include "test_environment.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/history_delegates.h"
 #include "views/orders/history_table.h"
@@ -182,6 +184,8 @@ class TestOrderHistoryPage : public QObject {
         page_->show();
         click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
         QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Select Date Range"));
+        QVERIFY(navigator_->dialogs.last().dismissible);
         const auto dialog = buildContent<DateRangeDialog>(navigator_->dialogs.last());
         QVERIFY(dialog);
         QCOMPARE(dialog->leftMonth()->month(), QDate(2024, 5, 1));
@@ -209,7 +213,9 @@ class TestOrderHistoryPage : public QObject {
 
     void bagInTheSoldProductsTogglesTheCart() {
         auto& products = Registry::get<ProductsController>();
+        const ScopedConfigDir config;  // the picture cache lives there
         const ProductPtr soap = product("p1", "Soap", "12.50");
+        soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
         products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
         page_ = std::make_unique<OrderHistory>();
@@ -219,6 +225,7 @@ class TestOrderHistoryPage : public QObject {
 
         clickActionOfRow(0, true);
         QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Sold products"));
         const auto dialog = buildContent<SoldProductsDialog>(navigator_->dialogs.last());
         QVERIFY(dialog);
         QCOMPARE(dialog->bags().size(), 2);  // the newest sale's two lines
@@ -229,6 +236,9 @@ class TestOrderHistoryPage : public QObject {
             return all;
         }();
         QVERIFY(texts.contains("Soap") && texts.contains("K12.50") && texts.contains("K30"));
+        const auto pictures = dialog->findChildren<NetworkImage*>();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.first()->url(), QStringLiteral("http://127.0.0.1:9/soap.png"));
 
         QTest::mouseClick(dialog->bags().first(), Qt::LeftButton);
         QCOMPARE(cart.cartItems.value().size(), 1);
@@ -248,6 +258,7 @@ class TestOrderHistoryPage : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
         const auto answer = [&](const QString& text) {
             clickActionOfRow(1, false);
+            QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Print Receipt"));
             navigator_->stack = {navigator_->dialogs.last().kind};
             const auto dialog = buildContent<ReprintDialog>(navigator_->dialogs.last());
             QVERIFY(dialog);

@@ -10,7 +10,6 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "styles/icons.h"
-#include "views/orders/dialog_title.h"
 #include "views/orders/month_grid.h"
 
 namespace {
@@ -33,7 +32,7 @@ DateRangeDialog::DateRangeDialog(std::function<void()> rangeChosen, QWidget* par
       rightTitle_(new QLabel(this)) {
     setObjectName(QStringLiteral("historyRangeDialog"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(historyDialogTitle(QStringLiteral("Select Date Range"), this));
+    layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));

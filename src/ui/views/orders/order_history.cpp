@@ -59,6 +59,16 @@ class RangeChip : public QFrame {
     std::function<void()> tapped_;
 };
 
+// The history's dialogs: titled in bold primary colour, closed by a click outside.
+DialogRequest historyDialog(const QString& kind, const QString& title) {
+    DialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.arguments.insert(QStringLiteral("titleColor"), AppPalette::primary());
+    request.dismissible = true;
+    return request;
+}
+
 QPixmap datePicture() {
     QPixmap pixmap(assetPath(QStringLiteral("date.png")));
     if (pixmap.isNull()) {
@@ -173,8 +183,8 @@ void OrderHistory::redraw() {
 
 void OrderHistory::openRangeDialog() {
     QPointer<OrderHistory> page(this);
-    DialogRequest request;
-    request.kind = QStringLiteral("history_range");
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_range"), QStringLiteral("Select Date Range"));
     request.content = [page]() -> QObject* {
         return new DateRangeDialog([page] {
             if (page) {
@@ -190,8 +200,8 @@ void OrderHistory::openSoldProducts(int row) {
     if (!sale) {
         return;
     }
-    DialogRequest request;
-    request.kind = QStringLiteral("history_sold_products");
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
     request.content = [sale]() -> QObject* { return new SoldProductsDialog(sale); };
     Registry::get<Navigator>().showDialog(request);
 }
@@ -202,8 +212,8 @@ void OrderHistory::openReprint(int row) {
         return;
     }
     QPointer<OrderHistory> page(this);
-    DialogRequest request;
-    request.kind = QStringLiteral("history_reprint");
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
     request.content = [page, sale]() -> QObject* {
         return new ReprintDialog([page, sale] {
             if (page) {

@@ -7,20 +7,24 @@
 
 #include "controllers/registry.h"
 #include "platform/navigator.h"
-#include "views/orders/dialog_title.h"
+#include "styles/colors.h"
 
 ReprintDialog::ReprintDialog(std::function<void()> confirmed, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(historyDialogTitle(QStringLiteral("Print Receipt"), this));
+    layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
     layout->addWidget(new QLabel(QStringLiteral("Confirm to print a Receipt?"), this));
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    cancel->setFlat(true);
-    ok->setFlat(true);
+    for (QPushButton* button : {cancel, ok}) {
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 12px; }")
+                                  .arg(AppPalette::primary().name()));
+    }
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/network_image.h"
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -15,7 +16,6 @@
 #include "platform/clock.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "views/orders/dialog_title.h"
 
 namespace {
 constexpr int kPictureSize = 40;
@@ -44,12 +44,15 @@ QIcon bagIcon(bool filled) {
     return QIcon(pixmap);
 }
 
-QLabel* picturePlaceholder(QWidget* parent) {
-    auto* picture = new QLabel(parent);
-    picture->setFixedSize(kPictureSize, kPictureSize);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(materialIcon(QStringLiteral("image"), QColor(0x9E, 0x9E, 0x9E), 24));
-    picture->setStyleSheet(QStringLiteral("background: #EEEEEE; border-radius: 6px;"));
+// The product's first picture, small with rounded corners; a plain picture while it loads
+// and for a product without one.
+NetworkImage* productPicture(const ProductPtr& product, QWidget* parent) {
+    const QPixmap placeholder =
+        materialIcon(QStringLiteral("image"), QColor(0x9E, 0x9E, 0x9E), kPictureSize);
+    auto* picture =
+        new NetworkImage(QSize(kPictureSize, kPictureSize), placeholder, placeholder, parent);
+    picture->setCornerRadius(6);
+    picture->setUrl(product && !product->images.isEmpty() ? product->images.first() : QString());
     return picture;
 }
 }  // namespace
@@ -57,7 +60,7 @@ QLabel* picturePlaceholder(QWidget* parent) {
 SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("soldProductsDialog"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(historyDialogTitle(QStringLiteral("Sold products"), this));
+    layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
 
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);
@@ -69,6 +72,9 @@ SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, QWidget* parent) : 
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
+    // The list sits on the dialog card itself.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumSize(360, std::min(400, 64 * static_cast<int>(sale->products.size()) + 8));
     layout->addWidget(scroll);
@@ -83,7 +89,7 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
         Registry::get<ProductsController>().products.value(), line.productId.value_or(QString()));
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
-    layout->addWidget(picturePlaceholder(row));
+    layout->addWidget(productPicture(product, row));
 
     auto* texts = new QVBoxLayout();
     auto* name =
