@@ -14,6 +14,7 @@
 #include "platform/config_dir.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
+#include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -68,6 +69,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     // The one cloud database client of the process.
     registry.put(std::make_shared<FirestoreClient>(firestore));
+    // Receipts go to the store's Bluetooth printer unless the printer setting names another.
+    registry.put<PrinterLink>(makePrinterLink(settings.printer));
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
