@@ -121,6 +121,7 @@ class TestPrinterHelper : public QObject {
                                     "-----------------------------\n\n\n\n"}));
         QCOMPARE(world.link->calls.count("list"), 1);
         QCOMPARE(world.link->calls.last(), QStringLiteral("disconnect"));
+        QCOMPARE(world.navigator->overlays, QStringList{"printing_light"});
         QVERIFY(world.navigator->stack.isEmpty());
     }
 

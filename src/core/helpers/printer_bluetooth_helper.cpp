@@ -17,6 +17,8 @@
 namespace {
 
 const QString kPrintingOverlay = QStringLiteral("printing");
+// The test page shows the lighter variant of the same overlay.
+const QString kTestPageOverlay = QStringLiteral("printing_light");
 
 // Looked up at every cycle: tests and start-up may register them after the helper is made.
 PrinterLink* currentLink() {
@@ -161,7 +163,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     const QString now = localDateTimeText((registered ? *registered : systemClock).now());
 
     if (navigator) {
-        navigator->showOverlay(kPrintingOverlay);
+        navigator->showOverlay(kTestPageOverlay);
     }
     qCInfo(lcPrint) << "Connecting to printer";
     co_await connectToStorePrinter(store, link, nullptr);

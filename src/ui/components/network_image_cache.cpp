@@ -1,11 +1,11 @@
 #include "components/network_image_cache.h"
 
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 
 #include "controllers/registry.h"
+#include "images/image_loader.h"
 #include "styles/icons.h"
 
 NetworkImageCache& NetworkImageCache::instance() {
@@ -16,7 +16,9 @@ NetworkImageCache& NetworkImageCache::instance() {
     return registry.put(std::make_shared<NetworkImageCache>());
 }
 
-NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent) {}
+NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent) {
+    connect(&ImageLoader::shared(), &ImageLoader::finished, this, &NetworkImageCache::onLoaded);
+}
 
 NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap* out) {
     if (const QPixmap* cached = pictures_.object(url)) {
@@ -26,14 +28,21 @@ NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap*
     if (failed_.contains(url)) {
         return State::Failed;
     }
-    const QUrl address(url);
-    if (url.isEmpty() || !address.isValid() ||
-        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    if (!ImageLoader::isFetchable(url)) {
         failed_.insert(url);
         return State::Failed;
     }
     if (!loading_.contains(url)) {
-        fetch(url);
+        loading_.insert(url);
+        // Answers at once when the loader already holds the picture.
+        ImageLoader::shared().request(url);
+        if (const QPixmap* cached = pictures_.object(url)) {
+            *out = *cached;
+            return State::Ready;
+        }
+        if (failed_.contains(url)) {
+            return State::Failed;
+        }
     }
     return State::Loading;
 }
@@ -47,24 +56,17 @@ QPixmap NetworkImageCache::placeholderSymbol(const QString& symbol, int size) {
     return *it;
 }
 
-void NetworkImageCache::fetch(const QString& url) {
-    loading_.insert(url);
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network_.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        loading_.remove(url);
-        QPixmap pixmap;
-        if (reply->error() != QNetworkReply::NoError || !pixmap.loadFromData(reply->readAll())) {
-            failed_.insert(url);
-        } else {
-            const int kilobytes = std::max(1, pixmap.width() * pixmap.height() * 4 / 1024);
-            pictures_.insert(url, new QPixmap(pixmap), kilobytes);
-        }
-        Q_EMIT pictureArrived(url);
-    });
+void NetworkImageCache::onLoaded(const QString& url, const QImage& image) {
+    if (!loading_.remove(url)) {
+        return;  // asked for by another screen
+    }
+    if (image.isNull()) {
+        failed_.insert(url);
+    } else {
+        const int kilobytes = std::max(1, static_cast<int>(image.sizeInBytes() / 1024));
+        pictures_.insert(url, new QPixmap(QPixmap::fromImage(image)), kilobytes);
+    }
+    Q_EMIT pictureArrived(url);
 }
 
 void paintProductPicture(QPainter& painter, const QRectF& box, const QString& url, qreal radius) {

@@ -2,13 +2,13 @@
 
 #include <QCache>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
 
-// Product pictures loaded from their addresses and kept in memory, so tiles and cart lines
-// ask for them on every paint. Only what is on screen asks; each address is fetched once.
+// Product pictures ready to paint, so tiles and cart lines can ask for them on every paint.
+// Only what is on screen asks; the fetching, with its memory and disk caches, is the shared
+// ImageLoader's.
 class NetworkImageCache : public QObject {
     Q_OBJECT
   public:
@@ -31,9 +31,8 @@ class NetworkImageCache : public QObject {
     void pictureArrived(const QString& url);
 
   private:
-    void fetch(const QString& url);
+    void onLoaded(const QString& url, const QImage& image);
 
-    QNetworkAccessManager network_;
     QCache<QString, QPixmap> pictures_{64 * 1024};  // cost in kilobytes
     QSet<QString> loading_;
     QSet<QString> failed_;
