@@ -63,7 +63,12 @@ class PaymentDialogTest : public QObject {
         unreachable.emulatorHost = QStringLiteral("127.0.0.1:1");
         scope_->registry().put(std::make_shared<FirestoreClient>(unreachable));
     }
-    void cleanup() { scope_.reset(); }
+    void cleanup() {
+        // Each opening begins a stock transaction; let those refused requests come back
+        // before their client goes.
+        QTest::qWait(50);
+        scope_.reset();
+    }
 
     void keypadComputesTheChange_data() {
         QTest::addColumn<double>("total");
