@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QChartView>
+#include <QList>
+
+#include "models/order_model.h"
+
+class BarTooltipItem;
+class QBarSeries;
+
+// Sales per month as bars: one red bar for each month with sales, in month order, with a
+// tooltip naming the month and its total.
+class SalesBarChart : public QChartView {
+    Q_OBJECT
+  public:
+    static constexpr qreal kBarWidthPx = 34;
+
+    explicit SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
+
+    // Month numbers of the bar groups, left to right.
+    QList<int> months() const { return months_; }
+    QBarSeries* series() const { return series_; }
+    BarTooltipItem* tooltip() const { return tooltip_; }
+    // What a touch on the bar at `index` shows; hides the tooltip for -1.
+    void showTooltipFor(int index);
+
+  private:
+    void fitBarWidth();
+
+    QList<int> months_;
+    QList<double> amounts_;
+    QBarSeries* series_;
+    BarTooltipItem* tooltip_;
+};
+
+// The two monthly sales charts of the statistics page, built from one order per day with
+// sales.
+class Charts {
+  public:
+    static SalesBarChart* barChartSales(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
+    // Twelve points, January to December, over a band between 1 and 100.
+    static QChartView* lineChartSales(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
+};
