@@ -1,0 +1,197 @@
+#include "helpers/printer_bluetooth_helper.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <exception>
+
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "helpers/date_time_text.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
+#include "printing/print_log.h"
+#include "printing/receipt_layout.h"
+
+namespace {
+
+const QString kPrintingOverlay = QStringLiteral("printing");
+
+// Looked up at every cycle: tests and start-up may register them after the helper is made.
+PrinterLink* currentLink() {
+    PrinterLink* link = Registry::current().find<PrinterLink>();
+    if (!link) {
+        qCWarning(lcPrint) << "No printer link is set up; nothing can be printed";
+    }
+    return link;
+}
+
+Navigator* currentNavigator() {
+    return Registry::current().find<Navigator>();
+}
+
+QString deviceListText(const QList<PrinterDevice>& devices) {
+    QStringList entries;
+    for (const PrinterDevice& device : devices) {
+        entries.append(device.name + QStringLiteral(" (") + device.address + QLatin1Char(')'));
+    }
+    return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// Connects `link` to the store's printer. A print cycle passes the list it already made (it
+// outlives the call), so the devices are listed only once per cycle.
+QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* link,
+                                        const QList<PrinterDevice>* listed) {
+    try {
+        const QString address = store.store.value() ? store.store.value()->printerMac : QString();
+        qCInfo(lcPrint).noquote() << "Printer address:" << address;
+        if (!link) {
+            co_return false;
+        }
+        const bool alreadyConnected = link->isConnected();
+        qCInfo(lcPrint).noquote() << "Printer link:" << link->describe()
+                                  << "connected:" << alreadyConnected;
+        // Kept out of a conditional expression: GCC 12 destroys coroutine temporaries of
+        // one twice.
+        QList<PrinterDevice> devices;
+        if (listed) {
+            devices = *listed;
+        } else {
+            devices = co_await link->listDevices(address);
+        }
+        qCInfo(lcPrint).noquote() << "Devices:" << deviceListText(devices);
+        const bool connected = co_await link->connectTo(address);
+        if (!connected) {
+            qCWarning(lcPrint).noquote() << "Could not connect to the printer" << address;
+        }
+        co_return connected;
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Connecting to the printer failed:" << error.what();
+    }
+    co_return false;
+}
+
+// Ends a cycle the same way whatever happened before: disconnect, close the overlay.
+QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator) {
+    if (link) {
+        try {
+            co_await link->disconnect();
+        } catch (const std::exception& error) {
+            qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
+        }
+    }
+    if (navigator) {
+        navigator->closeTop();
+    }
+}
+
+// The receipt as it prints now; what it had to print differently goes to the console.
+QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
+                        const UserController& user, const ProductsController& products) {
+    const BuiltReceipt receipt = buildReceipt(
+        order, store.store.value() ? *store.store.value() : StoreModel{},
+        user.user.value() ? *user.user.value() : UserModel{}, products.products.value());
+    for (const QString& warning : receipt.warnings) {
+        qCWarning(lcPrint).noquote() << warning;
+    }
+    return receipt.bytes;
+}
+
+}  // namespace
+
+PrinterBluetoothHelper::PrinterBluetoothHelper(QObject* parent)
+    : QObject(parent),
+      store_(Registry::get<StoreController>()),
+      user_(Registry::get<UserController>()),
+      products_(Registry::get<ProductsController>()) {}
+
+QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
+    // Only these outlive a suspension; `this` may be gone by then (a reprint is not awaited).
+    StoreController& store = store_;
+    UserController& user = user_;
+    ProductsController& products = products_;
+    PrinterLink* link = currentLink();
+    Navigator* navigator = currentNavigator();
+
+    if (navigator) {
+        navigator->showOverlay(kPrintingOverlay);
+    }
+    bool printed = false;
+    try {
+        if (!order) {
+            qCWarning(lcPrint) << "No order was given to print";
+        } else if (link) {
+            const QString address =
+                store.store.value() ? store.store.value()->printerMac : QString();
+            const QList<PrinterDevice> devices = co_await link->listDevices(address);
+            qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
+            co_await connectToStorePrinter(store, link, &devices);
+
+            printed = co_await link->write(receiptBytes(*order, store, user, products));
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Printing the receipt failed:" << error.what();
+    }
+    if (!printed && order) {
+        qCWarning(lcPrint).noquote() << "The receipt of order" << order->orderNo << "did not print";
+    }
+    co_await endCycle(link, navigator);
+    co_return printed;
+}
+
+QCoro::Task<bool> PrinterBluetoothHelper::connectPrinter() {
+    return connectToStorePrinter(store_, currentLink(), nullptr);
+}
+
+QCoro::Task<QList<PrinterDevice>> PrinterBluetoothHelper::listBluetooths() {
+    PrinterLink* link = currentLink();
+    if (!link) {
+        co_return QList<PrinterDevice>{};
+    }
+    co_return co_await link->listDevices();
+}
+
+QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
+    StoreController& store = store_;
+    PrinterLink* link = currentLink();
+    Navigator* navigator = currentNavigator();
+    const Clock* registered = Registry::current().find<Clock>();
+    const SystemClock systemClock;
+    const QString now = localDateTimeText((registered ? *registered : systemClock).now());
+
+    if (navigator) {
+        navigator->showOverlay(kPrintingOverlay);
+    }
+    qCInfo(lcPrint) << "Connecting to printer";
+    co_await connectToStorePrinter(store, link, nullptr);
+    qCInfo(lcPrint) << "Connected to printer";
+
+    bool printed = false;
+    if (link) {
+        const bool heading = co_await link->write(
+            QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"));
+        const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(now) +
+                                 QStringLiteral("\n-----------------------------\n\n\n\n");
+        const bool dated = co_await link->write(dateLine.toLatin1());
+        printed = heading && dated;
+    }
+    if (!printed) {
+        qCWarning(lcPrint) << "The test page did not print";
+    }
+    co_await endCycle(link, navigator);
+    co_return printed;
+}
+
+QString PrinterBluetoothHelper::formatDate(const QString& localDateTime) {
+    const std::optional<LocalMicros> at = parseLocalDateTimeText(localDateTime);
+    if (!at) {
+        return localDateTime;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(toDateTime(*at), QStringLiteral("ddd, dd MMM yyyy  HH:mm"));
+}
+
+QByteArray PrinterBluetoothHelper::_receipt(const OrderModel& order) const {
+    return receiptBytes(order, store_, user_, products_);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "models/order_model.h"
+#include "printing/printer_link.h"
+
+class ProductsController;
+class StoreController;
+class UserController;
+
+// The client's way to the store's receipt printer. Construct one where printing happens;
+// it looks up the store, user and products holders in the registry when it is made, and
+// the PrinterLink and Navigator from the registry at every print.
+//
+// Every cycle (list, connect, write, disconnect) shows the "printing" overlay, always
+// closes it and always disconnects, whatever fails. Nothing here throws: a failure is
+// written to the console (category tallimo.print) and reported by the result, so a
+// caller that must tell the cashier can, and one that does not care can drop the task.
+// The helper may be destroyed while a print it started is still running.
+class PrinterBluetoothHelper : public QObject {
+    Q_OBJECT
+  public:
+    explicit PrinterBluetoothHelper(QObject* parent = nullptr);
+
+    // Prints the receipt of `order`. True when every byte of the receipt reached the
+    // printer; false when no connection could be made or the write failed (nothing or not
+    // all of it printed). The checkout awaits it; a reprint may start it and not wait.
+    QCoro::Task<bool> printReceipt(OrderPtr order);
+
+    // Connects the link to the store's printer (the store's printer address, unless the
+    // printer setting names another printer). True when connected.
+    QCoro::Task<bool> connectPrinter();
+
+    // The link's device list, unchanged.
+    QCoro::Task<QList<PrinterDevice>> listBluetooths();
+
+    // Prints the plain-text test page. True when both parts of it reached the printer.
+    QCoro::Task<bool> testPrint();
+
+    // "Wed, 01 May 2024  13:45" from a local date-time text; the text unchanged when it is
+    // not one.
+    static QString formatDate(const QString& localDateTime);
+
+    // The ESC/POS bytes of the receipt of `order` as it prints now (today's store details,
+    // cashier and product names and prices, the order's own amounts).
+    QByteArray _receipt(const OrderModel& order) const;
+
+  private:
+    StoreController& store_;
+    UserController& user_;
+    ProductsController& products_;
+};

@@ -1,0 +1,3 @@
+#include "printing/print_log.h"
+
+Q_LOGGING_CATEGORY(lcPrint, "tallimo.print")

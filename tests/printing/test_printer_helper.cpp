@@ -1,0 +1,158 @@
+#include <qcorotask.h>
+#include <QtTest>
+
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "fake_printer_link.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "platform/clock.h"
+#include "receipt_fixture.h"
+#include "recording_navigator.h"
+
+using namespace std::chrono_literals;
+
+// A registry with the holders filled from the fixture shop, a fake link and a navigator.
+struct PrintingWorld {
+    Registry::Scope scope;
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)));
+    std::shared_ptr<FakePrinterLink> link = std::make_shared<FakePrinterLink>();
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+
+    explicit PrintingWorld(bool withLink = true) {
+        Registry& registry = scope.registry();
+        registry.put<Clock>(clock);
+        registerStateHolders(registry, *clock);
+        if (withLink) {
+            registry.put<PrinterLink>(link);
+        }
+        registry.put<Navigator>(navigator);
+        Registry::get<StoreController>().store.set(std::make_shared<StoreModel>(fixture::store()));
+        Registry::get<UserController>().user.set(std::make_shared<UserModel>(fixture::cashier()));
+        Registry::get<ProductsController>().products.set(fixture::products());
+    }
+};
+
+class TestPrinterHelper : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void receiptCycleListsOnceAndPrintsTheReceipt() {
+        PrintingWorld world;
+        PrinterBluetoothHelper helper;
+        const OrderPtr sale = std::make_shared<OrderModel>(fixture::sale());
+
+        const bool printed = QCoro::waitFor(helper.printReceipt(sale));
+
+        QVERIFY(printed);
+        const QByteArray receipt = helper._receipt(*sale);
+        QCOMPARE(world.link->calls,
+                 QStringList({"list", "status", "connect AA:BB:CC:DD:EE:FF",
+                              QStringLiteral("write %1").arg(receipt.size()), "disconnect"}));
+        QCOMPARE(world.link->printed(), receipt);
+        QCOMPARE(world.navigator->overlays, QStringList{"printing"});
+        QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    // Whatever fails, the overlay closes, the link is disconnected and the caller learns
+    // that nothing printed.
+    void failedCyclesCloseTheOverlayAndSaySo_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no store linked") << "unlinked";
+        QTest::newRow("printer off") << "connect";
+        QTest::newRow("write fails") << "write";
+    }
+
+    void failedCyclesCloseTheOverlayAndSaySo() {
+        QFETCH(QString, failure);
+        for (const bool testPage : {false, true}) {
+            PrintingWorld world;
+            if (failure == "unlinked") {
+                Registry::get<StoreController>().store.set(std::make_shared<StoreModel>());
+            }
+            world.link->failConnect = failure == "connect";
+            world.link->failWrite = failure == "write";
+            world.navigator->showDialog(DialogRequest{"payment", {}, {}, {}, true, {}});
+            PrinterBluetoothHelper helper;
+
+            const bool printed = testPage ? QCoro::waitFor(helper.testPrint())
+                                          : QCoro::waitFor(helper.printReceipt(
+                                                std::make_shared<OrderModel>(fixture::sale())));
+
+            QVERIFY(!printed);
+            QVERIFY(world.link->printed().isEmpty());
+            QCOMPARE(world.link->calls.last(), QStringLiteral("disconnect"));
+            QCOMPARE(world.navigator->stack, QStringList{"payment"});
+        }
+    }
+
+    void withoutALinkNothingPrintsAndTheOverlayCloses() {
+        PrintingWorld world(false);
+        PrinterBluetoothHelper helper;
+        QVERIFY(
+            !QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
+        QCOMPARE(world.navigator->overlays, QStringList{"printing"});
+        QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    // A line whose product is gone and a name the printer cannot show still print.
+    void unbuildableDataStillPrints() {
+        PrintingWorld world;
+        Registry::get<ProductsController>().products.set(
+            {fixture::product("p1", QStringLiteral("\u0427ai"), "2.0")});
+        OrderModel sale = fixture::sale();
+        sale.products.append(OrderItem{QStringLiteral("gone-7"), QStringLiteral("1")});
+        PrinterBluetoothHelper helper;
+
+        QVERIFY(QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(sale))));
+        QVERIFY(world.link->printed().contains("?ai"));
+        QVERIFY(world.link->printed().contains("gone-7"));
+        QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    void testPageIsTheFixedPlainText() {
+        PrintingWorld world;
+        PrinterBluetoothHelper helper;
+        QVERIFY(QCoro::waitFor(helper.testPrint()));
+        QCOMPARE(world.link->writes,
+                 QList<QByteArray>({"\n\n PRINT TEST \n -----------------------------\n\n",
+                                    "Date / Time: Wed, 01 May 2024  13:45\n"
+                                    "-----------------------------\n\n\n\n"}));
+        QCOMPARE(world.link->calls.count("list"), 1);
+        QCOMPARE(world.link->calls.last(), QStringLiteral("disconnect"));
+        QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    // A reprint is started and not awaited; its screen may be gone before it ends.
+    void printOutlivesItsHelper() {
+        PrintingWorld world;
+        world.link->delay = 20ms;
+        auto* helper = new PrinterBluetoothHelper;
+        QCoro::Task<bool> print =
+            helper->printReceipt(std::make_shared<OrderModel>(fixture::sale()));
+        delete helper;
+        QVERIFY(QCoro::waitFor(print));
+        QCOMPARE(world.link->writes.size(), 1);
+    }
+
+    void formatDate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("afternoon") << "2024-05-01 13:45:12.123456"
+                                   << "Wed, 01 May 2024  13:45";
+        QTest::newRow("single digits") << "2024-12-09 07:05:00.000"
+                                       << "Mon, 09 Dec 2024  07:05";
+        QTest::newRow("not a date-time") << "yesterday"
+                                         << "yesterday";
+    }
+
+    void formatDate() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PrinterBluetoothHelper::formatDate(text), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrinterHelper)
+#include "test_printer_helper.moc"
