@@ -6,6 +6,8 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QCursor>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -36,11 +38,12 @@ QChart* plainChart(qreal frameOpacity) {
     auto* chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(8, 8, 8, 8));
     chart->setPlotAreaBackgroundVisible(true);
     chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
     chart->setPlotAreaBackgroundPen(QPen(greyAt(frameOpacity), 0.5));
     chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     return chart;
 }
 
@@ -132,9 +135,20 @@ SalesBarChart* Charts::barChartSales(const QList<OrderPtr>& orders, QWidget* par
     return new SalesBarChart(orders, parent);
 }
 
-QChartView* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* parent) {
+SalesLineChart* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* parent) {
+    return new SalesLineChart(orders, parent);
+}
+
+SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
+    : QChartView(parent), line_(new QLineSeries) {
     const LineChartData data = lineChartData(orders);
     QChart* chart = plainChart(0.3);
+    chart->setBackgroundVisible(true);
+    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setBackgroundRoundness(0);
+    // The month names are drawn in the 30 px below the plot, with room at both ends.
+    chart->setMargins(QMargins(16, 8, 16, kMonthLabelSpace));
 
     // The band between 1 and 100, under the line.
     auto* bandTop = new QLineSeries;
@@ -146,20 +160,15 @@ QChartView* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* paren
     band->setPen(Qt::NoPen);
     chart->addSeries(band);
 
-    auto* line = new QLineSeries;
-    line->append(data.points);
-    line->setPen(QPen(kRed, 2));
-    line->setPointsVisible(true);
-    chart->addSeries(line);
+    line_->append(data.points);
+    line_->setPen(QPen(kRed, 2));
+    line_->setPointsVisible(true);
+    chart->addSeries(line_);
 
-    auto* monthsAxis = new QCategoryAxis;
-    monthsAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    monthsAxis->setStartValue(0);
-    for (int month = 1; month <= 12; ++month) {
-        monthsAxis->append(monthName(month), month);
-    }
+    auto* monthsAxis = new QValueAxis;
     monthsAxis->setRange(1, 12);
-    monthsAxis->setLabelsFont(pointFont(8));
+    monthsAxis->setTickCount(12);
+    monthsAxis->setLabelsVisible(false);
     monthsAxis->setGridLinePen(QPen(greyAt(0.3), 0.5));
     monthsAxis->setLineVisible(false);
     auto* amountsAxis = new QValueAxis;
@@ -173,10 +182,21 @@ QChartView* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* paren
         series->attachAxis(monthsAxis);
         series->attachAxis(amountsAxis);
     }
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setBackgroundBrush(Qt::white);
 
-    auto* view = new QChartView(chart, parent);
-    view->setRenderHint(QPainter::Antialiasing);
-    QObject::connect(line, &QLineSeries::hovered, view, [](const QPointF& point, bool entered) {
+    for (int month = 1; month <= 12; ++month) {
+        auto* label = new QGraphicsSimpleTextItem(monthName(month));
+        label->setFont(pointFont(8));
+        label->setBrush(QColor(0x61, 0x61, 0x61));
+        chart->scene()->addItem(label);
+        monthLabels_.append(label);
+    }
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeMonthLabels(); });
+    placeMonthLabels();
+
+    connect(line_, &QLineSeries::hovered, this, [](const QPointF& point, bool entered) {
         if (!entered) {
             QToolTip::hideText();
             return;
@@ -185,5 +205,23 @@ QChartView* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* paren
         QToolTip::showText(QCursor::pos(),
                            QStringLiteral("%1: K%2").arg(monthName(month), amountText(point.y())));
     });
-    return view;
+}
+
+QStringList SalesLineChart::monthLabels() const {
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem* label : monthLabels_) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+void SalesLineChart::placeMonthLabels() {
+    // Each name centred under its month's point (x is the month number).
+    const QRectF plot = chart()->plotArea();
+    for (qsizetype i = 0; i < monthLabels_.size(); ++i) {
+        QGraphicsSimpleTextItem* label = monthLabels_[i];
+        const QPointF at = chart()->mapToPosition(QPointF(static_cast<qreal>(i + 1), 0), line_);
+        const QRectF size = label->boundingRect();
+        label->setPos(at.x() - size.width() / 2, plot.bottom() + 6);
+    }
 }

@@ -7,6 +7,8 @@
 
 class BarTooltipItem;
 class QBarSeries;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
 
 // Sales per month as bars: one red bar for each month with sales, in month order, with a
 // tooltip naming the month and its total.
@@ -33,11 +35,30 @@ class SalesBarChart : public QChartView {
     BarTooltipItem* tooltip_;
 };
 
+// Sales per month as a line through twelve points, January to December, over a band
+// between 1 and 100; the value axis runs from 0 to the highest month plus 10.
+class SalesLineChart : public QChartView {
+    Q_OBJECT
+  public:
+    static constexpr int kMonthLabelSpace = 30;
+
+    explicit SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
+
+    QLineSeries* line() const { return line_; }
+    // The names under the month axis, January first.
+    QStringList monthLabels() const;
+
+  private:
+    void placeMonthLabels();
+
+    QLineSeries* line_;
+    QList<QGraphicsSimpleTextItem*> monthLabels_;
+};
+
 // The two monthly sales charts of the statistics page, built from one order per day with
 // sales.
 class Charts {
   public:
     static SalesBarChart* barChartSales(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
-    // Twelve points, January to December, over a band between 1 and 100.
-    static QChartView* lineChartSales(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
+    static SalesLineChart* lineChartSales(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
 };

@@ -7,10 +7,10 @@
 
 class DetailsChartCard;
 class PeriodChip;
-class QChartView;
 class QHBoxLayout;
 class QVBoxLayout;
 class SalesBarChart;
+class SalesLineChart;
 class StatisticsWindow;
 
 // The statistics page: total sales and customers, a reporting period and the monthly sales
@@ -28,7 +28,7 @@ class Stats : public QWidget {
     QList<DetailsChartCard*> cards() const { return cards_; }
     QList<PeriodChip*> chips() const { return chips_; }
     SalesBarChart* barChart() const { return barChart_; }
-    QChartView* lineChart() const { return lineChart_; }
+    SalesLineChart* lineChart() const { return lineChart_; }
 
   private:
     QWidget* buildAiTile();
@@ -45,5 +45,5 @@ class Stats : public QWidget {
     QList<DetailsChartCard*> cards_;
     QList<PeriodChip*> chips_;
     SalesBarChart* barChart_ = nullptr;
-    QChartView* lineChart_ = nullptr;
+    SalesLineChart* lineChart_ = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "views/system/settings.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -12,15 +13,22 @@
 #include "components/title.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "helpers/printer_bluetooth_helper.h"
 #include "platform/asset_paths.h"
 #include "preferences/local_preferences.h"
 #include "styles/colors.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
-Q_LOGGING_CATEGORY(lcSettings, "tallimo.settings")
-
 namespace {
+// Runs the test page and waits for it; the printer link reports the outcome itself. The
+// helper finishes its cycle even when the page is closed meanwhile.
+QCoro::Task<> testPrintAndWait(QPointer<PrinterBluetoothHelper> printer) {
+    if (printer) {
+        co_await printer->testPrint();
+    }
+}
+
 QWidget* sectionHeader(const QString& image, const QString& name, QWidget* parent) {
     auto* header = new QWidget(parent);
     auto* layout = new QHBoxLayout(header);
@@ -64,7 +72,9 @@ QFrame* verticalLine(QWidget* parent) {
 }  // namespace
 
 SettingsPage::SettingsPage(QWidget* parent)
-    : QWidget(parent), store_(Registry::get<StoreController>()) {
+    : QWidget(parent),
+      store_(Registry::get<StoreController>()),
+      printer_(new PrinterBluetoothHelper(this)) {
     setObjectName(QStringLiteral("settingsPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
@@ -82,6 +92,7 @@ SettingsPage::SettingsPage(QWidget* parent)
     row->addStretch();
 
     auto* wrapperHolder = new QWidget;
+    wrapperHolder->setObjectName(QStringLiteral("settingsContent"));
     auto* holderLayout = new QVBoxLayout(wrapperHolder);
     holderLayout->setContentsMargins(16, 16, 16, 16);
     holderLayout->addWidget(new ChildWrapper(sections, wrapperHolder));
@@ -90,8 +101,8 @@ SettingsPage::SettingsPage(QWidget* parent)
     scroller->setWidget(wrapperHolder);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    wrapperHolder->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroller->viewport()->setAutoFillBackground(false);
+    wrapperHolder->setStyleSheet(QStringLiteral("#settingsContent { background: transparent; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +142,17 @@ QWidget* SettingsPage::buildPrinterSection() {
     layout->addWidget(macAddress_);
     testPrint_ = new QPushButton(QStringLiteral("Test Print"), section);
     testPrint_->setCursor(Qt::PointingHandCursor);
+    testPrint_->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: %1; border: none; "
+                       "border-radius: 18px; padding: 8px 20px; font-weight: bold; }"
+                       "QPushButton:pressed { background: #EEEEEE; }")
+            .arg(AppPalette::primary().name()));
+    // Raised: a soft shadow under the button.
+    auto* lift = new QGraphicsDropShadowEffect(testPrint_);
+    lift->setBlurRadius(8);
+    lift->setOffset(0, 2);
+    lift->setColor(QColor(0, 0, 0, 70));
+    testPrint_->setGraphicsEffect(lift);
     connect(testPrint_, &QPushButton::clicked, this, &SettingsPage::runTestPrint);
     layout->addWidget(testPrint_, 0, Qt::AlignLeft);
 
@@ -196,5 +218,5 @@ void SettingsPage::setAlwaysPrint(bool on) {
 }
 
 void SettingsPage::runTestPrint() {
-    qCInfo(lcSettings) << "Test print requested";
+    testPrintAndWait(printer_);
 }

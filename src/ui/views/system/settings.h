@@ -5,6 +5,7 @@
 #include <memory>
 
 class ColorPicker;
+class PrinterBluetoothHelper;
 class QLabel;
 class QPushButton;
 class StoreController;
@@ -44,6 +45,7 @@ class SettingsPage : public QWidget {
     void runTestPrint();
 
     StoreController& store_;
+    PrinterBluetoothHelper* printer_;
     QColor screenPickerColor_ = kStartColor;
     bool alwaysPrint_ = false;
     ColorPicker* picker_ = nullptr;
