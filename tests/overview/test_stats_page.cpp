@@ -1,5 +1,6 @@
 #include <QBarSeries>
 #include <QBarSet>
+#include <QGraphicsPathItem>
 #include <QLineSeries>
 #include <QTest>
 #include <QValueAxis>
@@ -131,6 +132,12 @@ class TestStatsPage : public QObject {
         QBarSet* bars = chart->series()->barSets().constFirst();
         QCOMPARE(bars->at(0), 1250.0);
         QCOMPARE(bars->at(1), 40.0);
+        // Drawn 34 px wide, March left of November and taller.
+        const QRectF march = chart->bars()[0]->path().boundingRect();
+        const QRectF november = chart->bars()[1]->path().boundingRect();
+        QCOMPARE(march.width(), 34.0);
+        QVERIFY(march.right() < november.left());
+        QVERIFY(march.height() > november.height());
 
         chart->showTooltipFor(0);
         QVERIFY(chart->tooltip()->isVisible());

@@ -7,8 +7,10 @@
 #include <QCategoryAxis>
 #include <QCursor>
 #include <QGraphicsLayout>
+#include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QPainterPath>
 #include <QToolTip>
 #include <QValueAxis>
 #include <cmath>
@@ -69,12 +71,10 @@ QCategoryAxis* moneyAxis(double maxAmount) {
 SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
     : QChartView(parent), series_(new QBarSeries), tooltip_(new BarTooltipItem) {
     const QMap<int, double> totals = monthTotals(orders);
+    // The series places the bars and takes the touches; the visible bars, with their rounded
+    // tops, are drawn over its invisible ones.
     auto* set = new QBarSet(QStringLiteral("Sales"));
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, kRedAccent);
-    gradient.setColorAt(1, kRed);
-    set->setBrush(gradient);
+    set->setBrush(Qt::transparent);
     set->setPen(Qt::NoPen);
     QStringList names;
     double highest = 0;
@@ -88,6 +88,7 @@ SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
     series_->append(set);
 
     QChart* chart = plainChart(0.2);
+    chart->setAnimationOptions(QChart::NoAnimation);
     chart->addSeries(series_);
     auto* monthsAxis = new QBarCategoryAxis;
     monthsAxis->append(names);
@@ -102,6 +103,15 @@ SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     chart->scene()->addItem(tooltip_);
+    for (qsizetype i = 0; i < months_.size(); ++i) {
+        auto* bar = new QGraphicsPathItem;
+        bar->setPen(Qt::NoPen);
+        bar->setZValue(10);
+        bar->setAcceptedMouseButtons(Qt::NoButton);
+        bar->setAcceptHoverEvents(false);
+        chart->scene()->addItem(bar);
+        bars_.append(bar);
+    }
 
     connect(series_, &QBarSeries::hovered, this,
             [this](bool entered, int index, QBarSet*) { showTooltipFor(entered ? index : -1); });
@@ -109,6 +119,31 @@ SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
             [this](int index, QBarSet*) { showTooltipFor(index); });
     connect(chart, &QChart::plotAreaChanged, this, [this] { fitBarWidth(); });
     fitBarWidth();
+}
+
+void SalesBarChart::placeBars() {
+    for (qsizetype i = 0; i < bars_.size(); ++i) {
+        const QPointF top =
+            chart()->mapToPosition(QPointF(static_cast<qreal>(i), amounts_[i]), series_);
+        const QPointF base = chart()->mapToPosition(QPointF(static_cast<qreal>(i), 0), series_);
+        const QRectF box(top.x() - kBarWidthPx / 2, std::min(top.y(), base.y()), kBarWidthPx,
+                         std::abs(base.y() - top.y()));
+        // Top corners rounded by 2 px, bottom corners square.
+        const qreal radius = std::min<qreal>(kBarCornerRadius, box.height() / 2);
+        QPainterPath path;
+        path.moveTo(box.bottomLeft());
+        path.lineTo(box.left(), box.top() + radius);
+        path.quadTo(box.topLeft(), QPointF(box.left() + radius, box.top()));
+        path.lineTo(box.right() - radius, box.top());
+        path.quadTo(box.topRight(), QPointF(box.right(), box.top() + radius));
+        path.lineTo(box.bottomRight());
+        path.closeSubpath();
+        QLinearGradient gradient(box.topLeft(), box.bottomLeft());
+        gradient.setColorAt(0, kRedAccent);
+        gradient.setColorAt(1, kRed);
+        bars_[i]->setPath(path);
+        bars_[i]->setBrush(gradient);
+    }
 }
 
 void SalesBarChart::showTooltipFor(int index) {
@@ -129,6 +164,7 @@ void SalesBarChart::fitBarWidth() {
     if (groupWidth > 0) {
         series_->setBarWidth(std::min<qreal>(1.0, kBarWidthPx / groupWidth));
     }
+    placeBars();
 }
 
 SalesBarChart* Charts::barChartSales(const QList<OrderPtr>& orders, QWidget* parent) {

@@ -7,6 +7,7 @@
 
 class BarTooltipItem;
 class QBarSeries;
+class QGraphicsPathItem;
 class QGraphicsSimpleTextItem;
 class QLineSeries;
 
@@ -16,6 +17,7 @@ class SalesBarChart : public QChartView {
     Q_OBJECT
   public:
     static constexpr qreal kBarWidthPx = 34;
+    static constexpr qreal kBarCornerRadius = 2;
 
     explicit SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent = nullptr);
 
@@ -23,16 +25,20 @@ class SalesBarChart : public QChartView {
     QList<int> months() const { return months_; }
     QBarSeries* series() const { return series_; }
     BarTooltipItem* tooltip() const { return tooltip_; }
+    // The drawn bars, one per month, left to right.
+    QList<QGraphicsPathItem*> bars() const { return bars_; }
     // What a touch on the bar at `index` shows; hides the tooltip for -1.
     void showTooltipFor(int index);
 
   private:
     void fitBarWidth();
+    void placeBars();
 
     QList<int> months_;
     QList<double> amounts_;
     QBarSeries* series_;
     BarTooltipItem* tooltip_;
+    QList<QGraphicsPathItem*> bars_;
 };
 
 // Sales per month as a line through twelve points, January to December, over a band
