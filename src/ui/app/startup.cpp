@@ -7,12 +7,14 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
+#include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -63,7 +65,12 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
-    registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    const FirestoreConfig& firestore =
+        registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    // The one cloud database client of the process.
+    registry.put(std::make_shared<FirestoreClient>(firestore));
+    // Receipts go to the store's Bluetooth printer unless the printer setting names another.
+    registry.put<PrinterLink>(makePrinterLink(settings.printer));
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);

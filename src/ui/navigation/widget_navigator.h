@@ -17,7 +17,6 @@ class QWidget;
 // provide them; "message" (bold title over the message) is built in. A request with a
 // `content` builder shows that widget instead.
 class WidgetNavigator : public Navigator {
-    Q_OBJECT
 public:
     using DialogBuilder = std::function<QWidget*(const DialogRequest&)>;
     using RootBuilder = std::function<QWidget*()>;

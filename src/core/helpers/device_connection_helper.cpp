@@ -1,0 +1,115 @@
+#include "helpers/device_connection_helper.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <memory>
+
+#include "cloud/cloud_error.h"
+#include "cloud/document_mapping.h"
+#include "cloud/firestore_client.h"
+#include "controllers/loader_status_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "helpers/methods.h"
+#include "platform/navigator.h"
+
+Q_LOGGING_CATEGORY(lcDownload, "tallimo.cloud")
+
+namespace {
+
+// The confirmation runs on its own; its Methods object lives as long as the send.
+QCoro::Task<> sendConfirmation(std::shared_ptr<Methods> methods, QString phone) {
+    try {
+        co_await methods->sendSMS(std::move(phone));
+    } catch (const std::exception& error) {
+        qCWarning(lcDownload).noquote() << "Link confirmation message failed:" << error.what();
+    }
+}
+
+}  // namespace
+
+DeviceConnectionHelper::DeviceConnectionHelper(QObject* parent)
+    : QObject(parent),
+      store_(Registry::get<StoreController>()),
+      user_(Registry::get<UserController>()),
+      products_(Registry::get<ProductsController>()),
+      orders_(Registry::get<OrdersController>()),
+      loader_(Registry::get<LoaderStatusController>()) {}
+
+QCoro::Task<> DeviceConnectionHelper::getConnectedDeviceDetails(QString linkId) {
+    try {
+        co_await download(std::move(linkId));
+    } catch (const std::exception& error) {
+        qCWarning(lcDownload).noquote() << "Account download failed:" << error.what();
+        throw;
+    }
+}
+
+QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
+    FirestoreClient& client = Registry::get<FirestoreClient>();
+
+    // 1-3: the link, then the store and the user it names (ids checked before any request).
+    QString linkCollection = QStringLiteral("linked_devices");
+    const FirestoreDocument linkDocument = co_await client.get(linkCollection, linkId);
+    const LinkTarget link = linkFromDocument(linkDocument);
+    QString storeCollection = QStringLiteral("store");
+    const FirestoreDocument storeDocument = co_await client.get(storeCollection, link.storeId);
+    QString userCollection = QStringLiteral("users");
+    const FirestoreDocument userDocument = co_await client.get(userCollection, link.userId);
+
+    // 4-5
+    UserPtr user = userFromDocument(userDocument);
+    StorePtr store = storeFromDocument(storeDocument);
+    store_.store.set(store);
+    store_.update();
+    user_.user.set(user);
+    user_.update();
+    loader_.message.set(QStringLiteral("Fetching products..."));
+    loader_.update();
+
+    // 6: answers are kept undecoded until step 11, so a large catalogue is held once.
+    QString productCollection = QStringLiteral("product");
+    QList<FieldFilter> productFilters{
+        {QStringLiteral("store_id"), FirestoreValue::string(link.storeId)}};
+    const QueryResponse productAnswer =
+        co_await client.queryResponse(productCollection, productFilters);
+
+    // 7-8: the owner rule on the holders' current records.
+    loader_.message.set(QStringLiteral("Fetching Orders details..."));
+    loader_.update();
+    const StoreModel& currentStore = *store_.store.value();
+    const UserModel& currentUser = *user_.user.value();
+    QList<FieldFilter> orderFilters{
+        {QStringLiteral("storeId"), FirestoreValue::string(currentStore.storeId)}};
+    if (!isStoreOwner(currentUser, currentStore)) {
+        orderFilters.append({QStringLiteral("user"), FirestoreValue::string(currentUser.user)});
+    }
+    QString orderCollection = QStringLiteral("order");
+    const QueryResponse orderAnswer = co_await client.queryResponse(orderCollection, orderFilters);
+
+    // 9: not awaited; its outcome only reaches the console.
+    sendConfirmation(std::make_shared<Methods>(), store_.store.value()->phone);
+
+    // 10-11
+    loader_.message.set(QStringLiteral("Almost done!..."));
+    loader_.update();
+    QList<ProductPtr> products;
+    productAnswer.forEachDocument(
+        [&](FirestoreDocument&& document) { products.append(productFromDocument(document)); });
+    QList<OrderPtr> orders;
+    orderAnswer.forEachDocument(
+        [&](FirestoreDocument&& document) { orders.append(orderFromDocument(document)); });
+
+    // 12
+    products_.products.set(std::move(products));
+    orders_.orders.set(std::move(orders));
+    orders_.update();
+    products_.update();
+
+    // 13: one tick only; the shell replaces this screen, and with it this helper.
+    QTimer::singleShot(shellDelay_, this,
+                       [] { Registry::get<Navigator>().replaceRoot(Navigator::kShellRoot); });
+}

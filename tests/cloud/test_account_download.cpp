@@ -1,0 +1,291 @@
+#include <QTcpServer>
+#include <QTest>
+
+#include "cloud/document_mapping.h"
+#include "cloud/firestore_client.h"
+#include "controllers/loader_status_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "helpers/device_connection_helper.h"
+#include "platform/clock.h"
+#include "recording_navigator.h"
+#include "recording_network_access_manager.h"
+#include "run_task.h"
+#include "settings/app_settings.h"
+#include "test_environment.h"
+
+using emulator::boolean;
+using emulator::str;
+using namespace std::chrono_literals;
+
+namespace {
+
+FirestoreFields store(const QString& email) {
+    FirestoreFields fields;
+    for (const char* field : {"name", "description", "address", "district", "province", "area",
+                              "logo", "printer_mac", "datetime", "street", "cover"}) {
+        fields.insert(field, str(field));
+    }
+    fields.insert("email", str(email));
+    fields.insert("phone", str("+260971234567"));
+    fields.insert("location", str("-15.4,28.3"));
+    fields.insert("hasDelivery", boolean(false));
+    fields.insert("isOnline", boolean(true));
+    return fields;
+}
+
+FirestoreFields user(const QString& email, const QString& name) {
+    return {{"email", str(email)},
+            {"displayName", str(name)},
+            {"photo", str("p.png")},
+            {"datetime", str("2024-01-01 08:00:00.000")},
+            {"isAdmin", boolean(false)}};
+}
+
+FirestoreFields product(const QString& storeId, const QString& name) {
+    return {{"store_id", str(storeId)},
+            {"name", str(name)},
+            {"description", str("")},
+            {"category", str("Home")},
+            {"images", FirestoreValue::array({})},
+            {"stock_quantity", str("9")},
+            {"price", str("5.0")},
+            {"quantity", str("9")},
+            {"tax", str("0")},
+            {"cost", str("4")}};
+}
+
+FirestoreFields order(const QString& storeId, const QString& userId, const QString& total) {
+    return {{"orderNo", str("ORD-" + total)},
+            {"products", FirestoreValue::array(
+                             {FirestoreValue::map({{"productId", str("p1")}, {"qty", str("1")}})})},
+            {"datetime", str("2024-05-01 14:03:27.123")},
+            {"quantity", str("1")},
+            {"total", str(total)},
+            {"tax", str("0")},
+            {"subtotal", str(total)},
+            {"cash", str(total)},
+            {"change", str("0")},
+            {"customer", str("")},
+            {"user", str(userId)},
+            {"storeId", str(storeId)}};
+}
+
+FirestoreFields linkFields(const QString& userId, const QString& storeId) {
+    return {{"linked_id", str("device-1")},
+            {"userid", str(userId)},
+            {"storeid", str(storeId)},
+            {"isConnected", boolean(true)}};
+}
+
+// Warnings and info lines of the run, for asserting on the console.
+QStringList* capturedLines = nullptr;
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (capturedLines) {
+        capturedLines->append(message);
+    }
+}
+
+}  // namespace
+
+class TestAccountDownload : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        REQUIRE_EMULATOR();
+        project_ = emulator::freshProjectId(QStringLiteral("download"));
+        FirestoreClient client(emulator::config(project_));
+        emulator::seed(client, "store",
+                       {{"s1", store("owner@shop.zm")},
+                        {"s2", store("other@shop.zm")},
+                        {"bad", store("owner@shop.zm")},
+                        {"empty", store("owner@shop.zm")}});
+        emulator::seed(client, "users",
+                       {{"owner", user("owner@shop.zm", "Owner")},
+                        // Differs from the store's email only in letter case: not the owner.
+                        {"cashier", user("Owner@shop.zm", "Cashier")}});
+        emulator::seed(client, "product",
+                       {{"p1", product("s1", "Soap")},
+                        {"p2", product("s1", "Salt")},
+                        {"p3", product("s2", "Rice")}});
+        FirestoreFields noCost = product("bad", "No cost");
+        noCost.remove("cost");
+        emulator::seed(client, "product", "p4", noCost);
+        emulator::seed(client, "order",
+                       {{"o1", order("s1", "owner", "10.0")},
+                        {"o2", order("s1", "cashier", "20.0")},
+                        {"o3", order("s1", "owner", "30.0")},
+                        {"o4", order("s2", "cashier", "40.0")}});
+        emulator::seed(client, "linked_devices",
+                       {{"L-owner", linkFields("owner", "s1")},
+                        {"L-cashier", linkFields("cashier", "s1")},
+                        {"L-bad", linkFields("owner", "bad")},
+                        {"L-empty", linkFields("owner", "empty")}});
+    }
+    void cleanupTestCase() {
+        if (!project_.isEmpty()) {
+            emulator::clearProject(project_);
+        }
+    }
+
+    void init() {
+        REQUIRE_EMULATOR();
+        scope_ = std::make_unique<Registry::Scope>();
+        Registry& registry = scope_->registry();
+        registerStateHolders(registry, FakeClock());
+        network_ = std::make_shared<RecordingNetworkAccessManager>();
+        registry.put(std::make_shared<FirestoreClient>(emulator::config(project_), network_.get()));
+        auto navigator = std::make_shared<RecordingNavigator>();
+        registry.put<Navigator>(navigator);
+        navigator_ = navigator.get();
+        // No gateway listens here: the confirmation fails on its own, the download goes on.
+        AppSettings settings;
+        settings.smsHost = QStringLiteral("127.0.0.1:1");
+        registry.put(std::make_shared<AppSettings>(settings));
+        events_.clear();
+        auto record = [this](Holder& holder, const QString& name) {
+            connect(&holder, &Holder::updated, this, [this, name, &holder] {
+                if (name == QLatin1String("loader")) {
+                    events_.append(static_cast<LoaderStatusController&>(holder).message.value());
+                } else {
+                    events_.append(name);
+                }
+            });
+        };
+        record(Registry::get<StoreController>(), "store");
+        record(Registry::get<UserController>(), "user");
+        record(Registry::get<LoaderStatusController>(), "loader");
+        record(Registry::get<OrdersController>(), "orders");
+        record(Registry::get<ProductsController>(), "products");
+    }
+    void cleanup() {
+        scope_.reset();
+        network_.reset();
+    }
+
+    void ownerGetsEveryOrderOfTheStore() {
+        DeviceConnectionHelper helper;
+        helper.setShellDelay(50ms);
+        runTask(helper.getConnectedDeviceDetails("L-owner"));
+        QCOMPARE(events_,
+                 QStringList({"store", "user", "Fetching products...", "Fetching Orders details...",
+                              "Almost done!...", "orders", "products"}));
+        QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("s1"));
+        QCOMPARE(Registry::get<UserController>().user.value()->displayName,
+                 QStringLiteral("Owner"));
+        QStringList products;
+        for (const ProductPtr& p : Registry::get<ProductsController>().products.value()) {
+            products.append(p->productId + ":" + p->name);
+        }
+        QCOMPARE(products, QStringList({"p1:Soap", "p2:Salt"}));
+        QStringList orders;
+        for (const OrderPtr& o : Registry::get<OrdersController>().orders.value()) {
+            orders.append(o->orderNo);
+        }
+        QCOMPARE(orders, QStringList({"ORD-10.0", "ORD-20.0", "ORD-30.0"}));
+        // The shell opens once the delay has passed, once.
+        QVERIFY(navigator_->roots.isEmpty());
+        QTRY_COMPARE(navigator_->roots, QStringList{Navigator::kShellRoot});
+        QTest::qWait(100);
+        QCOMPARE(navigator_->roots.size(), 1);
+    }
+
+    void cashierGetsOnlyTheirOwnOrders() {
+        DeviceConnectionHelper helper;
+        helper.setShellDelay(10ms);
+        runTask(helper.getConnectedDeviceDetails("L-cashier"));
+        const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first()->user, QStringLiteral("cashier"));
+        QCOMPARE(orders.first()->total, 20.0);
+        // The orders query carried both filters.
+        const auto query = std::find_if(
+            network_->sent.cbegin(), network_->sent.cend(),
+            [](const auto& sent) { return sent.body.contains("\"collectionId\":\"order\""); });
+        QVERIFY(query != network_->sent.cend());
+        QVERIFY(query->body.contains("\"AND\""));
+        QVERIFY(query->body.contains("\"stringValue\":\"cashier\""));
+        QTRY_COMPARE(navigator_->roots.size(), 1);
+    }
+
+    void emptyStoreOpensTheShellWithEmptyLists() {
+        Registry::get<ProductsController>().products.set({std::make_shared<ProductModel>()});
+        DeviceConnectionHelper helper;
+        helper.setShellDelay(10ms);
+        runTask(helper.getConnectedDeviceDetails("L-empty"));
+        QVERIFY(Registry::get<ProductsController>().products.value().isEmpty());
+        QVERIFY(Registry::get<OrdersController>().orders.value().isEmpty());
+        QTRY_COMPARE(navigator_->roots.size(), 1);
+    }
+
+    void mappingFailureKeepsTheEarlierSteps() {
+        const QList<ProductPtr> previousProducts{std::make_shared<ProductModel>()};
+        const QList<OrderPtr> previousOrders{std::make_shared<OrderModel>()};
+        Registry::get<ProductsController>().products.set(previousProducts);
+        Registry::get<OrdersController>().orders.set(previousOrders);
+        QStringList lines;
+        capturedLines = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        DeviceConnectionHelper helper;
+        helper.setShellDelay(10ms);
+        QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
+                                 runTask(helper.getConnectedDeviceDetails("L-bad")));
+        qInstallMessageHandler(previous);
+        capturedLines = nullptr;
+
+        QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("bad"));
+        QCOMPARE(Registry::get<UserController>().user.value()->user, QStringLiteral("owner"));
+        QCOMPARE(Registry::get<LoaderStatusController>().message.value(),
+                 QStringLiteral("Almost done!..."));
+        QCOMPARE(Registry::get<ProductsController>().products.value().first(),
+                 previousProducts.first());
+        QCOMPARE(Registry::get<OrdersController>().orders.value().first(), previousOrders.first());
+        QVERIFY(!events_.contains("products") && !events_.contains("orders"));
+        QVERIFY(lines.join("\n").contains("product/p4: field \"cost\" is missing"));
+        QTest::qWait(100);
+        QVERIFY(navigator_->roots.isEmpty());
+    }
+
+    void hostileLinkIdsSendNoFurtherRequest_data() {
+        QTest::addColumn<QString>("storeId");
+        QTest::newRow("climb") << "../users/x";
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("dotdot") << "..";
+        QTest::newRow("empty") << "";
+    }
+    void hostileLinkIdsSendNoFurtherRequest() {
+        QFETCH(QString, storeId);
+        const QString linkId = QStringLiteral("L-hostile-%1").arg(QTest::currentDataTag());
+        emulator::seed(Registry::get<FirestoreClient>(), "linked_devices", linkId,
+                       linkFields("owner", storeId));
+        network_->sent.clear();
+        QStringList lines;
+        capturedLines = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        DeviceConnectionHelper helper;
+        QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
+                                 runTask(helper.getConnectedDeviceDetails(linkId)));
+        qInstallMessageHandler(previous);
+        capturedLines = nullptr;
+
+        // Only the link itself was read; nothing was asked of any other document.
+        QCOMPARE(network_->sent.size(), 1);
+        QVERIFY(network_->sent.first().body.contains(("linked_devices/" + linkId).toUtf8()));
+        QVERIFY(events_.isEmpty());
+        QVERIFY(lines.join("\n").contains("field \"storeid\""));
+    }
+
+  private:
+    QString project_;
+    std::unique_ptr<Registry::Scope> scope_;
+    std::shared_ptr<RecordingNetworkAccessManager> network_;
+    RecordingNavigator* navigator_ = nullptr;
+    QStringList events_;
+};
+
+QTEST_GUILESS_MAIN(TestAccountDownload)
+#include "test_account_download.moc"
