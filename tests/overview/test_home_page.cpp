@@ -93,7 +93,7 @@ class TestHomePage : public QObject {
         fixture.setUser({"u1", "Mary Banda", "mary@example.com", ""});
         StoreModel store;
         store.name = QStringLiteral("Corner Shop");
-        store.description = QStringLiteral("Groceries");
+        store.description = QStringLiteral("<b>Groceries</b>");
         store.area = QStringLiteral("Kabulonga");
         store.district = QStringLiteral("Lusaka");
         store.province = QStringLiteral("Lusaka");
@@ -116,9 +116,16 @@ class TestHomePage : public QObject {
         }
         const QStringList texts = labelTexts(home);
         for (const char* text :
-             {"CASHIER", "Mary Banda", "mary@example.com", "Store Info", "Corner Shop", "Groceries",
-              "Location", "Kabulonga, Lusaka, Lusaka", "Contact", "shop@example.com,", "0977,"}) {
+             {"CASHIER", "Mary Banda", "mary@example.com", "Store Info", "Corner Shop",
+              "<b>Groceries</b>", "Location", "Kabulonga, Lusaka, Lusaka", "Contact",
+              "shop@example.com,", "0977,"}) {
             QVERIFY2(texts.contains(QString::fromLatin1(text)), text);
+        }
+        // Cloud texts are shown as they stand, not as markup.
+        for (const QLabel* label : home.findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("<b>Groceries</b>")) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
         }
     }
 

@@ -28,6 +28,8 @@ QFrame* whiteBox(const QString& name, QWidget* parent) {
 
 QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
     auto* result = new QLabel(text, parent);
+    // Store and user texts come from the cloud: shown as they stand, never as markup.
+    result->setTextFormat(Qt::PlainText);
     result->setWordWrap(true);
     if (!style.isEmpty()) {
         result->setStyleSheet(style);
