@@ -139,8 +139,10 @@ class TestStatsPage : public QObject {
         QVERIFY(march.right() < november.left());
         QVERIFY(march.height() > november.height());
 
-        chart->showTooltipFor(0);
-        QVERIFY(chart->tooltip()->isVisible());
+        // Pointing at the drawn March bar shows its tooltip.
+        const QPoint onMarch = chart->mapFromScene(march.center());
+        QTest::mouseMove(chart->viewport(), onMarch);
+        QTRY_VERIFY(chart->tooltip()->isVisible());
         QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar\nTotal: K1250.0"));
         QCOMPARE(chart->tooltip()->rotation(), -15.0);
         QVERIFY(chart->tooltip()->boundingRect().width() <= BarTooltipItem::kMaxWidth);
