@@ -134,6 +134,14 @@ class TestReceiptLayout : public QObject {
         latin.orderNo = QStringLiteral("CAF\u00C9-1");
         QTest::newRow("Latin-1 text is one byte per character")
             << latin << store << hex("1D 28 6B 09 00 31 50 30", "CAF\xC9-1") + hex("1D 28 6B");
+
+        // The data length is a 16-bit number: a long order number stays whole.
+        OrderModel longNumber = sale;
+        longNumber.orderNo = QString(300, QLatin1Char('7'));
+        QTest::newRow("QR data of 300 bytes")
+            << longNumber << store
+            << hex("1D 28 6B 2F 01 31 50 30", QByteArray(300, '7')) +
+                   hex("1D 28 6B 03 00 31 52 30");
     }
 
     void contentCases() {

@@ -58,6 +58,9 @@ QCoro::Task<> QtBleRadio::scan(std::chrono::milliseconds limit,
                 ended.open();
             });
     agent.start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    if (!agent.isActive()) {
+        ended.open();  // no adapter, or Bluetooth is off
+    }
     // The agent has its own limit; ours only guards against a stack that never reports.
     co_await ended.wait(limit + 2s);
     agent.disconnect(&ended);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+
+#include "escpos_document.h"
+
+namespace preview {
+
+// The receipt as the 384-dot printer would print it, one pixel per dot, black on white.
+QImage renderImage(const Document& document);
+
+}  // namespace preview
