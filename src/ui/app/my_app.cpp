@@ -1,11 +1,99 @@
 #include "app/my_app.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QVBoxLayout>
 
+#include "app/navigator_setup.h"
+#include "auth/mobile_syncer.h"
+#include "components/confirmation_dialog.h"
+#include "components/scroll_behaviour.h"
+#include "components/title_bar.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "helpers/methods.h"
+#include "helpers/page_names.h"
+#include "navigation/widget_navigator.h"
+#include "platform/tray_icon.h"
+#include "styles/colors.h"
+
+namespace {
+void applyTheme() {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, AppPalette::primary());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, AppPalette::primary());
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0x21, 0x21, 0x21));
+    palette.setColor(QPalette::Text, QColor(0x21, 0x21, 0x21));
+    QApplication::setPalette(palette);
+}
+}  // namespace
+
+QWidget* createStartPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new TitleBar(Registry::get<StoreController>(),
+                                   Registry::get<FunctionalityController>(), page));
+    column->addWidget(new MobileSyncer(page), 1);
+    return page;
+}
+
 MyApp::MyApp(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* placeholder = new QLabel(QStringLiteral("Tallimo POS"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    layout->addWidget(placeholder);
+    setWindowTitle(QStringLiteral("Tallimo POS"));
+    applyTheme();
+    MyCustomScrollBehavior::install();
+    if (!exitProcess)
+        exitProcess = [](int code) { QCoreApplication::exit(code); };
+
+    navigator_ = std::make_shared<WidgetNavigator>(*this);
+    Registry& registry = Registry::current();
+    registry.put<Navigator>(navigator_);
+    registry.put<WidgetNavigator>(navigator_);
+    setUpNavigator(*navigator_);
+    // After the navigator: the tray's log-out confirmation goes through it.
+    methods_ = new Methods(this);
+    navigator_->showRoot(createStartPage());
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    listenToTray();
+}
+
+void MyApp::listenToTray() {
+    if (listening_)
+        return;
+    TrayIcon* tray = Registry::current().find<TrayIcon>();
+    if (!tray)
+        return;
+    listening_ = true;
+    // Both connections end with this object, so the tray forgets the listener when it goes.
+    connect(tray, &TrayIcon::pressed, this, [tray](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            tray->popUpMenu();
+    });
+    connect(tray, &TrayIcon::entryClicked, this, &MyApp::onTrayEntry);
+}
+
+void MyApp::onTrayEntry(const QString& key) {
+    FunctionalityController& ui = Registry::get<FunctionalityController>();
+    if (key == QStringLiteral("home_window")) {
+        Pages::select(ui, Pages::kHome);
+    } else if (key == QStringLiteral("sales_window")) {
+        Pages::select(ui, Pages::kOrders);
+    } else if (key == QStringLiteral("statistics_window")) {
+        Pages::select(ui, Pages::kStats);
+    } else if (key == QStringLiteral("logout_window")) {
+        showConfirmation(*navigator_, QStringLiteral("Alert!"),
+                         QStringLiteral("Are you sure to log out?"),
+                         [methods = methods_] { methods->logout(); });
+    } else if (key == QStringLiteral("exit_app")) {
+        exitProcess(0);
+    }
 }

@@ -1,11 +1,38 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
-// The point-of-sale application's root screen. It opens on the start page and answers the
-// tray menu.
+class Methods;
+class WidgetNavigator;
+
+// The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
+// its root screens. It opens on the start page (the title bar above the linking screen) and
+// answers the tray menu for the whole run.
 class MyApp : public QWidget {
     Q_OBJECT
   public:
+    // Ends the process; "Exit App" calls it with 0. Tests replace it.
+    static inline std::function<void(int)> exitProcess;
+
     explicit MyApp(QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    WidgetNavigator& navigator() { return *navigator_; }
+    // What a click on a tray entry does, by the entry's key.
+    void onTrayEntry(const QString& key);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void listenToTray();
+
+    std::shared_ptr<WidgetNavigator> navigator_;
+    Methods* methods_;
+    bool listening_ = false;
 };
+
+// The start page: the title bar above the linking screen.
+QWidget* createStartPage();

@@ -1,0 +1,120 @@
+#include "auth/linking_session.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include "auth/device_id.h"
+#include "cloud/firestore_client.h"
+#include "controllers/registry.h"
+#include "helpers/device_connection_helper.h"
+#include "preferences/local_preferences.h"
+
+Q_LOGGING_CATEGORY(lcLinking, "tallimo.linking")
+
+namespace {
+// Request parts are built outside the coroutines: GCC miscompiles QStringLiteral inside one.
+FirestoreFields connectedField() {
+    return {{QStringLiteral("isConnected"), FirestoreValue::boolean(true)}};
+}
+
+QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId) {
+    try {
+        co_await download->getConnectedDeviceDetails(linkId);
+    } catch (const std::exception& error) {
+        qCWarning(lcLinking) << "Account download failed:" << error.what();
+    }
+}
+
+QCoro::Task<> runMarkConnected(QString linkId) {
+    const FirestoreFields connected = connectedField();
+    try {
+        co_await Registry::get<FirestoreClient>().update(LinkingSession::kLinkedDevices, linkId,
+                                                         connected);
+    } catch (const std::exception& error) {
+        qCWarning(lcLinking) << "Could not mark the link connected:" << error.what();
+    }
+}
+}  // namespace
+
+QList<FieldFilter> linkFilter(const QString& deviceId) {
+    return {{QStringLiteral("linked_id"), FirestoreValue::string(deviceId)}};
+}
+
+LinkingSession::LinkingSession(QObject* parent)
+    : QObject(parent), download_(std::make_shared<DeviceConnectionHelper>()) {}
+
+LinkingSession::~LinkingSession() {
+    stopChecking();
+}
+
+bool LinkingSession::isSearching() const {
+    return timer_ && timer_->isActive();
+}
+
+void LinkingSession::generateRandomCodeAndCheck() {
+    auto& preferences = Registry::get<LocalPreferences>();
+    // An empty stored text is no identifier: it would match links meant for nobody.
+    QString code = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+    if (code.isEmpty())
+        code = newDeviceId();
+    code_ = code;
+    preferences.write(LocalPreferences::kDeviceId, code);
+    Q_EMIT changed();
+    startCheckingConnection(code);
+}
+
+void LinkingSession::startCheckingConnection(const QString& code) {
+    stopChecking();
+    ++round_;
+    timer_ = new QTimer(this);
+    timer_->setInterval(kSearchPeriodMs);
+    connect(timer_, &QTimer::timeout, this, [this, code] { findConnection(code); });
+    timer_->start();
+}
+
+void LinkingSession::regenerate() {
+    stopChecking();
+    generateRandomCodeAndCheck();
+}
+
+void LinkingSession::stopChecking() {
+    if (timer_) {
+        timer_->stop();
+        timer_->deleteLater();
+        timer_ = nullptr;
+    }
+}
+
+QCoro::Task<> LinkingSession::findConnection(QString code) {
+    const int round = round_;
+    QPointer<LinkingSession> self(this);
+    std::vector<FirestoreDocument> links;
+    const QList<FieldFilter> filters = linkFilter(code);
+    try {
+        links = co_await Registry::get<FirestoreClient>().query(kLinkedDevices, filters);
+    } catch (const std::exception& error) {
+        qCWarning(lcLinking) << "Link search failed:" << error.what();
+        co_return;
+    }
+    if (!self || links.empty())
+        co_return;
+    // A search of this round already found the link, or the round is over.
+    if (foundRound_ == round || round != round_)
+        co_return;
+    const QString linkId = links.front().id;
+    found_ = true;
+    foundRound_ = round;
+    Q_EMIT changed();
+    startDownload(linkId);
+    markConnected(linkId);
+    stopChecking();
+}
+
+void LinkingSession::startDownload(const QString& linkId) {
+    runDownload(download_, linkId);
+}
+
+void LinkingSession::markConnected(const QString& linkId) {
+    runMarkConnected(linkId);
+}

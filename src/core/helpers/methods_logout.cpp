@@ -1,0 +1,33 @@
+#include <qcorofuture.h>
+#include <QLoggingCategory>
+
+#include "auth/linking_session.h"
+#include "cloud/firestore_client.h"
+#include "controllers/registry.h"
+#include "helpers/methods.h"
+#include "platform/navigator.h"
+#include "preferences/local_preferences.h"
+
+Q_LOGGING_CATEGORY(lcLogout, "tallimo.linking")
+
+QCoro::Task<> Methods::logout() {
+    // Everything this needs is in the registry: the screen that made this object may be
+    // replaced while the logout waits.
+    LocalPreferences& preferences = Registry::get<LocalPreferences>();
+    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+    const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+    const QString collection = LinkingSession::kLinkedDevices;
+    const QList<FieldFilter> filters = linkFilter(deviceId);
+    try {
+        const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
+        if (!links.empty())
+            co_await cloud.deleteDocument(collection, links.front().id);
+    } catch (const std::exception& error) {
+        // The till stays linked and on its screen; the cashier can try again.
+        qCWarning(lcLogout) << "Log-out failed:" << error.what();
+        co_return;
+    }
+    const QString key = LocalPreferences::kDeviceId;
+    co_await preferences.remove(key);
+    Registry::get<Navigator>().replaceRoot(Navigator::kLinkingRoot);
+}

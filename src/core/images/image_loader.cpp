@@ -1,0 +1,98 @@
+#include "images/image_loader.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QStandardPaths>
+
+#include "controllers/registry.h"
+#include "platform/config_dir.h"
+
+Q_LOGGING_CATEGORY(lcImages, "tallimo.images")
+
+QString imageCacheFolder() {
+    if (qEnvironmentVariableIsSet("TALLIMO_CONFIG_DIR"))
+        return QDir(configDir()).filePath(QStringLiteral("image-cache"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("images"));
+}
+
+ImageLoader::ImageLoader(QNetworkAccessManager* network, QString diskCacheFolder, QObject* parent)
+    : QObject(parent), network_(network), memory_(kMemoryCacheKb) {
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    if (!network_->cache()) {
+        auto* disk = new QNetworkDiskCache(network_);
+        disk->setCacheDirectory(diskCacheFolder.isEmpty() ? imageCacheFolder() : diskCacheFolder);
+        disk->setMaximumCacheSize(kDiskCacheBytes);
+        network_->setCache(disk);
+    }
+}
+
+ImageLoader::~ImageLoader() {
+    for (QNetworkReply* reply : std::as_const(loading_)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+ImageLoader& ImageLoader::shared() {
+    Registry& registry = Registry::current();
+    if (ImageLoader* loader = registry.find<ImageLoader>())
+        return *loader;
+    return registry.put(std::make_shared<ImageLoader>());
+}
+
+bool ImageLoader::isFetchable(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() &&
+           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
+           !parsed.host().isEmpty();
+}
+
+QImage ImageLoader::cached(const QString& url) const {
+    if (const QImage* image = memory_.object(url))
+        return *image;
+    return {};
+}
+
+void ImageLoader::request(const QString& url) {
+    if (!isFetchable(url)) {
+        Q_EMIT finished(url, QImage());
+        return;
+    }
+    if (const QImage* image = memory_.object(url)) {
+        Q_EMIT finished(url, *image);
+        return;
+    }
+    if (loading_.contains(url))
+        return;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(kTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    loading_.insert(url, reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReply(reply, url); });
+}
+
+void ImageLoader::onReply(QNetworkReply* reply, const QString& url) {
+    loading_.remove(url);
+    reply->deleteLater();
+    QImage image;
+    if (reply->error() == QNetworkReply::NoError) {
+        image.loadFromData(reply->readAll());
+        if (image.isNull())
+            qCWarning(lcImages).noquote() << "Not a picture:" << url;
+    } else {
+        qCWarning(lcImages).noquote() << "Could not load" << url << "-" << reply->errorString();
+    }
+    if (!image.isNull()) {
+        const int costKb = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        memory_.insert(url, new QImage(image), static_cast<int>(costKb));
+    }
+    Q_EMIT finished(url, image);
+}

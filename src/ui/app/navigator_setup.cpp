@@ -1,0 +1,40 @@
+#include "app/navigator_setup.h"
+
+#include <QLabel>
+#include <QMovie>
+
+#include "auth/mobile_syncer.h"
+#include "navigation/widget_navigator.h"
+#include "platform/asset_paths.h"
+#include "views/dashboard/anchor.h"
+
+namespace {
+// The animated printing picture, `width` pixels wide.
+QWidget* printingPicture(int width) {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("printingPicture"));
+    auto* movie = new QMovie(assetPath(QStringLiteral("printing.gif")), QByteArray(), label);
+    movie->jumpToFrame(0);
+    const QSize frame =
+        movie->frameRect().size().isEmpty() ? QSize(1, 1) : movie->frameRect().size();
+    movie->setScaledSize(QSize(width, width * frame.height() / std::max(1, frame.width())));
+    label->setMovie(movie);
+    label->setFixedSize(movie->scaledSize());
+    movie->start();
+    return label;
+}
+}  // namespace
+
+void setUpNavigator(WidgetNavigator& navigator) {
+    navigator.registerRoot(
+        Navigator::kShellRoot, [] { return new Anchor; }, true);
+    navigator.registerRoot(Navigator::kLinkingRoot, [] { return new MobileSyncer; });
+
+    // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.
+    navigator.registerOverlay(
+        QStringLiteral("printing"), [] { return printingPicture(100); },
+        OverlayStyle{true, QColor(0, 0, 0, 0x8A)});
+    navigator.registerOverlay(
+        QStringLiteral("printing_light"), [] { return printingPicture(90); },
+        OverlayStyle{true, QColor(128, 128, 128, 30)});
+}

@@ -1,0 +1,198 @@
+#include "auth/mobile_syncer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "auth/linking_session.h"
+#include "components/network_image.h"
+#include "components/ovelbtn.h"
+#include "components/qr_code_view.h"
+#include "components/swinging_balls.h"
+#include "controllers/loader_status_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "platform/asset_paths.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+
+namespace {
+constexpr int kPhotoSide = 80;
+constexpr int kButtonSide = 56;
+
+// The poster picture, covering its box.
+class Poster : public QWidget {
+  public:
+    explicit Poster(QWidget* parent) : QWidget(parent), image_(assetPath("poster2.jpg")) {
+        setFixedWidth(MobileSyncer::kPosterWidth);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (image_.isNull()) {
+            painter.fillRect(rect(), AppPalette::primary());
+            return;
+        }
+        const QSizeF scaled =
+            QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(
+            QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        painter.drawImage(target, image_);
+    }
+
+  private:
+    QImage image_;
+};
+
+QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold, const QColor& color) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+}  // namespace
+
+MobileSyncer::MobileSyncer(QWidget* parent)
+    : QWidget(parent),
+      user_(Registry::get<UserController>()),
+      store_(Registry::get<StoreController>()),
+      loader_(Registry::get<LoaderStatusController>()),
+      session_(new LinkingSession(this)) {
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new Poster(this));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("linkPanel"));
+    panel->setStyleSheet(QStringLiteral("#linkPanel { background: white; border: 2px solid %1; }")
+                             .arg(AppPalette::primary().name()));
+    row->addWidget(panel, 1);
+    auto* panelColumn = new QVBoxLayout(panel);
+    states_ = new QStackedWidget(panel);
+    panelColumn->addStretch();
+    panelColumn->addWidget(states_);
+    panelColumn->addStretch();
+
+    // Searching: the code as a QR code.
+    auto* searching = new QWidget(states_);
+    auto* searchColumn = new QVBoxLayout(searching);
+    searchColumn->setSpacing(16);
+    OvelbtnStyle generateStyle;
+    generateStyle.width = 150;
+    generateStyle.borderRadius = 40;
+    generate_ = new Ovelbtn(
+        QStringLiteral("Generate Code"), [this] { session_->generateRandomCodeAndCheck(); },
+        generateStyle, searching);
+    searchColumn->addWidget(generate_, 0, Qt::AlignHCenter);
+    scanHeading_ = centredLabel(searching, 20, false, QColor(0x21, 0x21, 0x21));
+    scanHeading_->setText(QStringLiteral("Scan the QR CODE below to Sign In"));
+    searchColumn->addWidget(scanHeading_);
+    qr_ = new QrCodeView(kQrSide, searching);
+    searchColumn->addWidget(qr_, 0, Qt::AlignHCenter);
+    scanHint_ = centredLabel(searching, 12, false, Qt::gray);
+    scanHint_->setText(QStringLiteral(
+        "Open Tallimo POS App on your phone and Go to Side Navigation menu -> Linked devices at "
+        "the bottom of the list."));
+    scanHint_->setMaximumWidth(360);
+    searchColumn->addWidget(scanHint_, 0, Qt::AlignHCenter);
+    states_->addWidget(searching);
+
+    // Found: who signs in, and the download's progress.
+    auto* foundPanel = new QWidget(states_);
+    auto* foundColumn = new QVBoxLayout(foundPanel);
+    foundColumn->setSpacing(12);
+    const QPixmap check =
+        materialIcon(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), kPhotoSide);
+    photo_ = new NetworkImage(QSize(kPhotoSide, kPhotoSide), check, check, foundPanel);
+    photo_->setCornerRadius(12);
+    foundColumn->addWidget(photo_, 0, Qt::AlignHCenter);
+    displayName_ = centredLabel(foundPanel, 16, false, QColor(0x21, 0x21, 0x21));
+    foundColumn->addWidget(displayName_);
+    storeName_ = centredLabel(foundPanel, 18, true, QColor(0x21, 0x21, 0x21));
+    foundColumn->addWidget(storeName_);
+    loaderArea_ = new QStackedWidget(foundPanel);
+    loaderAnimation_ = new SwingingBalls(AppPalette::primary(), 40, loaderArea_);
+    auto* animationBox = new QWidget(loaderArea_);
+    auto* animationRow = new QHBoxLayout(animationBox);
+    animationRow->addWidget(loaderAnimation_, 0, Qt::AlignCenter);
+    loaderArea_->addWidget(animationBox);
+    loaderMessage_ = centredLabel(loaderArea_, 14, false, QColor(0x42, 0x42, 0x42));
+    loaderArea_->addWidget(loaderMessage_);
+    loaderArea_->setFixedHeight(60);
+    foundColumn->addWidget(loaderArea_);
+    states_->addWidget(foundPanel);
+
+    regenerate_ = new QToolButton(this);
+    regenerate_->setObjectName(QStringLiteral("regenerate"));
+    regenerate_->setFixedSize(kButtonSide, kButtonSide);
+    regenerate_->setCursor(Qt::PointingHandCursor);
+    regenerate_->setIcon(materialQIcon(QStringLiteral("autorenew"), AppPalette::action(), 28));
+    regenerate_->setIconSize(QSize(28, 28));
+    regenerate_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; "
+                                              "border-radius: %2px; }")
+                                   .arg(AppPalette::primary().name())
+                                   .arg(kButtonSide / 2));
+    connect(regenerate_, &QToolButton::clicked, session_, &LinkingSession::regenerate);
+
+    connect(session_, &LinkingSession::changed, this, &MobileSyncer::redraw);
+    connect(&user_, &UserController::updated, this, &MobileSyncer::redrawFound);
+    connect(&store_, &StoreController::updated, this, &MobileSyncer::redrawFound);
+    connect(&loader_, &LoaderStatusController::updated, this, &MobileSyncer::redrawFound);
+
+    redraw();
+    // The code and its QR code are there from the first frame on.
+    session_->generateRandomCodeAndCheck();
+}
+
+MobileSyncer::~MobileSyncer() = default;
+
+void MobileSyncer::redraw() {
+    const bool hasCode = session_->code().has_value();
+    generate_->setVisible(!hasCode);
+    scanHeading_->setVisible(hasCode);
+    qr_->setVisible(hasCode);
+    scanHint_->setVisible(hasCode);
+    if (hasCode)
+        qr_->setText(*session_->code());
+    states_->setCurrentIndex(session_->found() ? 1 : 0);
+    redrawFound();
+}
+
+void MobileSyncer::redrawFound() {
+    photo_->setUrl(user_.user.value()->photo);
+    displayName_->setText(user_.user.value()->displayName);
+    storeName_->setText(store_.store.value()->name);
+    const QString& message = loader_.message.value();
+    loaderMessage_->setText(message);
+    loaderArea_->setCurrentIndex(message.contains(QStringLiteral("loading")) ? 0 : 1);
+}
+
+bool MobileSyncer::isShowingLoaderAnimation() const {
+    return loaderArea_->currentIndex() == 0;
+}
+
+QString MobileSyncer::loaderText() const {
+    return loaderMessage_->text();
+}
+
+void MobileSyncer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    regenerate_->move(width() - kButtonSide - 24, height() - kButtonSide - 24);
+    regenerate_->raise();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class LinkingSession;
+class LoaderStatusController;
+class NetworkImage;
+class Ovelbtn;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QrCodeView;
+class StoreController;
+class SwingingBalls;
+class UserController;
+
+// The linking screen: the poster, and a panel with this computer's code as a QR code until
+// the phone has linked it; then who is signing in and how far the download is. The round
+// button at the lower right restarts the search.
+class MobileSyncer : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kPosterWidth = 500;
+    static constexpr int kQrSide = 200;
+
+    explicit MobileSyncer(QWidget* parent = nullptr);
+    ~MobileSyncer() override;
+
+    LinkingSession& session() { return *session_; }
+    QrCodeView* qrCode() const { return qr_; }
+    QToolButton* regenerateButton() const { return regenerate_; }
+    // The found panel's parts (tests).
+    NetworkImage* photo() const { return photo_; }
+    bool isShowingLoaderAnimation() const;
+    QString loaderText() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void redraw();
+    void redrawFound();
+
+    UserController& user_;
+    StoreController& store_;
+    LoaderStatusController& loader_;
+    LinkingSession* session_;
+    QStackedWidget* states_;
+    Ovelbtn* generate_;
+    QLabel* scanHeading_;
+    QrCodeView* qr_;
+    QLabel* scanHint_;
+    NetworkImage* photo_;
+    QLabel* displayName_;
+    QLabel* storeName_;
+    QStackedWidget* loaderArea_;
+    SwingingBalls* loaderAnimation_;
+    QLabel* loaderMessage_;
+    QToolButton* regenerate_;
+};

@@ -1,0 +1,135 @@
+#include "components/title_bar.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWindow>
+
+#include "controllers/functionality_controller.h"
+#include "controllers/store_controller.h"
+#include "helpers/page_names.h"
+#include "platform/asset_paths.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+
+namespace {
+QFont storeNameFont() {
+    // ABeeZee when the system has it, else the usual sans.
+    QFont font(QFontDatabase::hasFamily(QStringLiteral("ABeeZee")) ? QStringLiteral("ABeeZee")
+                                                                   : QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(14);
+    return font;
+}
+
+QToolButton* windowButton(const QIcon& icon, const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    button->setFixedSize(40, TitleBar::kHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+}  // namespace
+
+TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget* parent)
+    : QWidget(parent), menu_(new QMenu(this)), menuButton_(new QToolButton(this)) {
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(assetPath(QStringLiteral("tlmo_icon.ico"))).pixmap(22, 22));
+    row->addWidget(icon);
+
+    auto* divider = new QWidget(this);
+    divider->setFixedSize(1, 18);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, AppPalette::background());
+    divider->setPalette(dividerPalette);
+    row->addWidget(divider);
+
+    auto* name = new QLabel(store.store.value()->name, this);
+    name->setObjectName(QStringLiteral("storeName"));
+    name->setFont(storeNameFont());
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, Qt::white);
+    name->setPalette(namePalette);
+    row->addWidget(name);
+    row->addStretch();
+
+    struct Entry {
+        QString label;
+        QString image;
+        QString page;  // empty: the entry only closes the menu
+    };
+    const Entry entries[] = {
+        {QStringLiteral("Inventory"), QStringLiteral("inventory.png"), {}},
+        {QStringLiteral("Sales history"), QStringLiteral("sales.png"), Pages::kOrders},
+        {QStringLiteral("Support"), QStringLiteral("help.png"), {}},
+        {QStringLiteral("Settings"), QStringLiteral("settings.png"), Pages::kSettings},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = menu_->addAction(QIcon(assetPath(entry.image)), entry.label);
+        if (!entry.page.isEmpty()) {
+            connect(action, &QAction::triggered, this,
+                    [&ui, page = entry.page] { Pages::select(ui, page); });
+        }
+    }
+    menuButton_->setObjectName(QStringLiteral("menuButton"));
+    menuButton_->setIcon(materialQIcon(QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20));
+    menuButton_->setAutoRaise(true);
+    menuButton_->setFixedSize(36, kHeight);
+    menuButton_->setCursor(Qt::PointingHandCursor);
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setMenu(menu_);
+    menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    row->addWidget(menuButton_);
+
+    QToolButton* minimise = windowButton(QIcon(assetPath(QStringLiteral("minus.png"))),
+                                         QStringLiteral("minimise"), this);
+    connect(minimise, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
+    row->addWidget(minimise);
+
+    // The restore picture is shown but carries no action.
+    auto* restore = new QLabel(this);
+    restore->setObjectName(QStringLiteral("restore"));
+    restore->setPixmap(QIcon(assetPath(QStringLiteral("restore.png"))).pixmap(14, 14));
+    restore->setAlignment(Qt::AlignCenter);
+    restore->setFixedSize(40, kHeight);
+    row->addWidget(restore);
+
+    QToolButton* close = windowButton(materialQIcon(QStringLiteral("close"), Qt::white, 18),
+                                      QStringLiteral("close"), this);
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { background: #E53935; border: none; }"
+                       "QToolButton:hover { background: #C62828; }"));
+    connect(close, &QToolButton::clicked, this, [this] { window()->close(); });
+    row->addWidget(close);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, width(), 0);
+    shade.setColorAt(0, AppPalette::primary());
+    shade.setColorAt(1, Qt::white);
+    painter.fillRect(rect(), shade);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        window()->windowHandle()->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}

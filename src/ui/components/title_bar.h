@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class FunctionalityController;
+class QMenu;
+class QToolButton;
+class StoreController;
+
+// The application's own title bar, 35 high, shaded from the primary colour to white: the
+// application icon, the store's name (read when the bar is built), the menu and the window
+// buttons. Dragging its free space moves the window.
+class TitleBar : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kHeight = 35;
+
+    TitleBar(StoreController& store, FunctionalityController& ui, QWidget* parent = nullptr);
+
+    QMenu* menu() const { return menu_; }
+    QToolButton* menuButton() const { return menuButton_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QMenu* menu_;
+    QToolButton* menuButton_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+struct Notification;
+
+// A notification floating at the top of the window: the title in bold over the message, in
+// the colours it was given. It removes itself after its time is up.
+class FloatingNotification : public QWidget {
+    Q_OBJECT
+  public:
+    FloatingNotification(const Notification& notification, int durationMs, QWidget* parent);
+    QString title() const { return title_; }
+    QString message() const { return message_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString title_;
+    QString message_;
+    QColor background_;
+};

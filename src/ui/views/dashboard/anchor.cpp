@@ -1,0 +1,72 @@
+#include "views/dashboard/anchor.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "components/side_nav_bar.h"
+#include "components/title_bar.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "helpers/page_names.h"
+#include "styles/colors.h"
+#include "views/dashboard/sub_pages/dashboard.h"
+#include "views/home/home.h"
+#include "views/orders/order_history.h"
+#include "views/stats/stats.h"
+#include "views/system/settings.h"
+
+QWidget* createPage(const QString& page, QWidget* parent) {
+    const QString shown = Pages::resolve(page);
+    if (shown == Pages::kHome)
+        return new Home(parent);
+    if (shown == Pages::kStats)
+        return new Stats(parent);
+    if (shown == Pages::kOrders)
+        return new OrderHistory(parent);
+    if (shown == Pages::kSettings)
+        return new SettingsPage(parent);
+    return new Dashboard(parent);
+}
+
+Anchor::Anchor(QWidget* parent)
+    : QWidget(parent),
+      ui_(Registry::get<FunctionalityController>()),
+      titleBar_(new TitleBar(Registry::get<StoreController>(), ui_, this)),
+      sideNavBar_(new SideNavBar(this)) {
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(titleBar_);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(sideNavBar_);
+    pageArea_ = new QVBoxLayout;
+    pageArea_->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(pageArea_, 1);
+    column->addLayout(row, 1);
+
+    connect(&ui_, &FunctionalityController::updated, this, &Anchor::showCurrentPage);
+    showCurrentPage();
+}
+
+void Anchor::showCurrentPage() {
+    const QString wanted = Pages::resolve(ui_.currentPage.value());
+    if (page_ && wanted == shownPage_)
+        return;
+    if (page_) {
+        // Later: the announcement may come from a control on the page being replaced.
+        page_->hide();
+        page_->deleteLater();
+    }
+    shownPage_ = wanted;
+    page_ = createPage(wanted, this);
+    page_->setObjectName(wanted);
+    pageArea_->addWidget(page_);
+}

@@ -1,0 +1,252 @@
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "auth/linking_session.h"
+#include "auth/mobile_syncer.h"
+#include "cloud/firestore_client.h"
+#include "components/network_image.h"
+#include "components/qr_code_view.h"
+#include "controllers/loader_status_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "fake_tray_icon.h"
+#include "helpers/device_connection_helper.h"
+#include "helpers/methods.h"
+#include "navigation/widget_navigator.h"
+#include "preferences/local_preferences.h"
+#include "run_task.h"
+#include "test_environment.h"
+#include "views/dashboard/anchor.h"
+
+using emulator::str;
+
+namespace {
+const QString kLinks = QStringLiteral("linked_devices");
+
+QString decodeQr(QWidget& view) {
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        return QStringLiteral("<zbarimg missing>");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qr.png"));
+    view.grab().save(file);
+    QProcess process;
+    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A till started against its own emulator project, with a store the phone can link it to.
+struct Till {
+    QString project;
+    ScopedEnv projectEnv;
+    std::unique_ptr<Startup> startup;
+
+    explicit Till(const QString& purpose)
+        : project(emulator::freshProjectId(purpose)),
+          projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()) {}
+
+    void start() {
+        startup =
+            std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                      Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr});
+        QTRY_VERIFY_WITH_TIMEOUT(startup->window().isVisible(), 5000);
+    }
+    WidgetNavigator& navigator() {
+        return qobject_cast<MyApp*>(startup->window().root())->navigator();
+    }
+    MobileSyncer* syncer() {
+        QWidget* root = navigator().currentRoot();
+        if (auto* alone = qobject_cast<MobileSyncer*>(root))
+            return alone;
+        return root ? root->findChild<MobileSyncer*>() : nullptr;
+    }
+    FirestoreClient& cloud() { return Registry::get<FirestoreClient>(); }
+    QString deviceId() {
+        return Registry::get<LocalPreferences>().readText("device_id").value_or(QString());
+    }
+    void seedStore() {
+        emulator::seed(cloud(), "store", "s1",
+                       {{"name", str("Corner Shop")},
+                        {"email", str("o@shop.example")},
+                        {"description", str("")},
+                        {"phone", str("")},
+                        {"address", str("")},
+                        {"district", str("")},
+                        {"province", str("")},
+                        {"area", str("")},
+                        {"logo", str("")},
+                        {"printer_mac", str("")},
+                        {"location", str("1,2")},
+                        {"datetime", str("")},
+                        {"street", str("")},
+                        {"cover", str("")},
+                        {"hasDelivery", emulator::boolean(false)},
+                        {"isOnline", emulator::boolean(true)}});
+        emulator::seed(cloud(), "users", "u1",
+                       {{"email", str("o@shop.example")},
+                        {"displayName", str("Mutinta")},
+                        {"photo", str("")},
+                        {"datetime", str("")},
+                        {"isAdmin", emulator::boolean(true)}});
+    }
+    void writeLink(const QString& id, const QString& linkedId) {
+        emulator::seed(cloud(), kLinks, id,
+                       {{"linked_id", str(linkedId)},
+                        {"userid", str("u1")},
+                        {"storeid", str("s1")},
+                        {"isConnected", emulator::boolean(false)}});
+    }
+    std::vector<FirestoreDocument> links(const QString& linkedId) {
+        return runTask(cloud().query(kLinks, {{"linked_id", FirestoreValue::string(linkedId)}}));
+    }
+};
+}  // namespace
+
+class TestLinking : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void theCodeIsStoredShownAsQrAndKeptAcrossStarts() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("code"));
+        till.start();
+        const QString code = till.deviceId();
+        QCOMPARE(code.size(), 36);
+        QCOMPARE(till.syncer()->session().code().value_or(QString()), code);
+        QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
+        QVERIFY(!till.syncer()->session().found());
+        QVERIFY(till.syncer()->session().isSearching());
+        Registry::get<LocalPreferences>().flushed().waitForFinished();
+
+        till.startup.reset();
+        till.start();
+        QCOMPARE(till.deviceId(), code);
+        QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
+    }
+
+    void thePhonesLinkIsFoundMarkedAndTheShellOpens() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("link"));
+        till.start();
+        till.seedStore();
+        MobileSyncer* syncer = till.syncer();
+        syncer->session().download().setShellDelay(std::chrono::milliseconds(300));
+        QVERIFY(syncer->isShowingLoaderAnimation());  // "loading..." before any download
+        QSignalSpy stores(&Registry::get<StoreController>(), &StoreController::updated);
+
+        till.writeLink(QStringLiteral("link-1"), till.deviceId());
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().found(), 2500);
+        QVERIFY(!syncer->session().isSearching());
+        QTRY_COMPARE(Registry::get<StoreController>().store.value()->name,
+                     QStringLiteral("Corner Shop"));
+        QCOMPARE(Registry::get<UserController>().user.value()->displayName,
+                 QStringLiteral("Mutinta"));
+        // No photo: the green check-circle stands in.
+        QCOMPARE(syncer->photo()->state(), NetworkImage::State::Failed);
+        QTRY_VERIFY(till.links(till.deviceId()).front().field("isConnected")->toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 5000);
+        QCOMPARE(qobject_cast<Anchor*>(till.navigator().currentRoot())->shownPage(),
+                 QStringLiteral("dashboard"));
+        QCOMPARE(stores.count(), 1);
+    }
+
+    void aLateSecondFindStartsNoSecondDownloadButRegenerateDoes() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("late"));
+        till.start();
+        till.seedStore();
+        LinkingSession& session = till.syncer()->session();
+        session.download().setShellDelay(std::chrono::hours(1));
+        till.writeLink(QStringLiteral("link-1"), till.deviceId());
+        QSignalSpy stores(&Registry::get<StoreController>(), &StoreController::updated);
+        // Two searches under way at once, as when the database is slower than a tick.
+        session.findConnection(*session.code());
+        session.findConnection(*session.code());
+        QTRY_VERIFY(session.found());
+        QTRY_COMPARE(Registry::get<LoaderStatusController>().message.value(),
+                     QStringLiteral("Almost done!..."));
+        QTest::qWait(1500);
+        QCOMPARE(stores.count(), 1);
+
+        // The round button searches again with the same code and downloads again.
+        const QString code = *session.code();
+        till.syncer()->regenerateButton()->click();
+        QCOMPARE(*session.code(), code);
+        QTRY_COMPARE_WITH_TIMEOUT(stores.count(), 2, 3000);
+    }
+
+    void logoutWithoutAMatchingLinkRenewsTheCode() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("nomatch"));
+        till.start();
+        till.writeLink(QStringLiteral("other"), QStringLiteral("someone-else"));
+        const QString before = till.deviceId();
+        Methods methods;
+        runTask(methods.logout());
+        QCOMPARE(till.links(QStringLiteral("someone-else")).size(), size_t(1));
+        auto* linking = qobject_cast<MobileSyncer*>(till.navigator().currentRoot());
+        QVERIFY(linking);  // alone, without the title bar
+        const QString after = till.deviceId();
+        QVERIFY(!after.isEmpty());
+        QVERIFY(after != before);
+        QCOMPARE(decodeQr(*linking->qrCode()), after);
+    }
+
+    void logoutDeletesOnlyTheFirstOfTwoMatchingLinks() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("twomatch"));
+        till.start();
+        const QString code = till.deviceId();
+        // Not yet found: the searches would open the shell otherwise.
+        till.syncer()->session().download().setShellDelay(std::chrono::hours(1));
+        till.writeLink(QStringLiteral("a-first"), code);
+        till.writeLink(QStringLiteral("b-second"), code);
+        const QString firstReturned = till.links(code).front().id;
+        Methods methods;
+        runTask(methods.logout());
+        const std::vector<FirestoreDocument> left = till.links(code);
+        QCOMPARE(left.size(), size_t(1));
+        QVERIFY(left.front().id != firstReturned);
+        QVERIFY(till.deviceId() != code);
+    }
+
+    void aFailedQueryLeavesTheTillAsItWas() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("fail"));
+        till.start();
+        const QString code = till.deviceId();
+        Anchor* shell = nullptr;
+        till.navigator().replaceRoot(Navigator::kShellRoot);
+        shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
+        QVERIFY(shell);
+        till.navigator().showDialog({"message", {}, "Are you sure?", {}, true, {}});
+        // The database goes away.
+        FirestoreConfig unreachable = till.cloud().config();
+        unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
+        Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+        Methods methods;
+        runTask(methods.logout());
+        QCOMPARE(till.deviceId(), code);
+        QCOMPARE(till.navigator().currentRoot(), shell);
+        QCOMPARE(till.navigator().openCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestLinking)
+#include "test_linking.moc"

@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QScrollBar>
+#include <QScroller>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "auth/device_id.h"
+#include "components/network_image.h"
+#include "components/qr_code_view.h"
+#include "components/scroll_behaviour.h"
+#include "controllers/registry.h"
+#include "images/image_loader.h"
+
+namespace {
+// Counts what the loader asks the network for.
+class CountingNetwork final : public QNetworkAccessManager {
+  public:
+    QStringList requested;
+
+  protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
+                                 QIODevice* data) override {
+        requested.append(request.url().toString());
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+};
+
+// A loopback picture host: /ok.png is a picture, /text is not, anything else is 404.
+class PictureHost {
+  public:
+    PictureHost() {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&png_);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->readAll();
+                ++hits;
+                const QByteArray path = request.split(' ').value(1);
+                QByteArray status = "200 OK", body = png_;
+                if (path == "/text")
+                    body = "hello";
+                else if (path != "/ok.png")
+                    status = "404 Not Found", body = "missing";
+                socket->write("HTTP/1.1 " + status +
+                              "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                              "\r\nCache-Control: max-age=3600\r\nConnection: close\r\n\r\n" +
+                              body);
+                socket->disconnectFromHost();
+            });
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    void close() { server_.close(); }
+    int hits = 0;
+
+  private:
+    QTcpServer server_;
+    QByteArray png_;
+};
+
+QString decodeQr(QWidget& view) {
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        return QStringLiteral("<zbarimg missing>");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qr.png"));
+    view.grab().save(file);
+    QProcess process;
+    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+}  // namespace
+
+class TestShellComponents : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void qrCodeDecodesToExactlyItsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("device id") << newDeviceId();
+        QTest::newRow("case and symbols kept") << QStringLiteral("AbC-123 x/y?");
+    }
+    void qrCodeDecodesToExactlyItsText() {
+        QFETCH(QString, text);
+        QrCodeView view(200);
+        view.setText(text);
+        QCOMPARE(view.size(), QSize(200, 200));
+        QCOMPARE(decodeQr(view), text);
+    }
+
+    void deviceIdsAreLowerCaseVersionFourUuids() {
+        static const QRegularExpression form(QStringLiteral(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        const QString first = newDeviceId();
+        QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
+        QVERIFY(newDeviceId() != first);
+    }
+
+    void onlyHttpAndHttpsAddressesAreFetched_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/a.png");
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/a.png");
+        QTest::newRow("no scheme") << QStringLiteral("//127.0.0.1/a.png");
+        QTest::newRow("no host") << QStringLiteral("http:///a.png");
+        QTest::newRow("plain path") << QStringLiteral("/etc/hostname");
+    }
+    void onlyHttpAndHttpsAddressesAreFetched() {
+        QFETCH(QString, url);
+        Registry::Scope scope;
+        QTemporaryDir cache;
+        CountingNetwork network;
+        Registry::current().put(std::make_shared<ImageLoader>(&network, cache.path()));
+        NetworkImage image(QSize(40, 40), QPixmap(), QPixmap());
+        image.setUrl(url);
+        QCOMPARE(image.state(), NetworkImage::State::Failed);
+        QTest::qWait(50);
+        QVERIFY(network.requested.isEmpty());
+    }
+
+    void picturesLoadOnceAndComeBackFromMemoryAndDisk() {
+        Registry::Scope scope;
+        QTemporaryDir cache;
+        PictureHost host;
+        const QString picture = host.url("/ok.png");
+        {
+            CountingNetwork network;
+            Registry::current().put(std::make_shared<ImageLoader>(&network, cache.path()));
+            NetworkImage first(QSize(40, 40), QPixmap(), QPixmap());
+            NetworkImage second(QSize(40, 40), QPixmap(), QPixmap());
+            first.setUrl(host.url("/ok.png"));
+            second.setUrl(host.url("/ok.png"));  // joins the load under way
+            QCOMPARE(first.state(), NetworkImage::State::Loading);
+            QTRY_COMPARE(first.state(), NetworkImage::State::Loaded);
+            QCOMPARE(second.state(), NetworkImage::State::Loaded);
+            NetworkImage third(QSize(40, 40), QPixmap(), QPixmap());
+            third.setUrl(host.url("/ok.png"));
+            QCOMPARE(third.state(), NetworkImage::State::Loaded);  // from memory, at once
+            QCOMPARE(host.hits, 1);
+
+            NetworkImage missing(QSize(40, 40), QPixmap(), QPixmap());
+            missing.setUrl(host.url("/missing.png"));
+            NetworkImage notAPicture(QSize(40, 40), QPixmap(), QPixmap());
+            notAPicture.setUrl(host.url("/text"));
+            QTRY_COMPARE(missing.state(), NetworkImage::State::Failed);
+            QTRY_COMPARE(notAPicture.state(), NetworkImage::State::Failed);
+        }
+        // A new loader (a restart) with the host gone finds the picture on disk.
+        host.close();
+        QNetworkAccessManager network;
+        Registry::current().put(std::make_shared<ImageLoader>(&network, cache.path()));
+        NetworkImage again(QSize(40, 40), QPixmap(), QPixmap());
+        again.setUrl(picture);
+        QTRY_COMPARE(again.state(), NetworkImage::State::Loaded);
+    }
+
+    void draggingAListWithTheMouseScrollsIt() {
+        QListWidget list;
+        for (int i = 0; i < 300; ++i)
+            list.addItem(QStringLiteral("Row %1").arg(i));
+        list.resize(200, 200);
+        MyCustomScrollBehavior::install();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget* viewport = list.viewport();
+        QVERIFY(QScroller::hasScroller(viewport));
+        QCOMPARE(list.verticalScrollBar()->value(), 0);
+        // Real time stamps: the drag recogniser measures the pointer's speed with them.
+        QElapsedTimer clock;
+        clock.start();
+        auto send = [&](QEvent::Type type, int y, Qt::MouseButtons held, Qt::MouseButton button) {
+            QMouseEvent event(type, QPointF(50, y), QPointF(viewport->mapToGlobal(QPoint(50, y))),
+                              button, held, Qt::NoModifier);
+            event.setTimestamp(quint64(clock.elapsed()));
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, 180, Qt::LeftButton, Qt::LeftButton);
+        for (int y = 170; y >= 10; y -= 10) {
+            QTest::qWait(15);
+            send(QEvent::MouseMove, y, Qt::LeftButton, Qt::NoButton);
+        }
+        send(QEvent::MouseButtonRelease, 10, Qt::NoButton, Qt::LeftButton);
+        QTRY_VERIFY(list.verticalScrollBar()->value() > 50);
+    }
+};
+
+QTEST_MAIN(TestShellComponents)
+#include "test_shell_components.moc"
