@@ -4,6 +4,7 @@
 
 #include "components/count_up_label.h"
 #include "components/home_container.h"
+#include "components/network_image.h"
 #include "overview_fixtures.h"
 #include "page_fixture.h"
 #include "styles/colors.h"
@@ -90,7 +91,9 @@ class TestHomePage : public QObject {
         fixture.setProducts(products);
         const QString when = QStringLiteral("2024-05-01 10:00:00.000");
         fixture.setOrders({order("a", when), order("b", when), order("c", when, 3, "Ann")});
-        fixture.setUser({"u1", "Mary Banda", "mary@example.com", ""});
+        // A closed loopback port: the photo fails at once and the placeholder stays.
+        const QString photo = QStringLiteral("http://127.0.0.1:9/mary.png");
+        fixture.setUser({"u1", "Mary Banda", "mary@example.com", photo});
         StoreModel store;
         store.name = QStringLiteral("Corner Shop");
         store.description = QStringLiteral("<b>Groceries</b>");
@@ -121,6 +124,7 @@ class TestHomePage : public QObject {
               "shop@example.com,", "0977,"}) {
             QVERIFY2(texts.contains(QString::fromLatin1(text)), text);
         }
+        QCOMPARE(home.findChild<NetworkImage*>(QStringLiteral("cashierPhoto"))->url(), photo);
         // Cloud texts are shown as they stand, not as markup.
         for (const QLabel* label : home.findChildren<QLabel*>()) {
             if (label->text() == QStringLiteral("<b>Groceries</b>")) {

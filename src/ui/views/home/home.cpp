@@ -3,9 +3,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "components/home_container.h"
+#include "components/network_image.h"
 #include "components/title.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -15,7 +17,7 @@
 #include "overview/home_figures.h"
 #include "platform/clock.h"
 #include "styles/colors.h"
-#include "views/home/cashier_photo.h"
+#include "styles/icons.h"
 #include "views/home/day_view_calendar.h"
 
 namespace {
@@ -37,15 +39,32 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
     return result;
 }
 
+constexpr int kPhotoDiameter = 96;
+
+// A person on a light tint of the primary colour: stands in while the photo loads, and for
+// a cashier without a photo.
+QPixmap personPicture() {
+    QPixmap picture(kPhotoDiameter, kPhotoDiameter);
+    QColor tint = AppPalette::primary();
+    tint.setAlphaF(0.12);
+    picture.fill(tint);
+    QPainter painter(&picture);
+    const int icon = kPhotoDiameter / 2;
+    painter.drawPixmap((kPhotoDiameter - icon) / 2, (kPhotoDiameter - icon) / 2,
+                       materialIcon(QStringLiteral("person"), AppPalette::primary(), icon));
+    return picture;
+}
+
 const QString kBold = QStringLiteral("font-weight: bold;");
 const QString kCaption = QStringLiteral("color: grey; font-size: 12px; letter-spacing: 1px;");
 }  // namespace
 
 Home::Home(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("homePage"));
-    setStyleSheet(
-        QStringLiteral("#homePage { background: %1; }").arg(AppPalette::background().name()));
-    setAttribute(Qt::WA_StyledBackground);
+    // The page background by palette: the shell names its pages after themselves.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
 
     auto* upper = new QHBoxLayout;
     upper->setSpacing(16);
@@ -81,7 +100,12 @@ QWidget* Home::buildUserCard() {
         layout->addWidget(widget, 0, Qt::AlignHCenter);
     };
     centred(label(QStringLiteral("CASHIER"), card, kCaption));
-    centred(new CashierPhoto(user.photo, card));
+    const QPixmap person = personPicture();
+    auto* photo = new NetworkImage(QSize(kPhotoDiameter, kPhotoDiameter), person, person, card);
+    photo->setObjectName(QStringLiteral("cashierPhoto"));
+    photo->setCornerRadius(kPhotoDiameter / 2.0);
+    photo->setUrl(user.photo);
+    centred(photo);
     QLabel* name = label(user.displayName, card, kBold + QStringLiteral("font-size: 16px;"));
     name->setAlignment(Qt::AlignCenter);
     centred(name);

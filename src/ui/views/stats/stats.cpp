@@ -49,10 +49,11 @@ void clear(QLayout* layout) {
 
 Stats::Stats(QWidget* parent)
     : QWidget(parent), window_(new StatisticsWindow(Registry::get<Clock>(), this)) {
-    setObjectName(QStringLiteral("statsPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#statsPage { background: %1; }").arg(AppPalette::background().name()));
+    // The page background by palette: the shell names its pages after themselves.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);

@@ -75,10 +75,11 @@ SettingsPage::SettingsPage(QWidget* parent)
     : QWidget(parent),
       store_(Registry::get<StoreController>()),
       printer_(new PrinterBluetoothHelper(this)) {
-    setObjectName(QStringLiteral("settingsPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#settingsPage { background: %1; }").arg(AppPalette::background().name()));
+    // The page background by palette: the shell names its pages after themselves.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
 
     auto* sections = new QWidget;
     auto* row = new QHBoxLayout(sections);
