@@ -187,6 +187,7 @@ class TestFirestoreClient : public QObject {
             {"whole", FirestoreValue::real(12.0)},
             {"nan", FirestoreValue::real(std::numeric_limits<double>::quiet_NaN())},
             {"text", str("Mpho — ZMW 12")},
+            {"escapes", str("say \"hi\"\\ C:\\till\n\ttab \u00e9 \U0001F600 \x01")},
             {"when", FirestoreValue::timestamp("2024-05-01T14:03:27.123456Z")},
             {"blob", FirestoreValue::bytes("\x00\x01\xff")},
             {"where", FirestoreValue::geoPoint(-15.4, 28.3)},
@@ -205,6 +206,12 @@ class TestFirestoreClient : public QObject {
         for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
             QVERIFY2(*read.field(it.key()) == it.value(), qPrintable(it.key()));
         }
+        // A query answer is decoded by its own reader: it must agree on every type.
+        const std::vector<FirestoreDocument> queried = runTask(client_->query("product", {}));
+        QCOMPARE(queried.size(), size_t(1));
+        QCOMPARE(queried.front().name, read.name);
+        QCOMPARE(queried.front().updateTime, read.updateTime);
+        QVERIFY(queried.front().fields == read.fields);
         QVERIFY(std::isnan(read.field("nan")->toDouble()));
         QCOMPARE(read.field("big")->textForm(), QStringLiteral("9223372036854775807"));
         QCOMPARE(read.field("whole")->textForm(), QStringLiteral("12.0"));

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +108,28 @@ class TestNavigator : public QObject {
         QCOMPARE(fired, 1);
         QTest::keyClick(f.navigator.openWidgets().last(), Qt::Key_Escape);
         QCOMPARE(f.navigator.openCount(), 0);
+    }
+
+    void theDialogTakesTheKeyboardAndGivesItBack() {
+        Fixture f;
+        auto* field = new QLineEdit(f.navigator.currentRoot());
+        field->show();
+        f.surface.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.surface));
+        field->setFocus();
+        QLineEdit* cash = nullptr;
+        f.navigator.showDialog({{}, QStringLiteral("Make Payment"), {}, {}, true, [&cash] {
+                                    auto* body = new QWidget;
+                                    cash = new QLineEdit(body);
+                                    body->setFocusProxy(cash);
+                                    return body;
+                                }});
+        QCOMPARE(QApplication::focusWidget(), cash);
+        f.navigator.closeTop();
+        QCOMPARE(QApplication::focusWidget(), field);
+        // A body without focus of its own: the dialog holds the keys, no button does.
+        f.navigator.showDialog({QStringLiteral("message"), {}, QStringLiteral("x"), {}, true, {}});
+        QCOMPARE(QApplication::focusWidget(), f.navigator.openWidgets().last());
     }
 
     void replacingTheRootClosesEveryDialogAndFadesTheShellIn() {

@@ -14,6 +14,7 @@
 #include "components/sidebar_menu_item.h"
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
+#include "controllers/loader_status_controller.h"
 #include "controllers/registry.h"
 #include "fake_tray_icon.h"
 #include "navigation/widget_navigator.h"
@@ -70,6 +71,21 @@ class TestShell : public QObject {
         QVERIFY(start->findChild<TitleBar*>());
         QVERIFY(start->findChild<MobileSyncer*>());
         QVERIFY(Registry::current().find<Navigator>() == &client.navigator());
+    }
+
+    void theLinkingScreenAnimatesWhileLoadingAndShowsOtherMessages() {
+        Client client;
+        MobileSyncer* syncer = client.navigator().currentRoot()->findChild<MobileSyncer*>();
+        auto& loader = Registry::get<LoaderStatusController>();
+        QVERIFY(syncer->isShowingLoaderAnimation());  // the start text "loading..."
+        loader.message.set(QStringLiteral("Fetching products..."));
+        QVERIFY(syncer->isShowingLoaderAnimation());  // nothing redraws before the announcement
+        loader.update();
+        QVERIFY(!syncer->isShowingLoaderAnimation());
+        QCOMPARE(syncer->loaderText(), QStringLiteral("Fetching products..."));
+        loader.message.set(QStringLiteral("still loading"));
+        loader.update();
+        QVERIFY(syncer->isShowingLoaderAnimation());
     }
 
     void theShellOpensOnTheSaleScreenAndFollowsTheSideBar() {

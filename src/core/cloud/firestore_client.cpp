@@ -103,60 +103,9 @@ QJsonObject documentBody(const FirestoreFields& fields) {
     return {{QStringLiteral("fields"), fieldsToJson(fields)}};
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 [[noreturn]] void notAQueryAnswer() {
     throw CloudError(QStringLiteral("INTERNAL"), 0,
                      QStringLiteral("the database's query answer is not a JSON array"));
-}
-
-// The end (one past) of the JSON value starting at `begin`: objects and arrays are matched
-// by depth, strings skipped with their escapes, scalars end at the next delimiter.
-qsizetype endOfValue(const char* data, qsizetype begin, qsizetype size) {
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = begin; i < size; ++i) {
-        const char c = data[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-                if (depth == 0) {
-                    return i + 1;
-                }
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                inString = true;
-                break;
-            case '{':
-            case '[':
-                ++depth;
-                break;
-            case '}':
-            case ']':
-                if (depth == 0) {
-                    return i;
-                }
-                if (--depth == 0) {
-                    return i + 1;
-                }
-                break;
-            case ',':
-                if (depth == 0) {
-                    return i;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    notAQueryAnswer();
 }
 
 }  // namespace
@@ -182,55 +131,6 @@ FirestoreWrite FirestoreWrite::remove(DocumentKey document) {
     write.kind = Kind::Delete;
     write.document = std::move(document);
     return write;
-}
-
-void QueryResponse::forEachDocument(const std::function<void(FirestoreDocument&&)>& visit) const {
-    const char* data = body.constData();
-    const qsizetype size = body.size();
-    qsizetype i = 0;
-    auto skipSpace = [&] {
-        while (i < size && isSpace(data[i])) {
-            ++i;
-        }
-    };
-    skipSpace();
-    if (i >= size || data[i] != '[') {
-        notAQueryAnswer();
-    }
-    ++i;
-    for (;;) {
-        skipSpace();
-        if (i < size && data[i] == ']') {
-            return;
-        }
-        const qsizetype end = endOfValue(data, i, size);
-        // Each element is parsed on its own, so only one document is decoded at a time.
-        QJsonParseError error{};
-        const QJsonDocument element =
-            QJsonDocument::fromJson(QByteArray::fromRawData(data + i, end - i), &error);
-        if (error.error != QJsonParseError::NoError || !element.isObject()) {
-            notAQueryAnswer();
-        }
-        const QJsonValue document = element.object().value(QStringLiteral("document"));
-        // An element without a document only reports the read time (an empty result).
-        if (document.isObject()) {
-            visit(FirestoreDocument::fromJson(document.toObject()));
-        }
-        i = end;
-        skipSpace();
-        if (i < size && data[i] == ',') {
-            ++i;
-        } else if (i >= size || data[i] != ']') {
-            notAQueryAnswer();
-        }
-    }
-}
-
-std::vector<FirestoreDocument> QueryResponse::documents() const {
-    std::vector<FirestoreDocument> documents;
-    forEachDocument(
-        [&](FirestoreDocument&& document) { documents.push_back(std::move(document)); });
-    return documents;
 }
 
 FirestoreClient::FirestoreClient(FirestoreConfig config, QNetworkAccessManager* network,

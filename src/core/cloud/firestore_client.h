@@ -35,7 +35,9 @@ struct DocumentKey {
 // document's update time differs from `updateTime`.
 struct Precondition {
     std::optional<bool> exists;
-    QString updateTime;  // RFC 3339, as read from FirestoreDocument::updateTime
+    // RFC 3339, as read from FirestoreDocument::updateTime; when set it replaces `exists`
+    // (the service takes one condition per write).
+    QString updateTime;
 };
 
 // One write of a commit.

@@ -51,7 +51,8 @@ QCoro::Task<> DeviceConnectionHelper::getConnectedDeviceDetails(QString linkId) 
 QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     FirestoreClient& client = Registry::get<FirestoreClient>();
 
-    // 1-3: the link, then the store and the user it names (ids checked before any request).
+    // The link, then the store and the user it names (ids checked before any request).
+    // Cloud calls take locals, not temporaries: GCC 12 mishandles temporaries in co_await.
     QString linkCollection = QStringLiteral("linked_devices");
     const FirestoreDocument linkDocument = co_await client.get(linkCollection, linkId);
     const LinkTarget link = linkFromDocument(linkDocument);
@@ -60,7 +61,7 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     QString userCollection = QStringLiteral("users");
     const FirestoreDocument userDocument = co_await client.get(userCollection, link.userId);
 
-    // 4-5
+    // Store and user first, so the linking screen can show who is signing in.
     UserPtr user = userFromDocument(userDocument);
     StorePtr store = storeFromDocument(storeDocument);
     store_.store.set(store);
@@ -70,30 +71,32 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     loader_.message.set(QStringLiteral("Fetching products..."));
     loader_.update();
 
-    // 6: answers are kept undecoded until step 11, so a large catalogue is held once.
+    // Answers stay undecoded until every query is in, so a large catalogue is held once.
     QString productCollection = QStringLiteral("product");
     QList<FieldFilter> productFilters{
         {QStringLiteral("store_id"), FirestoreValue::string(link.storeId)}};
     const QueryResponse productAnswer =
         co_await client.queryResponse(productCollection, productFilters);
 
-    // 7-8: the owner rule on the holders' current records.
+    // The owner sees every order of the store, anyone else only their own; decided on the
+    // holders' current records.
     loader_.message.set(QStringLiteral("Fetching Orders details..."));
     loader_.update();
-    const StoreModel& currentStore = *store_.store.value();
-    const UserModel& currentUser = *user_.user.value();
+    const StorePtr currentStore = store_.store.value();
+    const UserPtr currentUser = user_.user.value();
     QList<FieldFilter> orderFilters{
-        {QStringLiteral("storeId"), FirestoreValue::string(currentStore.storeId)}};
-    if (!isStoreOwner(currentUser, currentStore)) {
-        orderFilters.append({QStringLiteral("user"), FirestoreValue::string(currentUser.user)});
+        {QStringLiteral("storeId"), FirestoreValue::string(currentStore->storeId)}};
+    if (!isStoreOwner(*currentUser, *currentStore)) {
+        orderFilters.append({QStringLiteral("user"), FirestoreValue::string(currentUser->user)});
     }
     QString orderCollection = QStringLiteral("order");
     const QueryResponse orderAnswer = co_await client.queryResponse(orderCollection, orderFilters);
 
-    // 9: not awaited; its outcome only reaches the console.
+    // The confirmation message is not awaited; its outcome only reaches the console.
     sendConfirmation(std::make_shared<Methods>(), store_.store.value()->phone);
 
-    // 10-11
+    // Records are built in the order the database returned them; a document that breaks
+    // a reading rule ends the download here, with the lists untouched.
     loader_.message.set(QStringLiteral("Almost done!..."));
     loader_.update();
     QList<ProductPtr> products;
@@ -103,13 +106,13 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     orderAnswer.forEachDocument(
         [&](FirestoreDocument&& document) { orders.append(orderFromDocument(document)); });
 
-    // 12
+    // Both lists are replaced before either is announced.
     products_.products.set(std::move(products));
     orders_.orders.set(std::move(orders));
     orders_.update();
     products_.update();
 
-    // 13: one tick only; the shell replaces this screen, and with it this helper.
+    // One tick only; the shell replaces this screen, and with it this helper.
     QTimer::singleShot(shellDelay_, this,
                        [] { Registry::get<Navigator>().replaceRoot(Navigator::kShellRoot); });
 }

@@ -30,6 +30,14 @@ class Methods : public QObject {
     QCoro::Task<> sendSMS(QString recipient);
 
     // ---- Barcode entry and the payment dialog (methods_sale.cpp) ----
+    // The first product in list order whose barcode text equals `code` exactly, or null.
+    // Looked up in an index rebuilt when the product list is replaced.
+    std::shared_ptr<struct ProductModel> searchProductByBarcode(const QString& code) const;
+    // Opens the "payment" dialog for the amounts of the cart panel, only when the cart has
+    // lines and no other dialog is open. The request's arguments carry "total", "tax",
+    // "subtotal" (doubles) and "methods" (this object, whose cash controller and payNow the
+    // dialog uses). Returns at once.
+    void payNowModal(double total, double tax, double subtotal);
 
     // ---- Checkout (methods_checkout.cpp) ----
 

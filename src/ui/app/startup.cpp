@@ -12,6 +12,7 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
@@ -71,6 +72,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     registry.put(std::make_shared<FirestoreClient>(firestore));
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
+    // Sales reports go to the system print dialog.
+    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);

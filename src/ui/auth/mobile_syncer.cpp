@@ -109,8 +109,8 @@ MobileSyncer::MobileSyncer(QWidget* parent)
     scanHint_->setText(QStringLiteral(
         "Open Tallimo POS App on your phone and Go to Side Navigation menu -> Linked devices at "
         "the bottom of the list."));
-    scanHint_->setMaximumWidth(360);
-    searchColumn->addWidget(scanHint_, 0, Qt::AlignHCenter);
+    // Without an alignment, so the wrapped text gets the height of all its lines.
+    searchColumn->addWidget(scanHint_);
     states_->addWidget(searching);
 
     // Found: who signs in, and the download's progress.

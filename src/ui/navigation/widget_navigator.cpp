@@ -148,17 +148,17 @@ void WidgetNavigator::openLayer(QWidget* layer) {
         if (notification)
             notification->raise();
     }
-    // The dialog takes the keys: its first focusable control, else the layer itself.
-    QWidget* target = layer;
-    for (QWidget* child : modal->content()->findChildren<QWidget*>()) {
-        if (child->focusPolicy() & Qt::TabFocus && child->isVisibleTo(layer)) {
-            target = child;
-            break;
-        }
-    }
-    if (modal->content()->focusPolicy() & Qt::TabFocus)
-        target = modal->content();
-    target->setFocus(Qt::PopupFocusReason);
+    // The dialog takes the keys: its body when the body takes focus or names a focus proxy
+    // (a payment keypad, a cash field), else where the body put the focus when shown, else
+    // the layer itself, so that no stray key presses a button.
+    QWidget* body = modal->content();
+    if (auto* card = qobject_cast<DialogCard*>(body))
+        body = card->body();
+    QWidget* focus = QApplication::focusWidget();
+    if (body->focusProxy() || body->focusPolicy() != Qt::NoFocus)
+        body->setFocus(Qt::PopupFocusReason);
+    else if (!focus || !layer->isAncestorOf(focus))
+        layer->setFocus(Qt::PopupFocusReason);
 }
 
 void WidgetNavigator::closeLayer(QWidget* layer) {

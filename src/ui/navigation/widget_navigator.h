@@ -24,7 +24,9 @@ struct OverlayStyle {
 // provide them; "message" (bold title over the message) is built in. A request with a
 // `content` builder shows that widget instead. A dialog builder returns the dialog's body;
 // the navigator frames it in a white rounded card under the request's title (no title line
-// when the title is empty; `arguments["titleColor"]` colours it).
+// when the title is empty; `arguments["titleColor"]` colours it). A body that takes focus
+// (or has a focus proxy) gets the keyboard when the dialog opens; otherwise the dialog itself
+// swallows the keys, and the key bindings (QShortcut) of the screens below stay silent.
 class WidgetNavigator : public Navigator {
     Q_OBJECT
   public:

@@ -1,11 +1,239 @@
 #include "views/orders/order_history.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-OrderHistory::OrderHistory(QWidget* parent) : QWidget(parent) {
+#include "components/child_wrapper.h"
+#include "components/title.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/registry.h"
+#include "helpers/date_time_text.h"
+#include "helpers/pdf_gen_code.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "history/history_texts.h"
+#include "platform/asset_paths.h"
+#include "platform/navigator.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+#include "views/orders/date_range_dialog.h"
+#include "views/orders/history_delegates.h"
+#include "views/orders/history_table.h"
+#include "views/orders/history_table_model.h"
+#include "views/orders/reprint_dialog.h"
+#include "views/orders/sold_products_dialog.h"
+
+Q_LOGGING_CATEGORY(lcHistory, "tallimo.history")
+
+namespace {
+QString localText(const QDateTime& at) {
+    return localDateTimeText(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(at.toMSecsSinceEpoch())));
+}
+
+// The light grey rounded chip of the range; a tap opens the calendar.
+class RangeChip : public QFrame {
+  public:
+    RangeChip(std::function<void()> tapped, QWidget* parent)
+        : QFrame(parent), tapped_(std::move(tapped)) {
+        setObjectName(QStringLiteral("historyRangeChip"));
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(
+            QStringLiteral("#historyRangeChip { background: #EEEEEE; border-radius: 8px; }"));
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            tapped_();
+        }
+    }
+
+  private:
+    std::function<void()> tapped_;
+};
+
+// The history's dialogs: titled in bold primary colour, closed by a click outside.
+DialogRequest historyDialog(const QString& kind, const QString& title) {
+    DialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.arguments.insert(QStringLiteral("titleColor"), AppPalette::primary());
+    request.dismissible = true;
+    return request;
+}
+
+QPixmap datePicture() {
+    QPixmap pixmap(assetPath(QStringLiteral("date.png")));
+    if (pixmap.isNull()) {
+        return materialIcon(QStringLiteral("date_range"), AppPalette::primary(), 20);
+    }
+    return pixmap.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+}  // namespace
+
+OrderHistory::OrderHistory(QWidget* parent)
+    : QWidget(parent),
+      printer_(new PrinterBluetoothHelper(this)),
+      model_(new HistoryTableModel(this)) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new TitleCustom(QStringLiteral("Sales History"), content));
+    column->addWidget(buildHeaderRow());
+
+    table_ = new HistoryTable(model_, content);
+    column->addWidget(table_, 1);
+
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Sales History"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ChildWrapper(content, this));
+
+    connect(table_->actions(), &HistoryActionsDelegate::basketTapped, this,
+            &OrderHistory::openSoldProducts);
+    connect(table_->actions(), &HistoryActionsDelegate::printerTapped, this,
+            &OrderHistory::openReprint);
+    connect(&shownCount_, &ObservableSignal::changed, this,
+            [this] { countLabel_->setText(QString::number(shownCount_.value())); });
+
+    // The page follows the orders holder's announcement; a replaced list alone only marks
+    // the sorted sales as out of date (the download replaces the list, then announces).
+    auto& orders = Registry::get<OrdersController>();
+    connect(&orders, &Holder::updated, this, [this] {
+        timelineStale_ = true;
+        redraw();
+    });
+    connect(&orders.orders, &ObservableSignal::changed, this, [this] { timelineStale_ = true; });
+    connect(&Registry::get<FunctionalityController>(), &Holder::updated, this,
+            &OrderHistory::redraw);
+    redraw();
+}
+
+OrderHistory::~OrderHistory() = default;
+
+QWidget* OrderHistory::buildHeaderRow() {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 12, 16, 12);
+
+    auto* chip = new RangeChip([this] { openRangeDialog(); }, row);
+    auto* chipLayout = new QHBoxLayout(chip);
+    chipLayout->setContentsMargins(12, 8, 12, 8);
+    auto* picture = new QLabel(chip);
+    picture->setPixmap(datePicture());
+    rangeLabel_ = new QLabel(chip);
+    rangeLabel_->setObjectName(QStringLiteral("historyRangeText"));
+    QFont bold = rangeLabel_->font();
+    bold.setBold(true);
+    rangeLabel_->setFont(bold);
+    chipLayout->addWidget(picture);
+    chipLayout->addWidget(rangeLabel_);
+    layout->addWidget(chip);
+    layout->addStretch();
+
+    layout->addWidget(new QLabel(QStringLiteral("Total: "), row));
+    countLabel_ = new QLabel(QStringLiteral("0"), row);
+    countLabel_->setObjectName(QStringLiteral("historyCount"));
+    countLabel_->setFont(bold);
+    layout->addWidget(countLabel_);
+    layout->addSpacing(24);
+    layout->addWidget(new QLabel(QStringLiteral("Print Report"), row));
+    auto* print = new QToolButton(row);
+    print->setObjectName(QStringLiteral("historyPrintReport"));
+    print->setAutoRaise(true);
+    print->setIcon(materialQIcon(QStringLiteral("print"), AppPalette::primary(), 24));
+    print->setIconSize(QSize(24, 24));
+    print->setToolTip(QStringLiteral("Print Report"));
+    connect(print, &QToolButton::clicked, this, &OrderHistory::printReport);
+    layout->addWidget(print);
+    return row;
+}
+
+QString OrderHistory::rangeText() const {
+    return rangeLabel_->text();
+}
+
+void OrderHistory::redraw() {
+    const auto& functionality = Registry::get<FunctionalityController>();
+    const QDateTime start = functionality.startDate.value();
+    const QDateTime end = functionality.endDate.value();
+    const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+    if (timelineStale_ || !timeline_.isBuiltFrom(orders)) {
+        timeline_.rebuild(orders);
+        timelineStale_ = false;
+    }
+    QList<OrderPtr> sales = timeline_.between(start, end);
+    qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
+                                       localText(end);
+    qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
+
+    rangeLabel_->setText(history::rangeChipText(formatters_, start, end));
+    // A store without any sale yet sees an empty page that says so, not an endless wait.
+    table_->setEmptyText(orders.isEmpty() ? QStringLiteral("No sales yet") : QString());
+    shownCount_.set(static_cast<int>(sales.size()));
+    model_->setSales(std::move(sales));
+}
+
+void OrderHistory::openRangeDialog() {
+    QPointer<OrderHistory> page(this);
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_range"), QStringLiteral("Select Date Range"));
+    request.content = [page]() -> QObject* {
+        return new DateRangeDialog([page] {
+            if (page) {
+                page->redraw();
+            }
+        });
+    };
+    Registry::get<Navigator>().showDialog(request);
+}
+
+void OrderHistory::openSoldProducts(int row) {
+    const OrderPtr sale = model_->saleAt(row);
+    if (!sale) {
+        return;
+    }
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
+    request.content = [sale]() -> QObject* { return new SoldProductsDialog(sale); };
+    Registry::get<Navigator>().showDialog(request);
+}
+
+void OrderHistory::openReprint(int row) {
+    const OrderPtr sale = model_->saleAt(row);
+    if (!sale) {
+        return;
+    }
+    QPointer<OrderHistory> page(this);
+    DialogRequest request =
+        historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
+    request.content = [page, sale]() -> QObject* {
+        return new ReprintDialog([page, sale] {
+            if (page) {
+                page->startReprint(sale);
+            }
+        });
+    };
+    Registry::get<Navigator>().showDialog(request);
+}
+
+void OrderHistory::startReprint(const OrderPtr& sale) {
+    // Not awaited: the printing overlay shows the progress, and a print that fails says so on
+    // the console. The print carries on if the page goes away meanwhile.
+    printer_->printReceipt(sale);
+}
+
+void OrderHistory::printReport() {
+    const auto& functionality = Registry::get<FunctionalityController>();
+    // Not awaited: the page stays usable while the report is built and the dialog is open.
+    generateSalesHistoryPdf(model_->sales(),
+                            history::reportRangeText(formatters_, functionality.startDate.value(),
+                                                     functionality.endDate.value()));
 }

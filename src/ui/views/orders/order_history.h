@@ -1,9 +1,52 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+#include "controllers/observable.h"
+#include "helpers/formatters.h"
+#include "history/sales_timeline.h"
+#include "models/order_model.h"
+
+class HistoryTable;
+class PrinterBluetoothHelper;
+class HistoryTableModel;
+class QLabel;
+
+// The "orders" page: the sales of the chosen date range, newest first, with the range chip
+// that opens the calendar, the count, the report button, and per sale its sold products and
+// a receipt reprint. Redrawn when the orders or the functionality holder announce an update,
+// and by the calendar when a range is chosen.
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
     explicit OrderHistory(QWidget* parent = nullptr);
+    ~OrderHistory() override;
+
+    // Recomputes the listed sales from the range and redraws chip, count and table.
+    void redraw();
+
+    int shownCount() const { return shownCount_.value(); }
+    QString rangeText() const;
+    HistoryTableModel* tableModel() const { return model_; }
+    HistoryTable* table() const { return table_; }
+
+    void openRangeDialog();
+    void openSoldProducts(int row);
+    void openReprint(int row);
+    void printReport();
+
+  private:
+    QWidget* buildHeaderRow();
+    void startReprint(const OrderPtr& sale);
+
+    Formatters formatters_;
+    PrinterBluetoothHelper* printer_;  // receipt reprints
+    Observable<int> shownCount_{0};
+    SalesTimeline timeline_;
+    bool timelineStale_ = true;
+    HistoryTableModel* model_;
+    HistoryTable* table_ = nullptr;
+    QLabel* rangeLabel_ = nullptr;
+    QLabel* countLabel_ = nullptr;
 };

@@ -1,11 +1,119 @@
 #include "views/dashboard/sub_pages/dashboard.h"
 
-#include <QLabel>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "components/category_strip.h"
+#include "components/data_grid_view.h"
+#include "components/header.h"
+#include "components/keyboard_panel.h"
+#include "components/product_grid_view.h"
+#include "components/sale_footer.h"
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "sale/sale_catalog.h"
+#include "sale/sale_screen_actions.h"
+#include "styles/colors.h"
+#include "views/cart/cart_container.h"
+
 Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Sale"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    FunctionalityController& ui = Registry::get<FunctionalityController>();
+    CartController& cart = Registry::get<CartController>();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(6);
+    layout->addWidget(splitter_);
+
+    auto* left = new QWidget(splitter_);
+    left->setObjectName(QStringLiteral("saleLeft"));
+    left->setAttribute(Qt::WA_StyledBackground);
+    left->setStyleSheet(QStringLiteral("QWidget#saleLeft { background: %1; }")
+                            .arg(AppPalette::background().name()));
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_ = new Header(left);
+    column->addWidget(header_);
+    strip_ = new CategoryStrip(left);
+    column->addWidget(strip_);
+    products_ = new QStackedWidget(left);
+    tiles_ = new ProductGridView(products_);
+    table_ = new DataGridListView(products_);
+    products_->addWidget(tiles_);
+    products_->addWidget(table_);
+    column->addWidget(products_, 1);
+    keyboard_ = new KeyboardPanel(left);
+    column->addWidget(keyboard_);
+    column->addWidget(new SaleFooter(left));
+
+    cart_ = new CartContainer(splitter_);
+    cart_->setMinimumWidth(kCartMinWidth);
+    cart_->setMaximumWidth(kCartMaxWidth);
+    splitter_->addWidget(left);
+    splitter_->addWidget(cart_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setSizes({width() - kCartStartWidth, kCartStartWidth});
+
+    // The three triggers of the filter: creation (below), search text, chip taps (in the
+    // strip's actions). A new product list alone does not filter again.
+    connect(ui.searchController.value().get(), &TextEditingController::changed, this,
+            [this, last = ui.searchController.value()->text()]() mutable {
+                // The controller also announces cursor moves; only text changes filter.
+                const QString& text =
+                    Registry::get<FunctionalityController>().searchController.value()->text();
+                if (text != last) {
+                    last = text;
+                    filterProducts();
+                }
+            });
+    connect(&ui.filteredProducts, &ObservableSignal::changed, this, &Dashboard::redrawCompletely);
+    connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
+    connect(&cart, &Holder::updated, this, [this] {
+        tiles_->refreshCartState();
+        table_->refreshCells();
+    });
+
+    filterProducts();
+}
+
+void Dashboard::filterProducts() {
+    sale::runFilter(Registry::get<FunctionalityController>());
+}
+
+QWidget* Dashboard::productArea() const {
+    return products_->currentWidget();
+}
+
+void Dashboard::redrawCompletely() {
+    strip_->setCategories(SaleCatalog::instance().categories());
+    redrawInner();
+}
+
+void Dashboard::redrawInner() {
+    const FunctionalityController& ui = Registry::get<FunctionalityController>();
+    strip_->redraw();
+    const bool table = ui.isListView.value();
+    products_->setCurrentWidget(table ? static_cast<QWidget*>(table_) : tiles_);
+    // Only the shown view is fed; the other follows when it is switched to.
+    if (table) {
+        table_->reload();
+    } else {
+        tiles_->reload();
+    }
+    keyboard_->setVisible(ui.isKeyboardVisible.value());
+}
+
+void Dashboard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!splitPlaced_) {
+        splitPlaced_ = true;
+        splitter_->setSizes({std::max(0, splitter_->width() - kCartStartWidth), kCartStartWidth});
+    }
 }

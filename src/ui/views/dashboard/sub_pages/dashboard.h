@@ -2,8 +2,55 @@
 
 #include <QWidget>
 
+class CartContainer;
+class CategoryStrip;
+class DataGridListView;
+class Header;
+class KeyboardPanel;
+class ProductGridView;
+class QSplitter;
+class QStackedWidget;
+
+// The sale screen: header, category strip, product tiles or table, the on-screen keyboard
+// panel and the footer at the left; the cart panel at the right, 310 to 360 px wide.
 class Dashboard : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kCartMinWidth = 310;
+    static constexpr int kCartMaxWidth = 360;
+    static constexpr int kCartStartWidth = 350;
+
     explicit Dashboard(QWidget* parent = nullptr);
+
+    // Filters again and redraws completely.
+    void filterProducts();
+
+    QSplitter* splitter() const { return splitter_; }
+    Header* header() const { return header_; }
+    CategoryStrip* categoryStrip() const { return strip_; }
+    ProductGridView* tiles() const { return tiles_; }
+    DataGridListView* table() const { return table_; }
+    KeyboardPanel* keyboardPanel() const { return keyboard_; }
+    CartContainer* cartPanel() const { return cart_; }
+    // The product view shown now: tiles or table.
+    QWidget* productArea() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // After every filter: the category list, then the inner part.
+    void redrawCompletely();
+    // After every update of the functionality holder.
+    void redrawInner();
+
+    QSplitter* splitter_;
+    Header* header_;
+    CategoryStrip* strip_;
+    QStackedWidget* products_;
+    ProductGridView* tiles_;
+    DataGridListView* table_;
+    KeyboardPanel* keyboard_;
+    CartContainer* cart_;
+    bool splitPlaced_ = false;
 };

@@ -1,0 +1,105 @@
+// Times the sales-history page with a large order list: the first drawing (which sorts the
+// sales once) and then range choices, each from setting the range to the repainted page.
+// Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "controllers/functionality_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/registry.h"
+#include "history/date_range_selection.h"
+#include "platform/clock.h"
+#include "views/orders/order_history.h"
+
+namespace {
+QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
+    QList<OrderPtr> orders;
+    orders.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto order = std::make_shared<OrderModel>();
+        const QDateTime at = first.addSecs(static_cast<qint64>(i) * 613);  // ~2 years in all
+        order->orderNo = QStringLiteral("ORD-") + at.toString(QStringLiteral("yyyyMMddHHmmss"));
+        order->datetime = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        order->total = 10 + i % 90;
+        order->tax = 1.6;
+        order->subtotal = order->total - 1.6;
+        order->cash = 100;
+        order->change = 100 - order->total;
+        order->products = {{QStringLiteral("p1"), QStringLiteral("2")},
+                           {QStringLiteral("p2"), QStringLiteral("1")}};
+        // Stored in download order, not by time.
+        orders.append(order);
+    }
+    std::reverse(orders.begin(), orders.begin() + count / 2);
+    return orders;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tallimo.history.info=false"));
+    int count = 100000;
+    QString screenshot;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--orders"))
+            count = args.at(i + 1).toInt();
+        if (args.at(i) == QStringLiteral("--screenshot"))
+            screenshot = args.at(i + 1);
+    }
+
+    Registry::Scope scope;
+    auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2025, 12, 1), QTime(9, 0)));
+    scope.registry().put<Clock>(clock);
+    registerStateHolders(scope.registry(), *clock);
+    auto& functionality = Registry::get<FunctionalityController>();
+    Registry::get<OrdersController>().orders.set(
+        makeOrders(count, QDateTime(QDate(2024, 1, 1), QTime(7, 0))));
+    functionality.startDate.set(DateRangeSelection::boundOf(QDate(2024, 3, 1)));
+    functionality.endDate.set(DateRangeSelection::boundOf(QDate(2024, 5, 1)));
+
+    QElapsedTimer timer;
+    timer.start();
+    OrderHistory page;
+    page.resize(1200, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    page.repaint();
+    const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+    std::vector<double> samples;
+    for (int i = 0; i < 40; ++i) {
+        const QDate start = QDate(2024, 1, 1).addDays(i * 17);
+        timer.restart();
+        functionality.startDate.set(DateRangeSelection::boundOf(start));
+        functionality.endDate.set(DateRangeSelection::boundOf(start.addDays(61)));
+        page.redraw();
+        // Delayed layouts of the views and the chip run before the page is painted.
+        QCoreApplication::processEvents();
+        page.repaint();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(samples.begin(), samples.end());
+    // For comparison: parsing and filtering the whole list again, as the orders holder does.
+    timer.restart();
+    const qsizetype direct =
+        Registry::get<OrdersController>()
+            .filterOrdersByDateRange(functionality.startDate.value(), functionality.endDate.value())
+            .size();
+    const double directMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    std::printf("orders: %d, listed in the last range: %d\n", count, page.shownCount());
+    std::printf("first drawing (sorts the sales once): %.1f ms\n", firstMs);
+    std::printf("range choice -> page redrawn: median %.2f ms, worst %.2f ms (40 choices)\n",
+                samples[samples.size() / 2], samples.back());
+    std::printf("for comparison, filterOrdersByDateRange over the whole list: %.1f ms (%lld)\n",
+                directMs, static_cast<long long>(direct));
+    if (!screenshot.isEmpty())
+        page.grab().save(screenshot);
+    return 0;
+}

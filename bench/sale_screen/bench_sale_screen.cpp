@@ -1,0 +1,216 @@
+// Builds the sale screen offscreen with a large generated catalogue and replays typing a
+// six-letter query and deleting it again, one key at a time. Prints per-keystroke filter
+// time and time until the product grid has repainted (median and 99th percentile), the first
+// full filter, a barcode lookup, and the resident memory the catalogue adds.
+//
+//   bench_sale_screen [products=100000] [rounds=20]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+#include "components/product_grid_view.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "helpers/methods.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
+#include "platform/sound_player_factory.h"
+#include "sale/product_filter.h"
+#include "sale/sale_catalog.h"
+#include "sale/sale_screen_actions.h"
+#include "views/dashboard/sub_pages/dashboard.h"
+
+namespace {
+
+class QuietNavigator final : public Navigator {
+  public:
+    void showDialog(const DialogRequest&) override {}
+    void showOverlay(const QString&) override {}
+    void closeTop() override {}
+    int openCount() const override { return 0; }
+    void replaceRoot(const QString&) override {}
+    void notify(const Notification&) override {}
+};
+
+class SilentSounds final : public SoundPlayerFactory {
+    class Player final : public SoundPlayer {
+        void play(const QString&) override {}
+    };
+
+  public:
+    std::unique_ptr<SoundPlayer> create() override { return std::make_unique<Player>(); }
+};
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+QList<ProductPtr> generateProducts(int count) {
+    static const QStringList words{"Banana",  "Mango",   "Cola",   "Bread",  "Sugar",  "Rice",
+                                   "Maize",   "Milk",    "Butter", "Cheese", "Orange", "Juice",
+                                   "Soap",    "Tissue",  "Salt",   "Tea",    "Coffee", "Beans",
+                                   "Kapenta", "Cooking", "Oil",    "Flour",  "Eggs",   "Yoghurt"};
+    QRandomGenerator random(20240517);
+    QList<ProductPtr> products;
+    products.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto p = std::make_shared<ProductModel>();
+        p->productId = QStringLiteral("prod%1").arg(i, 6, 10, QLatin1Char('0'));
+        p->name = words.at(random.bounded(words.size())) + QLatin1Char(' ') +
+                  words.at(random.bounded(words.size())) + QLatin1Char(' ') +
+                  QString::number(random.bounded(1000));
+        p->price = QString::number(random.bounded(1, 500)) + QStringLiteral(".50");
+        p->barcode = QString::number(6000000000000LL + i);
+        p->description = QStringLiteral("Generated product ") + QString::number(i);
+        p->quantity = QString::number(random.bounded(0, 200));
+        p->tax = QStringLiteral("0");
+        p->category = QStringLiteral("Category %1").arg(random.bounded(50));
+        p->stockQuantity = QStringLiteral("200");
+        p->images = {QStringLiteral("https://example.invalid/p.png")};
+        products.append(std::move(p));
+    }
+    return products;
+}
+
+double percentile(QList<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const qsizetype at = std::min<qsizetype>(values.size() - 1, qsizetype(p * values.size()));
+    return values.at(at);
+}
+
+double millis(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int productCount = args.size() > 1 ? args.at(1).toInt() : 100000;
+    const int rounds = args.size() > 2 ? args.at(2).toInt() : 20;
+
+    Registry::Scope scope;
+    auto clock = std::make_shared<SystemClock>();
+    scope.registry().put<Clock>(clock);
+    registerStateHolders(scope.registry(), *clock);
+    scope.registry().put<Navigator>(std::make_shared<QuietNavigator>());
+    scope.registry().put<SoundPlayerFactory>(std::make_shared<SilentSounds>());
+    auto& ui = Registry::get<FunctionalityController>();
+    auto& products = Registry::get<ProductsController>();
+
+    // An empty store first, for the memory baseline.
+    auto emptyScreen = std::make_unique<Dashboard>();
+    emptyScreen->resize(1366, 768);
+    emptyScreen->show();
+    app.processEvents();
+    const long emptyKb = residentKilobytes();
+    emptyScreen.reset();
+
+    products.products.set(generateProducts(productCount));
+    QElapsedTimer timer;
+    timer.start();
+    SaleCatalog::instance().refresh();  // built once per product list
+    const double catalogMs = millis(timer);
+    timer.restart();
+    sale::runFilter(ui);
+    const double firstFilterMs = millis(timer);
+
+    Dashboard screen;
+    screen.resize(1366, 768);
+    screen.show();
+    app.processEvents();
+    const long fullKb = residentKilobytes();
+    ProductGridView* grid = screen.tiles();
+
+    // A twin of the screen's catalog that sees the same queries, so the filter alone can be
+    // timed with exactly the work the screen does.
+    SaleCatalog twin(products);
+    twin.filter(QString(), ui.selectedCategories.value());
+    const QString query = QStringLiteral("cheese");
+    TextEditingController& search = *ui.searchController.value();
+    QList<double> filterMs;
+    QList<double> viewMs;
+    QList<double> paintMs;
+    for (int round = 0; round < rounds; ++round) {
+        // Every round starts from a cold catalog, as after a fresh download.
+        products.products.set(QList<ProductPtr>(products.products.value()));
+        SaleCatalog::instance().refresh();
+        twin.refresh();
+        search.clear();
+        twin.filter(QString(), ui.selectedCategories.value());
+        QList<QString> keys;
+        for (const QChar c : query)
+            keys << QString(c);
+        for (int i = 0; i < query.size(); ++i)
+            keys << QString();  // backspace
+        for (const QString& key : keys) {
+            // The filter alone, on the text the key will make.
+            QString next = search.text();
+            if (key.isEmpty())
+                next.chop(1);
+            else
+                next += key;
+            timer.restart();
+            const auto shown = twin.filter(next, ui.selectedCategories.value());
+            filterMs << millis(timer);
+            Q_UNUSED(shown);
+
+            // The key as the cashier presses it, until the grid has repainted.
+            timer.restart();
+            if (key.isEmpty())
+                search.backspace();
+            else
+                search.insert(key);
+            const double beforePaint = millis(timer);
+            grid->viewport()->repaint();
+            viewMs << millis(timer);
+            paintMs << millis(timer) - beforePaint;
+        }
+    }
+
+    const QList<ProductPtr>& all = products.products.value();
+    QList<double> lookupUs;
+    QRandomGenerator random(7);
+    const Methods methods;
+    for (int i = 0; i < 2000; ++i) {
+        const QString code = all.at(random.bounded(int(all.size())))->barcode;
+        timer.restart();
+        const ProductPtr found = methods.searchProductByBarcode(code);
+        lookupUs << double(timer.nsecsElapsed()) / 1e3;
+        if (!found)
+            return 1;
+    }
+
+    std::printf("sale screen benchmark: %d products, 50 categories, query \"%s\", %d rounds\n",
+                productCount, qPrintable(query), rounds);
+    std::printf("  per keystroke, filter only:       median %.2f ms, p99 %.2f ms\n",
+                percentile(filterMs, 0.5), percentile(filterMs, 0.99));
+    std::printf("  per keystroke, until repainted:   median %.2f ms, p99 %.2f ms\n",
+                percentile(viewMs, 0.5), percentile(viewMs, 0.99));
+    std::printf("  of which the tiles' repaint:      median %.2f ms, p99 %.2f ms\n",
+                percentile(paintMs, 0.5), percentile(paintMs, 0.99));
+    std::printf("  first full filter:                %.2f ms (catalog index build %.2f ms)\n",
+                firstFilterMs, catalogMs);
+    std::printf("  barcode lookup:                   median %.2f us, p99 %.2f us\n",
+                percentile(lookupUs, 0.5), percentile(lookupUs, 0.99));
+    std::printf("  resident memory above an empty store: %.1f MB\n",
+                double(fullKb - emptyKb) / 1024.0);
+    return 0;
+}

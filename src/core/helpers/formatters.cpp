@@ -1,0 +1,8 @@
+#include "helpers/formatters.h"
+
+#include <QLocale>
+
+QString Formatters::formatDate(const QDateTime& at) const {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(at, QStringLiteral("MMM d, yyyy"));
+}

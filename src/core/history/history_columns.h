@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// The columns of the sales-history table: the fixed serial column, then nine that scroll
+// sideways together. Widths in pixels.
+namespace history {
+
+enum Column {
+    kSerialColumn,
+    kOrderNumberColumn,
+    kItemsColumn,
+    kTotalColumn,
+    kCashColumn,
+    kTaxColumn,
+    kSubtotalColumn,
+    kChangeColumn,
+    kDateTimeColumn,
+    kActionsColumn,
+    kColumnCount
+};
+
+struct ColumnLayout {
+    const char* title;
+    int headerWidth;
+    int cellWidth;
+};
+
+inline constexpr std::array<ColumnLayout, kColumnCount> kColumns{{
+    {"SN", 40, 60},
+    {"Order #", 150, 150},
+    {"Items", 60, 60},
+    {"Total", 60, 60},
+    {"Cash", 60, 60},
+    {"Tax", 60, 60},
+    {"Subtotal", 80, 80},
+    {"Change", 80, 80},
+    {"Date Time", 185, 180},
+    {"", 150, 100},
+}};
+
+inline constexpr int kHeaderHeight = 56;
+inline constexpr int kRowHeight = 52;
+inline constexpr int kFixedColumnWidth = 60;
+
+}  // namespace history

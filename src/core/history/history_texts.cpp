@@ -1,0 +1,49 @@
+#include "history/history_texts.h"
+
+#include "helpers/date_time_text.h"
+
+namespace history {
+namespace {
+QString withoutYear(const QString& formattedDate) {
+    return formattedDate.section(QLatin1Char(','), 0, 0);
+}
+}  // namespace
+
+QString rangeChipText(const Formatters& formatters, const QDateTime& start, const QDateTime& end) {
+    return withoutYear(formatters.formatDate(start)) + QStringLiteral(" - ") +
+           formatters.formatDate(end);
+}
+
+QString reportRangeText(const Formatters& formatters, const QDateTime& start,
+                        const QDateTime& end) {
+    return QStringLiteral("from ") + withoutYear(formatters.formatDate(start)) +
+           QStringLiteral(" to ") + formatters.formatDate(end);
+}
+
+qint64 itemsCount(const OrderModel& order) {
+    qint64 count = 0;
+    for (const OrderItem& item : order.products) {
+        bool ok = false;
+        const qint64 quantity = item.quantity ? item.quantity->toLongLong(&ok) : 0;
+        if (ok) {
+            count += quantity;
+        }
+    }
+    return count;
+}
+
+QString twoDecimalAmount(double amount) {
+    return QStringLiteral("K") + QString::number(amount, 'f', 2);
+}
+
+QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {
+    const QString time =
+        order.datetime.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0);
+    const std::optional<LocalMicros> at = parseLocalDateTimeText(order.datetime);
+    if (!at) {
+        return time;
+    }
+    return formatters.formatDate(toDateTime(*at)) + QLatin1Char(' ') + time;
+}
+
+}  // namespace history

@@ -1,0 +1,198 @@
+#include "history/sales_report_layout.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+#include "helpers/amount_text.h"
+
+namespace history {
+namespace {
+
+// All lengths in points (1/72 inch) on an A4 portrait page.
+constexpr qreal kPageWidth = 595.28;
+constexpr qreal kPageHeight = 841.89;
+constexpr qreal kMargin = 56.69;  // 20 mm
+constexpr qreal kTextWidth = kPageWidth - 2 * kMargin;
+constexpr qreal kCellInset = 5;
+constexpr qreal kFooterGap = 6;
+const QColor kGrey(158, 158, 158);
+
+QFont reportFont(int size, bool bold = false) {
+    QFont font;
+    // Sizes in pixels of the point-scaled painter; no hinting, so metrics match the page.
+    font.setPixelSize(size);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+struct TableLayout {
+    QList<qreal> columnWidths;
+    qreal rowHeight = 0;
+};
+
+TableLayout layoutTable(const QStringList& header, const QList<QStringList>& rows) {
+    const QFontMetricsF headerMetrics(reportFont(10, true));
+    const QFontMetricsF cellMetrics(reportFont(10));
+    TableLayout table;
+    qreal natural = 0;
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        qreal width = headerMetrics.horizontalAdvance(header.at(column));
+        for (const QStringList& row : rows) {
+            width = std::max(width, cellMetrics.horizontalAdvance(row.at(column)));
+        }
+        width += 2 * kCellInset;
+        table.columnWidths.append(width);
+        natural += width;
+    }
+    // Sized to content, then scaled in proportion to span the text width exactly.
+    for (qreal& width : table.columnWidths) {
+        width *= kTextWidth / natural;
+    }
+    table.rowHeight = std::max(headerMetrics.height(), cellMetrics.height()) + 2 * kCellInset;
+    return table;
+}
+
+class ReportPainter {
+  public:
+    ReportPainter(QPagedPaintDevice& device, const SalesReport& report)
+        : device_(device), report_(report), painter_(&device) {
+        const qreal unit = device.logicalDpiX() / 72.0;
+        painter_.scale(unit, unit);
+        painter_.setRenderHint(QPainter::Antialiasing);
+        footerHeight_ = QFontMetricsF(reportFont(6)).height();
+    }
+
+    void paint() {
+        paintHeading();
+        const QStringList header = reportHeader();
+        QList<QStringList> rows;
+        rows.reserve(report_.sales.size());
+        for (qsizetype i = 0; i < report_.sales.size(); ++i) {
+            rows.append(reportRow(static_cast<int>(i + 1), *report_.sales.at(i)));
+        }
+        const TableLayout table = layoutTable(header, rows);
+        const qreal tableHeight = table.rowHeight * static_cast<qreal>(rows.size() + 1);
+        const qreal pageRoom = bodyBottom() - kMargin;
+        // A table that fits on a page of its own is kept whole; a longer one starts right
+        // below the heading and flows over the following pages.
+        if (tableHeight > bodyBottom() - y_ && tableHeight <= pageRoom) {
+            nextPage();
+        }
+        if (bodyBottom() - y_ < 2 * table.rowHeight && !rows.isEmpty()) {
+            nextPage();
+        }
+        paintTableHeader(header, table);
+        for (const QStringList& row : rows) {
+            if (y_ + table.rowHeight > bodyBottom()) {
+                nextPage();
+                paintTableHeader(header, table);
+            }
+            paintRow(row, table, reportFont(10), false);
+        }
+        paintFooter();
+    }
+
+  private:
+    qreal bodyBottom() const { return kPageHeight - kMargin - footerHeight_ - kFooterGap; }
+
+    void nextPage() {
+        paintFooter();
+        device_.newPage();
+        y_ = kMargin;
+    }
+
+    void centred(const QString& text, const QFont& font, const QColor& color) {
+        const qreal height = QFontMetricsF(font).height();
+        painter_.setFont(font);
+        painter_.setPen(color);
+        painter_.drawText(QRectF(kMargin, y_, kTextWidth, height), Qt::AlignHCenter | Qt::AlignTop,
+                          text);
+        y_ += height;
+    }
+
+    void rule() {
+        y_ += 6;
+        painter_.setPen(QPen(kGrey, 1));
+        painter_.drawLine(QPointF(kMargin, y_), QPointF(kMargin + kTextWidth, y_));
+        y_ += 7;
+    }
+
+    void paintHeading() {
+        centred(report_.storeName, reportFont(20, true), Qt::black);
+        y_ += 4;
+        centred(QStringLiteral("Phone: ") + report_.storePhone, reportFont(9), kGrey);
+        centred(QStringLiteral("Email: ") + report_.storeEmail, reportFont(9), kGrey);
+        rule();
+        centred(QStringLiteral("Sales Report"), reportFont(16, true), Qt::black);
+        y_ += 2;
+        centred(QStringLiteral("Date: ") + report_.rangeText, reportFont(8, true), Qt::black);
+        rule();
+        y_ += 4;
+    }
+
+    void paintTableHeader(const QStringList& header, const TableLayout& table) {
+        paintRow(header, table, reportFont(10, true), true);
+    }
+
+    void paintRow(const QStringList& cells, const TableLayout& table, const QFont& font,
+                  bool shaded) {
+        painter_.setFont(font);
+        const QFontMetricsF metrics(font);
+        qreal x = kMargin;
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            const QRectF cell(x, y_, table.columnWidths.at(column), table.rowHeight);
+            if (shaded) {
+                painter_.fillRect(cell, kGrey);
+            }
+            painter_.setPen(QPen(kGrey, 1));
+            painter_.drawRect(cell);
+            const QRectF inner = cell.adjusted(kCellInset, kCellInset, -kCellInset, -kCellInset);
+            painter_.setPen(Qt::black);
+            painter_.drawText(inner, Qt::AlignLeft | Qt::AlignTop,
+                              metrics.elidedText(cells.at(column), Qt::ElideRight, inner.width()));
+            x += cell.width();
+        }
+        y_ += table.rowHeight;
+    }
+
+    void paintFooter() {
+        const QFont font = reportFont(6);
+        painter_.setFont(font);
+        painter_.setPen(kGrey);
+        painter_.drawText(
+            QRectF(kMargin, kPageHeight - kMargin - footerHeight_, kTextWidth, footerHeight_),
+            Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Tallimo POS %1").arg(report_.year));
+    }
+
+    QPagedPaintDevice& device_;
+    const SalesReport& report_;
+    QPainter painter_;
+    qreal footerHeight_ = 0;
+    qreal y_ = kMargin;
+};
+
+}  // namespace
+
+QStringList reportHeader() {
+    return {QStringLiteral("SN"),    QStringLiteral("Order Number"), QStringLiteral("Items"),
+            QStringLiteral("Total"), QStringLiteral("Cash"),         QStringLiteral("Date")};
+}
+
+QStringList reportRow(int serial, const OrderModel& sale) {
+    const qsizetype fraction = sale.datetime.indexOf(QLatin1Char('.'));
+    return {QString::number(serial),
+            sale.orderNo,
+            QString::number(sale.products.size()),
+            QStringLiteral("K") + amountText(sale.total),
+            QStringLiteral("K") + amountText(sale.cash),
+            fraction < 0 ? sale.datetime : sale.datetime.left(fraction)};
+}
+
+void paintSalesReport(QPagedPaintDevice& device, const SalesReport& report) {
+    ReportPainter(device, report).paint();
+}
+
+}  // namespace history

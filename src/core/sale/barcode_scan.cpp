@@ -1,0 +1,61 @@
+#include "sale/barcode_scan.h"
+
+#include "controllers/cart_controller.h"
+#include "controllers/registry.h"
+#include "helpers/methods.h"
+#include "models/product_model.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
+#include "sale/cart_rules.h"
+#include "sale/number_text.h"
+#include "sale/sale_log.h"
+
+namespace sale {
+
+ScanOutcome handleScan(const QString& scanned) {
+    if (scanned.isEmpty()) {
+        return ScanOutcome::Ignored;
+    }
+    qCInfo(lcSaleScreen).noquote() << "Scanned: " + scanned;
+
+    Navigator& navigator = Registry::get<Navigator>();
+    CartController& cart = Registry::get<CartController>();
+    const Methods methods;
+    const ProductPtr product = methods.searchProductByBarcode(scanned);
+    if (!product) {
+        DialogRequest request;
+        request.kind = QStringLiteral("message");
+        request.title = QStringLiteral("NOT FOUND!");
+        request.message = scanned;
+        navigator.showDialog(request);
+        return ScanOutcome::NotFound;
+    }
+
+    const qint64 stock = stockLimit(product->quantity);
+    if (const CartItemPtr line = firstLineWithBarcode(cart.cartItems.value(), product->barcode)) {
+        if (line->quantity < stock) {
+            ++line->quantity;
+            cart.update();
+            return ScanOutcome::CountedUp;
+        }
+        navigator.notify({QStringLiteral("Stock limit reached"),
+                          QStringLiteral("You cannot add more than ") + product->quantity +
+                              QStringLiteral(" units of ") + product->name,
+                          stockLimitBackground(), Qt::black});
+        return ScanOutcome::LimitReached;
+    }
+    if (stock < 1) {
+        navigator.notify({QStringLiteral("Out of Stock"),
+                          product->name + QStringLiteral(" is not available in stock."),
+                          outOfStockBackground(), Qt::white});
+        return ScanOutcome::OutOfStock;
+    }
+    CartItemPtr line = newCartLine(product, true, Registry::get<Clock>());
+    if (!line) {
+        return ScanOutcome::Abandoned;
+    }
+    cart.addToCart(std::move(line));
+    return ScanOutcome::Added;
+}
+
+}  // namespace sale

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace sale {
+
+enum class ScanOutcome {
+    Ignored,       // empty text: nothing happens, the field keeps its text
+    NotFound,      // the "NOT FOUND!" dialog
+    CountedUp,     // the existing line of that barcode got one more unit
+    LimitReached,  // the "Stock limit reached" notification
+    OutOfStock,    // the "Out of Stock" notification
+    Added,         // a new line of one unit with the product's price and tax
+    Abandoned,     // price or tax unreadable: nothing changed, the field keeps its text
+};
+
+// Handles the text a barcode scanner typed into the scanner field (followed by Enter).
+// Uses the registry's holders, Clock and Navigator.
+ScanOutcome handleScan(const QString& scanned);
+
+// Whether the scanner field is emptied after the scan.
+inline bool clearsScannerField(ScanOutcome outcome) {
+    return outcome != ScanOutcome::Ignored && outcome != ScanOutcome::Abandoned;
+}
+
+// Notification colours: an orange accent with black text, a red accent with white text.
+inline QColor stockLimitBackground() {
+    return QColor::fromRgba(0xFFFFAB40);
+}
+inline QColor outOfStockBackground() {
+    return QColor::fromRgba(0xFFFF5252);
+}
+
+}  // namespace sale

@@ -1,0 +1,95 @@
+#include "sale/cart_actions.h"
+
+#include "controllers/cart_controller.h"
+#include "sale/cart_rules.h"
+
+namespace sale {
+
+CartChange tapTile(CartController& cart, const ProductPtr& product, const Clock& clock) {
+    if (product->quantity == QLatin1String("0")) {
+        return CartChange::None;
+    }
+    CartChange change = CartChange::Removed;
+    if (!removeLinesOfProduct(cart.cartItems.ref(), product->productId)) {
+        CartItemPtr line = newCartLine(product, false, clock);
+        if (!line) {
+            return CartChange::None;
+        }
+        cart.cartItems.ref().append(std::move(line));
+        change = CartChange::Added;
+    }
+    cart.update();
+    return change;
+}
+
+bool increaseFromTile(CartController& cart, const ProductPtr& product) {
+    const TileState state = tileState(*product, cart.cartItems.value());
+    if (!state.plusEnabled) {
+        return false;
+    }
+    ++state.line->quantity;
+    cart.update();
+    return true;
+}
+
+bool decreaseFromTile(CartController& cart, const ProductPtr& product) {
+    const TileState state = tileState(*product, cart.cartItems.value());
+    if (!state.minusEnabled) {
+        return false;
+    }
+    --state.line->quantity;
+    cart.update();
+    return true;
+}
+
+CartChange tapTableRow(CartController& cart, const ProductPtr& product, const Clock& clock) {
+    // The line is built first: an unreadable price abandons the tap before anything changes.
+    CartItemPtr line = newCartLine(product, false, clock);
+    if (!line) {
+        return CartChange::None;
+    }
+    CartChange change = CartChange::Removed;
+    if (!removeLinesOfProduct(cart.cartItems.ref(), product->productId)) {
+        cart.cartItems.ref().append(std::move(line));
+        change = CartChange::Added;
+    }
+    cart.update();
+    return change;
+}
+
+bool decreaseLine(CartController& cart, const QString& productId) {
+    const CartItemPtr line = firstLineOfProduct(cart.cartItems.value(), productId);
+    if (!line || !lineCanDecrease(*line)) {
+        return false;
+    }
+    --line->quantity;
+    cart.update();
+    return true;
+}
+
+bool increaseLine(CartController& cart, const QString& productId) {
+    const CartItemPtr line = firstLineOfProduct(cart.cartItems.value(), productId);
+    if (!line || !lineCanIncrease(*line)) {
+        return false;
+    }
+    ++line->quantity;
+    cart.update();
+    return true;
+}
+
+bool removeLine(CartController& cart, const QString& productId) {
+    removeLinesOfProduct(cart.cartItems.ref(), productId);
+    cart.update();
+    return true;
+}
+
+bool clearCart(CartController& cart) {
+    if (cart.cartItems.value().isEmpty()) {
+        return false;
+    }
+    cart.cartItems.ref().clear();
+    cart.update();
+    return true;
+}
+
+}  // namespace sale

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/cart_item_model.h"
+
+class CartController;
+class Clock;
+
+// What the tiles, the table and the cart panel do to the cart. Every change ends with the
+// cart holder's update announcement; the return value tells the caller whether to play the
+// shutter sound (tiles and cart lines) or what happened (table).
+namespace sale {
+
+enum class CartChange { None, Added, Removed };
+
+// A tile toggles its product: adds one unit (tax 0), or takes out all its lines. A tile whose
+// stock text is "0" ignores the tap.
+CartChange tapTile(CartController& cart, const ProductPtr& product, const Clock& clock);
+// The tile's plus and minus buttons, only while their tile state enables them.
+bool increaseFromTile(CartController& cart, const ProductPtr& product);
+bool decreaseFromTile(CartController& cart, const ProductPtr& product);
+
+// A table row toggles its product without any stock check.
+CartChange tapTableRow(CartController& cart, const ProductPtr& product, const Clock& clock);
+
+// The cart line controls; each finds the product's first line at the moment of the tap.
+bool decreaseLine(CartController& cart, const QString& productId);
+bool increaseLine(CartController& cart, const QString& productId);
+bool removeLine(CartController& cart, const QString& productId);
+// Empties a cart that has lines; false (and no announcement) for an empty cart.
+bool clearCart(CartController& cart);
+
+}  // namespace sale

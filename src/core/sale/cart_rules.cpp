@@ -1,0 +1,90 @@
+#include "sale/cart_rules.h"
+
+#include "helpers/date_time_text.h"
+#include "platform/clock.h"
+#include "sale/number_text.h"
+#include "sale/sale_log.h"
+
+namespace sale {
+
+CartItemPtr firstLineOfProduct(const QList<CartItemPtr>& lines, const QString& productId) {
+    for (const CartItemPtr& line : lines) {
+        if (line->product->productId == productId) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+CartItemPtr firstLineWithBarcode(const QList<CartItemPtr>& lines, const QString& barcode) {
+    for (const CartItemPtr& line : lines) {
+        if (line->product->barcode == barcode) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+bool removeLinesOfProduct(QList<CartItemPtr>& lines, const QString& productId) {
+    return lines.removeIf([&productId](const CartItemPtr& line) {
+        return line->product->productId == productId;
+    }) > 0;
+}
+
+CartAmounts cartAmounts(const QList<CartItemPtr>& lines) {
+    CartAmounts amounts;
+    for (const CartItemPtr& line : lines) {
+        amounts.subtotal += line->price * static_cast<double>(line->quantity);
+        amounts.tax += line->tax * static_cast<double>(line->quantity);
+    }
+    amounts.total = amounts.subtotal + amounts.tax;
+    return amounts;
+}
+
+TileState tileState(const ProductModel& product, const QList<CartItemPtr>& lines) {
+    TileState state;
+    state.line = firstLineOfProduct(lines, product.productId);
+    // Compared as text: "00" is not out of stock by this rule.
+    state.outOfStock = product.quantity == QLatin1String("0");
+    if (state.line) {
+        state.plusEnabled = state.line->quantity < stockLimit(product.quantity);
+        state.minusEnabled = state.line->quantity > 1;
+    }
+    return state;
+}
+
+bool lineCanDecrease(const CartItemModel& line) {
+    return line.quantity > 1;
+}
+
+bool lineCanIncrease(const CartItemModel& line) {
+    return line.quantity < stockLimit(line.product->quantity);
+}
+
+CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock) {
+    const std::optional<double> price = readReal(product->price);
+    if (!price) {
+        qCWarning(lcSaleScreen).noquote() << "Cannot add" << product->name << "to the cart: price"
+                                          << product->price << "is not a number";
+        return nullptr;
+    }
+    double tax = 0.0;
+    if (withProductTax) {
+        const std::optional<double> productTax = readReal(product->tax);
+        if (!productTax) {
+            qCWarning(lcSaleScreen).noquote() << "Cannot add" << product->name << "to the cart: tax"
+                                              << product->tax << "is not a number";
+            return nullptr;
+        }
+        tax = *productTax;
+    }
+    auto line = std::make_shared<CartItemModel>();
+    line->product = product;
+    line->quantity = 1;
+    line->price = *price;
+    line->tax = tax;
+    line->addedAt = localDateTimeText(clock.now());
+    return line;
+}
+
+}  // namespace sale

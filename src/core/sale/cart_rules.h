@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "models/cart_item_model.h"
+
+class Clock;
+
+namespace sale {
+
+CartItemPtr firstLineOfProduct(const QList<CartItemPtr>& lines, const QString& productId);
+// Barcode entry matches lines by barcode, not by product id.
+CartItemPtr firstLineWithBarcode(const QList<CartItemPtr>& lines, const QString& barcode);
+// Removes every line of the product; true when there was one.
+bool removeLinesOfProduct(QList<CartItemPtr>& lines, const QString& productId);
+
+struct CartAmounts {
+    double subtotal = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+};
+// Sums price × quantity and tax × quantity in line order; nothing is rounded.
+CartAmounts cartAmounts(const QList<CartItemPtr>& lines);
+
+// How a product tile is drawn and what its buttons may do.
+struct TileState {
+    CartItemPtr line;  // the product's first cart line, if any
+    bool outOfStock = false;
+    bool plusEnabled = false;
+    bool minusEnabled = false;
+};
+TileState tileState(const ProductModel& product, const QList<CartItemPtr>& lines);
+
+// The buttons of a cart line row.
+bool lineCanDecrease(const CartItemModel& line);
+bool lineCanIncrease(const CartItemModel& line);
+
+// A new line of one unit stamped with the current local time. Tiles and table rows carry no
+// tax; barcode entry carries the product's tax. Null when the price (or the tax, when taken)
+// does not read as a number; the reason goes to the console.
+CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock);
+
+}  // namespace sale

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <string>
+
+#include "models/product_model.h"
+
+class ProductsController;
+
+// What the sale screen derives from the product list and would otherwise recompute on every
+// keystroke or scan: the lower-cased names and the barcodes laid out in one block of text
+// (a filter walks memory in order instead of chasing 200,000 strings), the category list and
+// an index from barcode text to the first product in list order. Everything is rebuilt when
+// the list is replaced (or found grown or shrunk in place), never per lookup. A record's
+// name, category and barcode never change after it is built.
+class SaleCatalog : public QObject {
+    Q_OBJECT
+  public:
+    explicit SaleCatalog(ProductsController& products, QObject* parent = nullptr);
+
+    // The one catalog of the current registry, made on first use.
+    static SaleCatalog& instance();
+
+    // Brings the catalog up to the current product list (done by every query below).
+    void refresh();
+    const QStringList& categories();
+    // The first product of the current list whose barcode equals `code` exactly, or null.
+    ProductPtr productByBarcode(const QString& code);
+
+    // sale::filterProducts over the current list, answered from the results of shorter
+    // queries: typing narrows the last result instead of walking the whole list, and
+    // deleting finds the earlier result again.
+    QList<ProductPtr> filter(const QString& searchText, const QList<QString>& selectedCategories);
+
+  private:
+    struct Entry {
+        qsizetype nameAt;
+        qsizetype nameSize;
+        qsizetype barcodeAt;
+        qsizetype barcodeSize;
+        qsizetype category;  // position in categories_
+    };
+
+    void rebuild();
+    bool matches(const Entry& entry, QStringView lowerQuery) const;
+
+    ProductsController& products_;
+    bool stale_ = true;
+    // What the list looked like when the catalog was built.
+    qsizetype builtSize_ = 0;
+    const ProductPtr* builtStorage_ = nullptr;
+    const ProductModel* builtFirst_ = nullptr;
+    const ProductModel* builtLast_ = nullptr;
+
+    std::u16string text_;
+    QList<Entry> entries_;
+    QStringList categories_;
+    QHash<QString, ProductPtr> byBarcode_;
+    // Positions in the list of the products shown for each lower-cased query, for one
+    // category selection; cleared when the list or the selection changes.
+    struct Result {
+        QList<qsizetype> positions;
+        QList<ProductPtr> shown;
+    };
+    QList<QString> resultsSelection_;
+    QHash<QString, Result> resultsByQuery_;
+    qsizetype resultsHeld_ = 0;
+};

@@ -1,0 +1,190 @@
+#include "components/cart_item.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "components/network_image_cache.h"
+#include "components/sidebar_menu_item.h"
+#include "controllers/cart_controller.h"
+#include "controllers/registry.h"
+#include "helpers/amount_text.h"
+#include "platform/sale_sounds.h"
+#include "sale/cart_actions.h"
+#include "sale/cart_rules.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+
+// The line's product picture, small with rounded corners.
+class PictureBox : public QWidget {
+  public:
+    explicit PictureBox(QWidget* parent) : QWidget(parent) {
+        setFixedSize(48, 48);
+        connect(&NetworkImageCache::instance(), &NetworkImageCache::pictureArrived, this,
+                [this](const QString& arrived) {
+                    if (arrived == url)
+                        update();
+                });
+    }
+    QString url;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintProductPicture(painter, QRectF(rect()), url, 8);
+    }
+};
+
+namespace {
+constexpr int kRowHeight = 72;
+constexpr int kButtonIcon = 18;
+}  // namespace
+
+CartItem::CartItem(CartItemPtr line, QWidget* parent)
+    : QWidget(parent), line_(std::move(line)), player_(createSoundPlayer()) {
+    setFixedHeight(kRowHeight);
+    setCursor(Qt::SizeHorCursor);  // hints that the row can be swiped away
+
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("cartLine"));
+    content_->setAttribute(Qt::WA_StyledBackground);
+    content_->setStyleSheet(
+        QStringLiteral("QWidget#cartLine { background: #F2F2F2; border-radius: 8px; }"));
+    auto* layout = new QHBoxLayout(content_);
+    layout->setContentsMargins(8, 6, 6, 6);
+    layout->setSpacing(8);
+    picture_ = new PictureBox(content_);
+    layout->addWidget(picture_);
+
+    auto* middle = new QVBoxLayout();
+    middle->setSpacing(2);
+    name_ = new QLabel(content_);
+    name_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px;"));
+    middle->addWidget(name_);
+    auto* amountRow = new QHBoxLayout();
+    amount_ = new QLabel(content_);
+    amount_->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(AppPalette::primary().name()));
+    amountRow->addWidget(amount_, 1);
+    minus_ = new SidebarMenuItem(
+        QPixmap(), [this] { tapMinus(); }, content_);
+    quantity_ = new QLabel(content_);
+    quantity_->setAlignment(Qt::AlignCenter);
+    quantity_->setMinimumWidth(24);
+    plus_ = new SidebarMenuItem(
+        QPixmap(), [this] { tapPlus(); }, content_);
+    minus_->setFixedSize(26, 26);
+    plus_->setFixedSize(26, 26);
+    amountRow->setSpacing(2);
+    amountRow->addWidget(minus_);
+    amountRow->addWidget(quantity_);
+    amountRow->addWidget(plus_);
+    middle->addLayout(amountRow);
+    layout->addLayout(middle, 1);
+
+    auto* divider = new QFrame(content_);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: #D0D0D0;"));
+    layout->addWidget(divider);
+    remove_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("cancel_presentation"), Qt::gray, 30), [this] { tapRemove(); },
+        content_);
+    remove_->setFixedSize(40, 40);
+    layout->addWidget(remove_);
+
+    // Bounce in from the right.
+    entry_ = new QVariantAnimation(this);
+    entry_->setDuration(1000);
+    entry_->setEasingCurve(QEasingCurve::OutBounce);
+    entry_->setEndValue(0);
+    connect(entry_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setOffset(value.toInt()); });
+    entry_->setStartValue(360);
+    offset_ = 360;
+    entry_->start();
+    redraw();
+}
+
+CartItem::~CartItem() = default;
+
+QSize CartItem::sizeHint() const {
+    return {320, kRowHeight};
+}
+
+void CartItem::redraw() {
+    const ProductModel& product = *line_->product;
+    picture_->url = product.images.value(0);
+    picture_->update();
+    name_->setText(product.name);
+    amount_->setText(QStringLiteral("ZMW ") +
+                     amountText(line_->price * static_cast<double>(line_->quantity)));
+    quantity_->setText(QString::number(line_->quantity));
+    const bool canDecrease = sale::lineCanDecrease(*line_);
+    const bool canIncrease = sale::lineCanIncrease(*line_);
+    minus_->setIconPixmap(materialIcon(QStringLiteral("remove_circle"),
+                                       canDecrease ? AppPalette::primary() : AppPalette::inactive(),
+                                       kButtonIcon + 4));
+    minus_->setCursor(canDecrease ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    plus_->setIconPixmap(materialIcon(QStringLiteral("add_circle"),
+                                      canIncrease ? AppPalette::primary() : AppPalette::inactive(),
+                                      kButtonIcon + 4));
+    plus_->setCursor(canIncrease ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void CartItem::tapMinus() {
+    if (sale::decreaseLine(Registry::get<CartController>(), line_->product->productId)) {
+        player_->play(kShutterSound);
+    }
+}
+
+void CartItem::tapPlus() {
+    if (sale::increaseLine(Registry::get<CartController>(), line_->product->productId)) {
+        player_->play(kShutterSound);
+    }
+}
+
+void CartItem::tapRemove() {
+    // The cart update may delete this row: nothing of it is touched afterwards.
+    sale::removeLine(Registry::get<CartController>(), line_->product->productId);
+}
+
+void CartItem::swipe(int dx) {
+    // Carried off the panel: more than 40% of the row's width.
+    if (std::abs(dx) > width() * 2 / 5) {
+        tapRemove();
+        return;
+    }
+    setOffset(0);
+}
+
+void CartItem::setOffset(int offset) {
+    offset_ = offset;
+    content_->setGeometry(rect().translated(offset_, 0));
+}
+
+void CartItem::resizeEvent(QResizeEvent*) {
+    content_->setGeometry(rect().translated(offset_, 0));
+}
+
+void CartItem::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        entry_->stop();
+        dragFrom_ = event->position().toPoint().x() - offset_;
+    }
+}
+
+void CartItem::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_) {
+        setOffset(event->position().toPoint().x() - *dragFrom_);
+    }
+}
+
+void CartItem::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragFrom_ && event->button() == Qt::LeftButton) {
+        dragFrom_.reset();
+        swipe(offset_);
+    }
+}

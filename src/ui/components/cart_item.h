@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "models/cart_item_model.h"
+
+class PictureBox;
+class QLabel;
+class QVariantAnimation;
+class SidebarMenuItem;
+class SoundPlayer;
+
+// One row of the cart panel: picture, name, line amount, minus / quantity / plus, and the
+// remove button. Enters with a bounce from the right; a horizontal swipe that carries it off
+// the panel removes the product's lines like the remove button.
+class CartItem : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CartItem(CartItemPtr line, QWidget* parent = nullptr);
+    ~CartItem() override;
+
+    const CartItemPtr& line() const { return line_; }
+    // The line's identity in the list on screen.
+    QString key() const { return line_->addedAt; }
+    // Redraws from the line (after every cart update).
+    void redraw();
+
+    // The controls, as taps do them.
+    void tapMinus();
+    void tapPlus();
+    void tapRemove();
+    // A horizontal swipe by `dx` pixels that then lets go.
+    void swipe(int dx);
+
+    SidebarMenuItem* minusButton() const { return minus_; }
+    SidebarMenuItem* plusButton() const { return plus_; }
+    QLabel* amountLabel() const { return amount_; }
+    QLabel* quantityLabel() const { return quantity_; }
+
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void setOffset(int offset);
+
+    CartItemPtr line_;
+    std::unique_ptr<SoundPlayer> player_;
+    QWidget* content_;
+    PictureBox* picture_;
+    QLabel* name_;
+    QLabel* amount_;
+    QLabel* quantity_;
+    SidebarMenuItem* minus_;
+    SidebarMenuItem* plus_;
+    SidebarMenuItem* remove_;
+    QVariantAnimation* entry_;
+    int offset_ = 0;
+    std::optional<int> dragFrom_;
+};

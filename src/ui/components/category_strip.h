@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class CategoryListItem;
+class QHBoxLayout;
+class SidebarMenuItem;
+
+// The sale screen's row under the header: the "All" chip and one chip per category in a
+// horizontally scrolling row, then the sort icon and the view switch.
+class CategoryStrip : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CategoryStrip(QWidget* parent = nullptr);
+
+    // Rebuilds the chips when the category list differs from the one shown.
+    void setCategories(const QStringList& categories);
+    // Chip selection and icon states from the functionality holder.
+    void redraw();
+
+    QList<CategoryListItem*> chips() const { return chips_; }
+    SidebarMenuItem* sortButton() const { return sort_; }
+    SidebarMenuItem* viewSwitch() const { return view_; }
+
+  private:
+    QStringList categories_;
+    bool built_ = false;
+    QWidget* row_;
+    QHBoxLayout* rowLayout_;
+    QList<CategoryListItem*> chips_;
+    SidebarMenuItem* sort_;
+    SidebarMenuItem* view_;
+};

@@ -1,0 +1,59 @@
+#include "components/data_grid_view.h"
+
+#include <QHeaderView>
+
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/registry.h"
+#include "platform/clock.h"
+#include "sale/cart_actions.h"
+#include "sale/products_data_source.h"
+
+DataGridListView::DataGridListView(QWidget* parent)
+    : QTableView(parent), source_(new ProductsDataSource(this)) {
+    setModel(source_);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setAlternatingRowColors(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setStyleSheet(
+        QStringLiteral("QTableView { background: white; alternate-background-color: "
+                       "#F7F7F7; gridline-color: #E0E0E0; }"));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(40);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultSectionSize(120);
+    header->setStretchLastSection(true);
+    applyColumnWidths();
+
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { tapRow(index.row()); });
+}
+
+void DataGridListView::reload() {
+    source_->reload(Registry::get<FunctionalityController>().filteredProducts.value());
+    // A model reset gives the header its default section sizes back.
+    applyColumnWidths();
+}
+
+void DataGridListView::applyColumnWidths() {
+    horizontalHeader()->resizeSection(ProductsDataSource::SerialNumber, 50);
+    horizontalHeader()->resizeSection(ProductsDataSource::Name, 200);
+    horizontalHeader()->resizeSection(ProductsDataSource::Description, 300);
+}
+
+void DataGridListView::refreshCells() {
+    source_->refreshCells();
+}
+
+void DataGridListView::tapRow(int row) {
+    if (const ProductPtr product = source_->productAt(row)) {
+        sale::tapTableRow(Registry::get<CartController>(), product, Registry::get<Clock>());
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class TextEditingController;
+
+// An on-screen alphanumeric keyboard that edits a text-editing controller exactly as typing
+// would: keys insert at the cursor, backspace deletes before it. Each key goes to the console.
+class OnScreenKeyboard : public QWidget {
+    Q_OBJECT
+  public:
+    explicit OnScreenKeyboard(std::shared_ptr<TextEditingController> controller,
+                              QWidget* parent = nullptr);
+
+    // What a press of the key does: a character, "space" or "backspace".
+    void press(const QString& key);
+
+  private:
+    std::shared_ptr<TextEditingController> controller_;
+    bool shifted_ = false;
+};
+
+// The panel under the product area: a row with the close arrow, then the keyboard (300 px),
+// attached to the shared search text.
+class KeyboardPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit KeyboardPanel(QWidget* parent = nullptr);
+    OnScreenKeyboard* keyboard() const { return keyboard_; }
+
+  private:
+    OnScreenKeyboard* keyboard_;
+};

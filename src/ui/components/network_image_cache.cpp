@@ -1,0 +1,101 @@
+#include "components/network_image_cache.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include "controllers/registry.h"
+#include "images/image_loader.h"
+#include "styles/icons.h"
+
+NetworkImageCache& NetworkImageCache::instance() {
+    Registry& registry = Registry::current();
+    if (NetworkImageCache* cache = registry.find<NetworkImageCache>()) {
+        return *cache;
+    }
+    return registry.put(std::make_shared<NetworkImageCache>());
+}
+
+NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent) {
+    connect(&ImageLoader::shared(), &ImageLoader::finished, this, &NetworkImageCache::onLoaded);
+}
+
+NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap* out) {
+    if (const QPixmap* cached = pictures_.object(url)) {
+        *out = *cached;
+        return State::Ready;
+    }
+    if (failed_.contains(url)) {
+        return State::Failed;
+    }
+    if (!ImageLoader::isFetchable(url)) {
+        failed_.insert(url);
+        return State::Failed;
+    }
+    if (!loading_.contains(url)) {
+        loading_.insert(url);
+        // Answers at once when the loader already holds the picture.
+        ImageLoader::shared().request(url);
+        if (const QPixmap* cached = pictures_.object(url)) {
+            *out = *cached;
+            return State::Ready;
+        }
+        if (failed_.contains(url)) {
+            return State::Failed;
+        }
+    }
+    return State::Loading;
+}
+
+QPixmap NetworkImageCache::placeholderSymbol(const QString& symbol, int size) {
+    const QString key = symbol + QLatin1Char('/') + QString::number(size);
+    auto it = symbols_.constFind(key);
+    if (it == symbols_.cend()) {
+        it = symbols_.insert(key, materialIcon(symbol, QColor(0xBD, 0xBD, 0xBD), size));
+    }
+    return *it;
+}
+
+void NetworkImageCache::onLoaded(const QString& url, const QImage& image) {
+    if (!loading_.remove(url)) {
+        return;  // asked for by another screen
+    }
+    if (image.isNull()) {
+        failed_.insert(url);
+    } else {
+        const int kilobytes = std::max(1, static_cast<int>(image.sizeInBytes() / 1024));
+        pictures_.insert(url, new QPixmap(QPixmap::fromImage(image)), kilobytes);
+    }
+    Q_EMIT pictureArrived(url);
+}
+
+void paintProductPicture(QPainter& painter, const QRectF& box, const QString& url, qreal radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    painter.setClipPath(clip);
+    QPixmap pixmap;
+    const NetworkImageCache::State state = NetworkImageCache::instance().picture(url, &pixmap);
+    if (state == NetworkImageCache::State::Ready && !pixmap.isNull()) {
+        // Cover the box, cropping the longer side.
+        const QSizeF scaled =
+            QSizeF(pixmap.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2),
+                            scaled);
+        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    } else {
+        painter.fillRect(box, QColor(0xEE, 0xEE, 0xEE));
+        const int size =
+            static_cast<int>(std::min<qreal>(40, std::min(box.width(), box.height()) / 2));
+        const QString symbol = state == NetworkImageCache::State::Failed
+                                   ? QStringLiteral("broken_image")
+                                   : QStringLiteral("image");
+        const QPixmap icon =
+            NetworkImageCache::instance().placeholderSymbol(symbol, std::max(size, 8));
+        painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
+                           icon);
+    }
+    painter.restore();
+}

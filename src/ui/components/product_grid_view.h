@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+#include "models/product_model.h"
+
+class GridProductItem;
+class ProductTilesModel;
+
+// The scrolling grid of product tiles: four per row, 250 px high, 10 px apart, with a scroll
+// bar that stays visible. A tap toggles the product in the cart; plus and minus change the
+// quantity while enabled; adding plays the shared shutter sound.
+class ProductGridView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit ProductGridView(QWidget* parent = nullptr);
+
+    ProductTilesModel& tiles() const { return *tiles_; }
+    // Shows the current shown list (after a filter or a sort).
+    void reload();
+    // Follows the cart: badges and buttons.
+    void refreshCartState();
+
+    // The tap at `position` (viewport coordinates), as a click would do it.
+    void tapAt(const QPoint& position);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    ProductTilesModel* tiles_;
+    GridProductItem* delegate_;
+};

@@ -1,0 +1,28 @@
+#include "platform/qt_print_dialog_bridge.h"
+
+#include <qcoro/qcorosignal.h>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+QCoro::Task<> QtPrintDialogBridge::showPrintDialog(PrintJob job) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(job.name);
+    printer->setPageLayout(job.proposedLayout);
+
+    auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print %1").arg(job.name));
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (result != QDialog::Accepted) {
+        co_return;
+    }
+    // The document has one format whatever the dialog chose: A4 pages painted edge to edge.
+    QPageLayout fixed = job.proposedLayout;
+    fixed.setMargins(QMarginsF());
+    printer->setFullPage(true);
+    printer->setPageLayout(fixed);
+    job.paint(*printer);
+}

@@ -1,0 +1,199 @@
+#include "views/cart/cart_container.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "components/cart_item.h"
+#include "components/ovelbtn.h"
+#include "components/sidebar_menu_item.h"
+#include "controllers/cart_controller.h"
+#include "controllers/registry.h"
+#include "helpers/amount_text.h"
+#include "helpers/methods.h"
+#include "platform/asset_paths.h"
+#include "platform/sale_sounds.h"
+#include "sale/cart_actions.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+
+namespace {
+
+// The empty-cart picture tinted in the primary colour.
+QPixmap tintedEmptyCart() {
+    QPixmap source(assetPath(QStringLiteral("empty-cart.png")));
+    if (source.isNull()) {
+        return materialIcon(QStringLiteral("remove_shopping_cart"), AppPalette::primary(), 160);
+    }
+    source = source.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap tinted(source.size());
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    painter.drawPixmap(0, 0, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), AppPalette::primary());
+    return tinted;
+}
+
+QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bool large) {
+    auto* row = new QHBoxLayout();
+    auto* left = new QLabel(caption, parent);
+    auto* right = new QLabel(parent);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (large) {
+        left->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+        right->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
+    }
+    row->addWidget(left);
+    row->addWidget(right, 1);
+    into->addLayout(row);
+    return right;
+}
+
+}  // namespace
+
+CartContainer::CartContainer(QWidget* parent)
+    : QWidget(parent), methods_(new Methods(this)), player_(createSoundPlayer()) {
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("cartPanel"));
+    setStyleSheet(QStringLiteral("QWidget#cartPanel { background: white; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+
+    auto* titleRow = new QHBoxLayout();
+    title_ = new QLabel(this);
+    title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    titleRow->addWidget(title_, 1);
+    clearAll_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("clear"), Qt::black, 20), [this] { tapClearAll(); }, this);
+    auto* clearBox = new QFrame(this);
+    clearBox->setObjectName(QStringLiteral("clearBox"));
+    clearBox->setStyleSheet(
+        QStringLiteral("QFrame#clearBox { background: %1; border-radius: 6px; }")
+            .arg(AppPalette::background().name()));
+    auto* clearLayout = new QHBoxLayout(clearBox);
+    clearLayout->setContentsMargins(0, 0, 0, 0);
+    clearLayout->addWidget(clearAll_);
+    titleRow->addWidget(clearBox);
+    layout->addLayout(titleRow);
+
+    body_ = new QStackedWidget(this);
+    scroll_ = new QScrollArea(body_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setObjectName(QStringLiteral("cartViewport"));
+    scroll_->viewport()->setStyleSheet(
+        QStringLiteral("QWidget#cartViewport { background: white; }"));
+    list_ = new QWidget(scroll_);
+    list_->setObjectName(QStringLiteral("cartLines"));
+    list_->setStyleSheet(QStringLiteral("QWidget#cartLines { background: white; }"));
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 4, 0);
+    listLayout_->setSpacing(8);
+    listLayout_->addStretch(1);
+    scroll_->setWidget(list_);
+    body_->addWidget(scroll_);
+
+    auto* empty = new QLabel(body_);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setPixmap(tintedEmptyCart());
+    empty->setGraphicsEffect(new QGraphicsOpacityEffect(empty));
+    emptyPicture_ = empty;
+    body_->addWidget(emptyPicture_);
+    layout->addWidget(body_, 1);
+
+    auto* amountsBox = new QFrame(this);
+    amountsBox->setObjectName(QStringLiteral("amountsBox"));
+    amountsBox->setStyleSheet(
+        QStringLiteral("QFrame#amountsBox { background: #F2F2F2; border-radius: 10px; }"));
+    auto* amountsLayout = new QVBoxLayout(amountsBox);
+    subtotal_ = amountRow(amountsLayout, amountsBox, QStringLiteral("Subtotal"), false);
+    tax_ = amountRow(amountsLayout, amountsBox, QStringLiteral("Tax"), false);
+    auto* dotted = new QFrame(amountsBox);
+    dotted->setFixedHeight(1);
+    dotted->setStyleSheet(QStringLiteral("border-top: 1px dotted #9E9E9E;"));
+    amountsLayout->addWidget(dotted);
+    total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
+    layout->addWidget(amountsBox);
+
+    OvelbtnStyle payStyle;
+    payStyle.height = 48;
+    QFont payFont = font();
+    payFont.setBold(true);
+    payStyle.labelFont = payFont;
+    pay_ = new Ovelbtn(
+        QStringLiteral("PAY NOW (ENTER)"), [this] { tapPay(); }, payStyle, this);
+    layout->addWidget(pay_);
+
+    connect(&Registry::get<CartController>(), &Holder::updated, this, &CartContainer::redraw);
+    redraw();
+}
+
+CartContainer::~CartContainer() = default;
+
+void CartContainer::redraw() {
+    const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
+    amounts_ = sale::cartAmounts(lines);
+    title_->setText(QStringLiteral("Current Order (%1)").arg(lines.size()));
+    subtotal_->setText(QStringLiteral("ZMW ") + amountText(amounts_.subtotal));
+    tax_->setText(QStringLiteral("ZMW ") + amountText(amounts_.tax));
+    total_->setText(QStringLiteral("ZMW ") + amountText(amounts_.total));
+    pay_->setBackgroundColor(lines.isEmpty() ? AppPalette::inactive() : AppPalette::primary());
+
+    // Keep the rows of lines still in the cart (a row is its line's, known by addedAt), drop
+    // the others, add new ones, all in cart order.
+    QList<CartItem*> previous = rows_;
+    rows_.clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        const CartItemPtr& line = lines.at(i);
+        CartItem* row = nullptr;
+        for (qsizetype k = 0; k < previous.size(); ++k) {
+            if (previous.at(k)->key() == line->addedAt && previous.at(k)->line() == line) {
+                row = previous.takeAt(k);
+                break;
+            }
+        }
+        if (row) {
+            row->redraw();
+        } else {
+            row = new CartItem(line, list_);
+        }
+        listLayout_->insertWidget(i, row);
+        rows_.append(row);
+    }
+    for (CartItem* gone : std::as_const(previous)) {
+        listLayout_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+
+    const bool empty = lines.isEmpty();
+    body_->setCurrentWidget(empty ? emptyPicture_ : static_cast<QWidget*>(scroll_));
+    if (empty && !wasEmpty_) {
+        auto* fade = new QPropertyAnimation(emptyPicture_->graphicsEffect(), "opacity", this);
+        fade->setDuration(500);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    wasEmpty_ = empty;
+}
+
+void CartContainer::tapClearAll() {
+    if (sale::clearCart(Registry::get<CartController>())) {
+        player_->play(kRecycleSound);
+    }
+}
+
+void CartContainer::tapPay() {
+    methods_->payNowModal(amounts_.total, amounts_.tax, amounts_.subtotal);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+#include "sale/cart_rules.h"
+
+class CartItem;
+class Methods;
+class Ovelbtn;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class SidebarMenuItem;
+class SoundPlayer;
+
+// The right column of the sale screen: the current order's lines, its subtotal, tax and
+// total, the clear-all button and "PAY NOW (ENTER)", which opens the payment dialog.
+class CartContainer : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CartContainer(QWidget* parent = nullptr);
+    ~CartContainer() override;
+
+    // Redraws everything from the cart, recomputing the amounts.
+    void redraw();
+    void tapClearAll();
+    void tapPay();
+
+    const sale::CartAmounts& amounts() const { return amounts_; }
+    // The line rows, in cart order.
+    const QList<CartItem*>& rows() const { return rows_; }
+    Methods& methods() const { return *methods_; }
+
+    QLabel* title() const { return title_; }
+    QLabel* subtotalLabel() const { return subtotal_; }
+    QLabel* taxLabel() const { return tax_; }
+    QLabel* totalLabel() const { return total_; }
+    QWidget* emptyPicture() const { return emptyPicture_; }
+    Ovelbtn* payButton() const { return pay_; }
+
+  private:
+    Methods* methods_;
+    std::unique_ptr<SoundPlayer> player_;
+    sale::CartAmounts amounts_;
+    QLabel* title_;
+    SidebarMenuItem* clearAll_;
+    QStackedWidget* body_;
+    QScrollArea* scroll_;
+    QWidget* list_;
+    QVBoxLayout* listLayout_;
+    QWidget* emptyPicture_;
+    QLabel* subtotal_;
+    QLabel* tax_;
+    QLabel* total_;
+    Ovelbtn* pay_;
+    QList<CartItem*> rows_;
+    bool wasEmpty_ = false;
+};

@@ -1,0 +1,92 @@
+#include "views/orders/history_delegates.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/asset_paths.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+#include "views/orders/history_table_model.h"
+
+namespace {
+constexpr int kCellPadding = 4;
+const QColor kRowLine(0xE0, 0xE0, 0xE0);
+
+// The installed picture, or the matching icon when the asset is missing.
+QPixmap picture(const QString& asset, const QString& icon, int size) {
+    QPixmap pixmap(assetPath(asset));
+    if (pixmap.isNull()) {
+        return materialIcon(icon, AppPalette::primary(), size);
+    }
+    return pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+}  // namespace
+
+void HistoryCellDelegate::paintRowLine(QPainter* painter, const QStyleOptionViewItem& option) {
+    painter->save();
+    painter->setPen(kRowLine);
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+void HistoryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    if (index.column() == 0) {
+        if (const auto* model = qobject_cast<const HistoryTableModel*>(index.model())) {
+            model->noteRowDrawn(index.row());
+        }
+    }
+    const QRect textRect = option.rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
+    const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                       Qt::ElideRight, textRect.width());
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->restore();
+    paintRowLine(painter, option);
+}
+
+HistoryActionsDelegate::HistoryActionsDelegate(QObject* parent)
+    : HistoryCellDelegate(parent),
+      basket_(picture(QStringLiteral("shopping-basket.png"), QStringLiteral("shopping_basket"),
+                      kIconSize)),
+      printer_(picture(QStringLiteral("printer.png"), QStringLiteral("print"), kIconSize)) {}
+
+QRect HistoryActionsDelegate::basketRect(const QRect& cell) {
+    const QPoint centre = cell.center();
+    return {centre.x() - kIconSize - 6, centre.y() - kIconSize / 2, kIconSize, kIconSize};
+}
+
+QRect HistoryActionsDelegate::printerRect(const QRect& cell) {
+    const QPoint centre = cell.center();
+    return {centre.x() + 6, centre.y() - kIconSize / 2, kIconSize, kIconSize};
+}
+
+void HistoryActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex&) const {
+    painter->drawPixmap(basketRect(option.rect), basket_);
+    painter->drawPixmap(printerRect(option.rect), printer_);
+    paintRowLine(painter, option);
+}
+
+bool HistoryActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                         const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease) {
+        return false;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    const QPoint at = mouse->position().toPoint();
+    if (basketRect(option.rect).contains(at)) {
+        Q_EMIT basketTapped(index.row());
+        return true;
+    }
+    if (printerRect(option.rect).contains(at)) {
+        Q_EMIT printerTapped(index.row());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,93 @@
+#include "views/orders/history_table_model.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+
+#include "history/history_columns.h"
+#include "history/history_texts.h"
+
+Q_LOGGING_CATEGORY(lcHistoryRows, "tallimo.history")
+
+namespace {
+QString lineListText(const OrderModel& sale) {
+    QStringList lines;
+    for (const OrderItem& item : sale.products) {
+        lines << QStringLiteral("{productId: %1, quantity: %2}")
+                     .arg(item.productId.value_or(QStringLiteral("null")),
+                          item.quantity.value_or(QStringLiteral("null")));
+    }
+    return QLatin1Char('[') + lines.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+}  // namespace
+
+HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void HistoryTableModel::setSales(QList<OrderPtr> sales) {
+    beginResetModel();
+    sales_ = std::move(sales);
+    drawnRows_.assign(static_cast<size_t>(sales_.size()), false);
+    endResetModel();
+}
+
+OrderPtr HistoryTableModel::saleAt(int row) const {
+    return row >= 0 && row < sales_.size() ? sales_.at(row) : nullptr;
+}
+
+void HistoryTableModel::noteRowDrawn(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= drawnRows_.size() || drawnRows_[row]) {
+        return;
+    }
+    drawnRows_[row] = true;
+    qCInfo(lcHistoryRows).noquote() << lineListText(*sales_.at(row));
+}
+
+int HistoryTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(sales_.size());
+}
+
+int HistoryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : history::kColumnCount;
+}
+
+QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
+    const OrderPtr sale = saleAt(index.row());
+    if (!sale) {
+        return {};
+    }
+    if (role == Qt::ToolTipRole && index.column() == history::kOrderNumberColumn) {
+        return sale->orderNo;
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (index.column()) {
+        case history::kSerialColumn:
+            return QString::number(index.row() + 1);
+        case history::kOrderNumberColumn:
+            return sale->orderNo;
+        case history::kItemsColumn:
+            return QString::number(history::itemsCount(*sale));
+        case history::kTotalColumn:
+            return history::twoDecimalAmount(sale->total);
+        case history::kCashColumn:
+            return history::twoDecimalAmount(sale->cash);
+        case history::kTaxColumn:
+            return history::twoDecimalAmount(sale->tax);
+        case history::kSubtotalColumn:
+            return history::twoDecimalAmount(sale->subtotal);
+        case history::kChangeColumn:
+            return history::twoDecimalAmount(sale->change);
+        case history::kDateTimeColumn:
+            return history::dateTimeCell(formatters_, *sale);
+        default:
+            return {};
+    }
+}
+
+QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= history::kColumnCount) {
+        return {};
+    }
+    return QString::fromLatin1(history::kColumns.at(static_cast<size_t>(section)).title);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+#include <vector>
+
+#include "helpers/formatters.h"
+#include "models/order_model.h"
+
+// The listed sales as table rows: row i is the i-th sale of the filtered, newest-first list.
+// Cell texts are made only for the rows a view asks for.
+class HistoryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit HistoryTableModel(QObject* parent = nullptr);
+
+    void setSales(QList<OrderPtr> sales);
+    const QList<OrderPtr>& sales() const { return sales_; }
+    OrderPtr saleAt(int row) const;
+
+    // The console line of a row the first time it is drawn after the list was set.
+    void noteRowDrawn(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    QList<OrderPtr> sales_;
+    Formatters formatters_;
+    mutable std::vector<bool> drawnRows_;
+};

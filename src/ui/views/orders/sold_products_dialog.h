@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include "models/order_model.h"
+#include "models/product_model.h"
+
+class QToolButton;
+
+// "Sold products" of one sale: per line its product's picture, name and today's price, and a
+// bag that puts the product into the cart or takes all its lines out. The bags follow the
+// cart, also when it changes elsewhere.
+class SoldProductsDialog : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SoldProductsDialog(const OrderPtr& sale, QWidget* parent = nullptr);
+
+    // The bag of each line, in the sale's order; null for a product no longer loaded.
+    const QList<QToolButton*>& bags() const { return bags_; }
+
+  private:
+    QWidget* entry(const OrderItem& line);
+    void redrawBags();
+
+    QList<QToolButton*> bags_;
+    QList<ProductPtr> products_;  // per line, null when not loaded
+};

@@ -1,0 +1,135 @@
+#include <QTest>
+#include <random>
+
+#include "controllers/orders_controller.h"
+#include "history/date_range_selection.h"
+#include "history/sales_timeline.h"
+
+namespace {
+using DayMark = DateRangeSelection::DayMark;
+
+OrderPtr sale(const QString& number, const QString& datetime) {
+    auto model = std::make_shared<OrderModel>();
+    model->orderNo = number;
+    model->datetime = datetime;
+    return model;
+}
+
+QStringList numbers(const QList<OrderPtr>& orders) {
+    QStringList result;
+    for (const OrderPtr& o : orders)
+        result << o->orderNo;
+    return result;
+}
+
+QDate may(int day) {
+    return {2024, 5, day};
+}
+}  // namespace
+
+class TestHistoryRange : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");
+        tzset();
+    }
+
+    // Which days can be tapped once only a start (1 May) is chosen.
+    void onlyAStartLimitsTheEnd_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("the start itself (one day)") << may(1) << true;
+        QTest::newRow("the next day") << may(2) << false;
+        QTest::newRow("the day after") << may(3) << true;
+        QTest::newRow("62 days, both ends counted") << may(1).addDays(61) << true;
+        QTest::newRow("63 days") << may(1).addDays(62) << false;
+        QTest::newRow("an earlier day moves the start") << QDate(2024, 1, 10) << true;
+    }
+    void onlyAStartLimitsTheEnd() {
+        QFETCH(QDate, day);
+        QFETCH(bool, tappable);
+        DateRangeSelection selection(QDate(2024, 4, 1), QDate(2024, 4, 2));
+        QVERIFY(!selection.tap(may(1)));  // a completed range: the first tap starts anew
+        QVERIFY(!selection.isComplete());
+        QCOMPARE(selection.isTappable(day), tappable);
+        QCOMPARE(selection.tap(day), tappable && day >= may(1));
+        QCOMPARE(selection.start(), tappable && day < may(1) ? day : may(1));
+    }
+
+    void aCompletedRangeIsMarkedAndBecomesMidnights() {
+        DateRangeSelection selection(may(20), may(21));
+        QVERIFY(selection.isTappable(may(2)));  // nothing blocked once complete
+        selection.tap(may(10));
+        QCOMPARE(selection.markOf(may(10)), DayMark::Edge);
+        QCOMPARE(selection.markOf(may(11)), DayMark::None);
+        QVERIFY(!selection.tap(may(11)));  // refused, start kept
+        QCOMPARE(selection.start(), may(10));
+        QVERIFY(selection.tap(may(31)));
+        QCOMPARE(selection.markOf(may(10)), DayMark::Edge);
+        QCOMPARE(selection.markOf(may(20)), DayMark::Inside);
+        QCOMPARE(selection.markOf(may(31)), DayMark::Edge);
+        QCOMPARE(selection.markOf(QDate(2024, 6, 1)), DayMark::None);
+        QCOMPARE(DateRangeSelection::boundOf(may(31)),
+                 QDateTime(may(31), QTime(0, 0), Qt::LocalTime));
+    }
+
+    // The chosen days become exclusive midnight bounds: 1 May – 31 May leaves 31 May out,
+    // and a one-day range lists nothing.
+    void chosenBoundsListTheRightSales_data() {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("1 May - 31 May") << may(1) << may(31) << QStringList{"30 May", "1 May"};
+        QTest::newRow("one day") << may(1) << may(1) << QStringList{};
+    }
+    void chosenBoundsListTheRightSales() {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QStringList, expected);
+        const QList<OrderPtr> sales{
+            sale("30 Apr", "2024-04-30 23:59:59.999"), sale("1 May", "2024-05-01 09:00:00.000"),
+            sale("30 May", "2024-05-30 23:59:59.000"), sale("31 May", "2024-05-31 08:00:00.000")};
+        SalesTimeline timeline;
+        timeline.rebuild(sales);
+        QCOMPARE(numbers(timeline.between(DateRangeSelection::boundOf(first),
+                                          DateRangeSelection::boundOf(last))),
+                 expected);
+    }
+
+    // The timeline answers every range exactly as the orders holder's own filter does,
+    // including sales on a bound, ties, microseconds and unreadable date-times.
+    void timelineMatchesTheOrdersFilter() {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> minute(0, 60 * 24 * 10);
+        QList<OrderPtr> sales;
+        const QDateTime base(may(1), QTime(0, 0), Qt::LocalTime);
+        for (int i = 0; i < 400; ++i) {
+            QString text = base.addSecs(60LL * (minute(random) / 7 * 7))
+                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            if (i % 50 == 3)
+                text += QStringLiteral("250");
+            sales.append(sale(QString::number(i), text));
+        }
+        sales.append(sale("bad", "not a time"));
+        OrdersController orders;
+        orders.orders.set(sales);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad"));
+        SalesTimeline timeline;
+        timeline.rebuild(sales);
+        QVERIFY(timeline.isBuiltFrom(orders.orders.value()));
+        for (int i = 0; i < 200; ++i) {
+            const QDateTime start = base.addSecs(60LL * (minute(random) / 7 * 7));
+            const QDateTime end = start.addSecs(60LL * (minute(random) / 7 * 7) - 3600 * 24);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad"));
+            QCOMPARE(numbers(timeline.between(start, end)),
+                     numbers(orders.filterOrdersByDateRange(start, end)));
+        }
+        QList<OrderPtr> grown = sales;
+        grown.append(sale("new", "2024-05-02 10:00:00.000"));
+        QVERIFY(!timeline.isBuiltFrom(grown));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryRange)
+#include "test_history_range.moc"

@@ -1,0 +1,120 @@
+#include <QTest>
+
+#include "controllers/cart_controller.h"
+#include "helpers/formatters.h"
+#include "history/history_texts.h"
+#include "history/sales_report_layout.h"
+#include "history/sold_products.h"
+#include "platform/clock.h"
+
+namespace {
+OrderPtr saleWithLines(const QList<OrderItem>& lines) {
+    auto model = std::make_shared<OrderModel>();
+    model->orderNo = QStringLiteral("ORD-20240501134512");
+    model->datetime = QStringLiteral("2024-05-01 13:45:12.123456");
+    model->products = lines;
+    return model;
+}
+
+ProductPtr product(const QString& id, const QString& price) {
+    auto model = std::make_shared<ProductModel>();
+    model->productId = id;
+    model->price = price;
+    return model;
+}
+
+CartItemPtr line(const ProductPtr& of, qint64 quantity) {
+    auto model = std::make_shared<CartItemModel>();
+    model->product = of;
+    model->quantity = quantity;
+    return model;
+}
+
+QDateTime local(int year, int month, int day) {
+    return {QDate(year, month, day), QTime(0, 0), Qt::LocalTime};
+}
+}  // namespace
+
+class TestHistoryTexts : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");
+        tzset();
+    }
+
+    void datesAndRanges() {
+        const Formatters formatters;
+        QCOMPARE(formatters.formatDate(local(2024, 5, 1)), QStringLiteral("May 1, 2024"));
+        QCOMPARE(formatters.formatDate(local(2024, 12, 25)), QStringLiteral("Dec 25, 2024"));
+        QCOMPARE(history::rangeChipText(formatters, local(2024, 5, 1), local(2024, 5, 31)),
+                 QStringLiteral("May 1 - May 31, 2024"));
+        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30), local(2024, 1, 2)),
+                 QStringLiteral("from Dec 30 to Jan 2, 2024"));
+        QCOMPARE(history::dateTimeCell(formatters, *saleWithLines({})),
+                 QStringLiteral("May 1, 2024 13:45:12"));
+    }
+
+    void amountsWithTwoDecimals_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 25.0 << "K25.00";
+        QTest::newRow("one decimal") << 7.5 << "K7.50";
+        QTest::newRow("rounded") << 10.456 << "K10.46";
+        QTest::newRow("no thousands separator") << 12345.5 << "K12345.50";
+        QTest::newRow("zero") << 0.0 << "K0.00";
+    }
+    void amountsWithTwoDecimals() {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(history::twoDecimalAmount(amount), text);
+    }
+
+    // The table counts units, the report counts lines; unreadable quantities count nothing.
+    void itemsOfTheTableAndOfTheReport() {
+        const OrderPtr sale = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
+                                             {QStringLiteral("p2"), QStringLiteral("3")}});
+        QCOMPARE(history::itemsCount(*sale), 5);
+        sale->total = 25;
+        sale->cash = 50;
+        QCOMPARE(history::reportRow(1, *sale), (QStringList{"1", "ORD-20240501134512", "2", "K25.0",
+                                                            "K50.0", "2024-05-01 13:45:12"}));
+        const OrderPtr odd = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
+                                            {QStringLiteral("p2"), QStringLiteral("1.5")},
+                                            {QStringLiteral("p3"), std::nullopt}});
+        QCOMPARE(history::itemsCount(*odd), 2);
+    }
+
+    // The bag removes every line of the product, or adds one line of quantity 1.
+    void bagTogglesAllLinesOfTheProduct() {
+        FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12, 5)));
+        CartController cart;
+        const ProductPtr soap = product(QStringLiteral("p1"), QStringLiteral("12.50"));
+        const ProductPtr rice = product(QStringLiteral("p2"), QStringLiteral("30"));
+        cart.cartItems.set({line(soap, 2), line(rice, 1), line(soap, 1)});
+        int announcements = 0;
+        connect(&cart, &Holder::updated, this, [&] { ++announcements; });
+
+        history::toggleProductInCart(cart, soap, clock);
+        QCOMPARE(cart.cartItems.value().size(), 1);
+        QCOMPARE(cart.cartItems.value().first()->product, rice);
+        QCOMPARE(announcements, 1);
+
+        history::toggleProductInCart(cart, soap, clock);
+        QCOMPARE(cart.cartItems.value().size(), 2);
+        const CartItemPtr added = cart.cartItems.value().last();
+        QCOMPARE(added->product, soap);  // the very product object
+        QCOMPARE(added->quantity, 1);
+        QCOMPARE(added->price, 12.5);
+        QCOMPARE(added->tax, 0.0);
+        QCOMPARE(added->addedAt, QStringLiteral("2024-05-01 13:45:12.005"));
+        QCOMPARE(announcements, 2);
+        QVERIFY(history::cartHoldsProduct(cart.cartItems.value(), QStringLiteral("p1")));
+
+        QCOMPARE(history::findProduct({rice, soap}, QStringLiteral("p1")), soap);
+        QCOMPARE(history::findProduct({rice, soap}, QStringLiteral("gone")), ProductPtr());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryTexts)
+#include "test_history_texts.moc"

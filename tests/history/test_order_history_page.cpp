@@ -1,0 +1,295 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "components/network_image.h"
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "fake_print_dialog_bridge.h"
+#include "fake_printer_link.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "history/history_columns.h"
+#include "platform/clock.h"
+#include "recording_navigator.h"
+#include "test_environment.h"
+#include "views/orders/date_range_dialog.h"
+#include "views/orders/history_delegates.h"
+#include "views/orders/history_table.h"
+#include "views/orders/history_table_model.h"
+#include "views/orders/month_grid.h"
+#include "views/orders/order_history.h"
+#include "views/orders/reprint_dialog.h"
+#include "views/orders/sold_products_dialog.h"
+
+namespace {
+OrderPtr sale(const QString& number, const QString& datetime, double total,
+              QList<OrderItem> lines = {}) {
+    auto model = std::make_shared<OrderModel>();
+    model->orderNo = number;
+    model->datetime = datetime;
+    model->total = total;
+    model->cash = 50;
+    model->products = std::move(lines);
+    return model;
+}
+
+ProductPtr product(const QString& id, const QString& name, const QString& price) {
+    auto model = std::make_shared<ProductModel>();
+    model->productId = id;
+    model->name = name;
+    model->price = price;
+    return model;
+}
+
+QDateTime midnight(int month, int day) {
+    return {QDate(2024, month, day), QTime(0, 0), Qt::LocalTime};
+}
+
+void click(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+template <typename Dialog>
+std::unique_ptr<Dialog> buildContent(const DialogRequest& request) {
+    auto* widget = qobject_cast<Dialog*>(request.content());
+    if (widget) {
+        widget->show();
+    }
+    return std::unique_ptr<Dialog>(widget);
+}
+}  // namespace
+
+class TestOrderHistoryPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Registry::Scope> scope_;
+    RecordingNavigator* navigator_ = nullptr;
+    FakePrintDialogBridge* printDialog_ = nullptr;
+    FakePrinterLink* printerLink_ = nullptr;
+    FunctionalityController* functionality_ = nullptr;
+    OrdersController* orders_ = nullptr;
+    std::unique_ptr<OrderHistory> page_;
+
+    QString cell(int row, int column) const {
+        return page_->tableModel()->index(row, column).data().toString();
+    }
+    QString label(const char* name) const {
+        return page_->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    void clickActionOfRow(int row, bool basket) {
+        QTableView* view = page_->table()->scrollingPart();
+        const QRect cellRect =
+            view->visualRect(page_->tableModel()->index(row, history::kActionsColumn));
+        const QRect icon = basket ? HistoryActionsDelegate::basketRect(cellRect)
+                                  : HistoryActionsDelegate::printerRect(cellRect);
+        click(view->viewport(), icon.center());
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");
+        tzset();
+    }
+
+    void init() {
+        scope_ = std::make_unique<Registry::Scope>();
+        Registry& registry = scope_->registry();
+        auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 6, 3), QTime(9, 30)));
+        registry.put<Clock>(clock);
+        registerStateHolders(registry, *clock);
+        auto navigator = std::make_shared<RecordingNavigator>();
+        navigator_ = navigator.get();
+        registry.put<Navigator>(navigator);
+        auto bridge = std::make_shared<FakePrintDialogBridge>();
+        printDialog_ = bridge.get();
+        registry.put<PrintDialogBridge>(bridge);
+        auto link = std::make_shared<FakePrinterLink>();
+        printerLink_ = link.get();
+        registry.put<PrinterLink>(link);
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Corner Shop");
+        store->printerMac = QStringLiteral("AA:BB:CC:DD:EE:FF");
+        Registry::get<StoreController>().store.set(store);
+        Registry::get<ProductsController>().products.set(
+            {product("p1", "Soap", "12.50"), product("p2", "Rice", "30")});
+        functionality_ = &Registry::get<FunctionalityController>();
+        orders_ = &Registry::get<OrdersController>();
+        functionality_->startDate.set(midnight(5, 1));
+        functionality_->endDate.set(midnight(5, 31));
+        orders_->orders.set({
+            sale("older", "2024-05-02 08:00:00.000", 7.5, {{"p1", "1"}}),
+            sale("newest", "2024-05-20 13:45:12.123456", 25, {{"p1", "2"}, {"p2", "3"}}),
+            sale("outside", "2024-05-31 10:00:00.000", 99),
+        });
+    }
+
+    void cleanup() {
+        page_.reset();
+        scope_.reset();
+    }
+
+    void listsTheRangeNewestFirst() {
+        QTest::ignoreMessage(QtInfoMsg,
+                             "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
+                             "00:00:00.000");
+        QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
+        page_ = std::make_unique<OrderHistory>();
+        QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
+        QCOMPARE(label("historyCount"), QStringLiteral("2"));
+        QVERIFY(page_->table()->emptyText().isEmpty());
+        QCOMPARE(page_->tableModel()->rowCount(), 2);
+        QCOMPARE(cell(0, history::kSerialColumn), QStringLiteral("1"));
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("newest"));
+        QCOMPARE(cell(0, history::kItemsColumn), QStringLiteral("5"));
+        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K25.00"));
+        QCOMPARE(cell(0, history::kDateTimeColumn), QStringLiteral("May 20, 2024 13:45:12"));
+        QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));
+        QCOMPARE(cell(1, history::kTotalColumn), QStringLiteral("K7.50"));
+
+        // The fixed part shows only the serials, the scrolling part everything else.
+        QTableView* fixed = page_->table()->fixedPart();
+        QTableView* scrolling = page_->table()->scrollingPart();
+        QVERIFY(!fixed->isColumnHidden(history::kSerialColumn));
+        QVERIFY(fixed->isColumnHidden(history::kOrderNumberColumn));
+        QVERIFY(scrolling->isColumnHidden(history::kSerialColumn));
+        QCOMPARE(fixed->width(), 60);
+        QCOMPARE(scrolling->rowHeight(0), 52);
+        QCOMPARE(scrolling->horizontalHeader()->height(), 56);
+    }
+
+    // A store without any sale shows the page with a zero count and a short note.
+    void noSalesYetShowsAnEmptyPage() {
+        orders_->orders.set({});
+        page_ = std::make_unique<OrderHistory>();
+        QCOMPARE(label("historyCount"), QStringLiteral("0"));
+        QCOMPARE(page_->table()->emptyText(), QStringLiteral("No sales yet"));
+        QCOMPARE(page_->tableModel()->rowCount(), 0);
+
+        // The download replaces the list and announces: the page follows.
+        orders_->orders.set({sale("first", "2024-05-10 10:00:00.000", 5)});
+        orders_->update();
+        QCOMPARE(label("historyCount"), QStringLiteral("1"));
+        QVERIFY(page_->table()->emptyText().isEmpty());
+    }
+
+    void calendarChoiceRedrawsThePageBehindTheDialog() {
+        page_ = std::make_unique<OrderHistory>();
+        page_->resize(1200, 800);
+        page_->show();
+        click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
+        QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Select Date Range"));
+        QVERIFY(navigator_->dialogs.last().dismissible);
+        const auto dialog = buildContent<DateRangeDialog>(navigator_->dialogs.last());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->leftMonth()->month(), QDate(2024, 5, 1));
+        QCOMPARE(dialog->rightMonth()->month(), QDate(2024, 6, 1));
+
+        MonthGrid* may = dialog->leftMonth();
+        click(may, may->dayRect(QDate(2024, 5, 2)).center());  // starts a new range
+        click(may, may->dayRect(QDate(2024, 5, 3)).center());  // the next day: refused
+        QCOMPARE(functionality_->endDate.value(), midnight(5, 31));
+        MonthGrid* june = dialog->rightMonth();
+        click(june, june->dayRect(QDate(2024, 6, 1)).center());
+        QCOMPARE(functionality_->startDate.value(), midnight(5, 2));
+        QCOMPARE(functionality_->endDate.value(), midnight(6, 1));
+        QCOMPARE(page_->rangeText(), QStringLiteral("May 2 - Jun 1, 2024"));
+        QCOMPARE(label("historyCount"), QStringLiteral("3"));
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("outside"));
+        QCOMPARE(navigator_->stack.size(), 1);  // the dialog stays open
+
+        // The arrows move both months.
+        QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("nextMonth")),
+                          Qt::LeftButton);
+        QCOMPARE(dialog->leftMonth()->month(), QDate(2024, 6, 1));
+        QCOMPARE(dialog->rightMonth()->month(), QDate(2024, 7, 1));
+    }
+
+    void bagInTheSoldProductsTogglesTheCart() {
+        auto& products = Registry::get<ProductsController>();
+        const ScopedConfigDir config;  // the picture cache lives there
+        const ProductPtr soap = product("p1", "Soap", "12.50");
+        soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
+        products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
+        auto& cart = Registry::get<CartController>();
+        page_ = std::make_unique<OrderHistory>();
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+
+        clickActionOfRow(0, true);
+        QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Sold products"));
+        const auto dialog = buildContent<SoldProductsDialog>(navigator_->dialogs.last());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->bags().size(), 2);  // the newest sale's two lines
+        const QStringList texts = [&] {
+            QStringList all;
+            for (const QLabel* l : dialog->findChildren<QLabel*>())
+                all << l->text();
+            return all;
+        }();
+        QVERIFY(texts.contains("Soap") && texts.contains("K12.50") && texts.contains("K30"));
+        const auto pictures = dialog->findChildren<NetworkImage*>();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.first()->url(), QStringLiteral("http://127.0.0.1:9/soap.png"));
+
+        QTest::mouseClick(dialog->bags().first(), Qt::LeftButton);
+        QCOMPARE(cart.cartItems.value().size(), 1);
+        QCOMPARE(cart.cartItems.value().first()->product, soap);
+        QVERIFY(dialog->bags().first()->isChecked());  // redrawn from the cart's announcement
+        QVERIFY(!dialog->bags().last()->isChecked());
+        QTest::mouseClick(dialog->bags().first(), Qt::LeftButton);
+        QVERIFY(cart.cartItems.value().isEmpty());
+        QVERIFY(!dialog->bags().first()->isChecked());
+    }
+
+    // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
+    void reprintAsksFirst() {
+        page_ = std::make_unique<OrderHistory>();
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        const auto answer = [&](const QString& text) {
+            clickActionOfRow(1, false);
+            QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Print Receipt"));
+            navigator_->stack = {navigator_->dialogs.last().kind};
+            const auto dialog = buildContent<ReprintDialog>(navigator_->dialogs.last());
+            QVERIFY(dialog);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == text)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        answer(QStringLiteral("Cancel"));
+        QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->closeCount, 1);
+        QVERIFY(navigator_->stack.isEmpty());
+        QVERIFY(printerLink_->calls.isEmpty());
+
+        answer(QStringLiteral("Ok"));
+        QCOMPARE(navigator_->closeCount, 2);
+        QCOMPARE(navigator_->overlays, QStringList{"printing"});  // started, not awaited
+        QVERIFY(printerLink_->writes.isEmpty());
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        const OrderPtr older = page_->tableModel()->saleAt(1);
+        QCOMPARE(older->orderNo, QStringLiteral("older"));
+        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+    }
+
+    void printReportHandsTheListedSalesOver() {
+        page_ = std::make_unique<OrderHistory>();
+        QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyPrintReport")),
+                          Qt::LeftButton);
+        QCOMPARE(printDialog_->jobs.size(), 1);
+        QCOMPARE(printDialog_->jobs.first().name, QStringLiteral("Document"));
+    }
+};
+
+QTEST_MAIN(TestOrderHistoryPage)
+#include "test_order_history_page.moc"

@@ -1,0 +1,186 @@
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "fake_print_dialog_bridge.h"
+#include "helpers/pdf_gen_code.h"
+#include "platform/clock.h"
+
+namespace {
+OrderPtr sale(int n, double total, double cash, int lines = 1) {
+    auto model = std::make_shared<OrderModel>();
+    model->orderNo = QStringLiteral("ORD-%1").arg(n, 5, 10, QLatin1Char('0'));
+    model->total = total;
+    model->cash = cash;
+    model->datetime = QStringLiteral("2025-05-01 13:45:12.123");
+    for (int i = 0; i < lines; ++i)
+        model->products.append({QStringLiteral("p%1").arg(i), QStringLiteral("3")});
+    return model;
+}
+
+// The report's text, one entry per page.
+QStringList pagesOf(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(pdf);
+    file.close();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList pages =
+        QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QStringList simplifiedLines(const QString& page) {
+    QStringList lines;
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+const QString kHeaderRow = QStringLiteral("SN Order Number Items Total Cash Date");
+const QString kFooter = QStringLiteral("Tallimo POS 2025");
+}  // namespace
+
+class TestSalesReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Registry::Scope> scope_;
+    FakePrintDialogBridge* dialog_ = nullptr;
+
+    QByteArray reportOf(QList<OrderPtr> sales) {
+        generateSalesHistoryPdf(std::move(sales), QStringLiteral("from May 1 to May 31, 2025"));
+        if (dialog_->jobs.isEmpty())
+            return {};
+        return dialog_->jobs.takeLast().documentBytes(QPageLayout());
+    }
+
+  private Q_SLOTS:
+    void init() {
+        scope_ = std::make_unique<Registry::Scope>();
+        Registry& registry = scope_->registry();
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Lusaka Corner Shop");
+        store->phone = QStringLiteral("+260 97 1234567");
+        store->email = QStringLiteral("shop@example.com");
+        registry.put(std::make_shared<StoreController>()).store.set(store);
+        registry.put<Clock>(std::make_shared<FakeClock>(QDateTime(QDate(2025, 3, 2), QTime(9, 0))));
+        auto bridge = std::make_shared<FakePrintDialogBridge>();
+        dialog_ = bridge.get();
+        registry.put<PrintDialogBridge>(bridge);
+    }
+    void cleanup() { scope_.reset(); }
+
+    void handsAnA4DocumentToThePrintDialog() {
+        generateSalesHistoryPdf({sale(1, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        QCOMPARE(dialog_->jobs.size(), 1);
+        const PrintJob& job = dialog_->jobs.first();
+        QCOMPARE(job.name, QStringLiteral("Document"));
+        QCOMPARE(job.proposedLayout.pageSize().id(), QPageSize::A4);
+        QCOMPARE(job.proposedLayout.orientation(), QPageLayout::Portrait);
+        QCOMPARE(job.proposedLayout.margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
+        const QByteArray a4 = job.documentBytes(job.proposedLayout);
+        QVERIFY(a4.startsWith("%PDF"));
+        // Whatever format the dialog asks for, it gets the same A4 document.
+        QCOMPARE(job.documentBytes(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                               QMarginsF())),
+                 a4);
+    }
+
+    // The print dialog prints by painting the same pages onto the chosen printer.
+    void paintsTheSameReportOntoAPrinter() {
+        generateSalesHistoryPdf({sale(7, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        QCOMPARE(dialog_->jobs.size(), 1);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setFullPage(true);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+        dialog_->jobs.first().paint(printer);
+        QFile printed(printer.outputFileName());
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QStringList pages = pagesOf(printed.readAll());
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(simplifiedLines(pages.first()),
+                 simplifiedLines(pagesOf(dialog_->jobs.first().documentBytes({})).first()));
+    }
+
+    void headingTableAndFooter() {
+        const QStringList pages = pagesOf(reportOf({sale(1, 25, 50, 2), sale(2, 12.5, 20)}));
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = simplifiedLines(pages.first());
+        const QStringList expected{QStringLiteral("Lusaka Corner Shop"),
+                                   QStringLiteral("Phone: +260 97 1234567"),
+                                   QStringLiteral("Email: shop@example.com"),
+                                   QStringLiteral("Sales Report"),
+                                   QStringLiteral("Date: from May 1 to May 31, 2025"),
+                                   kHeaderRow,
+                                   QStringLiteral("1 ORD-00001 2 K25.0 K50.0 2025-05-01 13:45:12"),
+                                   QStringLiteral("2 ORD-00002 1 K12.5 K20.0 2025-05-01 13:45:12"),
+                                   kFooter};
+        QCOMPARE(lines, expected);
+    }
+
+    void emptyListGivesTheHeaderRowOnOnePage() {
+        const QStringList pages = pagesOf(reportOf({}));
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = simplifiedLines(pages.first());
+        QVERIFY(lines.contains(kHeaderRow));
+        QCOMPARE(lines.last(), kFooter);
+        QCOMPARE(lines.indexOf(kHeaderRow), lines.size() - 2);  // no data rows
+    }
+
+    // A table that fits on a page of its own is not split: it starts on the second page.
+    void aTableThatFitsAPageIsKeptWhole() {
+        QList<OrderPtr> sales;
+        for (int i = 1; i <= 30; ++i)
+            sales.append(sale(i, 10, 10));
+        const QStringList pages = pagesOf(reportOf(sales));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(!pages.at(0).contains(QStringLiteral("Order Number")));
+        QVERIFY(pages.at(0).contains(QStringLiteral("Sales Report")));
+        QCOMPARE(pages.at(1).count(QStringLiteral("ORD-")), 30);
+        QVERIFY(pages.at(0).contains(kFooter) && pages.at(1).contains(kFooter));
+    }
+
+    // A long table flows over pages, its header row on each, every sale exactly once.
+    void longTableFlowsOverPages() {
+        QList<OrderPtr> sales;
+        for (int i = 1; i <= 300; ++i)
+            sales.append(sale(i, 25, 50));
+        const QByteArray pdf = reportOf(sales);
+        if (const QByteArray keep = qgetenv("TALLIMO_KEEP_REPORT"); !keep.isEmpty()) {
+            QFile out(QString::fromLocal8Bit(keep));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(pdf);
+        }
+        const QStringList pages = pagesOf(pdf);
+        QVERIFY2(pages.size() >= 8, qPrintable(QString::number(pages.size())));
+        QString all;
+        for (const QString& page : pages) {
+            const QStringList lines = simplifiedLines(page);
+            QVERIFY(lines.contains(kHeaderRow));
+            QCOMPARE(lines.last(), kFooter);
+            all += page;
+        }
+        QVERIFY(simplifiedLines(pages.first())
+                    .contains(QStringLiteral("1 ORD-00001 1 K25.0 K50.0 2025-05-01 13:45:12")));
+        for (int i = 1; i <= 300; ++i)
+            QCOMPARE(all.count(QStringLiteral("ORD-%1").arg(i, 5, 10, QLatin1Char('0'))), 1);
+    }
+};
+
+QTEST_MAIN(TestSalesReport)
+#include "test_sales_report.moc"

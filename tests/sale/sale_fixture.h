@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <memory>
+
+#include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/user_controller.h"
+#include "platform/clock.h"
+#include "recording_navigator.h"
+#include "recording_sound_player_factory.h"
+
+// A fresh registry with the holders, a standing clock, a recording navigator and recording
+// sound players, plus shorthands for products and cart lines.
+struct SaleFixture {
+    Registry::Scope scope;
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<RecordingSoundPlayerFactory> sounds =
+        std::make_shared<RecordingSoundPlayerFactory>();
+
+    SaleFixture() {
+        Registry& registry = scope.registry();
+        registry.put<Clock>(clock);
+        registerStateHolders(registry, *clock);
+        registry.put<Navigator>(navigator);
+        registry.put<SoundPlayerFactory>(sounds);
+    }
+
+    CartController& cart() { return Registry::get<CartController>(); }
+    ProductsController& products() { return Registry::get<ProductsController>(); }
+    FunctionalityController& ui() { return Registry::get<FunctionalityController>(); }
+    const QList<CartItemPtr>& lines() { return cart().cartItems.value(); }
+    QStringList played() const { return *sounds->played; }
+
+    static ProductPtr product(const QString& id, const QString& name, const QString& stock = "5",
+                              const QString& price = "25", const QString& barcode = "null",
+                              const QString& category = "Drinks", const QString& tax = "0") {
+        auto p = std::make_shared<ProductModel>();
+        p->productId = id;
+        p->name = name;
+        p->price = price;
+        p->barcode = barcode;
+        p->description = name + " description";
+        p->quantity = stock;
+        p->tax = tax;
+        p->category = category;
+        p->stockQuantity = "50";
+        return p;
+    }
+
+    void setProducts(QList<ProductPtr> list) { products().products.set(std::move(list)); }
+
+    CartItemPtr addLine(const ProductPtr& p, qint64 quantity = 1, double price = 25,
+                        double tax = 0) {
+        auto line = std::make_shared<CartItemModel>();
+        line->product = p;
+        line->quantity = quantity;
+        line->price = price;
+        line->tax = tax;
+        clock->advance(std::chrono::milliseconds(1));
+        line->addedAt = QString::number(lines().size()) + "-" + p->productId;
+        cart().cartItems.ref().append(line);
+        return line;
+    }
+
+    // Names of a product list, for compact comparisons.
+    static QStringList names(const QList<ProductPtr>& list) {
+        QStringList out;
+        for (const ProductPtr& p : list)
+            out << p->name;
+        return out;
+    }
+};

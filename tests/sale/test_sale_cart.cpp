@@ -1,0 +1,166 @@
+#include <QTest>
+
+#include "helpers/amount_text.h"
+#include "sale/cart_actions.h"
+#include "sale/cart_rules.h"
+#include "sale_fixture.h"
+
+using sale::CartChange;
+
+class TestSaleCart : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void tileStateFollowsStockAndLine_data() {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<int>("lineQuantity");  // 0: not in the cart
+        QTest::addColumn<bool>("outOfStock");
+        QTest::addColumn<bool>("plus");
+        QTest::addColumn<bool>("minus");
+        QTest::newRow("stock 0") << "0" << 0 << true << false << false;
+        QTest::newRow("stock 00 is not out of stock by text")
+            << "00" << 0 << false << false << false;
+        QTest::newRow("stock 1 not in cart") << "1" << 0 << false << false << false;
+        QTest::newRow("stock 1, line 1") << "1" << 1 << false << false << false;
+        QTest::newRow("stock 5, line 5") << "5" << 5 << false << false << true;
+        QTest::newRow("stock 5, line 4") << "5" << 4 << false << true << true;
+        QTest::newRow("stock 5, line 1") << "5" << 1 << false << true << false;
+        QTest::newRow("unreadable stock allows no more") << "many" << 1 << false << false << false;
+    }
+    void tileStateFollowsStockAndLine() {
+        QFETCH(QString, stock);
+        QFETCH(int, lineQuantity);
+        SaleFixture f;
+        const ProductPtr p = SaleFixture::product("p", "Cola", stock);
+        if (lineQuantity > 0)
+            f.addLine(p, lineQuantity);
+        const sale::TileState state = sale::tileState(*p, f.lines());
+        QCOMPARE(bool(state.line), lineQuantity > 0);
+        QTEST(state.outOfStock, "outOfStock");
+        QTEST(state.plusEnabled, "plus");
+        QTEST(state.minusEnabled, "minus");
+    }
+
+    void tileTapTogglesTheProductWithoutTax() {
+        SaleFixture f;
+        const ProductPtr p = SaleFixture::product("p", "Cola", "1", "25", "111", "Drinks", "16");
+        QSignalSpy announced(&f.cart(), &Holder::updated);
+
+        QCOMPARE(sale::tapTile(f.cart(), p, *f.clock), CartChange::Added);
+        QCOMPARE(f.lines().size(), 1);
+        const CartItemPtr line = f.lines().first();
+        QCOMPARE(line->product, p);  // the same record, not a copy
+        QCOMPARE(line->quantity, 1);
+        QCOMPARE(line->price, 25.0);
+        QCOMPARE(line->tax, 0.0);
+        QCOMPARE(line->addedAt, QStringLiteral("2024-05-17 10:30:00.000"));
+
+        QVERIFY(!sale::increaseFromTile(f.cart(), p));  // 1 is not less than stock 1
+        QCOMPARE(sale::tapTile(f.cart(), p, *f.clock), CartChange::Removed);
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(announced.size(), 2);
+    }
+
+    void tileTapIgnoresStockZeroAndUnreadablePrice() {
+        SaleFixture f;
+        QSignalSpy announced(&f.cart(), &Holder::updated);
+        QCOMPARE(sale::tapTile(f.cart(), SaleFixture::product("a", "A", "0"), *f.clock),
+                 CartChange::None);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("price .*null.* is not a number"));
+        QCOMPARE(sale::tapTile(f.cart(), SaleFixture::product("b", "B", "5", "null"), *f.clock),
+                 CartChange::None);
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(announced.size(), 0);
+    }
+
+    void tilePlusAndMinusFollowTheirRules() {
+        SaleFixture f;
+        const ProductPtr p = SaleFixture::product("p", "Cola", "5");
+        const CartItemPtr line = f.addLine(p, 5);
+        QVERIFY(!sale::increaseFromTile(f.cart(), p));
+        QVERIFY(sale::decreaseFromTile(f.cart(), p));
+        QCOMPARE(line->quantity, 4);
+        QVERIFY(sale::increaseFromTile(f.cart(), p));
+        QCOMPARE(line->quantity, 5);
+        line->quantity = 1;
+        QVERIFY(!sale::decreaseFromTile(f.cart(), p));
+    }
+
+    void tableRowTogglesWithoutStockCheck() {
+        SaleFixture f;
+        const ProductPtr empty = SaleFixture::product("p", "Cola", "0", "25", "1", "D", "16");
+        QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Added);
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->tax, 0.0);
+        QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Removed);
+        QVERIFY(f.lines().isEmpty());
+
+        // An unreadable price abandons the tap even when it would remove the line.
+        const ProductPtr broken = SaleFixture::product("b", "B", "5", "abc");
+        f.addLine(broken);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a number"));
+        QCOMPARE(sale::tapTableRow(f.cart(), broken, *f.clock), CartChange::None);
+        QCOMPARE(f.lines().size(), 1);
+    }
+
+    void cartLineControls() {
+        SaleFixture f;
+        const ProductPtr cola = SaleFixture::product("c", "Cola", "3");
+        const ProductPtr tea = SaleFixture::product("t", "Tea", "3");
+        const CartItemPtr first = f.addLine(cola, 1);
+        f.addLine(tea, 1);
+        f.addLine(cola, 2);  // a second line of the same product id
+
+        QVERIFY(!sale::decreaseLine(f.cart(), "c"));  // the first line has quantity 1
+        QVERIFY(sale::increaseLine(f.cart(), "c"));
+        QVERIFY(sale::increaseLine(f.cart(), "c"));
+        QCOMPARE(first->quantity, 3);
+        QVERIFY(!sale::increaseLine(f.cart(), "c"));  // at its stock
+        QVERIFY(sale::decreaseLine(f.cart(), "c"));
+        QCOMPARE(first->quantity, 2);
+
+        sale::removeLine(f.cart(), "c");  // every line of that product
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->product, tea);
+
+        QSignalSpy announced(&f.cart(), &Holder::updated);
+        QVERIFY(sale::clearCart(f.cart()));
+        QVERIFY(f.lines().isEmpty());
+        QVERIFY(!sale::clearCart(f.cart()));
+        QCOMPARE(announced.size(), 1);
+    }
+
+    void amountsAsAmountTexts_data() {
+        QTest::addColumn<QList<double>>("lines");  // price, tax, quantity, ...
+        QTest::addColumn<QString>("subtotal");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("empty") << QList<double>{} << "0.0"
+                               << "0.0"
+                               << "0.0";
+        QTest::newRow("25.0 x 3") << QList<double>{25.0, 0, 3} << "75.0"
+                                  << "0.0"
+                                  << "75.0";
+        QTest::newRow("scanned 10.5 x 2 with tax 1.68, and 4.0")
+            << QList<double>{10.5, 1.68, 2, 4.0, 0, 1} << "25.0"
+            << "3.36"
+            << "28.36";
+        QTest::newRow("0.1 + 0.2") << QList<double>{0.1, 0, 1, 0.2, 0, 1} << "0.30000000000000004"
+                                   << "0.0"
+                                   << "0.30000000000000004";
+    }
+    void amountsAsAmountTexts() {
+        QFETCH(QList<double>, lines);
+        SaleFixture f;
+        for (qsizetype i = 0; i < lines.size(); i += 3) {
+            f.addLine(SaleFixture::product(QString::number(i), "P"), qint64(lines[i + 2]), lines[i],
+                      lines[i + 1]);
+        }
+        const sale::CartAmounts amounts = sale::cartAmounts(f.lines());
+        QTEST(amountText(amounts.subtotal), "subtotal");
+        QTEST(amountText(amounts.tax), "tax");
+        QTEST(amountText(amounts.total), "total");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaleCart)
+#include "test_sale_cart.moc"

@@ -1,0 +1,237 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTest>
+
+#include "components/cart_item.h"
+#include "components/category_list_item.h"
+#include "components/category_strip.h"
+#include "components/data_grid_view.h"
+#include "components/grid_product_item.h"
+#include "components/header.h"
+#include "components/keyboard_panel.h"
+#include "components/ovelbtn.h"
+#include "components/oveltext.h"
+#include "components/product_grid_view.h"
+#include "components/sidebar_menu_item.h"
+#include "controllers/text_editing_controller.h"
+#include "helpers/methods.h"
+#include "sale/product_tiles_model.h"
+#include "sale_fixture.h"
+#include "views/cart/cart_container.h"
+#include "views/dashboard/sub_pages/dashboard.h"
+
+namespace {
+QStringList chipTexts(CategoryStrip* strip) {
+    QStringList texts;
+    for (CategoryListItem* chip : strip->chips())
+        texts << chip->text() + (chip->isSelected() ? "*" : "");
+    return texts;
+}
+}  // namespace
+
+class TestSaleScreen : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void layoutStripAndFooter() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks"),
+                       SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
+                       SaleFixture::product("3", "Juice", "5", "1", "3", "drinks")});
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QCOMPARE(screen.splitter()->sizes().at(1), Dashboard::kCartStartWidth);
+        screen.splitter()->setSizes({100, 1000});
+        QCOMPARE(screen.cartPanel()->width(), Dashboard::kCartMaxWidth);
+        screen.splitter()->setSizes({1000, 10});
+        QCOMPARE(screen.cartPanel()->width(), Dashboard::kCartMinWidth);
+
+        QCOMPARE(chipTexts(screen.categoryStrip()),
+                 (QStringList{"All*", "Drinks", "Food", "drinks"}));
+        QCOMPARE(screen.tiles()->tiles().products().size(), 3);
+        QCOMPARE(screen.productArea(), screen.tiles());
+        QVERIFY(!screen.keyboardPanel()->isVisible());
+        QCOMPARE(screen.findChild<QLabel*>("soldToday")->text(),
+                 QStringLiteral("  10 items sold today"));
+
+        screen.categoryStrip()->chips().at(2)->click();  // Food
+        QCOMPARE(chipTexts(screen.categoryStrip()),
+                 (QStringList{"All", "Drinks", "Food*", "drinks"}));
+        QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Bread"});
+
+        screen.categoryStrip()->viewSwitch()->click();
+        QCOMPARE(screen.productArea(), screen.table());
+        QCOMPARE(screen.table()->model()->rowCount(), 1);
+    }
+
+    void emptyStoreShowsOnlyAllAndTheCashier() {
+        SaleFixture f;
+        auto user = std::make_shared<UserModel>();
+        user->displayName = "Mary Banda";
+        Registry::get<UserController>().user.set(user);
+        Dashboard screen;
+        QCOMPARE(chipTexts(screen.categoryStrip()), QStringList{"All*"});
+        QCOMPARE(screen.tiles()->model()->rowCount(), 0);
+        QStringList texts;
+        for (QLabel* label : screen.header()->findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("Cashier"));
+        QVERIFY(texts.contains("Mary Banda"));
+        QCOMPARE(screen.header()->searchField()->field()->placeholderText(),
+                 QStringLiteral("Search product"));
+    }
+
+    void searchFieldAndOnScreenKeyboardFilter() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola"), SaleFixture::product("2", "Bread")});
+        Dashboard screen;
+        screen.show();
+
+        QTest::keyClicks(screen.header()->searchField()->field(), "BR");
+        QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("BR"));
+        QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Bread"});
+        QVERIFY(f.lines().isEmpty());  // searching never touches the cart
+
+        screen.header()->keyboardSwitch()->click();
+        QVERIFY(screen.keyboardPanel()->isVisible());
+        QTest::ignoreMessage(QtInfoMsg, "backspace");
+        QTest::ignoreMessage(QtInfoMsg, "backspace");
+        QTest::ignoreMessage(QtInfoMsg, "c");
+        screen.keyboardPanel()->keyboard()->press("backspace");
+        screen.keyboardPanel()->keyboard()->press("backspace");
+        screen.keyboardPanel()->keyboard()->press("c");
+        QCOMPARE(screen.header()->searchField()->field()->text(), QStringLiteral("c"));
+        QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Cola"});
+
+        screen.keyboardPanel()->findChild<SidebarMenuItem*>("closeKeyboard")->click();
+        QVERIFY(!f.ui().isKeyboardVisible.value());
+        QVERIFY(!screen.keyboardPanel()->isVisible());
+    }
+
+    void scannerFieldExistsOnlyInBarcodeModeAndTakesScans() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "10", "600123")});
+        Dashboard screen;
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        Header* header = screen.header();
+        QVERIFY(!header->scannerField());
+
+        header->barcodeSwitch()->click();
+        QVERIFY(f.ui().isBarcodeMode.value());
+        QLineEdit* scanner = header->scannerField();
+        QVERIFY(scanner);
+        QCOMPARE(scanner->size(), QSize(0, 0));
+        QTRY_VERIFY(scanner->hasFocus());
+
+        QTest::ignoreMessage(QtInfoMsg, "Scanned: 600123");
+        QTest::keyClicks(scanner, "600123");
+        QTest::keyClick(scanner, Qt::Key_Return);
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(scanner->text(), QString());
+        QTest::keyClick(scanner, Qt::Key_Return);  // empty: nothing
+        QCOMPARE(f.lines().first()->quantity, 1);
+        QVERIFY(scanner->hasFocus());  // redraws keep the field and its focus
+
+        header->barcodeSwitch()->click();
+        QVERIFY(!header->scannerField());
+    }
+
+    void tilesShareOneShutterPlayerAndTheTableIsSilent() {
+        SaleFixture f;
+        f.setProducts(
+            {SaleFixture::product("1", "Cola", "5"), SaleFixture::product("2", "Tea", "0")});
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ProductGridView* grid = screen.tiles();
+        const int playersBefore = f.sounds->created;
+
+        const QRect colaCell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, colaCell.center());
+        QCOMPARE(f.lines().size(), 1);
+        const TileGeometry g = TileGeometry::forCell(colaCell);
+        grid->tapAt(g.plus.center().toPoint());
+        QCOMPARE(f.lines().first()->quantity, 2);
+        grid->tapAt(g.minus.center().toPoint());
+        QCOMPARE(f.lines().first()->quantity, 1);
+        grid->tapAt(g.minus.center().toPoint());  // disabled at 1: a tap on the tile
+        QVERIFY(f.lines().isEmpty());
+        const QRect teaCell = grid->visualRect(grid->model()->index(0, 1));
+        grid->tapAt(teaCell.center());  // stock "0": nothing
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(f.played(), QStringList(3, "shutter_sound.wav"));
+        // One shared tile player for all tiles, plus one of the cart line row.
+        QCOMPARE(f.sounds->created, playersBefore + 2);
+        grid->tapAt(colaCell.center());
+        QCOMPARE(f.sounds->created, playersBefore + 3);  // only the new row's player
+        grid->tapAt(colaCell.center());
+        QCOMPARE(f.played().size(), 4);
+
+        screen.categoryStrip()->viewSwitch()->click();
+        screen.table()->tapRow(1);  // stock "0" goes in all the same
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->product->name, QStringLiteral("Tea"));
+        QCOMPARE(f.played().size(), 4);  // the table plays nothing
+    }
+
+    void cartPanelShowsLinesAmountsAndControls() {
+        SaleFixture f;
+        CartContainer panel;
+        panel.show();
+        QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
+        QVERIFY(panel.emptyPicture()->isVisible());
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 0.0"));
+        QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::inactive());
+        panel.tapPay();
+        panel.tapClearAll();
+        QVERIFY(f.navigator->dialogs.isEmpty());
+        QVERIFY(f.played().isEmpty());
+
+        const ProductPtr bread = SaleFixture::product("b", "Bread", "3", "10.5");
+        f.addLine(bread, 2, 10.5, 1.68);
+        f.addLine(SaleFixture::product("m", "Milk", "9", "4"), 1, 4.0, 0);
+        f.cart().update();
+        QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (2)"));
+        QCOMPARE(panel.subtotalLabel()->text(), QStringLiteral("ZMW 25.0"));
+        QCOMPARE(panel.taxLabel()->text(), QStringLiteral("ZMW 3.36"));
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 28.36"));
+        QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::primary());
+        QCOMPARE(panel.rows().size(), 2);
+        CartItem* row = panel.rows().first();
+        QCOMPARE(row->amountLabel()->text(), QStringLiteral("ZMW 21.0"));
+
+        row->tapPlus();  // 3 of stock 3
+        QCOMPARE(row->quantityLabel()->text(), QStringLiteral("3"));
+        QCOMPARE(panel.rows().first(), row);  // the row stays with its line
+        row->tapPlus();                       // at the stock: nothing
+        QCOMPARE(f.played(), QStringList{"shutter_sound.wav"});
+
+        panel.tapPay();
+        QCOMPARE(f.navigator->dialogs.size(), 1);
+        const DialogRequest& pay = f.navigator->dialogs.first();
+        QCOMPARE(pay.kind, QStringLiteral("payment"));
+        QCOMPARE(pay.arguments.value("subtotal").toDouble(), 35.5);
+        QCOMPARE(pay.arguments.value("tax").toDouble(), panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("total").toDouble(), 35.5 + panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("methods").value<QObject*>(), &panel.methods());
+        panel.tapPay();  // a dialog is open: nothing
+        QCOMPARE(f.navigator->dialogs.size(), 1);
+
+        row->swipe(-row->width());  // carried off: removed, no sound
+        QCOMPARE(panel.rows().size(), 1);
+        panel.tapClearAll();
+        QCOMPARE(f.played(), (QStringList{"shutter_sound.wav", "recycle.wav"}));
+        QTRY_VERIFY(panel.emptyPicture()->isVisible());
+        QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
+    }
+};
+
+QTEST_MAIN(TestSaleScreen)
+#include "test_sale_screen.moc"
