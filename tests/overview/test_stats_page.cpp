@@ -6,6 +6,7 @@
 #include <QValueAxis>
 #include <QVariantAnimation>
 
+#include "components/category_list_item.h"
 #include "components/count_up_label.h"
 #include "components/details_chart_card.h"
 #include "helpers/bar_tooltip_item.h"
@@ -13,7 +14,6 @@
 #include "overview_fixtures.h"
 #include "page_fixture.h"
 #include "stats/statistics_window.h"
-#include "views/stats/period_chip.h"
 #include "views/stats/stats.h"
 
 using fixtures::numbers;
@@ -29,8 +29,8 @@ QString cardFigure(DetailsChartCard* card) {
     return count ? QString::number(count->endValue().toLongLong()) : card->valueLabel()->text();
 }
 
-PeriodChip* chip(const Stats& stats, const QString& label) {
-    for (PeriodChip* each : stats.chips()) {
+CategoryListItem* chip(const Stats& stats, const QString& label) {
+    for (CategoryListItem* each : stats.chips()) {
         if (each->text() == label) {
             return each;
         }

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "components/category_list_item.h"
 #include "components/details_chart_card.h"
 #include "components/title.h"
 #include "controllers/orders_controller.h"
@@ -18,7 +19,6 @@
 #include "stats/chart_orders.h"
 #include "stats/statistics_window.h"
 #include "styles/colors.h"
-#include "views/stats/period_chip.h"
 
 namespace {
 const QColor kGreen = QColor::fromRgb(0x4C, 0xAF, 0x50);
@@ -172,11 +172,14 @@ void Stats::redraw() {
         {QStringLiteral("6 Months"), period_keys::kSixMonths},
         {QStringLiteral("1 Month"), period_keys::kOneMonth}};
     for (const auto& [label, key] : periods) {
-        auto* chip = new PeriodChip(label, key, window_->periodKey.value() == key, this);
-        // The tap rebuilds the chips, so the chip must not be deleted inside its own signal.
-        connect(
-            chip, &PeriodChip::clicked, this, [this, key] { window_->selectPeriod(key); },
-            Qt::QueuedConnection);
+        // The tap rebuilds the chips, so the chip must not be deleted inside its own tap.
+        auto* chip = new CategoryListItem(
+            label, window_->periodKey.value() == key,
+            [this, key = key] {
+                QMetaObject::invokeMethod(
+                    this, [this, key] { window_->selectPeriod(key); }, Qt::QueuedConnection);
+            },
+            this);
         chips_.append(chip);
         chipsRow_->addWidget(chip);
     }

@@ -5,8 +5,8 @@
 
 #include "models/order_model.h"
 
+class CategoryListItem;
 class DetailsChartCard;
-class PeriodChip;
 class QHBoxLayout;
 class QVBoxLayout;
 class SalesBarChart;
@@ -26,7 +26,7 @@ class Stats : public QWidget {
     // One order per day with sales inside the window, as last drawn.
     QList<OrderPtr> chartOrders() const { return chartOrders_; }
     QList<DetailsChartCard*> cards() const { return cards_; }
-    QList<PeriodChip*> chips() const { return chips_; }
+    QList<CategoryListItem*> chips() const { return chips_; }
     SalesBarChart* barChart() const { return barChart_; }
     SalesLineChart* lineChart() const { return lineChart_; }
 
@@ -43,7 +43,7 @@ class Stats : public QWidget {
     QVBoxLayout* lineChartSlot_ = nullptr;
     QVBoxLayout* barChartSlot_ = nullptr;
     QList<DetailsChartCard*> cards_;
-    QList<PeriodChip*> chips_;
+    QList<CategoryListItem*> chips_;
     SalesBarChart* barChart_ = nullptr;
     SalesLineChart* lineChart_ = nullptr;
 };
