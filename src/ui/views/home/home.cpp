@@ -1,11 +1,191 @@
 #include "views/home/home.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "components/home_container.h"
+#include "components/network_image.h"
+#include "components/title.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "overview/home_figures.h"
+#include "platform/clock.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
+#include "views/home/day_view_calendar.h"
+
+namespace {
+QFrame* whiteBox(const QString& name, QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: 12px; }").arg(name));
+    return box;
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
+    auto* result = new QLabel(text, parent);
+    // Store and user texts come from the cloud: shown as they stand, never as markup.
+    result->setTextFormat(Qt::PlainText);
+    result->setWordWrap(true);
+    if (!style.isEmpty()) {
+        result->setStyleSheet(style);
+    }
+    return result;
+}
+
+constexpr int kPhotoDiameter = 96;
+
+// A person on a light tint of the primary colour: stands in while the photo loads, and for
+// a cashier without a photo.
+QPixmap personPicture() {
+    QPixmap picture(kPhotoDiameter, kPhotoDiameter);
+    QColor tint = AppPalette::primary();
+    tint.setAlphaF(0.12);
+    picture.fill(tint);
+    QPainter painter(&picture);
+    const int icon = kPhotoDiameter / 2;
+    painter.drawPixmap((kPhotoDiameter - icon) / 2, (kPhotoDiameter - icon) / 2,
+                       materialIcon(QStringLiteral("person"), AppPalette::primary(), icon));
+    return picture;
+}
+
+const QString kBold = QStringLiteral("font-weight: bold;");
+const QString kCaption = QStringLiteral("color: grey; font-size: 12px; letter-spacing: 1px;");
+}  // namespace
+
 Home::Home(QWidget* parent) : QWidget(parent) {
+    // The page background by palette: the shell names its pages after themselves.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
+
+    auto* upper = new QHBoxLayout;
+    upper->setSpacing(16);
+    upper->addWidget(buildUserCard());
+    upper->addWidget(buildFigures(), 1);
+
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(16);
+    lower->addWidget(buildStoreBox(), 1);
+    lower->addWidget(buildCalendarBox(), 1);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(16);
+    body->addLayout(upper);
+    body->addLayout(lower, 1);
+
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Home"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TitleCustom(QStringLiteral("Home"), this));
+    layout->addLayout(body, 1);
+}
+
+QWidget* Home::buildUserCard() {
+    const UserModel& user = *Registry::get<UserController>().user.value();
+    QFrame* card = whiteBox(QStringLiteral("cashierCard"), this);
+    card->setFixedWidth(240);
+    auto* layout = new QVBoxLayout(card);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(8);
+    const auto centred = [layout](QWidget* widget) {
+        layout->addWidget(widget, 0, Qt::AlignHCenter);
+    };
+    centred(label(QStringLiteral("CASHIER"), card, kCaption));
+    const QPixmap person = personPicture();
+    auto* photo = new NetworkImage(QSize(kPhotoDiameter, kPhotoDiameter), person, person, card);
+    photo->setObjectName(QStringLiteral("cashierPhoto"));
+    photo->setCornerRadius(kPhotoDiameter / 2.0);
+    photo->setUrl(user.photo);
+    centred(photo);
+    QLabel* name = label(user.displayName, card, kBold + QStringLiteral("font-size: 16px;"));
+    name->setAlignment(Qt::AlignCenter);
+    centred(name);
+    QLabel* email = label(user.email, card, QStringLiteral("color: #9E9E9E;"));
+    email->setAlignment(Qt::AlignCenter);
+    centred(email);
+    return card;
+}
+
+QWidget* Home::buildFigures() {
+    const HomeFigures figures = homeFigures(Registry::get<ProductsController>().products.value(),
+                                            Registry::get<OrdersController>().orders.value());
+    const auto tile = [this](const QString& title, qsizetype value, const QString& icon,
+                             const QString& subtitle = {}) {
+        auto* container = new HomeContainer(title, QString::number(value), icon, subtitle, this);
+        tiles_.append(container);
+        return container;
+    };
+    auto* area = new QWidget(this);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(16);
+    auto* firstRow = new QHBoxLayout;
+    firstRow->setSpacing(16);
+    firstRow->addWidget(
+        tile(QStringLiteral("Stocked Products"), figures.stockedProducts,
+             QStringLiteral("medical_information"), QStringLiteral("Available products")),
+        1);
+    firstRow->addWidget(
+        tile(QStringLiteral("Total Sales"), figures.totalSales, QStringLiteral("plus_one")), 1);
+    firstRow->addWidget(
+        tile(QStringLiteral("Average Sales"), figures.averageSales, QStringLiteral("balance")), 1);
+    firstRow->addWidget(
+        tile(QStringLiteral("Customers"), figures.customers, QStringLiteral("groups")), 1);
+    auto* secondRow = new QHBoxLayout;
+    secondRow->setSpacing(16);
+    secondRow->addWidget(tile(QStringLiteral("Product Categories"), figures.productCategories,
+                              QStringLiteral("category")),
+                         1);
+    secondRow->addWidget(tile(QStringLiteral("Listed Online"), figures.listedOnline,
+                              QStringLiteral("online_prediction")),
+                         1);
+    grid->addLayout(firstRow, 0, 0);
+    grid->addLayout(secondRow, 1, 0);
+    return area;
+}
+
+QWidget* Home::buildStoreBox() {
+    const StoreModel& store = *Registry::get<StoreController>().store.value();
+    QFrame* box = whiteBox(QStringLiteral("storeBox"), this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(8);
+    layout->addWidget(label(QStringLiteral("Store Info"), box, kCaption));
+    layout->addWidget(label(store.name, box, kBold + QStringLiteral("font-size: 18px;")));
+    layout->addWidget(label(store.description, box));
+
+    auto* details = new QFrame(box);
+    details->setObjectName(QStringLiteral("storeDetails"));
+    details->setStyleSheet(QStringLiteral("#storeDetails { background: %1; border-radius: 8px; }")
+                               .arg(AppPalette::background().name()));
+    auto* inner = new QVBoxLayout(details);
+    const QString heading = kBold + QStringLiteral("color: %1;").arg(AppPalette::primary().name());
+    inner->addWidget(label(QStringLiteral("Location"), details, heading));
+    inner->addWidget(label(storeLocationText(store), details));
+    inner->addSpacing(8);
+    inner->addWidget(label(QStringLiteral("Contact"), details, heading));
+    for (const QString& line : storeContactLines(store)) {
+        inner->addWidget(label(line, details));
+    }
+    layout->addWidget(details);
+    layout->addStretch();
+    return box;
+}
+
+QWidget* Home::buildCalendarBox() {
+    QFrame* box = whiteBox(QStringLiteral("calendarBox"), this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    calendar_ = new DayViewCalendar(Registry::get<Clock>().nowLocal().date(), box);
+    layout->addWidget(calendar_);
+    return box;
 }

@@ -1,9 +1,49 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+#include "models/order_model.h"
+
+class CategoryListItem;
+class DetailsChartCard;
+class QHBoxLayout;
+class QVBoxLayout;
+class SalesBarChart;
+class SalesLineChart;
+class StatisticsWindow;
+
+// The statistics page: total sales and customers, a reporting period and the monthly sales
+// charts of that period. Redraws when the orders holder announces an update or a period is
+// chosen.
 class Stats : public QWidget {
     Q_OBJECT
   public:
     explicit Stats(QWidget* parent = nullptr);
+    ~Stats() override;
+
+    StatisticsWindow& window() const { return *window_; }
+    // One order per day with sales inside the window, as last drawn.
+    QList<OrderPtr> chartOrders() const { return chartOrders_; }
+    QList<DetailsChartCard*> cards() const { return cards_; }
+    QList<CategoryListItem*> chips() const { return chips_; }
+    SalesBarChart* barChart() const { return barChart_; }
+    SalesLineChart* lineChart() const { return lineChart_; }
+
+  private:
+    QWidget* buildAiTile();
+    // The cards count all orders: they change with the orders, not with the period.
+    void redrawCards();
+    void redraw();
+
+    StatisticsWindow* window_;
+    QList<OrderPtr> chartOrders_;
+    QHBoxLayout* cardsRow_ = nullptr;
+    QHBoxLayout* chipsRow_ = nullptr;
+    QVBoxLayout* lineChartSlot_ = nullptr;
+    QVBoxLayout* barChartSlot_ = nullptr;
+    QList<DetailsChartCard*> cards_;
+    QList<CategoryListItem*> chips_;
+    SalesBarChart* barChart_ = nullptr;
+    SalesLineChart* lineChart_ = nullptr;
 };

@@ -1,11 +1,223 @@
 #include "views/system/settings.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Settings"), this);
-    title->setAlignment(Qt::AlignCenter);
+#include "components/child_wrapper.h"
+#include "components/title.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "platform/asset_paths.h"
+#include "preferences/local_preferences.h"
+#include "styles/colors.h"
+#include "views/system/color_picker.h"
+#include "views/system/toggle_switch.h"
+
+namespace {
+// Runs the test page and waits for it; the printer link reports the outcome itself. The
+// helper finishes its cycle even when the page is closed meanwhile.
+QCoro::Task<> testPrintAndWait(QPointer<PrinterBluetoothHelper> printer) {
+    if (printer) {
+        co_await printer->testPrint();
+    }
+}
+
+QWidget* sectionHeader(const QString& image, const QString& name, QWidget* parent) {
+    auto* header = new QWidget(parent);
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 8);
+    auto* picture = new QLabel(header);
+    // A missing picture leaves an empty space, never a failure.
+    const QPixmap pixmap(assetPath(image));
+    if (!pixmap.isNull()) {
+        picture->setPixmap(pixmap.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    picture->setFixedSize(28, 28);
+    auto* title = new QLabel(name, header);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    layout->addWidget(picture);
     layout->addWidget(title);
+    layout->addStretch();
+    return header;
+}
+
+QLabel* bold(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return label;
+}
+
+QLabel* picture(const QString& image, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    const QPixmap pixmap(assetPath(image));
+    if (!pixmap.isNull()) {
+        label->setPixmap(pixmap.scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return label;
+}
+
+QFrame* verticalLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    return line;
+}
+}  // namespace
+
+SettingsPage::SettingsPage(QWidget* parent)
+    : QWidget(parent),
+      store_(Registry::get<StoreController>()),
+      printer_(new PrinterBluetoothHelper(this)) {
+    // The page background by palette: the shell names its pages after themselves.
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, AppPalette::background());
+    setPalette(shade);
+
+    auto* sections = new QWidget;
+    auto* row = new QHBoxLayout(sections);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(24);
+    row->addWidget(buildThemeSection(), 0, Qt::AlignTop);
+    row->addWidget(verticalLine(sections));
+    row->addWidget(buildPrinterSection(), 0, Qt::AlignTop);
+    row->addWidget(verticalLine(sections));
+    row->addWidget(buildLinkedDevicesSection(), 0, Qt::AlignTop);
+    row->addStretch();
+
+    auto* wrapperHolder = new QWidget;
+    wrapperHolder->setObjectName(QStringLiteral("settingsContent"));
+    auto* holderLayout = new QVBoxLayout(wrapperHolder);
+    holderLayout->setContentsMargins(16, 16, 16, 16);
+    holderLayout->addWidget(new ChildWrapper(sections, wrapperHolder));
+    holderLayout->addStretch();
+    auto* scroller = new QScrollArea(this);
+    scroller->setWidget(wrapperHolder);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->viewport()->setAutoFillBackground(false);
+    wrapperHolder->setStyleSheet(QStringLiteral("#settingsContent { background: transparent; }"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TitleCustom(QStringLiteral("Settings"), this));
+    layout->addWidget(scroller, 1);
+    redraw();
+}
+
+SettingsPage::~SettingsPage() = default;
+
+QWidget* SettingsPage::buildThemeSection() {
+    auto* section = new QWidget;
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sectionHeader(QStringLiteral("paint.png"), QStringLiteral("Theme"), section));
+    picker_ = new ColorPicker(screenPickerColor_, section);
+    connect(picker_, &ColorPicker::colorChosen, this, [this](const QColor& color) {
+        screenPickerColor_ = color;
+        redraw();
+    });
+    layout->addWidget(picker_);
+    return section;
+}
+
+QWidget* SettingsPage::buildPrinterSection() {
+    auto* section = new QWidget;
+    section->setMinimumWidth(240);
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        sectionHeader(QStringLiteral("printer.png"), QStringLiteral("Printer"), section));
+    layout->addWidget(bold(QStringLiteral("MAC Address"), section));
+    macAddress_ = new QLabel(section);
+    macAddress_->setTextFormat(Qt::PlainText);
+    macAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(macAddress_);
+    testPrint_ = new QPushButton(QStringLiteral("Test Print"), section);
+    testPrint_->setCursor(Qt::PointingHandCursor);
+    testPrint_->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: %1; border: none; "
+                       "border-radius: 18px; padding: 8px 20px; font-weight: bold; }"
+                       "QPushButton:pressed { background: #EEEEEE; }")
+            .arg(AppPalette::primary().name()));
+    // Raised: a soft shadow under the button.
+    auto* lift = new QGraphicsDropShadowEffect(testPrint_);
+    lift->setBlurRadius(8);
+    lift->setOffset(0, 2);
+    lift->setColor(QColor(0, 0, 0, 70));
+    testPrint_->setGraphicsEffect(lift);
+    connect(testPrint_, &QPushButton::clicked, this, &SettingsPage::runTestPrint);
+    layout->addWidget(testPrint_, 0, Qt::AlignLeft);
+
+    auto* divider = new QFrame(section);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    layout->addSpacing(8);
+    layout->addWidget(divider);
+    layout->addSpacing(8);
+
+    layout->addWidget(bold(QStringLiteral("Always Print Receipt"), section));
+    auto* caption = new QLabel(
+        QStringLiteral("This enables/disables the printer when making an order."), section);
+    caption->setWordWrap(true);
+    caption->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    layout->addWidget(caption);
+    receiptSwitch_ = new ToggleSwitch(AppPalette::primary(), section);
+    connect(receiptSwitch_, &ToggleSwitch::toggled, this, &SettingsPage::setAlwaysPrint);
+    layout->addWidget(receiptSwitch_, 0, Qt::AlignLeft);
+    return section;
+}
+
+QWidget* SettingsPage::buildLinkedDevicesSection() {
+    auto* section = new QWidget;
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        sectionHeader(QStringLiteral("local-area.png"), QStringLiteral("Linked Devices"), section));
+    const auto device = [section, layout](const QString& text, const QString& image) {
+        auto* label = new QLabel(text, section);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        layout->addWidget(picture(image, section));
+    };
+    // Fixed texts: they describe the demo set-up, not the linked store.
+    device(QStringLiteral("   Syncing with TECNO F24"), QStringLiteral("smartphone.png"));
+    device(QStringLiteral("   Using MP583 printer"), QStringLiteral("smart-printer.png"));
+    return section;
+}
+
+void SettingsPage::redraw() {
+    alwaysPrint_ =
+        Registry::get<LocalPreferences>().readBool(LocalPreferences::kReceipt).value_or(false);
+    {
+        const QSignalBlocker quiet(receiptSwitch_);
+        receiptSwitch_->setChecked(alwaysPrint_);
+    }
+    receiptSwitch_->update();
+    macAddress_->setText(store_.store.value()->printerMac);
+    macAddress_->setVisible(!macAddress_->text().isEmpty());
+    picker_->setColor(screenPickerColor_);
+}
+
+void SettingsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    redraw();
+}
+
+void SettingsPage::setAlwaysPrint(bool on) {
+    alwaysPrint_ = on;
+    Registry::get<LocalPreferences>().write(LocalPreferences::kReceipt, on);
+    redraw();
+}
+
+void SettingsPage::runTestPrint() {
+    testPrintAndWait(printer_);
 }

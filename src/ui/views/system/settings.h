@@ -1,9 +1,55 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+#include <memory>
 
+class ColorPicker;
+class PrinterBluetoothHelper;
+class QLabel;
+class QPushButton;
+class StoreController;
+class ToggleSwitch;
+
+// The settings page: the theme colour picker, the store's printer address with a test
+// print and the automatic receipt switch, and the linked devices. Made afresh each time the
+// page is selected; the switch is the only setting it stores ("receipt").
 class SettingsPage : public QWidget {
     Q_OBJECT
   public:
+    static inline const QColor kStartColor = QColor::fromRgba(0xFF2196F3);
+
     explicit SettingsPage(QWidget* parent = nullptr);
+    ~SettingsPage() override;
+
+    QColor screenPickerColor() const { return screenPickerColor_; }
+    bool alwaysPrint() const { return alwaysPrint_; }
+
+    ColorPicker* colorPicker() const { return picker_; }
+    QLabel* macAddressLabel() const { return macAddress_; }
+    QPushButton* testPrintButton() const { return testPrint_; }
+    ToggleSwitch* receiptSwitch() const { return receiptSwitch_; }
+
+    // Draws the page from the stored state: the "receipt" preference, the store's printer
+    // address and the chosen colour.
+    void redraw();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* buildThemeSection();
+    QWidget* buildPrinterSection();
+    QWidget* buildLinkedDevicesSection();
+    void setAlwaysPrint(bool on);
+    void runTestPrint();
+
+    StoreController& store_;
+    PrinterBluetoothHelper* printer_;
+    QColor screenPickerColor_ = kStartColor;
+    bool alwaysPrint_ = false;
+    ColorPicker* picker_ = nullptr;
+    QLabel* macAddress_ = nullptr;
+    QPushButton* testPrint_ = nullptr;
+    ToggleSwitch* receiptSwitch_ = nullptr;
 };

@@ -1,0 +1,39 @@
+#include "overview/home_figures.h"
+
+#include <QSet>
+
+qsizetype customerOrderCount(const QList<OrderPtr>& orders) {
+    qsizetype count = 0;
+    for (const OrderPtr& order : orders) {
+        if (!order->customer.isEmpty()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {
+    HomeFigures figures;
+    figures.stockedProducts = products.size();
+    figures.totalSales = orders.size();
+    figures.averageSales = products.size() / 2;
+    figures.customers = customerOrderCount(orders);
+    // Categories are compared as exact text: "Drinks" and "drinks" are two.
+    QSet<QString> categories;
+    for (const ProductPtr& product : products) {
+        categories.insert(product->category);
+        if (product->isOnline) {
+            ++figures.listedOnline;
+        }
+    }
+    figures.productCategories = categories.size();
+    return figures;
+}
+
+QString storeLocationText(const StoreModel& store) {
+    return QStringList{store.area, store.district, store.province}.join(QStringLiteral(", "));
+}
+
+QStringList storeContactLines(const StoreModel& store) {
+    return {store.email + QLatin1Char(','), store.phone + QLatin1Char(',')};
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "fake_printer_link.h"
+#include "platform/clock.h"
+#include "preferences/local_preferences.h"
+#include "recording_navigator.h"
+
+// What a page of the shell finds in the registry: the seven holders, a clock standing at
+// `now`, the local preferences in a fresh folder, a recording navigator and a fake printer.
+struct PageFixture {
+    explicit PageFixture(const QDateTime& now)
+        : clock(std::make_shared<FakeClock>(now)),
+          navigator(std::make_shared<RecordingNavigator>()),
+          printer(std::make_shared<FakePrinterLink>()) {
+        Registry& registry = scope.registry();
+        registry.put<Clock>(clock);
+        registerStateHolders(registry, *clock);
+        registry.put<Navigator>(navigator);
+        registry.put<PrinterLink>(printer);
+        openPreferences();
+    }
+
+    // Opens the preferences file anew, as a restart of the client does.
+    LocalPreferences& openPreferences() {
+        if (preferences) {
+            preferences->flushed().waitForFinished();
+        }
+        preferences = std::make_shared<LocalPreferences>(folder.path());
+        preferences->load();
+        return scope.registry().put(preferences);
+    }
+
+    void setOrders(QList<OrderPtr> orders) {
+        auto& holder = Registry::get<OrdersController>();
+        holder.orders.set(std::move(orders));
+        holder.update();
+    }
+    void setProducts(QList<ProductPtr> products) {
+        Registry::get<ProductsController>().products.set(std::move(products));
+    }
+    void setStore(const StoreModel& store) {
+        Registry::get<StoreController>().store.set(std::make_shared<StoreModel>(store));
+    }
+    void setUser(const UserModel& user) {
+        Registry::get<UserController>().user.set(std::make_shared<UserModel>(user));
+    }
+
+    QTemporaryDir folder;
+    Registry::Scope scope;
+    std::shared_ptr<FakeClock> clock;
+    std::shared_ptr<RecordingNavigator> navigator;
+    std::shared_ptr<FakePrinterLink> printer;
+    std::shared_ptr<LocalPreferences> preferences;
+};

@@ -1,0 +1,127 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "page_fixture.h"
+#include "styles/colors.h"
+#include "views/system/color_picker.h"
+#include "views/system/settings.h"
+#include "views/system/toggle_switch.h"
+
+namespace {
+QDateTime someDay() {
+    return QDateTime(QDate(2024, 5, 15), QTime(12, 0));
+}
+
+ColorSwatchButton* selectedIn(const QList<ColorSwatchButton*>& buttons) {
+    for (ColorSwatchButton* button : buttons) {
+        if (button->isSelected()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void firstRunShowsTheSwitchOffAndThePickerOnBlue() {
+        PageFixture fixture(someDay());
+        SettingsPage page;
+        QVERIFY(!page.receiptSwitch()->isChecked());
+        QCOMPARE(page.receiptSwitch()->onColor(), AppPalette::primary());
+        QCOMPARE(page.screenPickerColor().rgba(), 0xFF2196F3u);
+        QCOMPARE(page.colorPicker()->swatchSet(), ColorPicker::SwatchSet::Primary);
+        QCOMPARE(selectedIn(page.colorPicker()->swatchButtons())->color().rgba(), 0xFF2196F3u);
+        QCOMPARE(selectedIn(page.colorPicker()->shadeButtons())->color().rgba(), 0xFF2196F3u);
+    }
+
+    void theSwitchStoresReceiptAtOnceAndAcrossRestarts() {
+        PageFixture fixture(someDay());
+        {
+            SettingsPage page;
+            QTest::mouseClick(page.receiptSwitch(), Qt::LeftButton);
+            QVERIFY(page.receiptSwitch()->isChecked());
+            QCOMPARE(fixture.preferences->readBool(LocalPreferences::kReceipt), true);
+        }
+        // Leaving the page and coming back draws the stored value.
+        {
+            SettingsPage page;
+            QVERIFY(page.receiptSwitch()->isChecked());
+        }
+        fixture.openPreferences();
+        {
+            SettingsPage page;
+            QVERIFY(page.receiptSwitch()->isChecked());
+            QTest::mouseClick(page.receiptSwitch(), Qt::LeftButton);
+            QCOMPARE(fixture.preferences->readBool(LocalPreferences::kReceipt), false);
+        }
+        fixture.openPreferences();
+        SettingsPage page;
+        QVERIFY(!page.receiptSwitch()->isChecked());
+    }
+
+    void drawsTheStoredValueEachTimeItIsShown() {
+        PageFixture fixture(someDay());
+        SettingsPage page;
+        fixture.preferences->write(LocalPreferences::kReceipt, true);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.receiptSwitch()->isChecked());
+    }
+
+    void showsThePrinterAddressAndRunsTheTestPrint_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("store printer") << "AA:BB:CC:DD:EE:FF";
+        QTest::newRow("no printer address") << "";
+    }
+    void showsThePrinterAddressAndRunsTheTestPrint() {
+        QFETCH(QString, address);
+        PageFixture fixture(someDay());
+        StoreModel store;
+        store.printerMac = address;
+        fixture.setStore(store);
+        SettingsPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.macAddressLabel()->text(), address);
+        QCOMPARE(page.macAddressLabel()->isVisible(), !address.isEmpty());
+
+        QTest::mouseClick(page.testPrintButton(), Qt::LeftButton);
+        QTRY_VERIFY(fixture.printer->calls.contains(QStringLiteral("disconnect")));
+        QVERIFY(fixture.printer->calls.contains(QStringLiteral("connect ") + address));
+        QCOMPARE(fixture.navigator->overlays.size(), 1);
+        QCOMPARE(fixture.navigator->openCount(), 0);
+        QCOMPARE(fixture.printer->printed().contains("PRINT TEST"), !address.isEmpty());
+    }
+
+    void choosingAColourOrShadeSelectsIt() {
+        PageFixture fixture(someDay());
+        SettingsPage page;
+        ColorPicker* picker = page.colorPicker();
+        ColorSwatchButton* red = picker->swatchButtons().constFirst();
+        QTest::mouseClick(red, Qt::LeftButton);
+        QTRY_COMPARE(page.screenPickerColor().rgb(), QColor(0xF4, 0x43, 0x36).rgb());
+        QCOMPARE(selectedIn(picker->swatchButtons())->color().rgb(),
+                 QColor(0xF4, 0x43, 0x36).rgb());
+        QCOMPARE(picker->shadeButtons().size(), 10);
+
+        QTest::mouseClick(picker->shadeButtons().constLast(), Qt::LeftButton);
+        QTRY_COMPARE(page.screenPickerColor().rgb(), QColor(0xB7, 0x1C, 0x1C).rgb());
+        QCOMPARE(selectedIn(picker->shadeButtons())->color().rgb(), QColor(0xB7, 0x1C, 0x1C).rgb());
+
+        QTest::mouseClick(picker->accentTab(), Qt::LeftButton);
+        QCOMPARE(picker->swatchSet(), ColorPicker::SwatchSet::Accent);
+        QTest::mouseClick(picker->swatchButtons().constFirst(), Qt::LeftButton);
+        QTRY_COMPARE(page.screenPickerColor().rgb(), QColor(0xFF, 0x52, 0x52).rgb());
+        QCOMPARE(picker->shadeButtons().size(), 4);
+
+        // The choice lives only as long as the page: a new page starts on blue again.
+        SettingsPage again;
+        QCOMPARE(again.screenPickerColor().rgba(), 0xFF2196F3u);
+    }
+};
+
+QTEST_MAIN(TestSettingsPage)
+#include "test_settings_page.moc"

@@ -1,0 +1,155 @@
+#include <QBarSeries>
+#include <QBarSet>
+#include <QGraphicsPathItem>
+#include <QLineSeries>
+#include <QTest>
+#include <QValueAxis>
+#include <QVariantAnimation>
+
+#include "components/category_list_item.h"
+#include "components/count_up_label.h"
+#include "components/details_chart_card.h"
+#include "helpers/bar_tooltip_item.h"
+#include "helpers/charts.h"
+#include "overview_fixtures.h"
+#include "page_fixture.h"
+#include "stats/statistics_window.h"
+#include "views/stats/stats.h"
+
+using fixtures::numbers;
+using fixtures::order;
+
+namespace {
+QDateTime march31() {
+    return QDateTime(QDate(2024, 3, 31), QTime(15, 20));
+}
+
+QString cardFigure(DetailsChartCard* card) {
+    QVariantAnimation* count = card->valueLabel()->animation();
+    return count ? QString::number(count->endValue().toLongLong()) : card->valueLabel()->text();
+}
+
+CategoryListItem* chip(const Stats& stats, const QString& label) {
+    for (CategoryListItem* each : stats.chips()) {
+        if (each->text() == label) {
+            return each;
+        }
+    }
+    return nullptr;
+}
+
+QLineSeries* redLine(QChartView* view) {
+    // The band is drawn first; the sales line is the last series.
+    return qobject_cast<QLineSeries*>(view->chart()->series().constLast());
+}
+
+QValueAxis* valueAxis(QChartView* view) {
+    return qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).constFirst());
+}
+}  // namespace
+
+class TestStatsPage : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");
+        tzset();
+    }
+
+    void noOrdersShowsZerosAndEmptyCharts() {
+        PageFixture fixture(march31());
+        Stats stats;
+        QCOMPARE(stats.cards().size(), 2);
+        QCOMPARE(stats.cards()[0]->title(), QStringLiteral("Total sales"));
+        QCOMPARE(stats.cards()[1]->title(), QStringLiteral("Total customers"));
+        for (DetailsChartCard* card : stats.cards()) {
+            QCOMPARE(card->valueLabel()->text(), QStringLiteral("0"));
+        }
+        QVERIFY(stats.barChart()->months().isEmpty());
+        QLineSeries* line = redLine(stats.lineChart());
+        QCOMPARE(line->count(), 12);
+        for (const QPointF& point : line->points()) {
+            QCOMPARE(point.y(), 0.0);
+        }
+        QCOMPARE(valueAxis(stats.lineChart())->min(), 0.0);
+        QCOMPARE(valueAxis(stats.lineChart())->max(), 10.0);
+        const QStringList months = stats.lineChart()->monthLabels();
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months.constFirst(), QStringLiteral("Jan"));
+        QCOMPARE(months.constLast(), QStringLiteral("Dec"));
+    }
+
+    void chipsSelectTheirPeriodAndCardsCountAllOrders() {
+        PageFixture fixture(march31());
+        fixture.setOrders({
+            order("beyond 12 months", "2023-03-01 10:00:00.000", 5, "Ann"),
+            order("first of 5 March", "2024-03-05 12:00:00.000", 10),
+            order("second of 5 March", "2024-03-05 08:00:00.000", 20),
+            order("in February", "2024-02-20 09:00:00.000", 7),
+        });
+        Stats stats;
+        QCOMPARE(stats.chips().size(), 3);
+        QVERIFY(chip(stats, "1 Month")->isSelected());
+        QVERIFY(!chip(stats, "12 Months")->isSelected());
+        // The window opens on 2 March (a leap year): only the first order of 5 March.
+        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March"}));
+
+        QTest::mouseClick(chip(stats, "12 Months"), Qt::LeftButton);
+        QTRY_COMPARE(stats.window().periodKey.value(), period_keys::kTwelveMonths);
+        QTRY_VERIFY(chip(stats, "12 Months")->isSelected());
+        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March", "in February"}));
+        QCOMPARE(stats.barChart()->months(), (QList<int>{2, 3}));
+        QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
+        QCOMPARE(cardFigure(stats.cards()[1]), QStringLiteral("1"));
+
+        // "1 Month" is 30 days back from this moment, not the calendar month of the start.
+        QTest::mouseClick(chip(stats, "1 Month"), Qt::LeftButton);
+        QTRY_COMPARE(stats.window().periodKey.value(), period_keys::kOneMonth);
+        QCOMPARE(stats.window().start(), dateAdder(period_keys::kOneMonth, *fixture.clock));
+        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March"}));
+        QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
+    }
+
+    void redrawsWhenTheOrdersAnnounceAnUpdate() {
+        PageFixture fixture(march31());
+        Stats stats;
+        fixture.setOrders({order("today", "2024-03-31 09:00:00.000", 1250)});
+        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"today"}));
+        QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("1"));
+        QCOMPARE(valueAxis(stats.lineChart())->max(), 1260.0);
+    }
+
+    void barChartOrdersMonthsAndShowsTheTurnedTooltip() {
+        PageFixture fixture(march31());
+        SalesBarChart* chart =
+            Charts::barChartSales({order("nov", "2023-11-03 10:00:00.000", 40),
+                                   order("mar", "2024-03-09 10:00:00.000", 1250)});
+        std::unique_ptr<SalesBarChart> owner(chart);
+        chart->resize(400, 300);
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QCOMPARE(chart->months(), (QList<int>{3, 11}));
+        QBarSet* bars = chart->series()->barSets().constFirst();
+        QCOMPARE(bars->at(0), 1250.0);
+        QCOMPARE(bars->at(1), 40.0);
+        // Drawn 34 px wide, March left of November and taller.
+        const QRectF march = chart->bars()[0]->path().boundingRect();
+        const QRectF november = chart->bars()[1]->path().boundingRect();
+        QCOMPARE(march.width(), 34.0);
+        QVERIFY(march.right() < november.left());
+        QVERIFY(march.height() > november.height());
+
+        // Pointing at the drawn March bar shows its tooltip.
+        const QPoint onMarch = chart->mapFromScene(march.center());
+        QTest::mouseMove(chart->viewport(), onMarch);
+        QTRY_VERIFY(chart->tooltip()->isVisible());
+        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar\nTotal: K1250.0"));
+        QCOMPARE(chart->tooltip()->rotation(), -15.0);
+        QVERIFY(chart->tooltip()->boundingRect().width() <= BarTooltipItem::kMaxWidth);
+        chart->showTooltipFor(-1);
+        QVERIFY(!chart->tooltip()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestStatsPage)
+#include "test_stats_page.moc"
