@@ -3,6 +3,10 @@
 #include <qcorotask.h>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+#include "checkout/checkout_attempt.h"
+#include "checkout/stock_transaction.h"
 
 class CartController;
 class FunctionalityController;
@@ -40,6 +44,25 @@ class Methods : public QObject {
     void payNowModal(double total, double tax, double subtotal);
 
     // ---- Checkout (methods_checkout.cpp) ----
+    // "ORD-" followed by the local time now as yyyyMMddHHmmss.
+    QString generateOrderNumber() const;
+    // Records a confirmed cash payment: writes one order document (created under the
+    // attempt's own id, so a repeated confirmation never writes a second order), prints the
+    // receipt when "receipt" is on, lowers the stock of every product sold, takes the sold
+    // lines out of the cart and closes the payment dialog. Resolves to true once the order is
+    // stored; false when it could not be written (nothing else has changed then).
+    QCoro::Task<bool> payNow(Payment payment, std::shared_ptr<CheckoutAttempt> attempt);
+    // The same for a payment that no dialog session tracks; the dialog on top is closed.
+    QCoro::Task<bool> payNow(QString cashText, QString changeText, double total, double tax,
+                             double subtotal);
+    // Lowers the stored and the local stock of one product by `unitsSold`; reports its own
+    // failures to the console and never fails towards its caller.
+    QCoro::Task<> reduceStock(QString productId, qint64 unitsSold);
+
+  private:
+    // ---- Checkout (methods_checkout.cpp) ----
+    QCoro::Task<> lowerStockOfSale(const OrderDocument& document, PreparedStock prepared);
+    void closePaymentDialog(CheckoutAttempt& attempt);
 
   protected:
     StoreController& store_;

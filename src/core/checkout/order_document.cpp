@@ -1,0 +1,50 @@
+#include "checkout/order_document.h"
+
+#include <QDateTime>
+
+#include "checkout/cash_amount.h"
+#include "helpers/amount_text.h"
+
+QString orderNumberAt(const QDateTime& localTime) {
+    return QStringLiteral("ORD-") + localTime.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr>& cart,
+                                 const Payment& payment, const QString& userId,
+                                 const QString& storeId, const QString& datetime) {
+    OrderDocument document;
+    document.orderNo = orderNo;
+    for (const CartItemPtr& line : cart) {
+        document.lines.append(
+            {line, line->product ? line->product->productId : QString(), line->quantity});
+    }
+    document.datetime = datetime;
+    document.quantity = QString::number(cart.size());
+    document.total = amountText(payment.total);
+    document.cash = payment.cashText;
+    document.change = payment.changeText;
+    document.tax = amountText(payment.tax);
+    document.subtotal = amountText(payment.subtotal);
+    document.user = userId;
+    document.storeId = storeId;
+    document.payment = payment;
+    return document;
+}
+
+OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
+    auto order = std::make_shared<OrderModel>();
+    order->orderNo = document.orderNo;
+    for (const SoldLine& sold : document.lines) {
+        order->products.append({sold.productId, QString::number(sold.quantity)});
+    }
+    order->total = document.payment.total;
+    order->tax = document.payment.tax;
+    order->subtotal = document.payment.subtotal;
+    order->datetime = datetime;
+    order->customer = QString();
+    order->user = document.user;
+    // The dialog confirms only cash that reads as a number; the change is our own amount text.
+    order->cash = readCashAmount(document.cash).value_or(0);
+    order->change = readCashAmount(document.change).value_or(0);
+    return order;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "models/cart_item_model.h"
+#include "models/order_model.h"
+
+// One cart line as it was sold: the line object itself (so exactly that line leaves the
+// cart), its product id and its units at the moment the order was built.
+struct SoldLine {
+    CartItemPtr line;
+    QString productId;
+    qint64 quantity = 0;
+};
+
+// What a confirmed payment hands to the checkout.
+struct Payment {
+    QString cashText;    // as the cashier entered it
+    QString changeText;  // the change as amount text
+    double total = 0;
+    double tax = 0;
+    double subtotal = 0;
+};
+
+// The values of one order document, every one a text as the store's clients read them.
+struct OrderDocument {
+    QString orderNo;
+    QList<SoldLine> lines;
+    QString datetime;
+    QString quantity;  // number of lines, not of units
+    QString total;
+    QString cash;
+    QString change;
+    QString tax;
+    QString subtotal;
+    QString customer;  // always empty
+    QString user;
+    QString storeId;
+    Payment payment;  // the amounts as handed in, for the receipt
+};
+
+// "ORD-" followed by the local time as yyyyMMddHHmmss.
+QString orderNumberAt(const QDateTime& localTime);
+
+OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr>& cart,
+                                 const Payment& payment, const QString& userId,
+                                 const QString& storeId, const QString& datetime);
+
+// The record the receipt is printed from: same number, lines (under "quantity"), amounts
+// and user as the document, with the date-time of `datetime`.
+OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime);

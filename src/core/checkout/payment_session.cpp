@@ -1,0 +1,117 @@
+#include "checkout/payment_session.h"
+
+#include <qcorotask.h>
+#include <utility>
+
+#include "checkout/cash_amount.h"
+#include "checkout/document_id.h"
+#include "checkout/sale_console.h"
+#include "checkout/stock_transaction.h"
+#include "cloud/firestore_client.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "helpers/amount_text.h"
+#include "helpers/methods.h"
+
+namespace {
+// Begins the stock transaction of this opening ahead of the confirmation.
+QCoro::Task<> beginStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
+    FirestoreClient* client = Registry::current().find<FirestoreClient>();
+    if (!client) {
+        co_return;
+    }
+    PreparedStock begun = co_await prepareStock(*client, {}, false);
+    if (attempt->stockTransactionTaken) {
+        co_await releasePreparedStock(*client, std::move(begun));
+        co_return;
+    }
+    attempt->stockTransaction = begun.transaction;
+}
+
+QCoro::Task<> releaseStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
+    FirestoreClient* client = Registry::current().find<FirestoreClient>();
+    attempt->stockTransactionTaken = true;
+    PreparedStock begun;
+    begun.transaction = std::exchange(attempt->stockTransaction, QString());
+    if (client) {
+        co_await releasePreparedStock(*client, std::move(begun));
+    }
+}
+
+// Runs one checkout; the session pointer keeps the session alive until it ends.
+QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Methods* methods,
+                          Payment payment, std::shared_ptr<CheckoutAttempt> attempt) {
+    const bool stored = co_await methods->payNow(std::move(payment), attempt);
+    session->working.set(false);
+    Q_EMIT session->checkoutFinished(stored);
+}
+}  // namespace
+
+std::shared_ptr<PaymentSession> PaymentSession::create(double total, double tax, double subtotal) {
+    return std::shared_ptr<PaymentSession>(new PaymentSession(total, tax, subtotal));
+}
+
+PaymentSession::PaymentSession(double total, double tax, double subtotal)
+    : total_(total),
+      tax_(tax),
+      subtotal_(subtotal),
+      cash_(std::make_shared<TextEditingController>()),
+      attempt_(std::make_shared<CheckoutAttempt>()),
+      methods_(std::make_unique<Methods>()) {
+    attempt_->orderId = generateDocumentId();
+    beginStockAhead(attempt_);
+    connect(cash_.get(), &TextEditingController::changed, this, &PaymentSession::onCashChanged);
+}
+
+PaymentSession::~PaymentSession() {
+    // A dialog closed without a sale leaves no open transaction behind.
+    releaseStockAhead(attempt_);
+}
+
+void PaymentSession::onCashChanged() {
+    // The controller also announces cursor moves; only a new text matters here.
+    if (cash_->text() == cashText.value()) {
+        return;
+    }
+    cashText.set(cash_->text());
+    saleConsole(cash_->text());
+    recomputeChange();
+}
+
+void PaymentSession::recomputeChange() {
+    if (const auto cash = readCashAmount(cash_->text())) {
+        change.set(*cash - total_);
+    }
+}
+
+void PaymentSession::pressDigit(int digit) {
+    if (digit < 0 || digit > 9) {
+        return;
+    }
+    cash_->setText(cash_->text() + QString::number(digit));
+}
+
+void PaymentSession::pressBackspace() {
+    if (cash_->text().isEmpty()) {
+        return;
+    }
+    cash_->setText(cash_->text().chopped(1));
+}
+
+bool PaymentSession::canConfirm() const {
+    return !working.value() && !attempt_->completed &&
+           cashConfirmable(cash_->text(), change.value());
+}
+
+void PaymentSession::confirm() {
+    if (!canConfirm()) {
+        return;
+    }
+    working.set(true);
+    Payment payment{cash_->text(), amountText(change.value()), total_, tax_, subtotal_};
+    runCheckout(shared_from_this(), methods_.get(), std::move(payment), attempt_);
+}
+
+void PaymentSession::setDialogOpen(bool open) {
+    attempt_->dialogOpen = open;
+}

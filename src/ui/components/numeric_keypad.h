@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class Ovelbtn;
+
+// The payment dialog's keypad: 1 2 3 / 4 5 6 / 7 8 9 / OK 0 backspace. It takes the
+// keyboard focus and answers Enter as the OK button; once the cashier clicks into another
+// field, Enter there is that field's own.
+class NumericKeypad : public QWidget {
+    Q_OBJECT
+  public:
+    explicit NumericKeypad(QWidget* parent = nullptr);
+
+    Ovelbtn* okButton() const { return ok_; }
+    QWidget* digitKey(int digit) const;
+    QWidget* backspaceKey() const { return backspace_; }
+
+  Q_SIGNALS:
+    void digitPressed(int digit);
+    void backspacePressed();
+    // The OK button was tapped or Enter was pressed while the keypad had the focus.
+    void confirmPressed();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QList<QWidget*> digits_;
+    QWidget* backspace_ = nullptr;
+    Ovelbtn* ok_ = nullptr;
+};

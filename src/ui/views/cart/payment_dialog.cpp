@@ -1,0 +1,120 @@
+#include "views/cart/payment_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "checkout/payment_session.h"
+#include "components/numeric_keypad.h"
+#include "components/ovelbtn.h"
+#include "components/oveltext.h"
+#include "helpers/amount_text.h"
+#include "styles/colors.h"
+
+namespace {
+// A caption at the left and an amount at the right in large bold digits.
+QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    auto* captionLabel = new QLabel(caption, parent);
+    QFont captionFont = captionLabel->font();
+    captionFont.setPointSize(14);
+    captionLabel->setFont(captionFont);
+    auto* amount = new QLabel(parent);
+    QFont amountFont = amount->font();
+    amountFont.setPointSize(20);
+    amountFont.setBold(true);
+    amount->setFont(amountFont);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(captionLabel);
+    row->addStretch();
+    row->addWidget(amount);
+    box->addLayout(row);
+    return amount;
+}
+}  // namespace
+
+PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool drawsTitle,
+                             QWidget* parent)
+    : QWidget(parent), session_(std::move(session)), drawsCard_(drawsTitle) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumWidth(380);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    if (drawsCard_) {
+        layout->setContentsMargins(24, 20, 24, 20);
+        auto* title = new QLabel(QStringLiteral("Make Payment"), this);
+        QFont titleFont = title->font();
+        titleFont.setPointSize(16);
+        titleFont.setBold(true);
+        title->setFont(titleFont);
+        layout->addWidget(title);
+    } else {
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    OveltextOptions cashOptions;
+    cashOptions.isNumber = true;
+    cashOptions.labelText = QStringLiteral("Cash (K):");
+    cashField_ = new Oveltext(OveltextBorder{}, session_->cashController(), cashOptions, this);
+    layout->addWidget(cashField_);
+
+    auto* amounts = new QWidget(this);
+    amounts->setObjectName(QStringLiteral("amounts"));
+    amounts->setStyleSheet(QStringLiteral("#amounts { background: #F5F5F5; border-radius: 8px; }"));
+    auto* amountsLayout = new QVBoxLayout(amounts);
+    amountDue_ = addAmountRow(amountsLayout, QStringLiteral("Amount Due: "), amounts);
+    change_ = addAmountRow(amountsLayout, QStringLiteral("Change:         "), amounts);
+    amountDue_->setText(QStringLiteral("K") + amountText(session_->total()));
+    layout->addWidget(amounts);
+
+    working_ = new QLabel(QStringLiteral("Processing payment..."), this);
+    working_->setAlignment(Qt::AlignCenter);
+    working_->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::primary().name()));
+    layout->addWidget(working_);
+
+    keypad_ = new NumericKeypad(this);
+    layout->addWidget(keypad_);
+    // Whoever gives the dialog the focus gives it to the keypad, where Enter confirms.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(keypad_);
+
+    connect(keypad_, &NumericKeypad::digitPressed, session_.get(), &PaymentSession::pressDigit);
+    connect(keypad_, &NumericKeypad::backspacePressed, session_.get(),
+            &PaymentSession::pressBackspace);
+    connect(keypad_, &NumericKeypad::confirmPressed, session_.get(), &PaymentSession::confirm);
+    connect(&session_->change, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    session_->setDialogOpen(true);
+    redraw();
+}
+
+PaymentDialog::~PaymentDialog() {
+    // A checkout still running must not close whatever is on top by then.
+    session_->setDialogOpen(false);
+}
+
+void PaymentDialog::redraw() {
+    change_->setText(QStringLiteral("K") + amountText(session_->change.value()));
+    keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()
+                                                                   : AppPalette::inactive());
+    working_->setVisible(session_->working.value());
+}
+
+void PaymentDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keypad_->setFocus(Qt::OtherFocusReason);
+}
+
+void PaymentDialog::paintEvent(QPaintEvent*) {
+    if (!drawsCard_) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 16, 16);
+    painter.fillPath(path, Qt::white);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class NumericKeypad;
+class Oveltext;
+class PaymentSession;
+class QLabel;
+class WidgetNavigator;
+
+// "Make Payment": the cash field, the amount due and the change, and the keypad whose OK
+// (or Enter) starts the checkout. It draws a PaymentSession and redraws when the session's
+// values change; while the checkout runs it shows that it is working and confirms nothing.
+class PaymentDialog : public QWidget {
+    Q_OBJECT
+  public:
+    // `drawsTitle`: the dialog shows its own "Make Payment" title and white card; false when
+    // the navigator's dialog card already gives both.
+    explicit PaymentDialog(std::shared_ptr<PaymentSession> session, bool drawsTitle = true,
+                           QWidget* parent = nullptr);
+    ~PaymentDialog() override;
+
+    PaymentSession& session() const { return *session_; }
+    Oveltext* cashField() const { return cashField_; }
+    NumericKeypad* keypad() const { return keypad_; }
+    QLabel* amountDueLabel() const { return amountDue_; }
+    QLabel* changeLabel() const { return change_; }
+    QLabel* workingLabel() const { return working_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void redraw();
+
+    std::shared_ptr<PaymentSession> session_;
+    bool drawsCard_;
+    Oveltext* cashField_ = nullptr;
+    NumericKeypad* keypad_ = nullptr;
+    QLabel* amountDue_ = nullptr;
+    QLabel* change_ = nullptr;
+    QLabel* working_ = nullptr;
+};
+
+// Lets the shell's navigator open the payment dialog for the dialog kind "payment". The
+// request's arguments "total", "tax" and "subtotal" are the cart panel's amounts; every
+// opening gets a session of its own, so it starts from an empty cash text.
+void registerPaymentDialog(WidgetNavigator& navigator);

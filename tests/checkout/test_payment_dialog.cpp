@@ -1,0 +1,237 @@
+// The payment dialog drawn offscreen: the cash field, the keypad, the change and the rules of
+// the OK button and the Enter key.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+
+#include "checkout/payment_session.h"
+#include "cloud/firestore_client.h"
+#include "components/numeric_keypad.h"
+#include "components/ovelbtn.h"
+#include "components/oveltext.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "navigation/widget_navigator.h"
+#include "platform/clock.h"
+#include "styles/colors.h"
+#include "views/cart/payment_dialog.h"
+
+namespace {
+void clickKey(QWidget* key) {
+    QTest::mouseClick(key, Qt::LeftButton);
+}
+}  // namespace
+
+class PaymentDialogTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<Registry::Scope> scope_;
+    FakeClock clock_;
+
+    std::unique_ptr<PaymentDialog> open(double total) {
+        auto dialog = std::make_unique<PaymentDialog>(PaymentSession::create(total, 0, total));
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get())) {
+            qWarning("the payment dialog was not exposed");
+        }
+        return dialog;
+    }
+    static void press(PaymentDialog& dialog, const QString& keys) {
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<')) {
+                clickKey(dialog.keypad()->backspaceKey());
+            } else {
+                clickKey(dialog.keypad()->digitKey(key.digitValue()));
+            }
+        }
+    }
+    static bool okLit(const PaymentDialog& dialog) {
+        return dialog.keypad()->okButton()->style().backgroundColor == AppPalette::primary();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        scope_ = std::make_unique<Registry::Scope>();
+        registerStateHolders(scope_->registry(), clock_);
+        // Nothing listens there: a confirmed checkout fails at once, leaving everything as it
+        // was, which is all these tests need of it.
+        FirestoreConfig unreachable;
+        unreachable.projectId = QStringLiteral("payment-dialog");
+        unreachable.emulatorHost = QStringLiteral("127.0.0.1:1");
+        scope_->registry().put(std::make_shared<FirestoreClient>(unreachable));
+    }
+    void cleanup() {
+        // Each opening begins a stock transaction; let those refused requests come back
+        // before their client goes.
+        QTest::qWait(50);
+        scope_.reset();
+    }
+
+    void keypadComputesTheChange_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("keys");  // '<' is backspace
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("opening") << 28.36 << ""
+                                 << ""
+                                 << "K0.0" << false;
+        QTest::newRow("28.36 paid with 30") << 28.36 << "30"
+                                            << "30"
+                                            << "K1.6400000000000006" << true;
+        QTest::newRow("half a kwacha short") << 10.5 << "10"
+                                             << "10"
+                                             << "K-0.5" << true;
+        QTest::newRow("one kwacha short") << 10.0 << "9"
+                                          << "9"
+                                          << "K-1.0" << false;
+        QTest::newRow("25 then one backspace") << 10.0 << "25<"
+                                               << "2"
+                                               << "K-8.0" << false;
+        // The empty text keeps the change of 2 and the OK button goes out.
+        QTest::newRow("25 then two backspaces") << 1.0 << "25<<"
+                                                << ""
+                                                << "K1.0" << false;
+        QTest::newRow("backspace on nothing") << 5.0 << "<"
+                                              << ""
+                                              << "K0.0" << false;
+    }
+    void keypadComputesTheChange() {
+        QFETCH(double, total);
+        QFETCH(QString, keys);
+        QFETCH(QString, cash);
+        QFETCH(QString, change);
+        QFETCH(bool, lit);
+        auto dialog = open(total);
+        press(*dialog, keys);
+        QCOMPARE(dialog->cashField()->field()->text(), cash);
+        QCOMPARE(dialog->session().cashText.value(), cash);
+        QCOMPARE(dialog->changeLabel()->text(), change);
+        QCOMPARE(okLit(*dialog), lit);
+        QCOMPARE(dialog->session().canConfirm(), lit);
+    }
+
+    void showsTheAmountDue() {
+        auto dialog = open(28.36);
+        QCOMPARE(dialog->amountDueLabel()->text(), QStringLiteral("K28.36"));
+    }
+
+    void typingInTheFieldComputesTheChange() {
+        auto dialog = open(28.36);
+        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QVERIFY(okLit(*dialog));
+    }
+
+    void lettersKeepOkInactive() {
+        auto dialog = open(28.36);
+        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30x"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QVERIFY(!okLit(*dialog));
+        clickKey(dialog->keypad()->okButton());
+        QVERIFY(!dialog->session().working.value());
+    }
+
+    void enterConfirmsOnlyFromTheKeypad() {
+        auto dialog = open(10.0);
+        QVERIFY(dialog->keypad()->hasFocus());
+        // Right after opening, with nothing entered: nothing happens.
+        QTest::keyClick(dialog->keypad(), Qt::Key_Return);
+        QVERIFY(!dialog->session().working.value());
+
+        // In the cash field Enter is the field's own.
+        QTest::mouseClick(dialog->cashField()->field(), Qt::LeftButton);
+        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("20"));
+        QTest::keyClick(dialog->cashField()->field(), Qt::Key_Return);
+        QVERIFY(!dialog->session().working.value());
+
+        QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
+        dialog->keypad()->setFocus();
+        QTest::keyClick(dialog->keypad(), Qt::Key_Enter);
+        QVERIFY(dialog->session().working.value());
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.front().front().toBool(), false);
+    }
+
+    void aRunningCheckoutShowsItAndConfirmsNothingMore() {
+        auto dialog = open(10.0);
+        press(*dialog, QStringLiteral("10"));
+        QVERIFY(!dialog->workingLabel()->isVisible());
+        QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
+        clickKey(dialog->keypad()->okButton());
+        QVERIFY(dialog->workingLabel()->isVisible());
+        QVERIFY(!okLit(*dialog));
+        clickKey(dialog->keypad()->okButton());
+        QTest::keyClick(dialog->keypad(), Qt::Key_Return);
+        QVERIFY(finished.wait());
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!dialog->workingLabel()->isVisible());
+        // After the failed attempt the cashier can confirm again.
+        QVERIFY(okLit(*dialog));
+    }
+
+    void longPressOnBackspaceDoesNothing() {
+        auto dialog = open(10.0);
+        press(*dialog, QStringLiteral("12"));
+        QWidget* backspace = dialog->keypad()->backspaceKey();
+        QTest::mousePress(backspace, Qt::LeftButton);
+        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 100);
+        QTest::mouseRelease(backspace, Qt::LeftButton);
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("12"));
+    }
+
+    void opensThroughTheNavigatorAndAClickOutsideDismissesIt() {
+        QWidget surface;
+        surface.resize(900, 800);
+        WidgetNavigator navigator(surface);
+        registerPaymentDialog(navigator);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const DialogRequest request{QStringLiteral("payment"),
+                                    QStringLiteral("Make Payment"),
+                                    {},
+                                    {{QStringLiteral("total"), 28.36},
+                                     {QStringLiteral("tax"), 0.0},
+                                     {QStringLiteral("subtotal"), 28.36}},
+                                    true,
+                                    {}};
+        navigator.showDialog(request);
+        auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->amountDueLabel()->text(), QStringLiteral("K28.36"));
+        QVERIFY(dialog->keypad()->hasFocus());  // Enter confirms from the first moment
+        const auto titles = navigator.openWidgets().last()->findChildren<QLabel*>();
+        QCOMPARE(std::count_if(titles.begin(), titles.end(),
+                               [](QLabel* label) { return label->text() == "Make Payment"; }),
+                 1);
+        press(*dialog, QStringLiteral("30"));
+
+        // A click on the backdrop, outside the card.
+        QWidget* layer = navigator.openWidgets().last();
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(navigator.openCount(), 0);
+
+        navigator.showDialog(request);
+        dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->cashField()->field()->text(), QString());
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.0"));
+    }
+
+    void eachOpeningStartsEmpty() {
+        auto first = open(10.0);
+        press(*first, QStringLiteral("50"));
+        first.reset();
+        auto second = open(10.0);
+        QCOMPARE(second->cashField()->field()->text(), QString());
+        QCOMPARE(second->changeLabel()->text(), QStringLiteral("K0.0"));
+        QVERIFY(first == nullptr);
+    }
+};
+
+QTEST_MAIN(PaymentDialogTest)
+#include "test_payment_dialog.moc"

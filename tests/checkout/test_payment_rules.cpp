@@ -1,0 +1,147 @@
+// The pure rules behind the payment dialog and the order: reading the cash, the order
+// number and document, client-made document ids and the retry backoff.
+#include <QRegularExpression>
+#include <QTest>
+
+#include "checkout/cash_amount.h"
+#include "checkout/document_id.h"
+#include "checkout/order_document.h"
+#include "checkout/retry_backoff.h"
+
+class PaymentRulesTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cashReadsAsNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "30" << true << 30.0;
+        QTest::newRow("decimal") << "28.36" << true << 28.36;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("trailing point") << "5." << true << 5.0;
+        QTest::newRow("blanks around") << " 12 " << true << 12.0;
+        QTest::newRow("negative") << "-3" << true << -3.0;
+        QTest::newRow("exponent") << "1e2" << true << 100.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("digits then letters") << "30abc" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("comma") << "1,5" << false << 0.0;
+        QTest::newRow("not a number") << "NaN" << false << 0.0;
+        QTest::newRow("infinity") << "Infinity" << false << 0.0;
+        QTest::newRow("point only") << "." << false << 0.0;
+    }
+    void cashReadsAsNumber() {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        const auto amount = readCashAmount(text);
+        QCOMPARE(amount.has_value(), reads);
+        if (reads) {
+            QCOMPARE(*amount, value);
+        }
+    }
+
+    void confirmationRule_data() {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<bool>("confirmable");
+        QTest::newRow("exact") << "10" << 0.0 << true;
+        QTest::newRow("half short") << "10" << -0.5 << true;
+        QTest::newRow("one short") << "9" << -1.0 << false;
+        QTest::newRow("more than one short") << "5" << -5.0 << false;
+        QTest::newRow("empty") << "" << 0.0 << false;
+        // The change keeps its last value when letters are typed; the text decides.
+        QTest::newRow("letters after a valid entry") << "30x" << 1.64 << false;
+    }
+    void confirmationRule() {
+        QFETCH(QString, cash);
+        QFETCH(double, change);
+        QFETCH(bool, confirmable);
+        QCOMPARE(cashConfirmable(cash, change), confirmable);
+    }
+
+    void documentIdsLookLikeTheSdks() {
+        const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9]{20}$"));
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString id = generateDocumentId();
+            QVERIFY2(shape.match(id).hasMatch(), qPrintable(id));
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 200);
+    }
+
+    void documentIdDropsBytesThatWouldBias() {
+        // 248..255 are dropped; 0 -> 'A', 61 -> '9', 62 -> 'A' again, 247 -> 247 % 62 = 61.
+        QList<quint8> bytes{248, 255, 0, 61, 62, 247};
+        while (bytes.size() < 40) {
+            bytes.append(25);  // 'Z'
+        }
+        qsizetype next = 0;
+        const QString id = generateDocumentId([&] { return bytes[next++]; });
+        QCOMPARE(id, QStringLiteral("A9A9ZZZZZZZZZZZZZZZZ"));
+        QCOMPARE(next, 22);
+    }
+
+    void backoffGrowsByHalfWithJitter() {
+        double unit = 0.5;  // no jitter
+        RetryBackoff backoff([&] { return unit; });
+        QCOMPARE(backoff.nextDelay().count(), 1000);
+        QCOMPARE(backoff.nextDelay().count(), 1500);
+        QCOMPARE(backoff.nextDelay().count(), 2250);
+        unit = 0.0;  // the shortest wait: half of the base
+        QCOMPARE(backoff.nextDelay().count(), 1688);
+        unit = 0.999999;  // the longest: one and a half times
+        QCOMPARE(backoff.nextDelay().count(), 7594);
+
+        RetryBackoff capped([] { return 0.5; });
+        qint64 last = 0;
+        for (int i = 0; i < 30; ++i) {
+            last = capped.nextDelay().count();
+        }
+        QCOMPARE(last, 60000);
+    }
+
+    void orderNumberIsFourteenDigitsOfLocalTime() {
+        const QDateTime at(QDate(2024, 5, 1), QTime(9, 3, 7, 999));
+        QCOMPARE(orderNumberAt(at), QStringLiteral("ORD-20240501090307"));
+    }
+
+    void orderDocumentAndReceiptRecord() {
+        auto a = std::make_shared<ProductModel>();
+        a->productId = QStringLiteral("A");
+        auto b = std::make_shared<ProductModel>();
+        b->productId = QStringLiteral("B");
+        const QList<CartItemPtr> cart{
+            std::make_shared<CartItemModel>(CartItemModel{a, 2, 25.0, 0, QString()}),
+            std::make_shared<CartItemModel>(CartItemModel{b, 1, 25.0, 0, QString()})};
+        const Payment payment{QStringLiteral("100"), QStringLiteral("25.0"), 75.0, 0.0, 75.0};
+        const OrderDocument document =
+            buildOrderDocument(QStringLiteral("ORD-1"), cart, payment, QStringLiteral("u1"),
+                               QStringLiteral("s1"), QStringLiteral("2024-05-01 10:00:00.000"));
+        QCOMPARE(document.lines.size(), 2);
+        QCOMPARE(document.lines[0].productId, QStringLiteral("A"));
+        QCOMPARE(document.lines[0].quantity, 2);
+        QCOMPARE(document.quantity, QStringLiteral("2"));  // lines, not units
+        QCOMPARE(document.total, QStringLiteral("75.0"));
+        QCOMPARE(document.tax, QStringLiteral("0.0"));
+        QCOMPARE(document.cash, QStringLiteral("100"));
+        QCOMPARE(document.change, QStringLiteral("25.0"));
+        QCOMPARE(document.customer, QString());
+
+        const OrderPtr receipt = receiptRecord(document, QStringLiteral("2024-05-01 10:00:01.5"));
+        QCOMPARE(receipt->orderNo, QStringLiteral("ORD-1"));
+        QCOMPARE(receipt->products.size(), 2);
+        QCOMPARE(receipt->products[1].productId, QStringLiteral("B"));
+        QCOMPARE(receipt->products[1].quantity, QStringLiteral("1"));
+        QCOMPARE(receipt->cash, 100.0);
+        QCOMPARE(receipt->change, 25.0);
+        QCOMPARE(receipt->total, 75.0);
+        QCOMPARE(receipt->datetime, QStringLiteral("2024-05-01 10:00:01.5"));
+        QCOMPARE(receipt->user, QStringLiteral("u1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PaymentRulesTest)
+#include "test_payment_rules.moc"
