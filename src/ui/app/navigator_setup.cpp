@@ -6,6 +6,7 @@
 #include "auth/mobile_syncer.h"
 #include "navigation/widget_navigator.h"
 #include "platform/asset_paths.h"
+#include "views/cart/payment_dialog.h"
 #include "views/dashboard/anchor.h"
 
 namespace {
@@ -37,4 +38,6 @@ void setUpNavigator(WidgetNavigator& navigator) {
     navigator.registerOverlay(
         QStringLiteral("printing_light"), [] { return printingPicture(90); },
         OverlayStyle{true, QColor(128, 128, 128, 30)});
+
+    registerPaymentDialog(navigator);
 }
