@@ -125,7 +125,7 @@ class TestStatsPage : public QObject {
             Charts::barChartSales({order("nov", "2023-11-03 10:00:00.000", 40),
                                    order("mar", "2024-03-09 10:00:00.000", 1250)});
         std::unique_ptr<SalesBarChart> owner(chart);
-        chart->resize(400, 300);
+        chart->resize(400, 500);
         chart->show();
         QVERIFY(QTest::qWaitForWindowExposed(chart));
         QCOMPARE(chart->months(), (QList<int>{3, 11}));
@@ -146,8 +146,24 @@ class TestStatsPage : public QObject {
         QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar\nTotal: K1250.0"));
         QCOMPARE(chart->tooltip()->rotation(), -15.0);
         QVERIFY(chart->tooltip()->boundingRect().width() <= BarTooltipItem::kMaxWidth);
+        // Its bottom centre stands 8 px above the middle of the bar's top.
+        QCOMPARE(chart->tooltip()->pos(), QPointF(march.center().x(), march.top() - 8));
         chart->showTooltipFor(-1);
         QVERIFY(!chart->tooltip()->isVisible());
+    }
+
+    void tooltipOfABarReachingTheTopIsShownWhole() {
+        // A round total ends the money axis at the bar's own height.
+        PageFixture fixture(march31());
+        std::unique_ptr<SalesBarChart> chart(
+            Charts::barChartSales({order("dec", "2023-12-03 10:00:00.000", 1000)}));
+        chart->resize(300, 300);
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+        chart->showTooltipFor(0);
+        const QRectF shown = chart->tooltip()->sceneBoundingRect();
+        QVERIFY2(chart->sceneRect().contains(shown),
+                 qPrintable(QStringLiteral("tooltip at %1,%2").arg(shown.left()).arg(shown.top())));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 BarTooltipItem::BarTooltipItem(QGraphicsItem* parent) : QGraphicsItem(parent) {
     setZValue(100);
@@ -29,8 +30,19 @@ QRectF BarTooltipItem::boundingRect() const {
     return QRectF(-width / 2, -height, width, height);
 }
 
-void BarTooltipItem::showAbove(const QPointF& barTop) {
+void BarTooltipItem::showAbove(const QPointF& barTop, const QRectF& visible) {
     setPos(barTop.x(), barTop.y() - kGapAboveBar);
+    const QRectF shown = mapRectToParent(boundingRect());
+    QPointF shift;
+    if (shown.top() < visible.top()) {
+        shift.ry() = visible.top() - shown.top();
+    }
+    if (shown.left() < visible.left()) {
+        shift.rx() = visible.left() - shown.left();
+    } else if (shown.right() > visible.right()) {
+        shift.rx() = std::max(visible.left() - shown.left(), visible.right() - shown.right());
+    }
+    setPos(pos() + shift);
     show();
 }
 

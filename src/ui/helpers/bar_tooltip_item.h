@@ -17,8 +17,10 @@ class BarTooltipItem : public QGraphicsItem {
 
     void setText(const QString& text);
     QString text() const { return text_; }
-    // Places the tooltip so that its bottom centre stands kGapAboveBar above `barTop`.
-    void showAbove(const QPointF& barTop);
+    // Places the tooltip so that its bottom centre stands kGapAboveBar above `barTop`. Where
+    // that would put part of it outside `visible` (over a bar reaching the top of the chart,
+    // or at its sides), it is moved just enough to be read whole.
+    void showAbove(const QPointF& barTop, const QRectF& visible);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

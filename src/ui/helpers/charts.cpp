@@ -152,7 +152,8 @@ void SalesBarChart::showTooltipFor(int index) {
         return;
     }
     tooltip_->setText(barTooltipText(months_[index], amounts_[index]));
-    tooltip_->showAbove(chart()->mapToPosition(QPointF(index, amounts_[index]), series_));
+    tooltip_->showAbove(chart()->mapToPosition(QPointF(index, amounts_[index]), series_),
+                        sceneRect());
 }
 
 void SalesBarChart::fitBarWidth() {
