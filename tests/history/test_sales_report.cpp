@@ -1,3 +1,5 @@
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 #include "fake_print_dialog_bridge.h"
 #include "helpers/pdf_gen_code.h"
 #include "platform/clock.h"
+#include "platform/qt_print_dialog_bridge.h"
 
 namespace {
 OrderPtr sale(int n, double total, double cash, int lines = 1) {
@@ -115,6 +118,42 @@ class TestSalesReport : public QObject {
         QCOMPARE(pages.size(), 1);
         QCOMPARE(simplifiedLines(pages.first()),
                  simplifiedLines(pagesOf(dialog_->jobs.first().documentBytes({})).first()));
+    }
+
+    // Printing from the system dialog (here to a PDF file) paints the report onto the
+    // chosen output once the dialog has closed, and the hand-over then finishes.
+    void theSystemDialogPrintsTheReport() {
+        generateSalesHistoryPdf({sale(3, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        QCOMPARE(dialog_->jobs.size(), 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        bool finished = false;
+        QtPrintDialogBridge bridge;
+        const auto print = [&]() -> QCoro::Task<> {
+            co_await bridge.showPrintDialog(dialog_->jobs.takeFirst());
+            finished = true;
+        };
+        const QCoro::Task<> printing = print();
+        QPrintDialog* shown = nullptr;
+        QTRY_VERIFY((shown = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
+                    return found;
+            return static_cast<QPrintDialog*>(nullptr);
+        }()));
+        auto* file = shown->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(file);
+        if (!file->isEnabled())
+            QSKIP("a system printer is the default here; not printing to it");
+        file->setText(path);
+        shown->accept();
+        QTRY_VERIFY(finished);
+        QFile printed(path);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QStringList pages = pagesOf(printed.readAll());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(simplifiedLines(pages.first())
+                    .contains(QStringLiteral("1 ORD-00003 1 K25.0 K50.0 2025-05-01 13:45:12")));
     }
 
     void headingTableAndFooter() {

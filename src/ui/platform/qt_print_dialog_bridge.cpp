@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorosignal.h>
 #include <QApplication>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <memory>
@@ -11,11 +12,15 @@ QCoro::Task<> QtPrintDialogBridge::showPrintDialog(PrintJob job) {
     printer->setDocName(job.name);
     printer->setPageLayout(job.proposedLayout);
 
-    auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted only after its answer has been read: the answer arrives queued, and a dialog
+    // deleted on close would take it along, so the job would never print.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setWindowTitle(QStringLiteral("Print %1").arg(job.name));
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog) {
+        dialog->deleteLater();
+    }
     if (result != QDialog::Accepted) {
         co_return;
     }
