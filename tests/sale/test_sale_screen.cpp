@@ -231,6 +231,38 @@ class TestSaleScreen : public QObject {
         QTRY_VERIFY(panel.emptyPicture()->isVisible());
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
     }
+
+    void cartRowIsRemovedOnlyByASwipePastItsThreshold_data() {
+        QTest::addColumn<bool>("duringEntry");  // pressed while the row still bounces in
+        QTest::addColumn<double>("drag");       // share of the row's width, leftwards
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("click during the bounce-in") << true << 0.0 << false;
+        QTest::newRow("short drag snaps back") << false << 0.2 << false;
+        QTest::newRow("drag past the threshold") << false << 0.6 << true;
+    }
+    void cartRowIsRemovedOnlyByASwipePastItsThreshold() {
+        QFETCH(bool, duringEntry);
+        QFETCH(double, drag);
+        QFETCH(bool, removed);
+        SaleFixture f;
+        CartContainer panel;
+        panel.resize(350, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        f.addLine(SaleFixture::product("b", "Bread"));
+        f.cart().update();
+        CartItem* row = panel.rows().first();
+        if (!duringEntry)
+            QTest::qWait(1100);  // the bounce-in lasts 1 s
+
+        const QPoint from(row->width() - 60, row->height() / 2);
+        QTest::mousePress(row, Qt::LeftButton, {}, from);
+        const QPoint to = from - QPoint(int(drag * row->width()), 0);
+        QTest::mouseMove(row, to);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, to);
+        QCOMPARE(f.lines().isEmpty(), removed);
+        QVERIFY(f.played().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestSaleScreen)
