@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
@@ -123,6 +124,17 @@ class TestSaleScreen : public QObject {
         screen.keyboardPanel()->keyboard()->press("backspace");
         screen.keyboardPanel()->keyboard()->press("c");
         QCOMPARE(screen.header()->searchField()->field()->text(), QStringLiteral("c"));
+        QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Cola"});
+
+        // Shift shows capitals on the letter keys for the next letter only.
+        auto* keyO = screen.keyboardPanel()->findChild<QPushButton*>("key_o");
+        QTest::ignoreMessage(QtInfoMsg, "shift");
+        screen.keyboardPanel()->keyboard()->press("shift");
+        QCOMPARE(keyO->text(), QStringLiteral("O"));
+        QTest::ignoreMessage(QtInfoMsg, "o");
+        screen.keyboardPanel()->keyboard()->press("o");
+        QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("cO"));
+        QCOMPARE(keyO->text(), QStringLiteral("o"));
         QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Cola"});
 
         screen.keyboardPanel()->findChild<SidebarMenuItem*>("closeKeyboard")->click();
