@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
@@ -68,6 +69,24 @@ class TestSaleScreen : public QObject {
         QCOMPARE(screen.table()->model()->rowCount(), 1);
     }
 
+    void chipTapAfterANewProductListRedrawsTheStrip() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks")});
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // A new list alone does not filter: the strip keeps its chips until the next tap.
+        f.setProducts({SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
+                       SaleFixture::product("3", "Milk", "5", "1", "3", "Dairy")});
+        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All*", "Drinks"}));
+        CategoryListItem* drinks = screen.categoryStrip()->chips().at(1);
+        QTest::mouseClick(drinks, Qt::LeftButton);
+        QCOMPARE(f.ui().selectedCategories.value(), QList<QString>{"Drinks"});
+        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All", "Food", "Dairy"}));
+        QVERIFY(screen.tiles()->tiles().products().isEmpty());
+    }
+
     void emptyStoreShowsOnlyAllAndTheCashier() {
         SaleFixture f;
         auto user = std::make_shared<UserModel>();
@@ -105,6 +124,17 @@ class TestSaleScreen : public QObject {
         screen.keyboardPanel()->keyboard()->press("backspace");
         screen.keyboardPanel()->keyboard()->press("c");
         QCOMPARE(screen.header()->searchField()->field()->text(), QStringLiteral("c"));
+        QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Cola"});
+
+        // Shift shows capitals on the letter keys for the next letter only.
+        auto* keyO = screen.keyboardPanel()->findChild<QPushButton*>("key_o");
+        QTest::ignoreMessage(QtInfoMsg, "shift");
+        screen.keyboardPanel()->keyboard()->press("shift");
+        QCOMPARE(keyO->text(), QStringLiteral("O"));
+        QTest::ignoreMessage(QtInfoMsg, "o");
+        screen.keyboardPanel()->keyboard()->press("o");
+        QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("cO"));
+        QCOMPARE(keyO->text(), QStringLiteral("o"));
         QCOMPARE(SaleFixture::names(screen.tiles()->tiles().products()), QStringList{"Cola"});
 
         screen.keyboardPanel()->findChild<SidebarMenuItem*>("closeKeyboard")->click();
@@ -230,6 +260,38 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.played(), (QStringList{"shutter_sound.wav", "recycle.wav"}));
         QTRY_VERIFY(panel.emptyPicture()->isVisible());
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
+    }
+
+    void cartRowIsRemovedOnlyByASwipePastItsThreshold_data() {
+        QTest::addColumn<bool>("duringEntry");  // pressed while the row still bounces in
+        QTest::addColumn<double>("drag");       // share of the row's width, leftwards
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("click during the bounce-in") << true << 0.0 << false;
+        QTest::newRow("short drag snaps back") << false << 0.2 << false;
+        QTest::newRow("drag past the threshold") << false << 0.6 << true;
+    }
+    void cartRowIsRemovedOnlyByASwipePastItsThreshold() {
+        QFETCH(bool, duringEntry);
+        QFETCH(double, drag);
+        QFETCH(bool, removed);
+        SaleFixture f;
+        CartContainer panel;
+        panel.resize(350, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        f.addLine(SaleFixture::product("b", "Bread"));
+        f.cart().update();
+        CartItem* row = panel.rows().first();
+        if (!duringEntry)
+            QTest::qWait(1100);  // the bounce-in lasts 1 s
+
+        const QPoint from(row->width() - 60, row->height() / 2);
+        QTest::mousePress(row, Qt::LeftButton, {}, from);
+        const QPoint to = from - QPoint(int(drag * row->width()), 0);
+        QTest::mouseMove(row, to);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, to);
+        QCOMPARE(f.lines().isEmpty(), removed);
+        QVERIFY(f.played().isEmpty());
     }
 };
 

@@ -171,7 +171,12 @@ void CartItem::resizeEvent(QResizeEvent*) {
 
 void CartItem::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        entry_->stop();
+        // A press during the entry bounce ends it in place: what is left of the entry's
+        // offset is no swipe.
+        if (entry_->state() == QAbstractAnimation::Running) {
+            entry_->stop();
+            setOffset(0);
+        }
         dragFrom_ = event->position().toPoint().x() - offset_;
     }
 }

@@ -51,6 +51,7 @@ OnScreenKeyboard::OnScreenKeyboard(std::shared_ptr<TextEditingController> contro
                 button->setIcon(materialQIcon(symbol, Qt::black, 22));
             } else {
                 button->setText(key);
+                characterKeys_.append({key, button});
             }
             button->setStyleSheet(QStringLiteral(
                 "QPushButton { background: white; border: 1px solid #DDDDDD; border-radius: 6px;"
@@ -67,11 +68,20 @@ void OnScreenKeyboard::press(const QString& key) {
         controller_->backspace();
     } else if (key == kShift) {
         shifted_ = !shifted_;
+        relabel();
     } else if (key == kSpace) {
         controller_->insert(QStringLiteral(" "));
     } else {
-        controller_->insert(shifted_ ? key.toUpper() : key);
+        const bool upper = shifted_;
         shifted_ = false;
+        relabel();
+        controller_->insert(upper ? key.toUpper() : key);
+    }
+}
+
+void OnScreenKeyboard::relabel() {
+    for (const auto& [key, button] : std::as_const(characterKeys_)) {
+        button->setText(shifted_ ? key.toUpper() : key);
     }
 }
 

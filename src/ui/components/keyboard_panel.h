@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 
+class QPushButton;
 class TextEditingController;
 
 // An on-screen alphanumeric keyboard that edits a text-editing controller exactly as typing
@@ -17,8 +19,12 @@ class OnScreenKeyboard : public QWidget {
     void press(const QString& key);
 
   private:
+    // Letter keys show capitals while shift is on.
+    void relabel();
+
     std::shared_ptr<TextEditingController> controller_;
     bool shifted_ = false;
+    QList<std::pair<QString, QPushButton*>> characterKeys_;
 };
 
 // The panel under the product area: a row with the close arrow, then the keyboard (300 px),
