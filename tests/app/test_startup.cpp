@@ -81,6 +81,24 @@ class TestStartup : public QObject {
         QCOMPARE(window->title(), caption);
     }
 
+    void theSecondaryWindowLeavesTheTrayWithoutAListener() {
+        ScopedConfigDir config;
+        auto tray = std::make_shared<FakeTrayIcon>();
+        Startup startup(
+            {QStringLiteral("tallimo-pos"), QStringLiteral("sub_window"), QStringLiteral("{}")},
+            {tray, nullptr});
+        QTRY_VERIFY(startup.window().isVisible());
+        // Prepared as for the till: icon and menu set, holders and preferences there.
+        QCOMPARE(tray->menu.size(), 9);
+        QVERIFY(startup.registry().find<LocalPreferences>());
+        auto& ui = *startup.registry().find<FunctionalityController>();
+        const QString page = ui.currentPage.value();
+        Q_EMIT tray->pressed(Qt::LeftButton);
+        Q_EMIT tray->entryClicked(QStringLiteral("statistics_window"));
+        QCOMPARE(tray->popUps, 0);
+        QCOMPARE(ui.currentPage.value(), page);
+    }
+
     void otherFirstArgumentsStartThePointOfSale_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("none") << QStringList{};
