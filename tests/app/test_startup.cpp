@@ -24,6 +24,8 @@ class TestStartup : public QObject {
         QVERIFY(qobject_cast<MyApp*>(window.root()));
         QTRY_VERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowMaximized);
+        // Maximised, the screens reach the window's edges: the title bar runs across it.
+        QTRY_COMPARE(window.root()->geometry(), window.rect());
         QVERIFY(window.maximumSize().width() > 1200);  // resizable
 
         QVERIFY(tray->iconPath.endsWith(QStringLiteral("assets/tallimo_logo_nolabel.ico")));
