@@ -13,6 +13,7 @@
 #include "cloud/firestore_client.h"
 #include "components/network_image.h"
 #include "components/qr_code_view.h"
+#include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -50,6 +51,7 @@ QString decodeQr(QWidget& view) {
 struct Till {
     QString project;
     ScopedEnv projectEnv;
+    std::shared_ptr<FakeTrayIcon> tray;
     std::unique_ptr<Startup> startup;
 
     explicit Till(const QString& purpose)
@@ -57,9 +59,9 @@ struct Till {
           projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()) {}
 
     void start() {
-        startup =
-            std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
-                                      Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr});
+        tray = std::make_shared<FakeTrayIcon>();
+        startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                            Startup::Platform{tray, nullptr});
         QTRY_VERIFY_WITH_TIMEOUT(startup->window().isVisible(), 5000);
     }
     WidgetNavigator& navigator() {
@@ -204,6 +206,17 @@ class TestLinking : public QObject {
         QVERIFY(!after.isEmpty());
         QVERIFY(after != before);
         QCOMPARE(decodeQr(*linking->qrCode()), after);
+
+        // The tray still answers on the lone linking screen.
+        Q_EMIT till.tray->entryClicked(QStringLiteral("statistics_window"));
+        QCOMPARE(Registry::get<FunctionalityController>().currentPage.value(),
+                 QStringLiteral("stats"));
+        QList<int> codes;
+        const auto previous = MyApp::exitProcess;
+        MyApp::exitProcess = [&codes](int code) { codes.append(code); };
+        Q_EMIT till.tray->entryClicked(QStringLiteral("exit_app"));
+        MyApp::exitProcess = previous;
+        QCOMPARE(codes, QList<int>{0});
     }
 
     void logoutDeletesOnlyTheFirstOfTwoMatchingLinks() {
