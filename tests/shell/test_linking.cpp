@@ -1,3 +1,5 @@
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -45,6 +47,26 @@ QString decodeQr(QWidget& view) {
     process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Loads rules into the emulator that let `project` be read but not written.
+bool refuseWrites(const QString& project) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2:securityRules")
+                                     .arg(emulator::host(), project)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray rules =
+        R"({"rules":{"files":[{"content":"rules_version = '2';\nservice cloud.firestore {)"
+        R"( match /databases/{db}/documents { match /{d=**} {)"
+        R"( allow read: if true; allow write: if false; } } }"}]}})";
+    QNetworkReply* reply = network.put(request, rules);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(10000);
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    if (!ok)
+        qWarning() << "Could not load the rules:" << reply->readAll();
+    reply->deleteLater();
+    return ok;
 }
 
 // A till started against its own emulator project, with a store the phone can link it to.
@@ -238,26 +260,39 @@ class TestLinking : public QObject {
         QVERIFY(till.deviceId() != code);
     }
 
-    void aFailedQueryLeavesTheTillAsItWas() {
+    void aFailedQueryOrDeletionLeavesTheTillAsItWas_data() {
+        QTest::addColumn<bool>("deletionRefused");
+        QTest::newRow("database unreachable") << false;
+        QTest::newRow("deletion refused") << true;
+    }
+    void aFailedQueryOrDeletionLeavesTheTillAsItWas() {
+        QFETCH(bool, deletionRefused);
         REQUIRE_EMULATOR();
         ScopedConfigDir config;
         Till till(QStringLiteral("fail"));
         till.start();
         const QString code = till.deviceId();
-        Anchor* shell = nullptr;
+        // The shell replaces the linking screen, whose search would find the link below.
         till.navigator().replaceRoot(Navigator::kShellRoot);
-        shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
+        auto* shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
         QVERIFY(shell);
+        till.writeLink(QStringLiteral("link-1"), code);
         till.navigator().showDialog({"message", {}, "Are you sure?", {}, true, {}});
-        // The database goes away.
-        FirestoreConfig unreachable = till.cloud().config();
-        unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
-        Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+        if (deletionRefused) {
+            // The link is found, but the database's rules refuse to delete it.
+            QVERIFY(refuseWrites(till.project));
+        } else {
+            FirestoreConfig unreachable = till.cloud().config();
+            unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
+            Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+        }
         Methods methods;
         runTask(methods.logout());
         QCOMPARE(till.deviceId(), code);
         QCOMPARE(till.navigator().currentRoot(), shell);
         QCOMPARE(till.navigator().openCount(), 1);
+        if (deletionRefused)
+            QCOMPARE(till.links(code).size(), size_t(1));
     }
 };
 
