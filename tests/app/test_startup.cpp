@@ -24,6 +24,8 @@ class TestStartup : public QObject {
         QVERIFY(qobject_cast<MyApp*>(window.root()));
         QTRY_VERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowMaximized);
+        // Maximised, the screens reach the window's edges: the title bar runs across it.
+        QTRY_COMPARE(window.root()->geometry(), window.rect());
         QVERIFY(window.maximumSize().width() > 1200);  // resizable
 
         QVERIFY(tray->iconPath.endsWith(QStringLiteral("assets/tallimo_logo_nolabel.ico")));
@@ -79,6 +81,24 @@ class TestStartup : public QObject {
         auto* window = qobject_cast<SmartOvelin*>(startup.window().root());
         QVERIFY(window);
         QCOMPARE(window->title(), caption);
+    }
+
+    void theSecondaryWindowLeavesTheTrayWithoutAListener() {
+        ScopedConfigDir config;
+        auto tray = std::make_shared<FakeTrayIcon>();
+        Startup startup(
+            {QStringLiteral("tallimo-pos"), QStringLiteral("sub_window"), QStringLiteral("{}")},
+            {tray, nullptr});
+        QTRY_VERIFY(startup.window().isVisible());
+        // Prepared as for the till: icon and menu set, holders and preferences there.
+        QCOMPARE(tray->menu.size(), 9);
+        QVERIFY(startup.registry().find<LocalPreferences>());
+        auto& ui = *startup.registry().find<FunctionalityController>();
+        const QString page = ui.currentPage.value();
+        Q_EMIT tray->pressed(Qt::LeftButton);
+        Q_EMIT tray->entryClicked(QStringLiteral("statistics_window"));
+        QCOMPARE(tray->popUps, 0);
+        QCOMPARE(ui.currentPage.value(), page);
     }
 
     void otherFirstArgumentsStartThePointOfSale_data() {

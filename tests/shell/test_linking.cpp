@@ -1,3 +1,5 @@
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -13,6 +15,7 @@
 #include "cloud/firestore_client.h"
 #include "components/network_image.h"
 #include "components/qr_code_view.h"
+#include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -46,10 +49,31 @@ QString decodeQr(QWidget& view) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Loads rules into the emulator that let `project` be read but not written.
+bool refuseWrites(const QString& project) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2:securityRules")
+                                     .arg(emulator::host(), project)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray rules =
+        R"({"rules":{"files":[{"content":"rules_version = '2';\nservice cloud.firestore {)"
+        R"( match /databases/{db}/documents { match /{d=**} {)"
+        R"( allow read: if true; allow write: if false; } } }"}]}})";
+    QNetworkReply* reply = network.put(request, rules);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(10000);
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    if (!ok)
+        qWarning() << "Could not load the rules:" << reply->readAll();
+    reply->deleteLater();
+    return ok;
+}
+
 // A till started against its own emulator project, with a store the phone can link it to.
 struct Till {
     QString project;
     ScopedEnv projectEnv;
+    std::shared_ptr<FakeTrayIcon> tray;
     std::unique_ptr<Startup> startup;
 
     explicit Till(const QString& purpose)
@@ -57,9 +81,9 @@ struct Till {
           projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()) {}
 
     void start() {
-        startup =
-            std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
-                                      Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr});
+        tray = std::make_shared<FakeTrayIcon>();
+        startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                            Startup::Platform{tray, nullptr});
         QTRY_VERIFY_WITH_TIMEOUT(startup->window().isVisible(), 5000);
     }
     WidgetNavigator& navigator() {
@@ -204,6 +228,17 @@ class TestLinking : public QObject {
         QVERIFY(!after.isEmpty());
         QVERIFY(after != before);
         QCOMPARE(decodeQr(*linking->qrCode()), after);
+
+        // The tray still answers on the lone linking screen.
+        Q_EMIT till.tray->entryClicked(QStringLiteral("statistics_window"));
+        QCOMPARE(Registry::get<FunctionalityController>().currentPage.value(),
+                 QStringLiteral("stats"));
+        QList<int> codes;
+        const auto previous = MyApp::exitProcess;
+        MyApp::exitProcess = [&codes](int code) { codes.append(code); };
+        Q_EMIT till.tray->entryClicked(QStringLiteral("exit_app"));
+        MyApp::exitProcess = previous;
+        QCOMPARE(codes, QList<int>{0});
     }
 
     void logoutDeletesOnlyTheFirstOfTwoMatchingLinks() {
@@ -225,26 +260,39 @@ class TestLinking : public QObject {
         QVERIFY(till.deviceId() != code);
     }
 
-    void aFailedQueryLeavesTheTillAsItWas() {
+    void aFailedQueryOrDeletionLeavesTheTillAsItWas_data() {
+        QTest::addColumn<bool>("deletionRefused");
+        QTest::newRow("database unreachable") << false;
+        QTest::newRow("deletion refused") << true;
+    }
+    void aFailedQueryOrDeletionLeavesTheTillAsItWas() {
+        QFETCH(bool, deletionRefused);
         REQUIRE_EMULATOR();
         ScopedConfigDir config;
         Till till(QStringLiteral("fail"));
         till.start();
         const QString code = till.deviceId();
-        Anchor* shell = nullptr;
+        // The shell replaces the linking screen, whose search would find the link below.
         till.navigator().replaceRoot(Navigator::kShellRoot);
-        shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
+        auto* shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
         QVERIFY(shell);
+        till.writeLink(QStringLiteral("link-1"), code);
         till.navigator().showDialog({"message", {}, "Are you sure?", {}, true, {}});
-        // The database goes away.
-        FirestoreConfig unreachable = till.cloud().config();
-        unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
-        Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+        if (deletionRefused) {
+            // The link is found, but the database's rules refuse to delete it.
+            QVERIFY(refuseWrites(till.project));
+        } else {
+            FirestoreConfig unreachable = till.cloud().config();
+            unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
+            Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+        }
         Methods methods;
         runTask(methods.logout());
         QCOMPARE(till.deviceId(), code);
         QCOMPARE(till.navigator().currentRoot(), shell);
         QCOMPARE(till.navigator().openCount(), 1);
+        if (deletionRefused)
+            QCOMPARE(till.links(code).size(), size_t(1));
     }
 };
 

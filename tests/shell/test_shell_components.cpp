@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -15,9 +17,12 @@
 
 #include "auth/device_id.h"
 #include "components/network_image.h"
+#include "components/ovelbtn.h"
+#include "components/oveltext.h"
 #include "components/qr_code_view.h"
 #include "components/scroll_behaviour.h"
 #include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
 #include "images/image_loader.h"
 
 namespace {
@@ -170,6 +175,50 @@ class TestShellComponents : public QObject {
         NetworkImage again(QSize(40, 40), QPixmap(), QPixmap());
         again.setUrl(picture);
         QTRY_COMPARE(again.state(), NetworkImage::State::Loaded);
+    }
+
+    void anOvelbtnWithOnlyALabelIsAFullWidthPrimaryBar() {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        int taps = 0;
+        auto* button = new Ovelbtn(QStringLiteral("Go"), [&taps] { ++taps; });
+        layout->addWidget(button);
+        row.resize(400, 120);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCOMPARE(button->size(), QSize(400, 35));
+        QCOMPARE(button->style().borderRadius, qreal(8));
+        QCOMPARE(button->style().backgroundColor, AppPalette::primary());
+        QCOMPARE(button->style().labelColor, QColor(Qt::white));
+        const QImage picture = button->grab().toImage();
+        QCOMPARE(picture.pixelColor(20, 17).rgb(), AppPalette::primary().rgb());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(390, 30));
+        QCOMPARE(taps, 1);
+    }
+
+    void anOveltextShowsItsLabelLineOnlyWhenGiven_data() {
+        QTest::addColumn<bool>("labelled");
+        QTest::newRow("no label") << false;
+        QTest::newRow("label") << true;
+    }
+    void anOveltextShowsItsLabelLineOnlyWhenGiven() {
+        QFETCH(bool, labelled);
+        OveltextOptions options;
+        if (labelled)
+            options.labelText = QStringLiteral("Cash (K):");
+        Oveltext text(OveltextBorder{}, std::make_shared<TextEditingController>(), options);
+        text.resize(300, text.sizeHint().height());
+        text.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        QCOMPARE(text.label() != nullptr, labelled);
+        QCOMPARE(text.findChildren<QLabel*>().size(), labelled ? 1 : 0);
+        if (labelled) {
+            QCOMPARE(text.label()->text(), QStringLiteral(" Cash (K):"));
+            QVERIFY(text.field()->y() > text.label()->y());
+        } else {
+            QCOMPARE(text.field()->y(), 0);  // no gap above the box
+        }
     }
 
     void draggingAListWithTheMouseScrollsIt() {

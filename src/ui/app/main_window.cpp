@@ -30,8 +30,25 @@ void MainWindow::setRoot(QWidget* root) {
     }
 }
 
+bool MainWindow::fillsTheScreen() const {
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        // Edges to drag only where the window can be resized.
+        const int margin = fillsTheScreen() ? 0 : kResizeMargin;
+        layout()->setContentsMargins(margin, margin, margin, margin);
+        if (margin == 0)
+            unsetCursor();
+    }
+}
+
 Qt::Edges MainWindow::edgesAt(const QPoint& position) const {
     Qt::Edges edges;
+    if (fillsTheScreen())
+        return edges;
     if (position.x() < kResizeMargin)
         edges |= Qt::LeftEdge;
     if (position.x() >= width() - kResizeMargin)

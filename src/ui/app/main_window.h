@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // The one application window: no system title bar or system buttons (the application draws
-// its own), resizable by dragging its edges. It shows one root screen at a time.
+// its own), resizable by dragging its edges while it is neither maximised nor full screen
+// (then the root screen fills it to the edges). It shows one root screen at a time.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -15,11 +16,13 @@ class MainWindow : public QWidget {
     QWidget* root() const { return root_; }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     Qt::Edges edgesAt(const QPoint& position) const;
+    bool fillsTheScreen() const;
 
     QWidget* root_ = nullptr;
 };
