@@ -11,7 +11,7 @@
 // Unlike QtConcurrent, waiting on a returned future never runs the job on the waiting
 // thread, so the order always holds. The destructor finishes every queued job.
 class SerialWorker {
-public:
+  public:
     SerialWorker();
     ~SerialWorker();
     SerialWorker(const SerialWorker&) = delete;
@@ -19,7 +19,7 @@ public:
 
     QFuture<void> post(std::function<void()> job);
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;
