@@ -200,6 +200,56 @@ class CheckoutTest : public QObject {
         QVERIFY(till.navigator().stack.isEmpty());
     }
 
+    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce_data() {
+        QTest::addColumn<bool>("cartChanged");
+        QTest::newRow("same cart") << false;
+        QTest::newRow("changed cart: a new sale") << true;
+    }
+    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce() {
+        QFETCH(bool, cartChanged);
+        CheckoutFixture till(QStringLiteral("reopen"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        const CartItemPtr line = till.addLine(a, 2, 5.0);
+        auto session = till.openPayment();
+        const QString firstId = session->attempt().orderId;
+
+        // The order reaches the database, but its answer never comes back.
+        LostAnswers network;
+        till.useClient(network.client(till.projectId()));
+        QVERIFY(!CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(a->quantity, QStringLiteral("10"));
+
+        // The cashier dismisses the dialog; later, with the network back, opens it again.
+        till.dismiss(session);
+        till.useClient(nullptr);
+        till.clock().advance(std::chrono::seconds(20));
+        if (cartChanged) {
+            line->quantity = 3;
+            Registry::get<CartController>().update();
+        }
+        session = till.openPayment();
+        QCOMPARE(session->attempt().orderId == firstId, !cartChanged);
+        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("20")));
+
+        const auto orders = till.orders();
+        QCOMPARE(orders.size(), size_t(cartChanged ? 2 : 1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")),
+                 cartChanged ? QStringLiteral("7") : QStringLiteral("8"));
+        if (!cartChanged) {
+            QCOMPARE(orders.front().id, firstId);
+            QCOMPARE(text(orders.front(), QStringLiteral("orderNo")),
+                     QStringLiteral("ORD-20240501140327"));
+        }
+        QVERIFY(cart().isEmpty());
+        QVERIFY(till.navigator().stack.isEmpty());
+
+        // The sale is done: the next opening for a new cart is a new attempt.
+        till.addLine(a, 1, 5.0);
+        const auto next = till.openPayment();
+        QVERIFY(next->attempt().orderId != session->attempt().orderId);
+    }
+
     void anOrderStoredByALostAttemptIsNotWrittenTwice() {
         // The first attempt reached the database but its answer was lost: the order exists
         // under the session's id, with the cash entered then.

@@ -42,19 +42,6 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-// The same sale confirmed again: the same line objects with the same units.
-bool sameLines(const OrderDocument& sent, const QList<CartItemPtr>& cart) {
-    if (sent.lines.size() != cart.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < cart.size(); ++i) {
-        if (sent.lines[i].line != cart[i] || sent.lines[i].quantity != cart[i]->quantity) {
-            return false;
-        }
-    }
-    return true;
-}
-
 ProductPtr loadedProduct(const QList<ProductPtr>& products, const QString& productId) {
     for (const ProductPtr& product : products) {
         if (product && product->productId == productId) {
@@ -122,7 +109,7 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
     const QList<CartItemPtr> cart = cart_.cartItems.value();
     QString orderNo;
     QString datetime;
-    if (attempt->sent && sameLines(*attempt->sent, cart)) {
+    if (attempt->sent && holdsSameLines(*attempt->sent, cart)) {
         orderNo = attempt->sent->orderNo;
         datetime = attempt->sent->datetime;
     } else {
@@ -254,10 +241,10 @@ QCoro::Task<> Methods::reduceStock(QString productId, qint64 unitsSold) {
 }
 
 void Methods::closePaymentDialog(CheckoutAttempt& attempt) {
-    if (!attempt.dialogOpen) {
+    if (attempt.openDialogs <= 0) {
         return;
     }
-    attempt.dialogOpen = false;
+    --attempt.openDialogs;
     if (auto* navigator = Registry::current().find<Navigator>()) {
         navigator->closeTop();
     }
