@@ -87,16 +87,19 @@ class CheckoutTest : public QObject {
         QVERIFY(till.printer().calls.isEmpty());  // "receipt" never set
         QVERIFY(till.navigator().notifications.isEmpty());
 
-        // Per line, in cart order.
-        const qsizetype processingA = console.indexOf(QStringLiteral("Processing item: A"));
-        const qsizetype processingB = console.indexOf(QStringLiteral("Processing item: B"));
-        const qsizetype reducedA =
-            console.indexOf(QStringLiteral("Stock reduced successfully for: A"));
-        const qsizetype reducedB =
-            console.indexOf(QStringLiteral("Stock reduced successfully for: B"));
-        QVERIFY2(processingA >= 0 && processingA < processingB && processingB < reducedA &&
-                     reducedA < reducedB,
-                 qPrintable(console.lines().join(QLatin1Char('\n'))));
+        // Per line, in cart order: the line, its stock before the sale (twice), its success.
+        const QStringList lines = console.lines();
+        const qsizetype first = console.indexOf(QStringLiteral("Processing item: A"));
+        QVERIFY2(first >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList expected{QStringLiteral("Processing item: A"),
+                                   QStringLiteral("10"),
+                                   QStringLiteral("10"),
+                                   QStringLiteral("Stock reduced successfully for: A"),
+                                   QStringLiteral("Processing item: B"),
+                                   QStringLiteral("5"),
+                                   QStringLiteral("5"),
+                                   QStringLiteral("Stock reduced successfully for: B")};
+        QCOMPARE(lines.mid(first), expected);
     }
 
     void negativeChangeAndStockAreStoredAsTexts() {
@@ -318,6 +321,7 @@ class CheckoutTest : public QObject {
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
         QCOMPARE(till.storedStock(QStringLiteral("C")), QStringLiteral("7"));
         QVERIFY(console.indexOf(QStringLiteral("Error reducing stock for item B")) >= 0);
+        QCOMPARE(console.indexOf(QStringLiteral("Stock reduced successfully for: B")), -1);
         QVERIFY(console.indexOf(QStringLiteral("Stock reduced successfully for: A")) >= 0);
     }
 
