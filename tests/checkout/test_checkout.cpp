@@ -253,6 +253,30 @@ class CheckoutTest : public QObject {
         QVERIFY(next->attempt().orderId != session->attempt().orderId);
     }
 
+    void aReopeningWhileTheCheckoutRunsSellsNothingMore() {
+        CheckoutFixture till(QStringLiteral("reopenrunning"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.addLine(a, 1, 5.0);
+        auto session = till.openPayment();
+        session->cashController()->setText(QStringLiteral("5"));
+        QSignalSpy finished(session.get(), &PaymentSession::checkoutFinished);
+        session->confirm();
+        // Dismissed at once and opened again while the order is still being written.
+        till.dismiss(session);
+        const auto reopened = till.openPayment();
+        QVERIFY(reopened->working.value());
+        reopened->cashController()->setText(QStringLiteral("5"));
+        QVERIFY(!reopened->canConfirm());
+        reopened->confirm();
+        QVERIFY(finished.wait(30000));
+        QTest::qWait(300);
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QVERIFY(!reopened->working.value());
+        QVERIFY(!reopened->canConfirm());
+        QVERIFY(till.navigator().stack.isEmpty());  // the sale closed the dialog opened for it
+    }
+
     void anOrderStoredByALostAttemptIsNotWrittenTwice() {
         // The first attempt reached the database but its answer was lost: the order exists
         // under the session's id, with the cash entered then.
