@@ -11,6 +11,7 @@
 #include "controllers/text_editing_controller.h"
 #include "emulator_seed.h"
 #include "helpers/date_time_text.h"
+#include "helpers/methods.h"
 #include "run_task.h"
 #include "test_environment.h"
 
@@ -347,6 +348,18 @@ class CheckoutTest : public QObject {
         QVERIFY(console.indexOf(QStringLiteral("Error reducing stock for item B")) >= 0);
         QCOMPARE(console.indexOf(QStringLiteral("Stock reduced successfully for: B")), -1);
         QVERIFY(console.indexOf(QStringLiteral("Stock reduced successfully for: A")) >= 0);
+    }
+
+    void aPaymentWithoutADialogSessionClosesTheDialogOnTop() {
+        CheckoutFixture till(QStringLiteral("nosession"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.addLine(a, 1, 5.0);
+        till.navigator().showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
+        Methods methods;
+        QVERIFY(runTask(methods.payNow(QStringLiteral("5"), QStringLiteral("0.0"), 5.0, 0.0, 5.0)));
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QVERIFY(till.navigator().stack.isEmpty());
     }
 
     void twoCheckoutsInOneSecondShareTheNumber() {

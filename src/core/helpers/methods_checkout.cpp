@@ -103,6 +103,7 @@ QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, double t
                                   double subtotal) {
     auto attempt = std::make_shared<CheckoutAttempt>();
     attempt->orderId = generateDocumentId();
+    attempt->openDialogs = 1;  // whatever dialog is on top is taken for the payment's
     co_return co_await payNow(Payment{cashText, changeText, total, tax, subtotal}, attempt);
 }
 
