@@ -1,6 +1,8 @@
 #include "checkout_fixture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "controllers/cart_controller.h"
@@ -46,6 +48,36 @@ qsizetype SaleConsoleCapture::indexOf(const QString& prefix) const {
         }
     }
     return -1;
+}
+
+LostAnswers::LostAnswers() {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, &LostAnswers::relay);
+}
+
+std::shared_ptr<FirestoreClient> LostAnswers::client(const QString& projectId) const {
+    FirestoreConfig config = emulator::config(projectId);
+    config.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(server_.serverPort());
+    return std::make_shared<FirestoreClient>(config);
+}
+
+void LostAnswers::relay() {
+    while (QTcpSocket* till = server_.nextPendingConnection()) {
+        const QStringList host = emulator::config({}).emulatorHost.split(QLatin1Char(':'));
+        auto* emulatorSide = new QTcpSocket(till);
+        emulatorSide->connectToHost(host.value(0), host.value(1).toUShort());
+        QPointer<QTcpSocket> tillSide(till);
+        connect(till, &QTcpSocket::readyRead, emulatorSide,
+                [till, emulatorSide] { emulatorSide->write(till->readAll()); });
+        connect(emulatorSide, &QTcpSocket::readyRead, till, [tillSide, emulatorSide] {
+            emulatorSide->readAll();
+            if (tillSide) {
+                tillSide->abort();
+                tillSide->deleteLater();
+            }
+        });
+        connect(till, &QTcpSocket::disconnected, till, &QObject::deleteLater);
+    }
 }
 
 CheckoutFixture::CheckoutFixture(const QString& purpose)
@@ -120,6 +152,12 @@ bool CheckoutFixture::pay(PaymentSession& session, const QString& cash) {
         return false;
     }
     return finished.front().front().toBool();
+}
+
+void CheckoutFixture::dismiss(std::shared_ptr<PaymentSession>& session) {
+    navigator_->closeTop();
+    session->setDialogOpen(false);
+    session.reset();
 }
 
 std::vector<FirestoreDocument> CheckoutFixture::orders() {

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -22,6 +23,20 @@ class SaleConsoleCapture {
     QStringList lines() const;
     // Index of the first line starting with `prefix`, or -1.
     qsizetype indexOf(const QString& prefix) const;
+};
+
+// A way to the emulator on which every request arrives but no answer comes back: the
+// connection is cut as soon as the emulator starts answering, as when the network drops
+// right after a request went out.
+class LostAnswers : public QObject {
+  public:
+    LostAnswers();
+    // A client of `projectId` that talks to the emulator through here.
+    std::shared_ptr<FirestoreClient> client(const QString& projectId) const;
+
+  private:
+    void relay();
+    QTcpServer server_;
 };
 
 // One till against a fresh emulator project: the holders, a fixed clock, a recording
@@ -48,6 +63,8 @@ class CheckoutFixture {
     std::shared_ptr<PaymentSession> openPayment();
     // Confirms `cash` in the session and waits until its checkout ends; true when stored.
     static bool pay(PaymentSession& session, const QString& cash);
+    // The cashier clicks outside the dialog: it closes and its session goes.
+    void dismiss(std::shared_ptr<PaymentSession>& session);
 
     // Every order document of the project, and one product's stored stock text.
     std::vector<FirestoreDocument> orders();

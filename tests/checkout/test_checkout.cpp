@@ -11,6 +11,7 @@
 #include "controllers/text_editing_controller.h"
 #include "emulator_seed.h"
 #include "helpers/date_time_text.h"
+#include "helpers/methods.h"
 #include "run_task.h"
 #include "test_environment.h"
 
@@ -87,16 +88,19 @@ class CheckoutTest : public QObject {
         QVERIFY(till.printer().calls.isEmpty());  // "receipt" never set
         QVERIFY(till.navigator().notifications.isEmpty());
 
-        // Per line, in cart order.
-        const qsizetype processingA = console.indexOf(QStringLiteral("Processing item: A"));
-        const qsizetype processingB = console.indexOf(QStringLiteral("Processing item: B"));
-        const qsizetype reducedA =
-            console.indexOf(QStringLiteral("Stock reduced successfully for: A"));
-        const qsizetype reducedB =
-            console.indexOf(QStringLiteral("Stock reduced successfully for: B"));
-        QVERIFY2(processingA >= 0 && processingA < processingB && processingB < reducedA &&
-                     reducedA < reducedB,
-                 qPrintable(console.lines().join(QLatin1Char('\n'))));
+        // Per line, in cart order: the line, its stock before the sale (twice), its success.
+        const QStringList lines = console.lines();
+        const qsizetype first = console.indexOf(QStringLiteral("Processing item: A"));
+        QVERIFY2(first >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList expected{QStringLiteral("Processing item: A"),
+                                   QStringLiteral("10"),
+                                   QStringLiteral("10"),
+                                   QStringLiteral("Stock reduced successfully for: A"),
+                                   QStringLiteral("Processing item: B"),
+                                   QStringLiteral("5"),
+                                   QStringLiteral("5"),
+                                   QStringLiteral("Stock reduced successfully for: B")};
+        QCOMPARE(lines.mid(first), expected);
     }
 
     void negativeChangeAndStockAreStoredAsTexts() {
@@ -200,6 +204,80 @@ class CheckoutTest : public QObject {
         QVERIFY(till.navigator().stack.isEmpty());
     }
 
+    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce_data() {
+        QTest::addColumn<bool>("cartChanged");
+        QTest::newRow("same cart") << false;
+        QTest::newRow("changed cart: a new sale") << true;
+    }
+    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce() {
+        QFETCH(bool, cartChanged);
+        CheckoutFixture till(QStringLiteral("reopen"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        const CartItemPtr line = till.addLine(a, 2, 5.0);
+        auto session = till.openPayment();
+        const QString firstId = session->attempt().orderId;
+
+        // The order reaches the database, but its answer never comes back.
+        LostAnswers network;
+        till.useClient(network.client(till.projectId()));
+        QVERIFY(!CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(a->quantity, QStringLiteral("10"));
+
+        // The cashier dismisses the dialog; later, with the network back, opens it again.
+        till.dismiss(session);
+        till.useClient(nullptr);
+        till.clock().advance(std::chrono::seconds(20));
+        if (cartChanged) {
+            line->quantity = 3;
+            Registry::get<CartController>().update();
+        }
+        session = till.openPayment();
+        QCOMPARE(session->attempt().orderId == firstId, !cartChanged);
+        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("20")));
+
+        const auto orders = till.orders();
+        QCOMPARE(orders.size(), size_t(cartChanged ? 2 : 1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")),
+                 cartChanged ? QStringLiteral("7") : QStringLiteral("8"));
+        if (!cartChanged) {
+            QCOMPARE(orders.front().id, firstId);
+            QCOMPARE(text(orders.front(), QStringLiteral("orderNo")),
+                     QStringLiteral("ORD-20240501140327"));
+        }
+        QVERIFY(cart().isEmpty());
+        QVERIFY(till.navigator().stack.isEmpty());
+
+        // The sale is done: the next opening for a new cart is a new attempt.
+        till.addLine(a, 1, 5.0);
+        const auto next = till.openPayment();
+        QVERIFY(next->attempt().orderId != session->attempt().orderId);
+    }
+
+    void aReopeningWhileTheCheckoutRunsSellsNothingMore() {
+        CheckoutFixture till(QStringLiteral("reopenrunning"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.addLine(a, 1, 5.0);
+        auto session = till.openPayment();
+        session->cashController()->setText(QStringLiteral("5"));
+        QSignalSpy finished(session.get(), &PaymentSession::checkoutFinished);
+        session->confirm();
+        // Dismissed at once and opened again while the order is still being written.
+        till.dismiss(session);
+        const auto reopened = till.openPayment();
+        QVERIFY(reopened->working.value());
+        reopened->cashController()->setText(QStringLiteral("5"));
+        QVERIFY(!reopened->canConfirm());
+        reopened->confirm();
+        QVERIFY(finished.wait(30000));
+        QTest::qWait(300);
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QVERIFY(!reopened->working.value());
+        QVERIFY(!reopened->canConfirm());
+        QVERIFY(till.navigator().stack.isEmpty());  // the sale closed the dialog opened for it
+    }
+
     void anOrderStoredByALostAttemptIsNotWrittenTwice() {
         // The first attempt reached the database but its answer was lost: the order exists
         // under the session's id, with the cash entered then.
@@ -268,7 +346,20 @@ class CheckoutTest : public QObject {
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
         QCOMPARE(till.storedStock(QStringLiteral("C")), QStringLiteral("7"));
         QVERIFY(console.indexOf(QStringLiteral("Error reducing stock for item B")) >= 0);
+        QCOMPARE(console.indexOf(QStringLiteral("Stock reduced successfully for: B")), -1);
         QVERIFY(console.indexOf(QStringLiteral("Stock reduced successfully for: A")) >= 0);
+    }
+
+    void aPaymentWithoutADialogSessionClosesTheDialogOnTop() {
+        CheckoutFixture till(QStringLiteral("nosession"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.addLine(a, 1, 5.0);
+        till.navigator().showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
+        Methods methods;
+        QVERIFY(runTask(methods.payNow(QStringLiteral("5"), QStringLiteral("0.0"), 5.0, 0.0, 5.0)));
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QVERIFY(till.navigator().stack.isEmpty());
     }
 
     void twoCheckoutsInOneSecondShareTheNumber() {

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "checkout/cash_amount.h"
-#include "checkout/document_id.h"
+#include "checkout/pending_checkout.h"
 #include "checkout/sale_console.h"
 #include "checkout/stock_transaction.h"
 #include "cloud/firestore_client.h"
+#include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/amount_text.h"
@@ -42,7 +43,9 @@ QCoro::Task<> releaseStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
 QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Methods* methods,
                           Payment payment, std::shared_ptr<CheckoutAttempt> attempt) {
     const bool stored = co_await methods->payNow(std::move(payment), attempt);
+    attempt->running = false;
     session->working.set(false);
+    PendingCheckout::current().ended(attempt);
     Q_EMIT session->checkoutFinished(stored);
 }
 }  // namespace
@@ -56,16 +59,26 @@ PaymentSession::PaymentSession(double total, double tax, double subtotal)
       tax_(tax),
       subtotal_(subtotal),
       cash_(std::make_shared<TextEditingController>()),
-      attempt_(std::make_shared<CheckoutAttempt>()),
       methods_(std::make_unique<Methods>()) {
-    attempt_->orderId = generateDocumentId();
-    beginStockAhead(attempt_);
+    // A sale confirmed before in a dialog that was dismissed goes on under its own attempt.
+    PendingCheckout& pending = PendingCheckout::current();
+    const CartController* cart = Registry::current().find<CartController>();
+    attempt_ = pending.attemptFor(cart ? cart->cartItems.value() : QList<CartItemPtr>());
+    working.set(attempt_->running);
+    if (!attempt_->stockTransactionTaken) {
+        beginStockAhead(attempt_);
+    }
     connect(cash_.get(), &TextEditingController::changed, this, &PaymentSession::onCashChanged);
+    connect(&pending, &PendingCheckout::checkoutEnded, this,
+            [this] { working.set(attempt_->running); });
 }
 
 PaymentSession::~PaymentSession() {
+    setDialogOpen(false);
     // A dialog closed without a sale leaves no open transaction behind.
-    releaseStockAhead(attempt_);
+    if (!attempt_->stockTransactionTaken) {
+        releaseStockAhead(attempt_);
+    }
 }
 
 void PaymentSession::onCashChanged() {
@@ -99,7 +112,7 @@ void PaymentSession::pressBackspace() {
 }
 
 bool PaymentSession::canConfirm() const {
-    return !working.value() && !attempt_->completed &&
+    return !working.value() && !attempt_->running && !attempt_->completed &&
            cashConfirmable(cash_->text(), change.value());
 }
 
@@ -108,10 +121,16 @@ void PaymentSession::confirm() {
         return;
     }
     working.set(true);
+    attempt_->running = true;
+    PendingCheckout::current().started(attempt_);
     Payment payment{cash_->text(), amountText(change.value()), total_, tax_, subtotal_};
     runCheckout(shared_from_this(), methods_.get(), std::move(payment), attempt_);
 }
 
 void PaymentSession::setDialogOpen(bool open) {
-    attempt_->dialogOpen = open;
+    if (open == dialogOpen_) {
+        return;
+    }
+    dialogOpen_ = open;
+    attempt_->openDialogs = open ? attempt_->openDialogs + 1 : qMax(0, attempt_->openDialogs - 1);
 }

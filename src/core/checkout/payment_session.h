@@ -29,7 +29,8 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     Observable<double> change{0.0};
     // Copy of the cash field's text.
     Observable<QString> cashText;
-    // A checkout started here is running; confirming does nothing meanwhile.
+    // A checkout of this sale is running (started here, or in a dialog dismissed before this
+    // one opened); confirming does nothing meanwhile.
     Observable<bool> working{false};
 
     // Keypad: a digit is appended to the cash text; backspace drops its last character.
@@ -61,4 +62,5 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     std::shared_ptr<TextEditingController> cash_;
     std::shared_ptr<CheckoutAttempt> attempt_;
     std::unique_ptr<Methods> methods_;
+    bool dialogOpen_ = false;
 };

@@ -1,4 +1,5 @@
 // Checkout: a confirmed cash payment becomes one order document, a receipt and lower stock.
+#include <algorithm>
 #include <utility>
 
 #include "checkout/document_id.h"
@@ -42,19 +43,6 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-// The same sale confirmed again: the same line objects with the same units.
-bool sameLines(const OrderDocument& sent, const QList<CartItemPtr>& cart) {
-    if (sent.lines.size() != cart.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < cart.size(); ++i) {
-        if (sent.lines[i].line != cart[i] || sent.lines[i].quantity != cart[i]->quantity) {
-            return false;
-        }
-    }
-    return true;
-}
-
 ProductPtr loadedProduct(const QList<ProductPtr>& products, const QString& productId) {
     for (const ProductPtr& product : products) {
         if (product && product->productId == productId) {
@@ -82,6 +70,15 @@ QList<StockDecrement> loadedDecrements(const OrderDocument& document,
     return decrements;
 }
 
+// The outcome of a product's decrement; decrementStock() gives one for every product handed in.
+const StockOutcome* outcomeOf(const std::vector<StockOutcome>& outcomes, const QString& productId) {
+    static const StockOutcome missing{QString(), false, {}, {}, QStringLiteral("no outcome")};
+    const auto it = std::find_if(outcomes.begin(), outcomes.end(), [&](const StockOutcome& known) {
+        return known.productId == productId;
+    });
+    return it == outcomes.end() ? &missing : &*it;
+}
+
 void tellReceiptNotPrinted() {
     if (auto* navigator = Registry::current().find<Navigator>()) {
         navigator->notify({QStringLiteral("Receipt not printed"),
@@ -106,6 +103,7 @@ QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, double t
                                   double subtotal) {
     auto attempt = std::make_shared<CheckoutAttempt>();
     attempt->orderId = generateDocumentId();
+    attempt->openDialogs = 1;  // whatever dialog is on top is taken for the payment's
     co_return co_await payNow(Payment{cashText, changeText, total, tax, subtotal}, attempt);
 }
 
@@ -122,7 +120,7 @@ QCoro::Task<bool> Methods::payNow(Payment payment, std::shared_ptr<CheckoutAttem
     const QList<CartItemPtr> cart = cart_.cartItems.value();
     QString orderNo;
     QString datetime;
-    if (attempt->sent && sameLines(*attempt->sent, cart)) {
+    if (attempt->sent && holdsSameLines(*attempt->sent, cart)) {
         orderNo = attempt->sent->orderNo;
         datetime = attempt->sent->datetime;
     } else {
@@ -197,36 +195,39 @@ QCoro::Task<> Methods::lowerStockOfSale(const OrderDocument& document, PreparedS
     }
     cart_.update();
 
+    // The decrements of the sale go out together; the console tells each line in cart order.
     QList<StockDecrement> decrements;
     QList<ProductPtr> targets;
     for (const SoldLine& sold : document.lines) {
-        saleConsole(QString::fromLatin1("Processing item: ") + sold.productId);
         ProductPtr product = loadedProduct(products_.products.value(), sold.productId);
-        if (!product) {
-            saleConsoleWarning(QString::fromLatin1("Error reducing stock for item %1: the product "
-                                                   "is not loaded")
-                                   .arg(sold.productId));
-            continue;
-        }
-        decrements.append({sold.productId, sold.quantity});
         targets.append(product);
+        if (product) {
+            decrements.append({sold.productId, sold.quantity});
+        }
     }
     FirestoreClient& client = Registry::get<FirestoreClient>();
     const std::vector<StockOutcome> outcomes =
         co_await decrementStock(client, decrements, {}, std::move(prepared));
-    for (const StockOutcome& outcome : outcomes) {
-        if (!outcome.reduced) {
-            saleConsoleWarning(QString::fromLatin1("Error reducing stock for item %1: %2")
-                                   .arg(outcome.productId, outcome.error));
+    for (qsizetype i = 0; i < document.lines.size(); ++i) {
+        const QString& productId = document.lines[i].productId;
+        saleConsole(QString::fromLatin1("Processing item: ") + productId);
+        const ProductPtr& product = targets[i];
+        if (!product) {
+            saleConsoleWarning(QString::fromLatin1("Error reducing stock for item %1: the product "
+                                                   "is not loaded")
+                                   .arg(productId));
             continue;
         }
-        saleConsole(outcome.before);
-        for (const ProductPtr& product : targets) {
-            if (product->productId == outcome.productId) {
-                product->quantity = outcome.after;
-            }
+        const StockOutcome* outcome = outcomeOf(outcomes, productId);
+        if (!outcome->reduced) {
+            saleConsoleWarning(QString::fromLatin1("Error reducing stock for item %1: %2")
+                                   .arg(productId, outcome->error));
+            continue;
         }
-        saleConsole(QString::fromLatin1("Stock reduced successfully for: ") + outcome.productId);
+        saleConsole(outcome->before);
+        product->quantity = outcome->after;
+        saleConsole(outcome->before);
+        saleConsole(QString::fromLatin1("Stock reduced successfully for: ") + productId);
     }
     products_.update();
 }
@@ -250,14 +251,15 @@ QCoro::Task<> Methods::reduceStock(QString productId, qint64 unitsSold) {
     saleConsole(outcome.before);
     product->quantity = outcome.after;
     products_.update();
+    saleConsole(outcome.before);
     saleConsole(QString::fromLatin1("Stock reduced successfully for: ") + productId);
 }
 
 void Methods::closePaymentDialog(CheckoutAttempt& attempt) {
-    if (!attempt.dialogOpen) {
+    if (attempt.openDialogs <= 0) {
         return;
     }
-    attempt.dialogOpen = false;
+    --attempt.openDialogs;
     if (auto* navigator = Registry::current().find<Navigator>()) {
         navigator->closeTop();
     }
