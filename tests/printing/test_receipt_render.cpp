@@ -1,10 +1,8 @@
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "escpos_document.h"
 #include "printing/receipt_layout.h"
+#include "qr_decode.h"
 #include "receipt_fixture.h"
 #include "receipt_image.h"
 
@@ -92,17 +90,12 @@ class TestReceiptRender : public QObject {
         const QImage image = preview::renderImage(preview::readEscPos(fixtureReceipt()));
         QCOMPARE(image.width(), 384 + 16);
         QVERIFY(image.height() > 600);
-        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-        if (zbarimg.isEmpty()) {
+        bool available = false;
+        const QString decoded = decodeQrCode(image, &available);
+        if (!available) {
             QSKIP("zbarimg is not installed");
         }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("receipt.png"));
-        QVERIFY(image.save(path));
-        QProcess zbar;
-        zbar.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
-        QVERIFY(zbar.waitForFinished(10000));
-        QCOMPARE(zbar.readAllStandardOutput().trimmed(), QByteArray("ORD-1"));
+        QCOMPARE(decoded, QStringLiteral("ORD-1"));
     }
 
     void unknownCommandsAreReportedNotFatal() {

@@ -1,9 +1,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -27,6 +24,7 @@
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
+#include "qr_decode.h"
 #include "run_task.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
@@ -37,16 +35,9 @@ namespace {
 const QString kLinks = QStringLiteral("linked_devices");
 
 QString decodeQr(QWidget& view) {
-    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbar.isEmpty())
-        return QStringLiteral("<zbarimg missing>");
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("qr.png"));
-    view.grab().save(file);
-    QProcess process;
-    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    bool available = false;
+    const QString text = decodeQrCode(view.grab().toImage(), &available);
+    return available ? text : QStringLiteral("<zbarimg missing>");
 }
 
 // Loads rules into the emulator that let `project` be read but not written.

@@ -6,10 +6,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QScrollBar>
 #include <QScroller>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -24,6 +22,7 @@
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "images/image_loader.h"
+#include "qr_decode.h"
 
 namespace {
 // Counts what the loader asks the network for.
@@ -80,16 +79,9 @@ class PictureHost {
 };
 
 QString decodeQr(QWidget& view) {
-    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbar.isEmpty())
-        return QStringLiteral("<zbarimg missing>");
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("qr.png"));
-    view.grab().save(file);
-    QProcess process;
-    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    bool available = false;
+    const QString text = decodeQrCode(view.grab().toImage(), &available);
+    return available ? text : QStringLiteral("<zbarimg missing>");
 }
 }  // namespace
 
