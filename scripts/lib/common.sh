@@ -11,6 +11,10 @@ TALLIMO_PACKAGES=(
   libqrencode-dev libgl-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core
   zbar-tools poppler-utils xvfb xauth openssl
+  libsqlite3-dev
+  libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
+  clang clang-tidy clang-format
+  desktop-file-utils
 )
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
@@ -31,8 +35,10 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   say "Installing ${missing[*]}"
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  # Waits for another install (a second till's build, a desktop updater) instead of failing.
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    "${missing[@]}"
 }
 
 # Configures (when needed) and builds into $1 with the remaining arguments as CMake options.

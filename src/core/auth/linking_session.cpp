@@ -1,6 +1,5 @@
 #include "auth/linking_session.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
@@ -8,9 +7,8 @@
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
 #include "helpers/device_connection_helper.h"
+#include "logging.h"
 #include "preferences/local_preferences.h"
-
-Q_LOGGING_CATEGORY(lcLinking, "tallimo.linking")
 
 namespace {
 // Request parts are built outside the coroutines: GCC miscompiles QStringLiteral inside one.

@@ -1,13 +1,11 @@
 #include "checkout/sale_console.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSaleConsole, "tallimo.sale")
+#include "logging.h"
 
 void saleConsole(const QString& line) {
-    qCInfo(lcSaleConsole).noquote() << line;
+    qCInfo(lcSale).noquote() << line;
 }
 
 void saleConsoleWarning(const QString& line) {
-    qCWarning(lcSaleConsole).noquote() << line;
+    qCWarning(lcSale).noquote() << line;
 }

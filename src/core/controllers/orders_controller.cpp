@@ -1,11 +1,9 @@
 #include "controllers/orders_controller.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 
 #include "helpers/date_time_text.h"
-
-Q_LOGGING_CATEGORY(lcOrders, "tallimo.orders")
+#include "logging.h"
 
 QList<OrderPtr> OrdersController::filterOrdersByDateRange(const QDateTime& start,
                                                           const QDateTime& end) const {

@@ -1,6 +1,5 @@
 #include "helpers/device_connection_helper.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
 #include <memory>
 
@@ -14,9 +13,8 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "helpers/methods.h"
+#include "logging.h"
 #include "platform/navigator.h"
-
-Q_LOGGING_CATEGORY(lcDownload, "tallimo.cloud")
 
 namespace {
 
@@ -25,7 +23,7 @@ QCoro::Task<> sendConfirmation(std::shared_ptr<Methods> methods, QString phone) 
     try {
         co_await methods->sendSMS(std::move(phone));
     } catch (const std::exception& error) {
-        qCWarning(lcDownload).noquote() << "Link confirmation message failed:" << error.what();
+        qCWarning(lcCloud).noquote() << "Link confirmation message failed:" << error.what();
     }
 }
 
@@ -43,7 +41,7 @@ QCoro::Task<> DeviceConnectionHelper::getConnectedDeviceDetails(QString linkId) 
     try {
         co_await download(std::move(linkId));
     } catch (const std::exception& error) {
-        qCWarning(lcDownload).noquote() << "Account download failed:" << error.what();
+        qCWarning(lcCloud).noquote() << "Account download failed:" << error.what();
         throw;
     }
 }

@@ -1,14 +1,12 @@
 #include <qcorofuture.h>
-#include <QLoggingCategory>
 
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "logging.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
-
-Q_LOGGING_CATEGORY(lcLogout, "tallimo.linking")
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
@@ -24,7 +22,7 @@ QCoro::Task<> Methods::logout() {
             co_await cloud.deleteDocument(collection, links.front().id);
     } catch (const std::exception& error) {
         // The till stays linked and on its screen; the cashier can try again.
-        qCWarning(lcLogout) << "Log-out failed:" << error.what();
+        qCWarning(lcLinking) << "Log-out failed:" << error.what();
         co_return;
     }
     const QString key = LocalPreferences::kDeviceId;

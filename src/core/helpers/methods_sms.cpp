@@ -1,6 +1,5 @@
 #include <qcoronetworkreply.h>
 #include <QHttpMultiPart>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -9,9 +8,8 @@
 
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "logging.h"
 #include "settings/app_settings.h"
-
-Q_LOGGING_CATEGORY(lcSms, "tallimo.sms")
 
 namespace {
 

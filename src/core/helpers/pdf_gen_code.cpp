@@ -1,16 +1,14 @@
 #include "helpers/pdf_gen_code.h"
 
 #include <QBuffer>
-#include <QLoggingCategory>
 #include <QPdfWriter>
 #include <exception>
 
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "logging.h"
 #include "platform/clock.h"
 #include "platform/print_dialog_bridge.h"
-
-Q_LOGGING_CATEGORY(lcReport, "tallimo.report")
 
 namespace {
 const QString kJobName = QStringLiteral("Document");

@@ -9,9 +9,9 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "helpers/date_time_text.h"
+#include "logging.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
-#include "printing/print_log.h"
 #include "printing/receipt_layout.h"
 
 namespace {

@@ -1,9 +1,7 @@
 #include "history/sales_timeline.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcTimeline, "tallimo.history")
+#include "logging.h"
 
 void SalesTimeline::rebuild(const QList<OrderPtr>& orders) {
     newestFirst_.clear();
@@ -11,8 +9,8 @@ void SalesTimeline::rebuild(const QList<OrderPtr>& orders) {
     for (const OrderPtr& order : orders) {
         const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
         if (!at) {
-            qCWarning(lcTimeline).noquote() << "Skipping order" << order->orderNo
-                                            << "with unreadable date-time" << order->datetime;
+            qCWarning(lcHistory).noquote() << "Skipping order" << order->orderNo
+                                           << "with unreadable date-time" << order->datetime;
             continue;
         }
         newestFirst_.emplace_back(*at, order);

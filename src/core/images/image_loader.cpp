@@ -1,16 +1,14 @@
 #include "images/image_loader.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
 
 #include "controllers/registry.h"
+#include "logging.h"
 #include "platform/config_dir.h"
-
-Q_LOGGING_CATEGORY(lcImages, "tallimo.images")
 
 QString imageCacheFolder() {
     if (qEnvironmentVariableIsSet("TALLIMO_CONFIG_DIR"))

@@ -3,11 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
+#include "logging.h"
 #include "platform/durable_file.h"
-
-Q_LOGGING_CATEGORY(lcPreferences, "tallimo.preferences")
 
 namespace {
 

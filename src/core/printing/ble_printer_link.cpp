@@ -4,7 +4,7 @@
 #include <qcorotimer.h>
 #include <QTimer>
 
-#include "printing/print_log.h"
+#include "logging.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "printing/file_printer_link.h"
 
-#include "printing/print_log.h"
+#include "logging.h"
 
 FilePrinterLink::FilePrinterLink(QString path, QObject* parent)
     : PrinterLink(parent), path_(std::move(path)) {}

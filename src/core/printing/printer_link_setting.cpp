@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
+#include "logging.h"
 #include "printing/ble_printer_link.h"
 #include "printing/file_printer_link.h"
-#include "printing/print_log.h"
 #include "printing/tcp_printer_link.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QBluetoothUuid>
 #include <QLowEnergyCharacteristic>
 
+#include "logging.h"
 #include "printing/ble_printer_link.h"
-#include "printing/print_log.h"
 #include "printing/signal_latch.h"
 
 using namespace std::chrono_literals;

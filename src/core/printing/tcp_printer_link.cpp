@@ -3,7 +3,7 @@
 #include <qcoroabstractsocket.h>
 #include <qcoroiodevice.h>
 
-#include "printing/print_log.h"
+#include "logging.h"
 #include "printing/signal_latch.h"
 
 using namespace std::chrono_literals;

@@ -3,12 +3,12 @@
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "logging.h"
 #include "models/product_model.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
-#include "sale/sale_log.h"
 
 namespace sale {
 
@@ -16,7 +16,7 @@ ScanOutcome handleScan(const QString& scanned) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
-    qCInfo(lcSaleScreen).noquote() << "Scanned: " + scanned;
+    qCInfo(lcSale).noquote() << "Scanned: " + scanned;
 
     Navigator& navigator = Registry::get<Navigator>();
     CartController& cart = Registry::get<CartController>();

@@ -1,9 +1,9 @@
 #include "sale/cart_rules.h"
 
 #include "helpers/date_time_text.h"
+#include "logging.h"
 #include "platform/clock.h"
 #include "sale/number_text.h"
-#include "sale/sale_log.h"
 
 namespace sale {
 
@@ -64,16 +64,16 @@ bool lineCanIncrease(const CartItemModel& line) {
 CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock) {
     const std::optional<double> price = readReal(product->price);
     if (!price) {
-        qCWarning(lcSaleScreen).noquote() << "Cannot add" << product->name << "to the cart: price"
-                                          << product->price << "is not a number";
+        qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: price"
+                                    << product->price << "is not a number";
         return nullptr;
     }
     double tax = 0.0;
     if (withProductTax) {
         const std::optional<double> productTax = readReal(product->tax);
         if (!productTax) {
-            qCWarning(lcSaleScreen).noquote() << "Cannot add" << product->name << "to the cart: tax"
-                                              << product->tax << "is not a number";
+            qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: tax"
+                                        << product->tax << "is not a number";
             return nullptr;
         }
         tax = *productTax;

@@ -1,9 +1,7 @@
 #include "stats/chart_orders.h"
 
 #include <QHash>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStats, "tallimo.stats")
+#include "logging.h"
 
 namespace {
 std::optional<LocalMicros> orderTime(const OrderPtr& order) {

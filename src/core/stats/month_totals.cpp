@@ -1,14 +1,12 @@
 #include "stats/month_totals.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "helpers/amount_text.h"
 #include "helpers/date_time_text.h"
-
-Q_LOGGING_CATEGORY(lcCharts, "tallimo.charts")
+#include "logging.h"
 
 QString monthName(int month) {
     static const std::array<const char*, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -2,13 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
@@ -18,8 +18,6 @@
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "views/tools/smart_ovelin.h"
-
-Q_LOGGING_CATEGORY(lcStartup, "tallimo.startup")
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
     // arguments[0] is the program itself.

@@ -9,7 +9,7 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
-#include "sale/sale_log.h"
+#include "logging.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/icons.h"
 
@@ -63,7 +63,7 @@ OnScreenKeyboard::OnScreenKeyboard(std::shared_ptr<TextEditingController> contro
 }
 
 void OnScreenKeyboard::press(const QString& key) {
-    qCInfo(lcSaleScreen).noquote() << key;
+    qCInfo(lcSale).noquote() << key;
     if (key == kBackspace) {
         controller_->backspace();
     } else if (key == kShift) {

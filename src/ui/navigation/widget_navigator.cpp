@@ -5,7 +5,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -14,8 +13,7 @@
 #include "navigation/floating_notification.h"
 #include "navigation/modal_layer.h"
 #include "styles/colors.h"
-
-Q_LOGGING_CATEGORY(lcNavigation, "tallimo.ui")
+#include "ui_logging.h"
 
 namespace {
 constexpr int kNotificationTop = 12;
@@ -105,7 +103,7 @@ void WidgetNavigator::showDialog(const DialogRequest& request) {
     } else if (const auto it = d->dialogs.constFind(request.kind); it != d->dialogs.constEnd()) {
         body = (*it)(request);
     } else {
-        qCWarning(lcNavigation) << "No dialog of kind" << request.kind << "is registered";
+        qCWarning(lcUi) << "No dialog of kind" << request.kind << "is registered";
         return;
     }
     if (!body)
@@ -123,7 +121,7 @@ void WidgetNavigator::showDialog(const DialogRequest& request) {
 void WidgetNavigator::showOverlay(const QString& kind) {
     const auto it = d->overlays.constFind(kind);
     if (!d->surface || it == d->overlays.constEnd()) {
-        qCWarning(lcNavigation) << "No overlay of kind" << kind << "is registered";
+        qCWarning(lcUi) << "No overlay of kind" << kind << "is registered";
         return;
     }
     QWidget* content = it->builder();
@@ -195,13 +193,13 @@ int WidgetNavigator::openCount() const {
 void WidgetNavigator::replaceRoot(const QString& root) {
     const auto it = d->roots.constFind(root);
     if (!d->surface || it == d->roots.constEnd()) {
-        qCWarning(lcNavigation) << "No root screen named" << root << "is registered";
+        qCWarning(lcUi) << "No root screen named" << root << "is registered";
         return;
     }
     // Every dialog goes with the screens below it.
     while (!d->layers.isEmpty())
         closeTop();
-    qCInfo(lcNavigation).noquote() << "Showing the" << root << "screen";
+    qCInfo(lcUi).noquote() << "Showing the" << root << "screen";
     showRoot(it->builder(), it->fadeIn);
 }
 

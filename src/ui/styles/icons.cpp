@@ -3,12 +3,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QPainter>
 
 #include "platform/asset_paths.h"
-
-Q_LOGGING_CATEGORY(lcIcons, "tallimo.ui")
+#include "ui_logging.h"
 
 QString materialIconFamily() {
     static const QString family = [] {
@@ -24,7 +22,7 @@ QString materialIconFamily() {
             if (!families.isEmpty())
                 return families.first();
         }
-        qCWarning(lcIcons) << "Material icon font not found; icons will be blank";
+        qCWarning(lcUi) << "Material icon font not found; icons will be blank";
         return QString();
     }();
     return family;

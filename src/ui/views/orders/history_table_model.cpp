@@ -1,12 +1,10 @@
 #include "views/orders/history_table_model.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
 
 #include "history/history_columns.h"
 #include "history/history_texts.h"
-
-Q_LOGGING_CATEGORY(lcHistoryRows, "tallimo.history")
+#include "logging.h"
 
 namespace {
 QString lineListText(const OrderModel& sale) {
@@ -38,7 +36,7 @@ void HistoryTableModel::noteRowDrawn(int row) const {
         return;
     }
     drawnRows_[row] = true;
-    qCInfo(lcHistoryRows).noquote() << lineListText(*sales_.at(row));
+    qCInfo(lcHistory).noquote() << lineListText(*sales_.at(row));
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 #include "helpers/pdf_gen_code.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_texts.h"
+#include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/navigator.h"
 #include "styles/colors.h"
@@ -27,8 +27,6 @@
 #include "views/orders/history_table_model.h"
 #include "views/orders/reprint_dialog.h"
 #include "views/orders/sold_products_dialog.h"
-
-Q_LOGGING_CATEGORY(lcHistory, "tallimo.history")
 
 namespace {
 QString localText(const QDateTime& at) {

@@ -1,0 +1,18 @@
+#include "logging.h"
+
+Q_LOGGING_CATEGORY(lcCloud, "tallimo.cloud")
+Q_LOGGING_CATEGORY(lcSale, "tallimo.sale")
+Q_LOGGING_CATEGORY(lcPrint, "tallimo.print")
+Q_LOGGING_CATEGORY(lcLinking, "tallimo.linking")
+Q_LOGGING_CATEGORY(lcHistory, "tallimo.history")
+Q_LOGGING_CATEGORY(lcSms, "tallimo.sms")
+Q_LOGGING_CATEGORY(lcReport, "tallimo.report")
+Q_LOGGING_CATEGORY(lcOrders, "tallimo.orders")
+Q_LOGGING_CATEGORY(lcStats, "tallimo.stats")
+Q_LOGGING_CATEGORY(lcCharts, "tallimo.charts")
+Q_LOGGING_CATEGORY(lcImages, "tallimo.images")
+Q_LOGGING_CATEGORY(lcPreferences, "tallimo.preferences")
+Q_LOGGING_CATEGORY(lcStorage, "tallimo.storage")
+Q_LOGGING_CATEGORY(lcSync, "tallimo.sync")
+Q_LOGGING_CATEGORY(lcAuth, "tallimo.auth")
+Q_LOGGING_CATEGORY(lcStartup, "tallimo.startup")

@@ -1,3 +1,0 @@
-#include "printing/print_log.h"
-
-Q_LOGGING_CATEGORY(lcPrint, "tallimo.print")
