@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <cmath>
+#include <memory>
 
 #include "helpers/amount_text.h"
 #include "helpers/bar_tooltip_item.h"
@@ -66,6 +67,12 @@ QCategoryAxis* moneyAxis(double maxAmount) {
     axis->setLineVisible(false);
     return axis;
 }
+// A chart view starts with a chart of its own and only lets go of it when given another one.
+void showChart(QChartView* view, QChart* chart) {
+    std::unique_ptr<QChart> initial(view->chart());
+    view->setChart(chart);
+}
+
 }  // namespace
 
 SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
@@ -100,7 +107,7 @@ SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
     QCategoryAxis* amountsAxis = moneyAxis(highest);
     chart->addAxis(amountsAxis, Qt::AlignLeft);
     series_->attachAxis(amountsAxis);
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     chart->scene()->addItem(tooltip_);
     for (qsizetype i = 0; i < months_.size(); ++i) {
@@ -178,7 +185,7 @@ SalesLineChart* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* p
 
 SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
     : QChartView(parent), line_(new QLineSeries) {
-    const LineChartData data = lineChartData(orders);
+    const LineChartData lineData = lineChartData(orders);
     QChart* chart = plainChart(0.3);
     chart->setBackgroundVisible(true);
     chart->setBackgroundBrush(Qt::white);
@@ -193,11 +200,14 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
     bandTop->append({QPointF(1, 100), QPointF(12, 100)});
     bandBottom->append({QPointF(1, 1), QPointF(12, 1)});
     auto* band = new QAreaSeries(bandTop, bandBottom);
+    // An area series does not own its edge lines.
+    bandTop->setParent(band);
+    bandBottom->setParent(band);
     band->setBrush(AppPalette::background());
     band->setPen(Qt::NoPen);
     chart->addSeries(band);
 
-    line_->append(data.points);
+    line_->append(lineData.points);
     line_->setPen(QPen(kRed, 2));
     line_->setPointsVisible(true);
     chart->addSeries(line_);
@@ -209,7 +219,7 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
     monthsAxis->setGridLinePen(QPen(greyAt(0.3), 0.5));
     monthsAxis->setLineVisible(false);
     auto* amountsAxis = new QValueAxis;
-    amountsAxis->setRange(0, data.yMax);
+    amountsAxis->setRange(0, lineData.yMax);
     amountsAxis->setLabelsVisible(false);
     amountsAxis->setGridLinePen(QPen(greyAt(0.3), 0.5));
     amountsAxis->setLineVisible(false);
@@ -219,7 +229,7 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
         series->attachAxis(monthsAxis);
         series->attachAxis(amountsAxis);
     }
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);
 
