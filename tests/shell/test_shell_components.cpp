@@ -21,11 +21,11 @@
 #include "components/scroll_behaviour.h"
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
-#include "controllers/store_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
 #include "controllers/text_editing_controller.h"
-#include "platform/clock.h"
 #include "images/image_loader.h"
+#include "platform/clock.h"
 #include "qr_decode.h"
 #include "styles/fonts.h"
 

@@ -11,7 +11,7 @@ QrMatrix encodeQrCode(const QString& text) {
     if (!code)
         return matrix;
     matrix.size = code->width;
-    matrix.modules.resize(static_cast<size_t>(code->width * code->width));
+    matrix.modules.resize(static_cast<size_t>(code->width) * static_cast<size_t>(code->width));
     for (size_t i = 0; i < matrix.modules.size(); ++i)
         matrix.modules[i] = (code->data[i] & 1) != 0;
     QRcode_free(code);

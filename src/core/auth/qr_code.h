@@ -8,7 +8,9 @@ struct QrMatrix {
     int size = 0;
     std::vector<bool> modules;
 
-    bool isDark(int x, int y) const { return modules[static_cast<size_t>(y * size + x)]; }
+    bool isDark(int x, int y) const {
+        return modules[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)];
+    }
     bool isEmpty() const { return size == 0; }
 };
 

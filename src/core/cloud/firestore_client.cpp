@@ -249,7 +249,7 @@ QCoro::Task<FirestoreDocument> FirestoreClient::get(QString collection, QString 
 QCoro::Task<QueryResponse> FirestoreClient::queryResponse(QString collection,
                                                           QList<FieldFilter> filters) {
     requireValidDocumentId(collection, QStringLiteral("collection"));
-    const QByteArray body =
+    QByteArray body =
         QJsonDocument(structuredQuery(collection, filters)).toJson(QJsonDocument::Compact);
     QUrl url = documentsUrl(":runQuery");
     Reply reply = co_await send(kPost, std::move(url), std::move(body));
@@ -351,7 +351,8 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
     // The service may answer in any order; give the documents back in the order asked for.
     TransactionRead read;
     QHash<QString, FirestoreDocument> found;
-    for (const QJsonValue& element : answer.array()) {
+    const QJsonArray results = answer.array();
+    for (const QJsonValue element : results) {
         const QJsonObject result = element.toObject();
         if (const QString opened = result.value(QStringLiteral("transaction")).toString();
             !opened.isEmpty()) {
@@ -360,7 +361,8 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
         if (result.value(QStringLiteral("found")).isObject()) {
             FirestoreDocument document =
                 FirestoreDocument::fromJson(result.value(QStringLiteral("found")).toObject());
-            found.insert(document.name, std::move(document));
+            const QString name = document.name;
+            found.emplace(name, std::move(document));
         }
     }
     read.documents.reserve(wanted.size());

@@ -91,7 +91,7 @@ FirestoreValue FirestoreValue::timestamp(QString rfc3339) {
     return v;
 }
 
-FirestoreValue FirestoreValue::bytes(QByteArray value) {
+FirestoreValue FirestoreValue::bytes(const QByteArray& value) {
     FirestoreValue v;
     v.type_ = Type::Bytes;
     v.text_ = QString::fromLatin1(value.toBase64());
@@ -276,7 +276,7 @@ FirestoreValue FirestoreValue::fromJson(const QJsonObject& json) {
         // A missing "values" is an empty array.
         const QJsonArray elements = content.toObject().value(QStringLiteral("values")).toArray();
         values.reserve(elements.size());
-        for (const QJsonValue& element : elements) {
+        for (const QJsonValue element : elements) {
             values.append(fromJson(element.toObject()));
         }
         return array(std::move(values));

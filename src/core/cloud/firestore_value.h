@@ -35,7 +35,7 @@ class FirestoreValue {
     static FirestoreValue real(double value);
     static FirestoreValue string(QString value);
     static FirestoreValue timestamp(QString rfc3339);
-    static FirestoreValue bytes(QByteArray value);
+    static FirestoreValue bytes(const QByteArray& value);
     static FirestoreValue reference(QString documentName);
     static FirestoreValue geoPoint(double latitude, double longitude);
     static FirestoreValue array(FirestoreArray values);

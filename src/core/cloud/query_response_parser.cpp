@@ -3,14 +3,30 @@
 // direct parser into FirestoreDocument, one element at a time, without an intermediate JSON
 // tree; field names are shared between documents.
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
 
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
+#include "logging.h"
 
 namespace {
+
+// JSON forbids the control characters below U+0020 inside a string unless escaped.
+bool isControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20;
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 class Parser {
   public:
@@ -66,6 +82,9 @@ class Parser {
         expect('"');
         const char* begin = p_;
         while (p_ < end_ && *p_ != '"' && *p_ != '\\') {
+            if (isControl(*p_)) {
+                fail("control character in a string");
+            }
             ++p_;
         }
         if (p_ >= end_) {
@@ -86,7 +105,8 @@ class Parser {
         const char* close = p_ < end_ && *p_ == '"'
                                 ? static_cast<const char*>(std::memchr(begin, '"', end_ - begin))
                                 : nullptr;
-        if (close && !std::memchr(begin, '\\', close - begin)) {
+        if (close && !std::memchr(begin, '\\', close - begin) &&
+            std::none_of(begin, close, isControl)) {
             // Looked up without a copy; stored as a copy the first time.
             auto it = names_.constFind(QByteArray::fromRawData(begin, close - begin));
             if (it == names_.cend()) {
@@ -110,6 +130,9 @@ class Parser {
             if (*p_ == '\\') {
                 fail("escaped member name");
             }
+            if (isControl(*p_)) {
+                fail("control character in a string");
+            }
             ++p_;
         }
         if (p_ >= end_) {
@@ -121,17 +144,47 @@ class Parser {
         return name;
     }
 
-    // The text of a number, as written.
+    // The text of a number, as written: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
     QByteArrayView number() {
         skipSpace();
         const char* begin = p_;
-        while (p_ < end_ && (std::strchr("+-0123456789.eE", *p_) && *p_ != '\0')) {
-            ++p_;
-        }
-        if (p_ == begin) {
+        accept('-');
+        if (accept('0')) {
+            if (p_ < end_ && isDigit(*p_)) {
+                fail("number with a leading zero");
+            }
+        } else if (!digits()) {
             fail("number expected");
         }
+        if (accept('.') && !digits()) {
+            fail("digits expected after the decimal point");
+        }
+        if (accept('e') || accept('E')) {
+            if (!accept('+')) {
+                accept('-');
+            }
+            if (!digits()) {
+                fail("digits expected in the exponent");
+            }
+        }
         return QByteArrayView(begin, p_ - begin);
+    }
+
+    bool accept(char c) {
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    // Skips a run of digits; false when there is none.
+    bool digits() {
+        const char* begin = p_;
+        while (p_ < end_ && isDigit(*p_)) {
+            ++p_;
+        }
+        return p_ != begin;
     }
 
     bool literal(const char* word) {
@@ -252,7 +305,9 @@ class Parser {
         }
         do {
             QString name = key();
-            fields.insert(name, value());
+            if (std::optional<FirestoreValue> read = value()) {
+                fields.insert(name, std::move(*read));
+            }
         } while (more('}'));
         return fields;
     }
@@ -279,7 +334,9 @@ class Parser {
         return number;
     }
 
-    FirestoreValue value() {
+    // A value; none for a value type this reader does not know (a newer database may send
+    // one), which its field or array element then leaves out.
+    std::optional<FirestoreValue> value() {
         expect('{');
         const QByteArrayView kind = rawKey();
         FirestoreValue result;
@@ -347,7 +404,9 @@ class Parser {
                         continue;
                     }
                     do {
-                        values.append(value());
+                        if (std::optional<FirestoreValue> element = value()) {
+                            values.append(std::move(*element));
+                        }
                     } while (more(']'));
                 } while (more('}'));
             } else {
@@ -370,10 +429,23 @@ class Parser {
             }
             result = FirestoreValue::map(std::move(members));
         } else {
-            fail("unknown value type");
+            skipValue();
+            expect('}');
+            skippedKind(kind);
+            return std::nullopt;
         }
         expect('}');
         return result;
+    }
+
+    // One console line per unknown value type and answer, however many fields carry it.
+    void skippedKind(QByteArrayView kind) {
+        const QByteArray name = kind.toByteArray();
+        if (!skippedKinds_.contains(name)) {
+            skippedKinds_.insert(name);
+            qCWarning(lcCloud) << "Skipping fields of the unknown value type" << name
+                               << "in a query answer";
+        }
     }
 
     // Decodes the rest of a string with escapes; `text` holds what came before the first.
@@ -384,6 +456,9 @@ class Parser {
                 return text;
             }
             if (c != '\\') {
+                if (isControl(c)) {
+                    fail("control character in a string");
+                }
                 text.append(c);
                 continue;
             }
@@ -424,15 +499,20 @@ class Parser {
                     text.append(QString::fromUcs4(&unit, 1).toUtf8());
                     break;
                 }
+                case '"':
+                case '\\':
+                case '/':
+                    text.append(e);
+                    break;
                 default:
-                    text.append(e);  // \" \\ \/
+                    fail("invalid escape");
             }
         }
         fail("unterminated string");
     }
 
     char32_t hex4() {
-        if (end_ - p_ < 4) {
+        if (end_ - p_ < 4 || !std::all_of(p_, p_ + 4, isHexDigit)) {
             fail("bad \\u escape");
         }
         bool ok = false;
@@ -448,6 +528,7 @@ class Parser {
     const char* end_;
     const char* start_ = p_;
     QHash<QByteArray, QString> names_;
+    QSet<QByteArray> skippedKinds_;
 };
 
 }  // namespace

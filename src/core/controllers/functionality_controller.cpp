@@ -3,6 +3,6 @@
 #include "platform/clock.h"
 
 FunctionalityController::FunctionalityController(const Clock& clock) {
-    startDate.set(clock.nowLocal().addSecs(-24 * 60 * 60));
+    startDate.set(clock.nowLocal().addSecs(qint64(-24) * 60 * 60));
     endDate.set(clock.nowLocal());
 }

@@ -25,7 +25,7 @@ QHttpPart textField(const QByteArray& name, const QString& value) {
 
 // The gateway's URL, or an empty one when the host setting is not a plain host[:port].
 QUrl gatewayUrl(const QString& host) {
-    const QUrl url(QStringLiteral("https://%1/api/sms-send").arg(host), QUrl::StrictMode);
+    QUrl url(QStringLiteral("https://%1/api/sms-send").arg(host), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
         url.path() != QLatin1String("/api/sms-send") || url.hasQuery() || url.hasFragment()) {
         return {};

@@ -52,7 +52,7 @@ QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) 
         PrintJob job;
         job.name = kJobName;
         job.proposedLayout = a4(20);
-        job.documentBytes = [pdf](const QPageLayout&) { return pdf; };
+        job.documentBytes = [pdf](const QPageLayout&) { return QByteArray(pdf); };
         job.paint = [report](QPagedPaintDevice& device) {
             history::paintSalesReport(device, report);
         };

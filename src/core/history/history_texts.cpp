@@ -37,8 +37,7 @@ QString twoDecimalAmount(double amount) {
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {
-    const QString time =
-        order.datetime.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0);
+    QString time = order.datetime.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0);
     const std::optional<LocalMicros> at = parseLocalDateTimeText(order.datetime);
     if (!at) {
         return time;

@@ -17,7 +17,8 @@ QString imageCacheFolder() {
         .filePath(QStringLiteral("images"));
 }
 
-ImageLoader::ImageLoader(QNetworkAccessManager* network, QString diskCacheFolder, QObject* parent)
+ImageLoader::ImageLoader(QNetworkAccessManager* network, const QString& diskCacheFolder,
+                         QObject* parent)
     : QObject(parent), network_(network), memory_(kMemoryCacheKb) {
     if (!network_)
         network_ = new QNetworkAccessManager(this);
@@ -89,7 +90,7 @@ void ImageLoader::onReply(QNetworkReply* reply, const QString& url) {
         qCWarning(lcImages).noquote() << "Could not load" << url << "-" << reply->errorString();
     }
     if (!image.isNull()) {
-        const int costKb = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        const auto costKb = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
         memory_.insert(url, new QImage(image), static_cast<int>(costKb));
     }
     Q_EMIT finished(url, image);

@@ -24,8 +24,8 @@ class ImageLoader : public QObject {
     // Loads through `network` (tests count its requests), else through one of its own; the
     // network gets a disk cache in `diskCacheFolder` (imageCacheFolder() when empty) unless it
     // has one.
-    explicit ImageLoader(QNetworkAccessManager* network = nullptr, QString diskCacheFolder = {},
-                         QObject* parent = nullptr);
+    explicit ImageLoader(QNetworkAccessManager* network = nullptr,
+                         const QString& diskCacheFolder = {}, QObject* parent = nullptr);
     ~ImageLoader() override;
 
     // The loader of the current registry, made and registered on first use.

@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 
 QString configDir() {
-    const QString overridden = qEnvironmentVariable("TALLIMO_CONFIG_DIR");
+    QString overridden = qEnvironmentVariable("TALLIMO_CONFIG_DIR");
     if (!overridden.isEmpty()) {
         return overridden;
     }

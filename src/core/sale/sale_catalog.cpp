@@ -137,7 +137,7 @@ QList<ProductPtr> SaleCatalog::filter(const QString& searchText,
         resultsHeld_ = 0;
     }
     resultsHeld_ += result.positions.size();
-    return resultsByQuery_.insert(query, std::move(result))->shown;
+    return resultsByQuery_.emplace(query, std::move(result))->shown;
 }
 
 void SaleCatalog::rebuild() {

@@ -6,7 +6,7 @@
 namespace {
 
 QString pick(const QSettings& file, const char* key, const char* environment) {
-    const QString fromEnvironment = qEnvironmentVariable(environment);
+    QString fromEnvironment = qEnvironmentVariable(environment);
     if (!fromEnvironment.isEmpty()) {
         return fromEnvironment;
     }

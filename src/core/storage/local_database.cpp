@@ -50,7 +50,7 @@ QString decrementsText(const QList<StockDecrement>& decrements) {
 QList<StockDecrement> decrementsFromText(const QString& text) {
     QList<StockDecrement> decrements;
     const QJsonArray array = QJsonDocument::fromJson(text.toUtf8()).array();
-    for (const QJsonValue& value : array) {
+    for (const QJsonValue value : array) {
         const QJsonObject item = value.toObject();
         decrements.append({item.value(QStringLiteral("productId")).toString(),
                            item.value(QStringLiteral("units")).toString().toLongLong()});
@@ -74,9 +74,6 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
     document.fields = sale.order;
     return document;
 }
-
-constexpr const char* kSaleColumns =
-    "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue";
 
 QueuedSale saleFromRow(const SqliteStatement& row) {
     QueuedSale sale;

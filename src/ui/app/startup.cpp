@@ -50,7 +50,7 @@ std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
     return request;
 }
 
-Startup::Startup(const QStringList& arguments, Platform platform) {
+Startup::Startup(const QStringList& arguments, const Platform& platform) {
     Registry& registry = scope_.registry();
 
     std::shared_ptr<Clock> clock =

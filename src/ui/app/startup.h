@@ -31,7 +31,7 @@ class Startup {
         std::shared_ptr<Clock> clock;    // the system clock when null
     };
 
-    explicit Startup(const QStringList& arguments, Platform platform = {});
+    explicit Startup(const QStringList& arguments, const Platform& platform = {});
     ~Startup();
 
     MainWindow& window() { return *window_; }

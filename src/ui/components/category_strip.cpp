@@ -60,7 +60,7 @@ void CategoryStrip::setCategories(const QStringList& categories) {
     QStringList texts{sale::kAllCategories};
     texts += categories;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString text = texts.at(i);
+        const QString& text = texts.at(i);
         const bool isAllChip = i == 0;
         auto* chip = new CategoryListItem(
             text, false,

@@ -33,7 +33,7 @@ class NetworkImageCache : public QObject {
   private:
     void onLoaded(const QString& url, const QImage& image);
 
-    QCache<QString, QPixmap> pictures_{64 * 1024};  // cost in kilobytes
+    QCache<QString, QPixmap> pictures_{qsizetype(64) * 1024};  // cost in kilobytes
     QSet<QString> loading_;
     QSet<QString> failed_;
     QHash<QString, QPixmap> symbols_;

@@ -54,7 +54,7 @@ void SaleFooter::recount() {
 }
 
 PulsingDot::PulsingDot(QWidget* parent) : QWidget(parent) {
-    setFixedSize(sizeHint());
+    setFixedSize(PulsingDot::sizeHint());
     auto* pulse = new QVariantAnimation(this);
     pulse->setStartValue(0.0);
     pulse->setEndValue(1.0);
@@ -72,7 +72,7 @@ void PulsingDot::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
     QColor ripple = AppPalette::primary();
-    ripple.setAlphaF(0.5 * (1 - phase_));
+    ripple.setAlphaF(static_cast<float>(0.5 * (1 - phase_)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(ripple);
     const qreal rippleRadius = 4 + 5 * phase_;

@@ -55,7 +55,7 @@ SideNavBar::SideNavBar(QWidget* parent)
     for (const auto& [page, iconName] : pages) {
         auto* item = new SidebarMenuItem(
             materialIcon(iconName, AppPalette::inactive(), kIconSize),
-            [this, page] { Pages::select(ui_, page); }, this);
+            [this, page = page] { Pages::select(ui_, page); }, this);
         item->setObjectName(page);
         item->setToolTip(page);
         items_.insert(page, item);

@@ -26,7 +26,7 @@ const QColor kLabelGrey = QColor(0x61, 0x61, 0x61);
 
 QColor greyAt(qreal opacity) {
     QColor grey(Qt::gray);
-    grey.setAlphaF(opacity);
+    grey.setAlphaF(static_cast<float>(opacity));
     return grey;
 }
 

@@ -82,7 +82,7 @@ WidgetNavigator::~WidgetNavigator() {
 }
 
 void WidgetNavigator::registerDialog(const QString& kind, DialogBuilder builder) {
-    d->dialogs.insert(kind, std::move(builder));
+    d->dialogs.emplace(kind, std::move(builder));
 }
 
 void WidgetNavigator::registerOverlay(const QString& kind, RootBuilder builder,

@@ -6,7 +6,7 @@ ToggleSwitch::ToggleSwitch(const QColor& onColor, QWidget* parent)
     : QAbstractButton(parent), onColor_(onColor) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(sizeHint());
+    setFixedSize(ToggleSwitch::sizeHint());
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {

@@ -1,0 +1,109 @@
+// The reader of query answers, fed hand-written bodies: what JSON rejects is refused, a value
+// type it does not know leaves only its field out.
+#include <QtTest>
+
+#include "cloud/cloud_error.h"
+#include "cloud/firestore_client.h"
+
+namespace {
+
+const char* const kName = "projects/p/databases/(default)/documents/product/";
+
+// One query answer holding one document whose field map is `fields` (JSON text).
+QByteArray answerWith(const QByteArray& fields, const QByteArray& id = "a") {
+    return "[{\"document\": {\"name\": \"" + QByteArray(kName) + id + "\", \"fields\": " + fields +
+           "}, \"readTime\": \"2024-05-01T10:00:00Z\"}]";
+}
+
+std::vector<FirestoreDocument> read(const QByteArray& body) {
+    QueryResponse response;
+    response.body = body;
+    return response.documents();
+}
+
+}  // namespace
+
+class QueryResponseTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void malformedBodiesAreRefused_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("invalid escape") << answerWith("{\"n\": {\"stringValue\": \"a\\qb\"}}");
+        QTest::newRow("invalid escape in a field name")
+            << answerWith("{\"n\\q\": {\"stringValue\": \"x\"}}");
+        QTest::newRow("raw tab in a string") << answerWith("{\"n\": {\"stringValue\": \"a\tb\"}}");
+        QTest::newRow("raw newline after an escape")
+            << answerWith("{\"n\": {\"stringValue\": \"a\\\"\nb\"}}");
+        QTest::newRow("raw control character in a field name")
+            << answerWith("{\"n\x01\": {\"stringValue\": \"x\"}}");
+        QTest::newRow("short \\u escape") << answerWith("{\"n\": {\"stringValue\": \"\\u12\"}}");
+        QTest::newRow("signed \\u escape") << answerWith("{\"n\": {\"stringValue\": \"\\u+123\"}}");
+        QTest::newRow("unterminated string") << QByteArray("[{\"document\": {\"name\": \"abc");
+        QTest::newRow("leading zero") << answerWith("{\"n\": {\"doubleValue\": 01.5}}");
+        QTest::newRow("plus sign") << answerWith("{\"n\": {\"doubleValue\": +1}}");
+        QTest::newRow("bare decimal point") << answerWith("{\"n\": {\"doubleValue\": 1.}}");
+        QTest::newRow("exponent without digits") << answerWith("{\"n\": {\"doubleValue\": 1e}}");
+        QTest::newRow("integer with a fraction") << answerWith("{\"n\": {\"integerValue\": 1.5}}");
+        QTest::newRow("missing brace") << answerWith("{\"n\": {\"stringValue\": \"x\"}");
+        QTest::newRow("text after the answer") << answerWith("{}") + " x";
+        QTest::newRow("not an array") << QByteArray("{\"document\": {}}");
+        QTest::newRow("a document without a name") << QByteArray("[{\"document\": {}}]");
+        QTest::newRow("empty body") << QByteArray();
+    }
+    void malformedBodiesAreRefused() {
+        QFETCH(QByteArray, body);
+        try {
+            read(body);
+            QFAIL("the body was accepted");
+        } catch (const CloudError& error) {
+            QCOMPARE(error.status(), QStringLiteral("INTERNAL"));
+        }
+    }
+
+    void validTextsAndNumbersAreRead() {
+        const auto documents = read(answerWith(
+            "{\"s\": {\"stringValue\": \"q\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\"},"
+            " \"plain\": {\"stringValue\": \"Tiné\"},"
+            " \"i\": {\"integerValue\": \"-42\"}, \"d\": {\"doubleValue\": -0.5e+2},"
+            " \"z\": {\"doubleValue\": 0}, \"e\": {\"doubleValue\": 1E3}}"));
+        QCOMPARE(documents.size(), size_t(1));
+        const FirestoreFields& fields = documents.front().fields;
+        QCOMPARE(fields.value("s").toString(),
+                 QString::fromUtf8("q\"\\/\b\f\n\r\t\u00e9\U0001F600"));
+        QCOMPARE(fields.value("plain").toString(), QString::fromUtf8("Tiné"));
+        QCOMPARE(fields.value("i"), FirestoreValue::integer(-42));
+        QCOMPARE(fields.value("d"), FirestoreValue::real(-50));
+        QCOMPARE(fields.value("z"), FirestoreValue::real(0));
+        QCOMPARE(fields.value("e"), FirestoreValue::real(1000));
+    }
+
+    void aFieldOfAnUnknownTypeIsSkippedWithOneLine() {
+        // A newer type, with a nested body, in a field, in an array element and in a second
+        // document: each is left out, the rest read, and the console says so once.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("unknown value type.*vectorValue.*query answer"));
+        QTest::failOnWarning(QRegularExpression("unknown value type"));
+        const QByteArray future = "{\"vectorValue\": {\"values\": [1, 2.5, {\"x\": [true]}]}}";
+        const QByteArray body =
+            "[" +
+            answerWith("{\"name\": {\"stringValue\": \"Tea\"}, \"v\": " + future + "}")
+                .mid(1)
+                .chopped(1) +
+            ", " +
+            answerWith("{\"list\": {\"arrayValue\": {\"values\": [" + future +
+                           ", {\"integerValue\": \"7\"}]}}, \"v\": " + future + "}",
+                       "b")
+                .mid(1);
+        const auto documents = read(body);
+        QCOMPARE(documents.size(), size_t(2));
+        QCOMPARE(documents[0].fields.keys(), QStringList{"name"});
+        QCOMPARE(documents[0].fields.value("name").toString(), QStringLiteral("Tea"));
+        QCOMPARE(documents[1].id, QStringLiteral("b"));
+        QCOMPARE(documents[1].fields.keys(), QStringList{"list"});
+        QCOMPARE(documents[1].fields.value("list"),
+                 FirestoreValue::array({FirestoreValue::integer(7)}));
+    }
+};
+
+QTEST_GUILESS_MAIN(QueryResponseTest)
+#include "test_query_response.moc"
