@@ -2,11 +2,10 @@
 // client's HTTP stack and no decoding, and (b) the whole download into the holders, several
 // times in the same run, and reports medians, their ratio, the response bytes and the peak
 // resident memory.
-#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "helpers/device_connection_helper.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "process_memory.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
 
@@ -46,33 +46,6 @@ QString documentId(QRandomGenerator& random) {
         c = QLatin1Char(alphabet[random.bounded(62)]);
     }
     return id;
-}
-
-// Peak resident set size of this process in bytes.
-qint64 peakRss() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-    }
-    return -1;
-}
-
-qint64 currentRss() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-    }
-    return -1;
 }
 
 double median(std::vector<double> values) {
@@ -255,12 +228,11 @@ int main(int argc, char** argv) {
             std::printf("seeded in %.1f s\n", seeding.elapsed() / 1000.0);
             // Measure in a fresh process, so the seeding's memory does not count.
             std::fflush(stdout);
-            execv("/proc/self/exe", argv);
-            std::perror("execv");
-            return 1;
+            return QProcess::execute(QCoreApplication::applicationFilePath(),
+                                     QCoreApplication::arguments().mid(1));
         }
 
-        const qint64 baseline = currentRss();
+        const qint64 baseline = residentBytes();
         ProductsController& products = Registry::get<ProductsController>();
         OrdersController& orders = Registry::get<OrdersController>();
         const QList<FieldFilter> productFilter{{"store_id", str("bench-store")}};
@@ -280,7 +252,7 @@ int main(int argc, char** argv) {
             runTask(helper.getConnectedDeviceDetails("bench-link"));
             full.push_back(timer.nsecsElapsed() / 1e9);
             if (run == 0) {
-                peakOfDownload = peakRss();
+                peakOfDownload = peakResidentBytes();
             }
             const qsizetype productsRead = products.products.value().size();
             const qsizetype ordersRead = orders.orders.value().size();

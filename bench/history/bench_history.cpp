@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> samples;
     for (int i = 0; i < 40; ++i) {
-        const QDate start = QDate(2024, 1, 1).addDays(i * 17);
+        const QDate start = QDate(2024, 1, 1).addDays(qint64(i) * 17);
         timer.restart();
         functionality.startDate.set(DateRangeSelection::boundOf(start));
         functionality.endDate.set(DateRangeSelection::boundOf(start.addDays(61)));

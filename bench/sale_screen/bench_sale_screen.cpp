@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "platform/sound_player_factory.h"
+#include "process_memory.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
@@ -47,17 +48,6 @@ class SilentSounds final : public SoundPlayerFactory {
   public:
     std::unique_ptr<SoundPlayer> create() override { return std::make_unique<Player>(); }
 };
-
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 QList<ProductPtr> generateProducts(int count) {
     static const QStringList words{"Banana",  "Mango",   "Cola",   "Bread",  "Sugar",  "Rice",
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
     emptyScreen->resize(1366, 768);
     emptyScreen->show();
     app.processEvents();
-    const long emptyKb = residentKilobytes();
+    const qint64 emptyKb = residentBytes() / 1024;
     emptyScreen.reset();
 
     products.products.set(generateProducts(productCount));
@@ -136,7 +126,7 @@ int main(int argc, char** argv) {
     screen.resize(1366, 768);
     screen.show();
     app.processEvents();
-    const long fullKb = residentKilobytes();
+    const qint64 fullKb = residentBytes() / 1024;
     ProductGridView* grid = screen.tiles();
 
     // A twin of the screen's catalog that sees the same queries, so the filter alone can be

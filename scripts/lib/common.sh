@@ -49,6 +49,16 @@ build_into() {
   cmake --build "$dir" -- -j "$(nproc)"
 }
 
+# The second compiler: builds everything with clang into build-clang/ (or
+# $TALLIMO_CLANG_BUILD_DIR), no sanitizers, developer warnings on. scripts/tidy reads its
+# compile commands.
+TALLIMO_CLANG_BUILD_DIR=${TALLIMO_CLANG_BUILD_DIR:-$TALLIMO_ROOT/build-clang}
+build_clang() {
+  say "Building into $TALLIMO_CLANG_BUILD_DIR with clang"
+  build_into "$TALLIMO_CLANG_BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DTALLIMO_DEV_BUILD=ON "$@"
+}
+
 emulator_script() {
   local script
   script=$(dpkg -L google-cloud-cli-firestore-emulator 2>/dev/null | grep '/cloud_firestore_emulator$' | head -n 1)

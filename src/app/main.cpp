@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
+    // The desktop entry it is started from (the window's icon and grouping on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Startup startup(QApplication::arguments());
     // For bench/startup: print when the first frame is on screen (steady clock, ns) and end.

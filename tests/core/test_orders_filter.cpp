@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "controllers/orders_controller.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class TestOrdersFilter : public QObject {
   private Q_SLOTS:
     void initTestCase() {
         // Local time that is not UTC, with a daylight-saving change in the data below.
-        qputenv("TZ", "America/New_York");
-        tzset();
+        useLocalTimeZone("America/New_York");
     }
 
     void keepsOrdersStrictlyInsideTheRange_data() {

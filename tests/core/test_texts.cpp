@@ -3,6 +3,7 @@
 
 #include "helpers/amount_text.h"
 #include "helpers/date_time_text.h"
+#include "test_environment.h"
 
 using namespace std::chrono;
 
@@ -19,8 +20,7 @@ class TestTexts : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");  // UTC+2: a local text is not the UTC one
-        tzset();
+        useLocalTimeZone("Africa/Lusaka");  // UTC+2: a local text is not the UTC one
     }
 
     void amountText_data() {

@@ -4,6 +4,7 @@
 #include "controllers/orders_controller.h"
 #include "history/date_range_selection.h"
 #include "history/sales_timeline.h"
+#include "test_environment.h"
 
 namespace {
 using DayMark = DateRangeSelection::DayMark;
@@ -30,10 +31,7 @@ QDate may(int day) {
 class TestHistoryRange : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");
-        tzset();
-    }
+    void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     // Which days can be tapped once only a start (1 May) is chosen.
     void onlyAStartLimitsTheEnd_data() {
@@ -105,7 +103,7 @@ class TestHistoryRange : public QObject {
         QList<OrderPtr> sales;
         const QDateTime base(may(1), QTime(0, 0), Qt::LocalTime);
         for (int i = 0; i < 400; ++i) {
-            QString text = base.addSecs(60LL * (minute(random) / 7 * 7))
+            QString text = base.addSecs(60LL * 7 * (minute(random) / 7))
                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
             if (i % 50 == 3)
                 text += QStringLiteral("250");
@@ -119,8 +117,8 @@ class TestHistoryRange : public QObject {
         timeline.rebuild(sales);
         QVERIFY(timeline.isBuiltFrom(orders.orders.value()));
         for (int i = 0; i < 200; ++i) {
-            const QDateTime start = base.addSecs(60LL * (minute(random) / 7 * 7));
-            const QDateTime end = start.addSecs(60LL * (minute(random) / 7 * 7) - 3600 * 24);
+            const QDateTime start = base.addSecs(60LL * 7 * (minute(random) / 7));
+            const QDateTime end = start.addSecs(60LL * 7 * (minute(random) / 7) - 3600LL * 24);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad"));
             QCOMPARE(numbers(timeline.between(start, end)),
                      numbers(orders.filterOrdersByDateRange(start, end)));

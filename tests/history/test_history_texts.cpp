@@ -6,6 +6,7 @@
 #include "history/sales_report_layout.h"
 #include "history/sold_products.h"
 #include "platform/clock.h"
+#include "test_environment.h"
 
 namespace {
 OrderPtr saleWithLines(const QList<OrderItem>& lines) {
@@ -38,10 +39,7 @@ QDateTime local(int year, int month, int day) {
 class TestHistoryTexts : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");
-        tzset();
-    }
+    void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     void datesAndRanges() {
         const Formatters formatters;

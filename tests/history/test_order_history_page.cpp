@@ -92,10 +92,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");
-        tzset();
-    }
+    void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     void init() {
         scope_ = std::make_unique<Registry::Scope>();

@@ -3,6 +3,7 @@
 
 #include "overview_fixtures.h"
 #include "stats/month_totals.h"
+#include "test_environment.h"
 
 using fixtures::order;
 
@@ -26,10 +27,7 @@ QStringList sums(const MonthlySales& sales) {
 class TestMonthTotals : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");
-        tzset();
-    }
+    void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     void everyOrderOfTheWindowCountsInItsOwnMonth_data() {
         QTest::addColumn<QString>("start");

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "stats/chart_orders.h"
 #include "stats/statistics_window.h"
+#include "test_environment.h"
 
 using fixtures::numbers;
 using fixtures::order;
@@ -23,8 +24,7 @@ class TestStatisticsWindow : public QObject {
   private Q_SLOTS:
     void initTestCase() {
         // Local time that is not UTC and changes to summer time in March.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        useLocalTimeZone("Europe/Berlin");
     }
 
     void normalizesDatesAsCalendarsDo_data() {

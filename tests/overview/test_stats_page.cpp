@@ -15,6 +15,7 @@
 #include "overview_fixtures.h"
 #include "page_fixture.h"
 #include "stats/statistics_window.h"
+#include "test_environment.h"
 #include "views/stats/stats.h"
 
 using fixtures::numbers;
@@ -56,10 +57,7 @@ QValueAxis* valueAxis(QChartView* view) {
 class TestStatsPage : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void initTestCase() {
-        qputenv("TZ", "Africa/Lusaka");
-        tzset();
-    }
+    void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     void noOrdersShowsZerosAndEmptyCharts() {
         PageFixture fixture(march31());

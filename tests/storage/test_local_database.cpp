@@ -191,6 +191,7 @@ class TestLocalDatabase : public QObject {
                     database->saveSale(made);
                 }
                 std::vector<FirestoreDocument> many;
+                many.reserve(3000);
                 for (int i = 0; i < 3000; ++i) {
                     many.push_back(document(QStringLiteral("product"), QString::number(i)));
                 }

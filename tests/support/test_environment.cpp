@@ -7,6 +7,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUuid>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 ScopedConfigDir::ScopedConfigDir()
     : previous_(qgetenv("TALLIMO_CONFIG_DIR")),
@@ -64,3 +67,28 @@ bool clearProject(const QString& projectId) {
 }
 
 }  // namespace emulator
+
+void useLocalTimeZone(const char* ianaId) {
+#ifdef Q_OS_WIN
+    // The C runtime reads "NAME offset [DST-NAME]" and applies the US daylight-saving dates
+    // to every zone with a daylight part.
+    struct Form {
+        const char* iana;
+        const char* windows;
+    };
+    static const Form kForms[] = {{"Africa/Lusaka", "CAT-2"},
+                                  {"Europe/Berlin", "CET-1CEST"},
+                                  {"America/New_York", "EST5EDT"}};
+    for (const Form& form : kForms) {
+        if (std::strcmp(form.iana, ianaId) == 0) {
+            _putenv_s("TZ", form.windows);
+            _tzset();
+            return;
+        }
+    }
+    qFatal("useLocalTimeZone: no Windows form for %s", ianaId);
+#else
+    qputenv("TZ", ianaId);
+    tzset();
+#endif
+}

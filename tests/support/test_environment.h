@@ -29,6 +29,10 @@ class ScopedEnv {
     bool hadPrevious_;
 };
 
+// Makes `ianaId` ("Africa/Lusaka") the process's local time zone for the C runtime and Qt.
+// Windows' C runtime knows only its own TZ form; the zones the tests use are mapped there.
+void useLocalTimeZone(const char* ianaId);
+
 namespace emulator {
 // FIRESTORE_EMULATOR_HOST, e.g. "127.0.0.1:8085"; empty when no emulator runs.
 QString host();

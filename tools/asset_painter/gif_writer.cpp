@@ -110,7 +110,7 @@ bool writeAnimatedGif(const QString& path, const QList<QImage>& frames, int fram
         word(out, size.height());
         out.append(char(0));
         QByteArray indices;
-        indices.reserve(size.width() * size.height());
+        indices.reserve(qsizetype(size.width()) * size.height());
         for (int y = 0; y < size.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
             for (int x = 0; x < size.width(); ++x)

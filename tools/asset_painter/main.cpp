@@ -1,5 +1,7 @@
-// Makes every picture and sound of the application into one folder:
+// Makes every picture and sound of the application into one folder, or the application's
+// icon in the sizes of the desktop's hicolor theme:
 //   tallimo-asset-painter assets
+//   tallimo-asset-painter --icons packaging/linux/icons
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -62,13 +64,34 @@ bool save(const QImage& image, const QString& path, const char* format = nullptr
     }
     return true;
 }
+
+// FOLDER/hicolor/NxN/apps/tallimo-pos.png for the sizes desktops look for.
+int paintIcons(const QDir& folder) {
+    bool ok = true;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString size = QStringLiteral("%1x%1").arg(side);
+        const QString apps = folder.filePath(QStringLiteral("hicolor/%1/apps").arg(size));
+        QDir().mkpath(apps);
+        ok &= save(logoPicture(side), QDir(apps).filePath(QStringLiteral("tallimo-pos.png")));
+    }
+    if (!ok)
+        return 1;
+    std::printf("Icons written to %s\n", qPrintable(folder.path()));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--icons") {
+        return paintIcons(QDir(QString::fromLocal8Bit(argv[2])));
+    }
     if (argc != 2) {
-        std::fputs("Usage: tallimo-asset-painter FOLDER\n", stderr);
+        std::fputs(
+            "Usage: tallimo-asset-painter FOLDER\n"
+            "       tallimo-asset-painter --icons FOLDER\n",
+            stderr);
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -137,8 +137,10 @@ QList<QImage> printingFrames(int side, int count) {
         painter.setBrush(Qt::white);
         painter.drawRect(QRectF(unit * 6, unit * 11, unit * 8, paper));
         painter.setPen(QPen(QColor(120, 120, 120), unit * 0.4));
-        for (double y = unit * 12.5; y < unit * 11 + paper - unit; y += unit * 1.5)
+        for (int line = 0; unit * (12.5 + 1.5 * line) < unit * 11 + paper - unit; ++line) {
+            const double y = unit * (12.5 + 1.5 * line);
             painter.drawLine(QPointF(unit * 7, y), QPointF(unit * (y > unit * 15 ? 11 : 13), y));
+        }
         // The printer body.
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppPalette::primary());

@@ -29,8 +29,7 @@ void answer(QTcpSocket* socket, const QByteArray& status, const QByteArray& type
 }
 }  // namespace
 
-ImageServer::ImageServer(QDir folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {
+ImageServer::ImageServer(const QDir& folder, QObject* parent) : QObject(parent), folder_(folder) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

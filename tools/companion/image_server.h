@@ -9,7 +9,7 @@
 class ImageServer : public QObject {
     Q_OBJECT
   public:
-    explicit ImageServer(QDir folder, QObject* parent = nullptr);
+    explicit ImageServer(const QDir& folder, QObject* parent = nullptr);
     bool listen(quint16 port);
     quint16 port() const { return server_.serverPort(); }
     QString errorString() const { return server_.errorString(); }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
-// Path of an asset installed in assets/ beside the executable ("tallimo_logo_nolabel.ico",
-// "sounds/recycle.wav", ...). TALLIMO_ASSETS_DIR overrides the folder (tests).
+// Path of one of the application's assets ("tallimo_logo_nolabel.ico", "fonts/...", ...).
+// The folder is TALLIMO_ASSETS_DIR when set (tests), else the first that exists of assets/
+// beside the executable (a build tree, a Windows installation) and share/tallimo-pos/assets
+// beside its bin/ folder (an installation under a prefix). None existing is said once on the
+// console.
 QString assetPath(const QString& name);

@@ -1,0 +1,27 @@
+# `cmake --install BUILD --prefix P`: the client and its tools in P/bin, the assets where the
+# client looks for them (P/share/tallimo-pos/assets; beside the executable on Windows), and on
+# Linux the desktop entry and the icon in the hicolor theme, so the client shows in the menu.
+include(GNUInstallDirs)
+
+if(WIN32)
+  set(TALLIMO_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_BINDIR}/assets)
+else()
+  set(TALLIMO_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tallimo-pos/assets)
+endif()
+
+set(_tallimo_programs tallimo-pos tallimo-companion tallimo-receipt-render tallimo-asset-painter)
+foreach(_program IN LISTS _tallimo_programs)
+  if(TARGET ${_program})
+    install(TARGETS ${_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TALLIMO_ASSETS_INSTALL_DIR})
+
+if(UNIX AND NOT APPLE)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/tallimo-pos.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Drawn by the asset painter: tallimo-asset-painter --icons packaging/linux/icons
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/linux/icons/hicolor
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+endif()
