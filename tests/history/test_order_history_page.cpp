@@ -16,6 +16,7 @@
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
 #include "test_environment.h"
@@ -34,8 +35,8 @@ OrderPtr sale(const QString& number, const QString& datetime, double total,
     auto model = std::make_shared<OrderModel>();
     model->orderNo = number;
     model->datetime = datetime;
-    model->total = total;
-    model->cash = 50;
+    model->total = kwacha(total);
+    model->cash = kwacha(50);
     model->products = std::move(lines);
     return model;
 }

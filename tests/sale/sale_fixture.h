@@ -9,6 +9,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
 #include "recording_sound_player_factory.h"
@@ -60,8 +61,8 @@ struct SaleFixture {
         auto line = std::make_shared<CartItemModel>();
         line->product = p;
         line->quantity = quantity;
-        line->price = price;
-        line->tax = tax;
+        line->price = kwacha(price);
+        line->tax = kwacha(tax);
         clock->advance(std::chrono::milliseconds(1));
         line->addedAt = QString::number(lines().size()) + "-" + p->productId;
         cart().cartItems.ref().append(line);

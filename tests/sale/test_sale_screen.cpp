@@ -247,9 +247,9 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.navigator->dialogs.size(), 1);
         const DialogRequest& pay = f.navigator->dialogs.first();
         QCOMPARE(pay.kind, QStringLiteral("payment"));
-        QCOMPARE(pay.arguments.value("subtotal").toDouble(), 35.5);
-        QCOMPARE(pay.arguments.value("tax").toDouble(), panel.amounts().tax);
-        QCOMPARE(pay.arguments.value("total").toDouble(), 35.5 + panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("subtotal").value<Money>(), kwacha(35.5));
+        QCOMPARE(pay.arguments.value("tax").value<Money>(), panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("total").value<Money>(), kwacha(35.5) + panel.amounts().tax);
         QCOMPARE(pay.arguments.value("methods").value<QObject*>(), &panel.methods());
         panel.tapPay();  // a dialog is open: nothing
         QCOMPARE(f.navigator->dialogs.size(), 1);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "helpers/amount_text.h"
 #include "helpers/date_time_text.h"
+#include "helpers/double_text.h"
 #include "logging.h"
 
 QString monthName(int month) {
@@ -29,16 +29,16 @@ QMap<int, double> monthTotals(const QList<OrderPtr>& orders) {
         const int month = toDateTime(*at).date().month();
         auto found = totals.find(month);
         if (found == totals.end()) {
-            totals.insert(month, order->total);
+            totals.insert(month, order->total.toDouble());
         } else {
-            *found += order->total;
+            *found += order->total.toDouble();
         }
     }
     return totals;
 }
 
 QString barTooltipText(int month, double total) {
-    return QStringLiteral("Month: %1\nTotal: K%2").arg(monthName(month), amountText(total));
+    return QStringLiteral("Month: %1\nTotal: K%2").arg(monthName(month), shortestDoubleText(total));
 }
 
 QList<double> moneyAxisTicks(double maxAmount) {
@@ -70,7 +70,7 @@ QList<double> moneyAxisTicks(double maxAmount) {
 }
 
 QString moneyAxisLabel(double value) {
-    return QLatin1Char('K') + amountText(value);
+    return QLatin1Char('K') + shortestDoubleText(value);
 }
 
 LineChartData lineChartData(const QList<OrderPtr>& orders) {

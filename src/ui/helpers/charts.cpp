@@ -15,8 +15,8 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "helpers/amount_text.h"
 #include "helpers/bar_tooltip_item.h"
+#include "helpers/double_text.h"
 #include "stats/month_totals.h"
 #include "styles/colors.h"
 
@@ -239,8 +239,8 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
             return;
         }
         const int month = static_cast<int>(std::lround(point.x()));
-        QToolTip::showText(QCursor::pos(),
-                           QStringLiteral("%1: K%2").arg(monthName(month), amountText(point.y())));
+        QToolTip::showText(QCursor::pos(), QStringLiteral("%1: K%2").arg(
+                                               monthName(month), shortestDoubleText(point.y())));
     });
 }
 
