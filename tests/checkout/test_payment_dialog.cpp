@@ -193,14 +193,15 @@ class PaymentDialogTest : public QObject {
         registerPaymentDialog(navigator);
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
-        const DialogRequest request{QStringLiteral("payment"),
-                                    QStringLiteral("Make Payment"),
-                                    {},
-                                    {{QStringLiteral("total"), 28.36},
-                                     {QStringLiteral("tax"), 0.0},
-                                     {QStringLiteral("subtotal"), 28.36}},
-                                    true,
-                                    {}};
+        const DialogRequest request{
+            QStringLiteral("payment"),
+            QStringLiteral("Make Payment"),
+            {},
+            {{QStringLiteral("total"), QVariant::fromValue(kwacha(28.36))},
+             {QStringLiteral("tax"), QVariant::fromValue(Money())},
+             {QStringLiteral("subtotal"), QVariant::fromValue(kwacha(28.36))}},
+            true,
+            {}};
         navigator.showDialog(request);
         auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
         QVERIFY(dialog);
