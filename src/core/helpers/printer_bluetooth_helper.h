@@ -33,6 +33,10 @@ class PrinterBluetoothHelper : public QObject {
     // all of it printed). The checkout awaits it; a reprint may start it and not wait.
     QCoro::Task<bool> printReceipt(OrderPtr order);
 
+    // Prints ready-made ESC/POS bytes (an end-of-day report, say) in the same cycle as a
+    // receipt; `what` names them on the console. True when every byte reached the printer.
+    QCoro::Task<bool> printDocument(QByteArray bytes, QString what);
+
     // Connects the link to the store's printer (the store's printer address, unless the
     // printer setting names another printer). True when connected.
     QCoro::Task<bool> connectPrinter();

@@ -12,6 +12,7 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
@@ -72,6 +73,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    // Exports ask where to save through the system's file dialog.
+    registry.put<FileChooser>(std::make_shared<QtFileChooser>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
