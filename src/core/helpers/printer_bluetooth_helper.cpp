@@ -193,11 +193,9 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
 
     bool printed = false;
     if (link) {
-        const bool heading = co_await link->write(
-            QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"));
-        const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(now) +
-                                 QStringLiteral("\n-----------------------------\n\n\n\n");
-        const bool dated = co_await link->write(dateLine.toLatin1());
+        const QList<QByteArray> parts = testPage(now);
+        const bool heading = co_await link->write(parts.at(0));
+        const bool dated = co_await link->write(parts.at(1));
         printed = heading && dated;
     }
     if (!printed) {
@@ -205,6 +203,13 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     }
     co_await endCycle(link, navigator);
     co_return printed;
+}
+
+QList<QByteArray> PrinterBluetoothHelper::testPage(const QString& localDateTime) {
+    const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(localDateTime) +
+                             QStringLiteral("\n-----------------------------\n\n\n\n");
+    return {QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"),
+            dateLine.toLatin1()};
 }
 
 QString PrinterBluetoothHelper::formatDate(const QString& localDateTime) {

@@ -47,6 +47,9 @@ class PrinterBluetoothHelper : public QObject {
     // Prints the plain-text test page. True when both parts of it reached the printer.
     QCoro::Task<bool> testPrint();
 
+    // The two parts the test page writes, dated `localDateTime`.
+    static QList<QByteArray> testPage(const QString& localDateTime);
+
     // "Wed, 01 May 2024  13:45" from a local date-time text; the text unchanged when it is
     // not one.
     static QString formatDate(const QString& localDateTime);

@@ -22,11 +22,6 @@ LowStockWatcher::LowStockWatcher(ProductsController& products, LocalPreferences&
     connect(&products_.products, &ObservableSignal::changed, this,
             [this] { listReplaced_ = true; });
     connect(&products_, &Holder::updated, this, &LowStockWatcher::compare);
-    connect(&preferences_, &LocalPreferences::changed, this, [this](const QString& key) {
-        if (key == LocalPreferences::kLowStockThreshold) {
-            levels_ = stock::stockLevels(products_.products.value());
-        }
-    });
 }
 
 void LowStockWatcher::compare() {

@@ -10,8 +10,8 @@ class ProductsController;
 
 // Watches the products holder for stock that falls to or below the low-stock threshold (a
 // sale here, or one elsewhere that reaches this till) and names each such product in a
-// floating notification. A replaced product list (a new download) and a changed threshold
-// only set the levels to compare with; they notify nothing.
+// floating notification. A replaced product list (a new download) only sets the levels to
+// compare with. The threshold is read at each comparison.
 class LowStockWatcher : public QObject {
     Q_OBJECT
   public:

@@ -8,16 +8,19 @@
 #include "app/my_app.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "controllers/products_controller.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
+#include "stock/low_stock_watcher.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -100,9 +103,12 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         window_->setRoot(new SmartOvelin(request->title));
     } else {
         window_->setRoot(new MyApp());
+        lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(),
+                                                      preferences, Registry::get<Navigator>());
     }
 }
 
 Startup::~Startup() {
+    lowStock_.reset();
     window_.reset();
 }
