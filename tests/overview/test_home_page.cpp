@@ -77,8 +77,25 @@ class TestHomePage : public QObject {
         Home home;
         QCOMPARE(home.figureTiles().size(), 6);
         for (HomeContainer* tile : home.figureTiles()) {
-            QCOMPARE(tile->valueLabel()->text(), QStringLiteral("0"));
+            const bool amount = tile->title() == QStringLiteral("Average Sales");
+            QCOMPARE(tile->valueLabel()->text(),
+                     amount ? QStringLiteral("K0.00") : QStringLiteral("0"));
         }
+    }
+
+    void figuresFollowTheHoldersWhileThePageIsOpen() {
+        PageFixture fixture(noon());
+        Home home;
+        const QString when = QStringLiteral("2024-05-15 10:00:00.000");
+        fixture.setOrders({order("a", when, 10), order("b", when, 20.5, "Ann")});
+        QCOMPARE(figureOf(home, "Total Sales"), QStringLiteral("2"));
+        QCOMPARE(figureOf(home, "Average Sales"), QStringLiteral("K15.25"));
+        QCOMPARE(figureOf(home, "Customers"), QStringLiteral("1"));
+
+        fixture.setProducts({product("Drinks", true), product("Food")});
+        Registry::get<ProductsController>().update();
+        QCOMPARE(figureOf(home, "Stocked Products"), QStringLiteral("2"));
+        QCOMPARE(figureOf(home, "Listed Online"), QStringLiteral("1"));
     }
 
     void showsTheFiguresCashierAndStore() {
@@ -106,7 +123,7 @@ class TestHomePage : public QObject {
 
         Home home;
         const QList<std::pair<QString, QString>> expected{
-            {"Stocked Products", "7"}, {"Total Sales", "3"},        {"Average Sales", "3"},
+            {"Stocked Products", "7"}, {"Total Sales", "3"},        {"Average Sales", "K1.00"},
             {"Customers", "1"},        {"Product Categories", "3"}, {"Listed Online", "2"}};
         QStringList titles;
         for (HomeContainer* tile : home.figureTiles()) {

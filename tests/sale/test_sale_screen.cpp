@@ -57,7 +57,7 @@ class TestSaleScreen : public QObject {
         QCOMPARE(screen.productArea(), screen.tiles());
         QVERIFY(!screen.keyboardPanel()->isVisible());
         QCOMPARE(screen.findChild<QLabel*>("soldToday")->text(),
-                 QStringLiteral("  10 items sold today"));
+                 QStringLiteral("  0 items sold today"));
 
         screen.categoryStrip()->chips().at(2)->click();  // Food
         QCOMPARE(chipTexts(screen.categoryStrip()),

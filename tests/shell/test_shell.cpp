@@ -34,10 +34,14 @@ struct Client {
     ScopedConfigDir config;
     ScopedEnv emulator{"FIRESTORE_EMULATOR_HOST", "127.0.0.1:9"};
     ScopedEnv project{"TALLIMO_FIRESTORE_PROJECT", "tallimo-shell-test"};
-    std::shared_ptr<FakeTrayIcon> tray = std::make_shared<FakeTrayIcon>();
-    Startup startup{{QStringLiteral("tallimo-pos")}, {tray, nullptr}};
+    std::shared_ptr<FakeTrayIcon> tray;
+    Startup startup;
 
-    Client() { QTRY_VERIFY_WITH_TIMEOUT(startup.window().isVisible(), 5000); }
+    explicit Client(bool withTray = true)
+        : tray(std::make_shared<FakeTrayIcon>(withTray)),
+          startup({QStringLiteral("tallimo-pos")}, {tray, nullptr}) {
+        QTRY_VERIFY_WITH_TIMEOUT(startup.window().isVisible(), 5000);
+    }
     MyApp& app() { return *qobject_cast<MyApp*>(startup.window().root()); }
     WidgetNavigator& navigator() { return app().navigator(); }
     FunctionalityController& ui() { return Registry::get<FunctionalityController>(); }
@@ -135,17 +139,20 @@ class TestShell : public QObject {
         QStringList labels;
         for (QAction* action : menu->actions())
             labels << action->text();
-        QCOMPARE(labels, (QStringList{"Inventory", "Sales history", "Support", "Settings"}));
+        QCOMPARE(labels,
+                 (QStringList{"Inventory", "Sales history", "Statistics", "Support", "Settings"}));
         QSignalSpy announced(&client.ui(), &FunctionalityController::updated);
         menu->actions().at(0)->trigger();  // Inventory
-        menu->actions().at(2)->trigger();  // Support
+        menu->actions().at(3)->trigger();  // Support
         QCOMPARE(announced.count(), 0);
         QVERIFY(shows<Dashboard>(shell));
         menu->actions().at(1)->trigger();
         QVERIFY(shows<OrderHistory>(shell));
-        menu->actions().at(3)->trigger();
+        menu->actions().at(2)->trigger();
+        QVERIFY(shows<Stats>(shell));
+        menu->actions().at(4)->trigger();
         QVERIFY(shows<SettingsPage>(shell));
-        QCOMPARE(announced.count(), 2);
+        QCOMPARE(announced.count(), 3);
         // The store's name as it was when the bar was built; no logo: the application's own.
         QVERIFY(shell->titleBar()->findChild<QLabel*>("storeName"));
         QCOMPARE(shell->sideNavBar()->logo()->state(), NetworkImage::State::Failed);
@@ -227,6 +234,17 @@ class TestShell : public QObject {
         client.dialogButton("cancel")->click();
         QCOMPARE(client.navigator().openCount(), 0);
         QCOMPARE(client.navigator().currentRoot(), shell);
+    }
+
+    void withoutATrayTheLinkingScreenAfterALogoutKeepsTheTitleBar() {
+        for (const bool withTray : {true, false}) {
+            Client client(withTray);
+            client.openShell();
+            client.navigator().replaceRoot(Navigator::kLinkingRoot);  // as the logout does
+            QWidget* root = client.navigator().currentRoot();
+            QVERIFY(root->findChild<MobileSyncer*>() || qobject_cast<MobileSyncer*>(root));
+            QCOMPARE(root->findChild<TitleBar*>() != nullptr, !withTray);
+        }
     }
 
     void closeButtonClosesTheWindow() {

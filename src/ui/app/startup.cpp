@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "cloud/firestore_client.h"
@@ -17,6 +18,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
+#include "styles/fonts.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -78,6 +80,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Shown only once the event loop has run, maximised.
     QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
+    // What the first frame does not need comes after it.
+    afterFirstFrame(*window_, [] { loadBundledFonts(); });
 
     std::shared_ptr<TrayIcon> tray =
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
