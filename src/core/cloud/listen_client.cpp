@@ -65,7 +65,7 @@ void ListenClient::start() {
     if (state_ != State::Stopped) {
         return;
     }
-    backoff_ = RetryBackoff();
+    backoff_.reset();
     connectStream();
 }
 
@@ -207,7 +207,7 @@ void ListenClient::handleTargetChange(const ListenEvent& event) {
                 names.swap(it->names);
                 it->fullRead = false;
                 // The service does its work for this stream: the next loss starts afresh.
-                backoff_ = RetryBackoff();
+                backoff_.reset();
                 Q_EMIT targetCurrent(id, fullRead, names);
             }
             break;

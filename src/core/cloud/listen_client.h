@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "checkout/retry_backoff.h"
+#include "sync/retry_backoff.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
