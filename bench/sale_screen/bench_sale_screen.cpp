@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     products.products.set(generateProducts(productCount));
     QElapsedTimer timer;
     timer.start();
-    SaleCatalog::instance().refresh();  // built once per product list
+    Registry::get<SaleCatalog>().refresh();  // built once per product list
     const double catalogMs = millis(timer);
     timer.restart();
     sale::runFilter(ui);
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         // Every round starts from a cold catalog, as after a fresh download.
         products.products.set(QList<ProductPtr>(products.products.value()));
-        SaleCatalog::instance().refresh();
+        Registry::get<SaleCatalog>().refresh();
         twin.refresh();
         search.clear();
         twin.filter(QString(), ui.selectedCategories.value());

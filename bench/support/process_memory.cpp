@@ -29,7 +29,12 @@ qint64 statusBytes(const char* key) {
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith(key)) {
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
+            return line.mid(static_cast<qsizetype>(qstrlen(key)))
+                       .trimmed()
+                       .split(' ')
+                       .first()
+                       .toLongLong() *
+                   1024;
         }
     }
     return -1;

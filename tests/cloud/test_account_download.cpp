@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -230,6 +231,8 @@ class TestAccountDownload : public QObject {
         QStringList lines;
         capturedLines = &lines;
         const QtMessageHandler previous = qInstallMessageHandler(capture);
+        // Also when a check below fails and returns early.
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         DeviceConnectionHelper helper;
         helper.setShellDelay(10ms);
         QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
@@ -266,6 +269,8 @@ class TestAccountDownload : public QObject {
         QStringList lines;
         capturedLines = &lines;
         const QtMessageHandler previous = qInstallMessageHandler(capture);
+        // Also when a check below fails and returns early.
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         DeviceConnectionHelper helper;
         QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
                                  runTask(helper.getConnectedDeviceDetails(linkId)));

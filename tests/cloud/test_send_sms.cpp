@@ -24,7 +24,8 @@ class GatewayServer : public QTcpServer {
         QByteArray body;
     };
 
-    GatewayServer(QString certificate, QString key) : certificate_(certificate), key_(key) {}
+    GatewayServer(QString certificate, QString key)
+        : certificate_(std::move(certificate)), key_(std::move(key)) {}
 
     QList<Request> requests;
     QByteArray statusLine = "200 OK";

@@ -1,7 +1,7 @@
 #include "tcp_relay.h"
 
-TcpRelay::TcpRelay(QHostAddress upstreamHost, quint16 upstreamPort, QObject* parent)
-    : QObject(parent), upstreamHost_(std::move(upstreamHost)), upstreamPort_(upstreamPort) {
+TcpRelay::TcpRelay(const QHostAddress& upstreamHost, quint16 upstreamPort, QObject* parent)
+    : QObject(parent), upstreamHost_(upstreamHost), upstreamPort_(upstreamPort) {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, &TcpRelay::onNewConnection);
 }

@@ -13,7 +13,7 @@
 class TcpRelay : public QObject {
     Q_OBJECT
   public:
-    TcpRelay(QHostAddress upstreamHost, quint16 upstreamPort, QObject* parent = nullptr);
+    TcpRelay(const QHostAddress& upstreamHost, quint16 upstreamPort, QObject* parent = nullptr);
 
     // "127.0.0.1:PORT" of the relay.
     QString address() const;

@@ -40,7 +40,7 @@ class TestHomeFigures : public QObject {
     }
 
     void unitsSoldCountTheItemsOfTheDaysOrders() {
-        const auto sale = [](const QString& when, QList<std::optional<QString>> quantities) {
+        const auto sale = [](const QString& when, const QList<std::optional<QString>>& quantities) {
             OrderPtr sold = order("o", when);
             for (const std::optional<QString>& quantity : quantities) {
                 sold->products << OrderItem{QStringLiteral("p"), quantity};

@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "printing/preview/escpos_document.h"
+#include "printing/preview/receipt_image.h"
 #include "printing/receipt_layout.h"
 #include "qr_decode.h"
 #include "receipt_fixture.h"
-#include "printing/preview/receipt_image.h"
 
 namespace {
 

@@ -127,7 +127,7 @@ class TestCsvExport : public QObject {
         QCOMPARE(rows.first(),
                  (QStringList{"Order number", "Product id", "Name", "Quantity", "Unit price"}));
         for (qsizetype i = 0; i < kHostileNames.size(); ++i) {
-            const QString name = kHostileNames.at(i);
+            const QString& name = kHostileNames.at(i);
             const QString shown = name.startsWith(QLatin1Char('=')) ? "'" + name : name;
             QCOMPARE(rows.at(i + 1), (QStringList{"ORD-9", QStringLiteral("p%1").arg(i), shown,
                                                   QString::number(i + 1), "1.50"}));

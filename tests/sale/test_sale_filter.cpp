@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
@@ -133,7 +134,7 @@ class TestSaleFilter : public QObject {
     void catalogFollowsTheProductListAndNarrowsLikeTheFullFilter() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "111", "Drinks")});
-        SaleCatalog& catalog = SaleCatalog::instance();
+        SaleCatalog& catalog = Registry::get<SaleCatalog>();
         QCOMPARE(catalog.categories(), QStringList{"Drinks"});
         QCOMPARE(SaleFixture::names(catalog.filter("CO", {"All"})), QStringList{"Cola"});
 

@@ -8,6 +8,7 @@
 #include "controllers/registry.h"
 #include "helpers/device_connection_helper.h"
 #include "logging.h"
+#include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
 
 namespace {
@@ -16,22 +17,15 @@ FirestoreFields connectedField() {
     return {{QStringLiteral("isConnected"), FirestoreValue::boolean(true)}};
 }
 
+// The helper's pointer keeps it alive until its download ends.
 QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId) {
-    try {
-        co_await download->getConnectedDeviceDetails(linkId);
-    } catch (const std::exception& error) {
-        qCWarning(lcLinking) << "Account download failed:" << error.what();
-    }
+    co_await download->getConnectedDeviceDetails(linkId);
 }
 
 QCoro::Task<> runMarkConnected(QString linkId) {
     const FirestoreFields connected = connectedField();
-    try {
-        co_await Registry::get<FirestoreClient>().update(LinkingSession::kLinkedDevices, linkId,
-                                                         connected);
-    } catch (const std::exception& error) {
-        qCWarning(lcLinking) << "Could not mark the link connected:" << error.what();
-    }
+    co_await Registry::get<FirestoreClient>().update(LinkingSession::kLinkedDevices, linkId,
+                                                     connected);
 }
 }  // namespace
 
@@ -110,9 +104,9 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
 }
 
 void LinkingSession::startDownload(const QString& linkId) {
-    runDownload(download_, linkId);
+    startDetached(runDownload(download_, linkId), this, lcLinking(), "Account download");
 }
 
 void LinkingSession::markConnected(const QString& linkId) {
-    runMarkConnected(linkId);
+    startDetached(runMarkConnected(linkId), this, lcLinking(), "Marking the link connected");
 }

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "sync/retry_backoff.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
+#include "sync/retry_backoff.h"
 
 // The till's live view of the database: one Listen stream with any number of targets, kept
 // open for as long as the client runs. It reconnects with the SDKs' backoff whenever the

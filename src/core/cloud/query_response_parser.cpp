@@ -306,7 +306,7 @@ class Parser {
         do {
             QString name = key();
             if (std::optional<FirestoreValue> read = value()) {
-                fields.insert(name, std::move(*read));
+                fields.insert(name, *read);
             }
         } while (more('}'));
         return fields;

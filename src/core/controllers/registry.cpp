@@ -7,6 +7,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "sale/sale_catalog.h"
 
 namespace {
 Registry* currentRegistry = nullptr;
@@ -37,7 +38,8 @@ void registerStateHolders(Registry& registry, const Clock& clock) {
     registry.put(std::make_shared<UserController>());
     registry.put(std::make_shared<CartController>());
     registry.put(std::make_shared<OrdersController>());
-    registry.put(std::make_shared<ProductsController>());
+    ProductsController& products = registry.put(std::make_shared<ProductsController>());
     registry.put(std::make_shared<LoaderStatusController>());
     registry.put(std::make_shared<FunctionalityController>(clock));
+    registry.put(std::make_shared<SaleCatalog>(products));
 }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,11 +33,14 @@ class Registry {
         return it == entries_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // The registered object of type T; registering it is the caller's precondition.
+    // The registered object of type T; registering it is the caller's precondition, and
+    // a missing one ends the program with its type's name, in every build.
     template <typename T>
     static T& get() {
         T* object = current().find<T>();
-        Q_ASSERT_X(object, "Registry::get", typeid(T).name());
+        if (!object) {
+            qFatal("Registry::get: nothing registered as %s", typeid(T).name());
+        }
         return *object;
     }
 
@@ -64,5 +68,6 @@ class Registry {
 class Clock;
 
 // Creates the seven state holders with their initial values and registers each right after
-// it is made, in this order: store, user, cart, orders, products, loader, functionality.
+// it is made, in this order: store, user, cart, orders, products, loader, functionality;
+// then the sale catalog over the products.
 void registerStateHolders(Registry& registry, const Clock& clock);

@@ -15,16 +15,14 @@
 #include "helpers/methods.h"
 #include "logging.h"
 #include "platform/navigator.h"
+#include "platform/start_detached.h"
 
 namespace {
 
 // The confirmation runs on its own; its Methods object lives as long as the send.
+// The pointer keeps the methods alive until the message is sent.
 QCoro::Task<> sendConfirmation(std::shared_ptr<Methods> methods, QString phone) {
-    try {
-        co_await methods->sendSMS(std::move(phone));
-    } catch (const std::exception& error) {
-        qCWarning(lcCloud).noquote() << "Link confirmation message failed:" << error.what();
-    }
+    co_await methods->sendSMS(std::move(phone));
 }
 
 }  // namespace
@@ -91,7 +89,8 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     const QueryResponse orderAnswer = co_await client.queryResponse(orderCollection, orderFilters);
 
     // The confirmation message is not awaited; its outcome only reaches the console.
-    sendConfirmation(std::make_shared<Methods>(), store_.store.value()->phone);
+    startDetached(sendConfirmation(std::make_shared<Methods>(), store_.store.value()->phone), this,
+                  lcCloud(), "Link confirmation message");
 
     // Records are built in the order the database returned them; a document that breaks
     // a reading rule ends the download here, with the lists untouched.

@@ -5,7 +5,7 @@
 #include "sale/sale_catalog.h"
 
 ProductPtr Methods::searchProductByBarcode(const QString& code) const {
-    return SaleCatalog::instance().productByBarcode(code);
+    return Registry::get<SaleCatalog>().productByBarcode(code);
 }
 
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {

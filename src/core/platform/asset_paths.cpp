@@ -9,7 +9,7 @@
 namespace {
 
 QString findAssetsFolder() {
-    const QString overridden = qEnvironmentVariable("TALLIMO_ASSETS_DIR");
+    QString overridden = qEnvironmentVariable("TALLIMO_ASSETS_DIR");
     if (!overridden.isEmpty()) {
         return overridden;
     }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "controllers/products_controller.h"
-#include "controllers/registry.h"
 #include "sale/product_filter.h"
 
 namespace {
@@ -41,14 +40,6 @@ SaleCatalog::SaleCatalog(ProductsController& products, QObject* parent)
         resultsHeld_ = 0;
         byBarcode_.clear();
     });
-}
-
-SaleCatalog& SaleCatalog::instance() {
-    Registry& registry = Registry::current();
-    if (SaleCatalog* catalog = registry.find<SaleCatalog>()) {
-        return *catalog;
-    }
-    return registry.put(std::make_shared<SaleCatalog>(Registry::get<ProductsController>()));
 }
 
 void SaleCatalog::refresh() {

@@ -21,9 +21,6 @@ class SaleCatalog : public QObject {
   public:
     explicit SaleCatalog(ProductsController& products, QObject* parent = nullptr);
 
-    // The one catalog of the current registry, made on first use.
-    static SaleCatalog& instance();
-
     // Brings the catalog up to the current product list (done by every query below).
     void refresh();
     const QStringList& categories();

@@ -1,14 +1,15 @@
 #include "sale/sale_screen_actions.h"
 
 #include "controllers/functionality_controller.h"
+#include "controllers/registry.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 
 namespace sale {
 
 void runFilter(FunctionalityController& ui) {
-    ui.filteredProducts.set(SaleCatalog::instance().filter(ui.searchController.value()->text(),
-                                                           ui.selectedCategories.value()));
+    ui.filteredProducts.set(Registry::get<SaleCatalog>().filter(ui.searchController.value()->text(),
+                                                                ui.selectedCategories.value()));
 }
 
 void tapAllChip(FunctionalityController& ui) {

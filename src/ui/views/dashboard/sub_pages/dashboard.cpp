@@ -92,7 +92,7 @@ QWidget* Dashboard::productArea() const {
 }
 
 void Dashboard::redrawCompletely() {
-    strip_->setCategories(SaleCatalog::instance().categories());
+    strip_->setCategories(Registry::get<SaleCatalog>().categories());
     redrawInner();
 }
 
