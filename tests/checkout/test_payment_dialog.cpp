@@ -10,6 +10,7 @@
 
 #include "checkout/payment_session.h"
 #include "cloud/firestore_client.h"
+#include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
@@ -172,6 +173,18 @@ class PaymentDialogTest : public QObject {
         }
         QTEST(dialog->session().cashText.value(), "cash");
         QTEST(dialog->changeLabel()->text(), "change");
+    }
+
+    void aLargeChangeShowsEveryDigit() {
+        auto dialog = open(0.01);
+        QTest::keyClicks(dialog->keypad(), QStringLiteral("99999999.99"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K99999999.98"));
+        for (QLabel* label : {dialog->changeLabel(), dialog->amountDueLabel()}) {
+            auto* fitting = qobject_cast<FittingLabel*>(label);
+            QVERIFY(fitting);
+            QVERIFY(QFontMetricsF(fitting->fittedFont()).horizontalAdvance(label->text()) <=
+                    label->contentsRect().width());
+        }
     }
 
     void aSecondDecimalPointOnTheKeypadIsIgnored() {

@@ -9,6 +9,7 @@
 #include "components/category_list_item.h"
 #include "components/category_strip.h"
 #include "components/data_grid_view.h"
+#include "components/fitting_label.h"
 #include "components/grid_product_item.h"
 #include "components/header.h"
 #include "components/keyboard_panel.h"
@@ -347,6 +348,29 @@ class TestSaleScreen : public QObject {
         if (inCart > 0)
             QCOMPARE(f.lines().first()->quantity, inCart);
         QVERIFY(f.played().isEmpty());
+    }
+
+    // Every digit of a large amount is shown: the text fits its label at the screen's size.
+    void largeAmountsAreNeverCut() {
+        SaleFixture f;
+        f.addLine(SaleFixture::product("1", "Generator", "9", "9999999.99"), 9, 9999999.99,
+                  1111111.11);
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        CartContainer* panel = screen.cartPanel();
+        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("ZMW 99999999.9"));
+        QCOMPARE(panel->rows().size(), 1);
+        for (QLabel* label : {panel->totalLabel(), panel->subtotalLabel(), panel->taxLabel(),
+                              panel->rows().first()->amountLabel()}) {
+            auto* fitting = qobject_cast<FittingLabel*>(label);
+            QVERIFY2(fitting, qPrintable(label->text()));
+            const qreal needed =
+                QFontMetricsF(fitting->fittedFont()).horizontalAdvance(label->text());
+            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->text()));
+            QVERIFY2(label->isVisible(), qPrintable(label->text()));
+        }
     }
 
     void cartPanelShowsLinesAmountsAndControls() {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "checkout/payment_session.h"
+#include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
@@ -23,7 +24,7 @@ QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) 
     QFont captionFont = captionLabel->font();
     captionFont.setPointSize(14);
     captionLabel->setFont(captionFont);
-    auto* amount = new QLabel(parent);
+    auto* amount = new FittingLabel(parent);  // a long amount shrinks, it is never cut
     QFont amountFont = amount->font();
     amountFont.setPointSize(20);
     amountFont.setBold(true);
