@@ -6,7 +6,7 @@
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
 #include "checkout/order_document.h"
-#include "checkout/retry_backoff.h"
+#include "sync/retry_backoff.h"
 
 class PaymentRulesTest : public QObject {
     Q_OBJECT
@@ -86,7 +86,7 @@ class PaymentRulesTest : public QObject {
 
     void backoffGrowsByHalfWithJitter() {
         double unit = 0.5;  // no jitter
-        RetryBackoff backoff([&] { return unit; });
+        RetryBackoff backoff({}, [&] { return unit; });
         QCOMPARE(backoff.nextDelay().count(), 1000);
         QCOMPARE(backoff.nextDelay().count(), 1500);
         QCOMPARE(backoff.nextDelay().count(), 2250);
@@ -95,7 +95,7 @@ class PaymentRulesTest : public QObject {
         unit = 0.999999;  // the longest: one and a half times
         QCOMPARE(backoff.nextDelay().count(), 7594);
 
-        RetryBackoff capped([] { return 0.5; });
+        RetryBackoff capped({}, [] { return 0.5; });
         qint64 last = 0;
         for (int i = 0; i < 30; ++i) {
             last = capped.nextDelay().count();

@@ -12,6 +12,7 @@
 #include "cloud/firestore_client.h"
 
 namespace {
+constexpr int kMaxStockAttempts = 5;
 const QString kProducts = QStringLiteral("product");
 const QString kQuantity = QStringLiteral("quantity");
 
@@ -151,7 +152,7 @@ QCoro::Task<> runWithRetry(FirestoreClient& client, const QList<StockDecrement>&
             --attempt;
             continue;
         }
-        if (error->status() != QLatin1String("ABORTED") || attempt >= RetryBackoff::kMaxAttempts) {
+        if (error->status() != QLatin1String("ABORTED") || attempt >= kMaxStockAttempts) {
             throw *error;
         }
         const auto delay = backoff.nextDelay();

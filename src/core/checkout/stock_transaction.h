@@ -6,16 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "checkout/retry_backoff.h"
 #include "cloud/firestore_value.h"
+#include "storage/queued_sale.h"
+#include "sync/retry_backoff.h"
 
 class FirestoreClient;
-
-// Units of one product that a sale takes out of stock.
-struct StockDecrement {
-    QString productId;
-    qint64 units = 0;
-};
 
 // How the stock of one product came out.
 struct StockOutcome {
@@ -37,7 +32,7 @@ struct PreparedStock {
 // Lowers the stored "quantity" of each product by its units inside one Firestore
 // transaction: read the current stock texts, write the new decimal texts, commit. A commit
 // that loses against another till ("ABORTED") runs again after the retry backoff, at most
-// RetryBackoff::kMaxAttempts times in all. A product that is missing or whose stock is not a
+// kMaxStockAttempts times in all. A product that is missing or whose stock is not a
 // whole number is left out and reported; when the shared commit is refused for another
 // reason, each product is tried in a transaction of its own, so one bad product cannot block
 // the others. A commit whose answer is lost is never repeated (it may have gone through).

@@ -335,17 +335,36 @@ QCoro::Task<QString> FirestoreClient::beginTransaction() {
 
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::batchGet(QList<DocumentKey> documents,
                                                                       QString transaction) {
+    // The transaction goes in the body: a transactional read by URL hangs on the emulator.
+    QJsonObject options;
+    if (!transaction.isEmpty()) {
+        options.insert(QStringLiteral("transaction"), transaction);
+    }
+    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
+    co_return std::move(read.documents);
+}
+
+QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::batchGetInNewTransaction(
+    QList<DocumentKey> documents) {
+    const QJsonObject readWrite{{QStringLiteral("readWrite"), QJsonObject{}}};
+    QJsonObject options{{QStringLiteral("newTransaction"), readWrite}};
+    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
+    if (read.transaction.isEmpty()) {
+        throw CloudError(QStringLiteral("INTERNAL"), 200,
+                         QStringLiteral("the database opened no transaction"));
+    }
+    co_return read;
+}
+
+QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
+    QList<DocumentKey> documents, QJsonObject body) {
     QJsonArray names;
     QStringList wanted;
     for (const DocumentKey& key : documents) {
         wanted.append(documentName(key));
         names.append(wanted.last());
     }
-    QJsonObject body{{QStringLiteral("documents"), names}};
-    // The transaction goes in the body: a transactional read by URL hangs on the emulator.
-    if (!transaction.isEmpty()) {
-        body.insert(QStringLiteral("transaction"), transaction);
-    }
+    body.insert(QStringLiteral("documents"), names);
     QUrl url = documentsUrl(":batchGet");
     QByteArray encoded = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const Reply reply = co_await send(kPost, std::move(url), std::move(encoded));
@@ -354,30 +373,34 @@ QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::batchGet(QList<Docu
         notAQueryAnswer();
     }
     // The service may answer in any order; give the documents back in the order asked for.
+    TransactionRead read;
     QHash<QString, FirestoreDocument> found;
     for (const QJsonValue& element : answer.array()) {
         const QJsonObject result = element.toObject();
+        if (const QString opened = result.value(QStringLiteral("transaction")).toString();
+            !opened.isEmpty()) {
+            read.transaction = opened;
+        }
         if (result.value(QStringLiteral("found")).isObject()) {
             FirestoreDocument document =
                 FirestoreDocument::fromJson(result.value(QStringLiteral("found")).toObject());
             found.insert(document.name, std::move(document));
         }
     }
-    std::vector<FirestoreDocument> ordered;
-    ordered.reserve(wanted.size());
+    read.documents.reserve(wanted.size());
     for (const QString& name : wanted) {
         auto it = found.find(name);
         if (it != found.end()) {
-            ordered.push_back(it.value());
+            read.documents.push_back(it.value());
         } else {
             FirestoreDocument missing;
             missing.name = name;
             missing.id = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
             missing.exists = false;
-            ordered.push_back(std::move(missing));
+            read.documents.push_back(std::move(missing));
         }
     }
-    co_return ordered;
+    co_return read;
 }
 
 QJsonObject FirestoreClient::writeToJson(const FirestoreWrite& write) const {

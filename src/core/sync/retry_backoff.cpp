@@ -1,18 +1,16 @@
-#include "checkout/retry_backoff.h"
+#include "sync/retry_backoff.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kInitialMs = 1000;
 constexpr double kFactor = 1.5;
-constexpr double kMaxMs = 60000;
 constexpr double kJitter = 0.5;
 }  // namespace
 
-RetryBackoff::RetryBackoff(std::function<double()> unitRandom)
-    : unitRandom_(std::move(unitRandom)), baseMs_(kInitialMs) {
+RetryBackoff::RetryBackoff(Timing timing, std::function<double()> unitRandom)
+    : timing_(timing), unitRandom_(std::move(unitRandom)), baseMs_(double(timing.initial.count())) {
     if (!unitRandom_) {
         unitRandom_ = [] { return QRandomGenerator::global()->generateDouble(); };
     }
@@ -21,6 +19,10 @@ RetryBackoff::RetryBackoff(std::function<double()> unitRandom)
 std::chrono::milliseconds RetryBackoff::nextDelay() {
     const double jitter = (unitRandom_() * 2 - 1) * kJitter * baseMs_;
     const double delay = std::max(0.0, baseMs_ + jitter);
-    baseMs_ = std::min(baseMs_ * kFactor, kMaxMs);
+    baseMs_ = std::min(baseMs_ * kFactor, double(timing_.max.count()));
     return std::chrono::milliseconds(std::llround(delay));
+}
+
+void RetryBackoff::reset() {
+    baseMs_ = double(timing_.initial.count());
 }

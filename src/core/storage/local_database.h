@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cloud/firestore_value.h"
+#include "storage/queued_sale.h"
+
+class SqliteConnection;
+
+// The linked account as the till keeps it: the documents as the cloud sent them (so the
+// reading rules of the records apply to them the same way as to a download).
+struct StoredAccount {
+    QString linkId;
+    FirestoreDocument store;
+    FirestoreDocument user;
+    std::vector<FirestoreDocument> products;  // in list order
+    std::vector<FirestoreDocument> orders;    // in list order, this till's own sales included
+};
+
+// The till's local database: one SQLite file in the config folder, in WAL mode with full
+// durability (a committed write survives a power cut). It holds the linked account and the
+// queue of sales not yet in the cloud, and small named values. Nothing else opens the file.
+// Every write is one transaction; every method throws StorageError on failure.
+class LocalDatabase {
+  public:
+    static inline const QString kFileName = QStringLiteral("tallimo.db");
+
+    // What open() found.
+    struct Opened {
+        std::unique_ptr<LocalDatabase> database;
+        // Empty when the file was sound. Otherwise what happened: the damaged file was set
+        // aside (named in the text) and the sales that could be read from it were queued
+        // again in a new file, which holds no account.
+        QString report;
+    };
+    // Opens `folder`/tallimo.db, creating it (and the folder) when missing. A file that is not
+    // a readable database of a known version is set aside and replaced. Throws StorageError
+    // only when no database can be made at all (a read-only folder, a full disk).
+    static Opened open(const QString& folder);
+
+    // Opens or creates exactly `path`; throws StorageError (damaged() for a broken file).
+    explicit LocalDatabase(const QString& path);
+    ~LocalDatabase();
+    LocalDatabase(const LocalDatabase&) = delete;
+    LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+    QString path() const;
+
+    // ---- The linked account ----
+    bool hasAccount() const;
+    std::optional<StoredAccount> account() const;
+    // Replaces the whole account. Orders of sales still in the queue stay listed even when
+    // the download does not have them yet.
+    void saveAccount(const StoredAccount& account);
+    // Forgets the account (logout). The queue is kept.
+    void clearAccount();
+    // Single changes (live updates): a document replaces the one of the same id or is added
+    // at the end.
+    void putProduct(const FirestoreDocument& product);
+    void removeProduct(const QString& productId);
+    void putOrder(const FirestoreDocument& order);
+    void removeOrder(const QString& orderId);
+
+    // ---- The sale queue ----
+    // Records a sale: its queue entry and its order in the account's order list, in one
+    // transaction. Sets `sale.sequence`. A second save of the same order id fails.
+    void saveSale(QueuedSale& sale);
+    // Sales not yet in the cloud (waiting and refused), in the order they were made.
+    std::vector<QueuedSale> unsentSales() const;
+    std::optional<QueuedSale> sale(const QString& orderId) const;
+    // The cloud holds the sale: marks it sent and stores the stock the commit wrote, in one
+    // transaction.
+    void markSent(const QString& orderId, const QList<CommittedStock>& stock);
+    void markRefused(const QString& orderId, const QString& reason);
+    void markWaiting(const QString& orderId);
+
+    // ---- Named values (resume tokens, ...) ----
+    std::optional<QString> value(const QString& key) const;
+    void setValue(const QString& key, const QString& value);
+    void removeValue(const QString& key);
+
+  private:
+    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
+    void putDocument(const char* table, const FirestoreDocument& document);
+    void setState(const QString& orderId, const char* state, const QString& reason);
+
+    std::unique_ptr<SqliteConnection> connection_;
+};
+
+// The JSON text a document is kept as, and back (throws CloudError "INTERNAL" on a bad one).
+QString documentText(const FirestoreDocument& document);
+FirestoreDocument documentFromText(const QString& text);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "cloud/firestore_value.h"
+
+// Units of one product that a sale takes out of stock.
+struct StockDecrement {
+    QString productId;
+    qint64 units = 0;
+};
+
+// A sale as the till keeps it until the cloud has it: the order document exactly as it is
+// sent (under its own id, made on this computer) and the stock it takes.
+struct QueuedSale {
+    enum class State {
+        Waiting,  // not in the cloud yet; the sender keeps trying
+        Sent,     // the cloud holds the order and its stock updates
+        Refused,  // the cloud refused it for good; kept with the reason until retried
+    };
+
+    qint64 sequence = 0;  // the order the sales were made in
+    QString orderId;
+    FirestoreFields order;
+    QList<StockDecrement> decrements;
+    State state = State::Waiting;
+    QString reason;   // why it was refused
+    QString savedAt;  // local date-time text of the cashier's OK
+};
+
+// The stock of one product as the cloud committed it.
+struct CommittedStock {
+    QString productId;
+    QString quantity;
+};

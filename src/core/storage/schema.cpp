@@ -1,0 +1,68 @@
+#include "storage/schema.h"
+
+#include <QString>
+#include <array>
+
+#include "storage/sqlite_connection.h"
+
+namespace {
+// Index i moves a file from version i to version i + 1. Never edit a shipped step: add one.
+constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
+    // 0 -> 1: the linked account, the sale queue and small named values.
+    R"sql(
+    CREATE TABLE account (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        link_id TEXT NOT NULL,
+        store TEXT NOT NULL,
+        user TEXT NOT NULL
+    );
+    CREATE TABLE products (
+        id TEXT PRIMARY KEY,
+        position INTEGER NOT NULL,
+        document TEXT NOT NULL
+    );
+    CREATE TABLE orders (
+        id TEXT PRIMARY KEY,
+        position INTEGER NOT NULL,
+        document TEXT NOT NULL
+    );
+    CREATE TABLE sale_queue (
+        sequence INTEGER PRIMARY KEY AUTOINCREMENT,
+        order_id TEXT NOT NULL UNIQUE,
+        document TEXT NOT NULL,
+        decrements TEXT NOT NULL,
+        state TEXT NOT NULL CHECK (state IN ('waiting', 'sent', 'refused')),
+        reason TEXT NOT NULL DEFAULT '',
+        saved_at TEXT NOT NULL
+    );
+    CREATE INDEX sale_queue_state ON sale_queue (state, sequence);
+    CREATE TABLE key_values (
+        key TEXT PRIMARY KEY,
+        value TEXT NOT NULL
+    );
+    )sql",
+};
+}  // namespace
+
+namespace schema {
+void migrate(SqliteConnection& connection) {
+    const qint64 version = connection.scalar("PRAGMA user_version");
+    if (version > kCurrentVersion) {
+        throw StorageError(QStringLiteral("the local database has schema version %1, newer than "
+                                          "this program's %2")
+                               .arg(version)
+                               .arg(kCurrentVersion),
+                           0);
+    }
+    if (version == kCurrentVersion) {
+        return;
+    }
+    SqliteConnection::Transaction transaction(connection);
+    for (qint64 step = version; step < kCurrentVersion; ++step) {
+        connection.exec(kMigrations[size_t(step)]);
+    }
+    connection.exec(
+        QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion).toUtf8().constData());
+    transaction.commit();
+}
+}  // namespace schema

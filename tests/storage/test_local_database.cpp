@@ -1,0 +1,225 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "storage/local_database.h"
+#include "storage/schema.h"
+#include "storage/sqlite_connection.h"
+
+namespace {
+
+FirestoreDocument document(const QString& collection, const QString& id,
+                           const QString& quantity = QStringLiteral("10")) {
+    FirestoreDocument doc;
+    doc.name = QStringLiteral("projects/p/databases/(default)/documents/%1/%2").arg(collection, id);
+    doc.id = id;
+    doc.fields.insert(QStringLiteral("name"), FirestoreValue::string(id));
+    doc.fields.insert(QStringLiteral("quantity"), FirestoreValue::string(quantity));
+    return doc;
+}
+
+StoredAccount accountWith(std::vector<FirestoreDocument> products,
+                          std::vector<FirestoreDocument> orders = {}) {
+    StoredAccount account;
+    account.linkId = QStringLiteral("link-1");
+    account.store = document(QStringLiteral("store"), QStringLiteral("s1"));
+    account.user = document(QStringLiteral("users"), QStringLiteral("u1"));
+    account.products = std::move(products);
+    account.orders = std::move(orders);
+    return account;
+}
+
+QueuedSale sale(const QString& orderId, const QString& productId, qint64 units) {
+    QueuedSale made;
+    made.orderId = orderId;
+    made.order.insert(QStringLiteral("orderNo"), FirestoreValue::string(QStringLiteral("ORD-1")));
+    made.decrements.append({productId, units});
+    made.savedAt = QStringLiteral("2026-05-01 10:00:00.000");
+    return made;
+}
+
+QStringList ids(const std::vector<FirestoreDocument>& documents) {
+    QStringList list;
+    for (const FirestoreDocument& doc : documents) {
+        list.append(doc.id);
+    }
+    return list;
+}
+
+QStringList orderIds(const std::vector<QueuedSale>& sales) {
+    QStringList list;
+    for (const QueuedSale& queued : sales) {
+        list.append(queued.orderId);
+    }
+    return list;
+}
+
+QString quantityOf(const StoredAccount& account, const QString& productId) {
+    for (const FirestoreDocument& product : account.products) {
+        if (product.id == productId) {
+            return product.fields.value(QStringLiteral("quantity")).toString();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestLocalDatabase : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void aNewFileIsMadeAtTheCurrentSchemaVersionInWalMode() {
+        QTemporaryDir dir;
+        const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
+        QCOMPARE(opened.report, QString());
+        QCOMPARE(opened.database->path(), QDir(dir.path()).filePath(QStringLiteral("tallimo.db")));
+        QVERIFY(!opened.database->hasAccount());
+        SqliteConnection raw(opened.database->path());
+        QCOMPARE(raw.scalar("PRAGMA user_version"), qint64(schema::kCurrentVersion));
+        SqliteStatement mode = raw.prepare("PRAGMA journal_mode");
+        QVERIFY(mode.step());
+        QCOMPARE(mode.text(0), QStringLiteral("wal"));
+    }
+
+    void theAccountAndTheQueueSurviveAReopenInTheirOrder() {
+        QTemporaryDir dir;
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            database->saveAccount(
+                accountWith({document(QStringLiteral("product"), QStringLiteral("b")),
+                             document(QStringLiteral("product"), QStringLiteral("a"))},
+                            {document(QStringLiteral("order"), QStringLiteral("o-cloud"))}));
+            for (const QString& id :
+                 {QStringLiteral("z"), QStringLiteral("m"), QStringLiteral("a")}) {
+                QueuedSale made = sale(id, QStringLiteral("a"), 2);
+                database->saveSale(made);
+                QVERIFY(made.sequence > 0);
+            }
+            database->setValue(QStringLiteral("resume/product"), QStringLiteral("token-1"));
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        const StoredAccount account = *database->account();
+        QCOMPARE(account.linkId, QStringLiteral("link-1"));
+        QCOMPARE(account.store.id, QStringLiteral("s1"));
+        QCOMPARE(ids(account.products), (QStringList{"b", "a"}));
+        // Own sales are listed at once, after the downloaded ones.
+        QCOMPARE(ids(account.orders), (QStringList{"o-cloud", "z", "m", "a"}));
+        const std::vector<QueuedSale> unsent = database->unsentSales();
+        QCOMPARE(orderIds(unsent), (QStringList{"z", "m", "a"}));  // sale order, not id order
+        QCOMPARE(unsent.front().decrements.front().units, qint64(2));
+        QCOMPARE(unsent.front().order.value(QStringLiteral("orderNo")).toString(),
+                 QStringLiteral("ORD-1"));
+        QCOMPARE(database->value(QStringLiteral("resume/product")), QStringLiteral("token-1"));
+    }
+
+    void aSecondSaveOfTheSameOrderIsRefusedAndChangesNothing() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        QueuedSale first = sale(QStringLiteral("o1"), QStringLiteral("a"), 1);
+        database->saveSale(first);
+        QueuedSale again = sale(QStringLiteral("o1"), QStringLiteral("a"), 5);
+        QVERIFY_THROWS_EXCEPTION(StorageError, database->saveSale(again));
+        QCOMPARE(database->unsentSales().size(), size_t(1));
+        QCOMPARE(database->unsentSales().front().decrements.front().units, qint64(1));
+    }
+
+    void stateChangesMoveSalesOutOfAndBackIntoTheQueue() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        database->saveAccount(
+            accountWith({document(QStringLiteral("product"), QStringLiteral("a"))}));
+        for (const QString& id : {QStringLiteral("o1"), QStringLiteral("o2")}) {
+            QueuedSale made = sale(id, QStringLiteral("a"), 3);
+            database->saveSale(made);
+        }
+        database->markSent(QStringLiteral("o1"), {{QStringLiteral("a"), QStringLiteral("7")}});
+        database->markRefused(QStringLiteral("o2"), QStringLiteral("PERMISSION_DENIED (403)"));
+        QCOMPARE(quantityOf(*database->account(), QStringLiteral("a")), QStringLiteral("7"));
+        std::vector<QueuedSale> unsent = database->unsentSales();
+        QCOMPARE(orderIds(unsent), QStringList{"o2"});  // a refused sale is kept
+        QCOMPARE(unsent.front().state, QueuedSale::State::Refused);
+        QCOMPARE(unsent.front().reason, QStringLiteral("PERMISSION_DENIED (403)"));
+        QCOMPARE(database->sale(QStringLiteral("o1"))->state, QueuedSale::State::Sent);
+
+        database->markWaiting(QStringLiteral("o2"));
+        QCOMPARE(database->unsentSales().front().state, QueuedSale::State::Waiting);
+        QCOMPARE(database->unsentSales().front().reason, QString());
+    }
+
+    void aNewDownloadKeepsTheOwnSalesTheCloudHasNotListedYet() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        database->saveAccount(accountWith({}));
+        for (const QString& id : {QStringLiteral("sent"), QStringLiteral("waiting")}) {
+            QueuedSale made = sale(id, QStringLiteral("a"), 1);
+            database->saveSale(made);
+        }
+        database->markSent(QStringLiteral("sent"), {});
+        // The download has the sent sale (as the cloud stores it) and not the waiting one.
+        database->saveAccount(
+            accountWith({}, {document(QStringLiteral("order"), QStringLiteral("sent")),
+                             document(QStringLiteral("order"), QStringLiteral("old"))}));
+        QCOMPARE(ids(database->account()->orders), (QStringList{"sent", "old", "waiting"}));
+
+        database->clearAccount();  // logout
+        QVERIFY(!database->hasAccount());
+        QCOMPARE(database->unsentSales().size(), size_t(1));
+    }
+
+    void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("recovered");
+        QTest::newRow("not a database") << "garbage" << 0;
+        QTest::newRow("pages after the queue overwritten") << "tail" << 2;
+        QTest::newRow("written by a newer program") << "newer" << 2;
+    }
+    void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain() {
+        QFETCH(QString, damage);
+        QFETCH(int, recovered);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("tallimo.db"));
+        if (damage == QLatin1String("garbage")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else {
+            {
+                auto database = LocalDatabase::open(dir.path()).database;
+                for (const QString& id : {QStringLiteral("o1"), QStringLiteral("o2")}) {
+                    QueuedSale made = sale(id, QStringLiteral("a"), 1);
+                    database->saveSale(made);
+                }
+                std::vector<FirestoreDocument> many;
+                for (int i = 0; i < 3000; ++i) {
+                    many.push_back(document(QStringLiteral("product"), QString::number(i)));
+                }
+                database->saveAccount(accountWith(many));
+            }
+            if (damage == QLatin1String("newer")) {
+                SqliteConnection raw(path);
+                raw.exec("PRAGMA user_version = 99");
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                const qint64 size = file.size();
+                QVERIFY(size > 100000);
+                file.seek(size / 2);
+                file.write(QByteArray(int(size - size / 2), '\x5a'));
+            }
+        }
+        const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
+        QVERIFY(opened.report.contains(QStringLiteral("set aside")));
+        QVERIFY(opened.report.contains(QStringLiteral("%1 unsent sale(s)").arg(recovered)));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("tallimo.db.damaged-*")}).size() >= 1,
+                 true);
+        QVERIFY(!opened.database->hasAccount());  // downloaded again
+        QCOMPARE(int(opened.database->unsentSales().size()), recovered);
+        // The new file is sound: it opens again without a report.
+        const QString again = LocalDatabase::open(dir.path()).report;
+        QCOMPARE(again, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalDatabase)
+#include "test_local_database.moc"
