@@ -52,3 +52,9 @@ std::unique_ptr<FirestoreClient> adminClient(const QString& project) {
 }
 
 }  // namespace security
+
+namespace security {
+QString authEmulatorHost() {
+    return qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
+}
+}  // namespace security
