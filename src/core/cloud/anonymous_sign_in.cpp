@@ -104,7 +104,9 @@ void AnonymousSignIn::tokenRefused(const QString& token) {
 
 QCoro::Task<QString> AnonymousSignIn::accountId() {
     if (localId_.isEmpty() || !hasAccount()) {
-        co_await accessToken();
+        // Kept in a local: GCC 12 destroys an unused co_await result twice.
+        const QString token = co_await accessToken();
+        Q_UNUSED(token);
     }
     QString id = localId_;
     co_return id;

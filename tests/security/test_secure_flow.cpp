@@ -1,0 +1,173 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "auth/link_binding.h"
+#include "auth/linking_session.h"
+#include "auth/mobile_syncer.h"
+#include "checkout/payment_session.h"
+#include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "fake_tray_icon.h"
+#include "helpers/device_connection_helper.h"
+#include "helpers/methods.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "models/cart_item_model.h"
+#include "navigation/widget_navigator.h"
+#include "preferences/local_preferences.h"
+#include "run_task.h"
+#include "security_fixture.h"
+#include "views/dashboard/anchor.h"
+
+using emulator::str;
+
+namespace {
+
+// The phone's part, by the companion tool with the emulator's administrator access.
+bool companion(const QString& project, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALLIMO_FIRESTORE_PROJECT"), project);
+    process.setProcessEnvironment(environment);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("tallimo-companion"),
+                  arguments);
+    process.waitForFinished(120000);
+    if (process.exitCode() != 0)
+        qWarning().noquote() << process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString accountIdIn(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("account.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("localId").toString();
+}
+
+}  // namespace
+
+// A till's whole day against a project with the shipped rules loaded: linked by the owner or
+// by the cashier, it downloads the store, sells, reprints and logs out, with no access beyond
+// what its link grants.
+class TestSecureFlow : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void aTillsDayWithTheRulesOn_data() {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("owner") << QStringLiteral("owner");
+        QTest::newRow("cashier") << QStringLiteral("cashier");
+    }
+    void aTillsDayWithTheRulesOn() {
+        QFETCH(QString, user);
+        REQUIRE_EMULATORS();
+        ScopedConfigDir config;
+        const QString project = emulator::freshProjectId(QStringLiteral("flow"));
+        ScopedEnv projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8());
+        const QString receipts = QDir(config.path()).filePath(QStringLiteral("receipts.bin"));
+        ScopedEnv printer("TALLIMO_PRINTER", "file:" + receipts.toUtf8());
+        QVERIFY(security::loadRules(project, security::shippedRules()));
+        std::unique_ptr<FirestoreClient> phone = security::adminClient(project);
+        QVERIFY(companion(project, {QStringLiteral("seed-demo")}));
+        const QString userId =
+            user == "owner" ? QStringLiteral("demo-owner") : QStringLiteral("demo-cashier");
+
+        // The till shows its code once the code is registered to its account.
+        auto tray = std::make_shared<FakeTrayIcon>();
+        auto startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                                 Startup::Platform{tray, nullptr});
+        auto* app = qobject_cast<MyApp*>(startup->window().root());
+        MobileSyncer* syncer = app->navigator().currentRoot()->findChild<MobileSyncer*>();
+        QVERIFY(syncer);
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().code(), 10000);
+        const QString code = *syncer->session().code();
+        const QString account = accountIdIn(config.path());
+        QVERIFY(!account.isEmpty());
+        const FirestoreDocument registration =
+            runTask(phone->get(LinkBinding::kRegistrations, code));
+        QCOMPARE(registration.field("uid")->toString(), account);
+        syncer->session().download().setShellDelay(std::chrono::milliseconds(100));
+
+        // The phone links it; the till finds the link, marks it and downloads the store.
+        QVERIFY(companion(project, {QStringLiteral("link"), code, QStringLiteral("--user"), user}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(app->navigator().currentRoot()), 15000);
+        const std::vector<FirestoreDocument> links =
+            runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code)));
+        QCOMPARE(links.size(), size_t(1));
+        QTRY_VERIFY(runTask(phone->get(LinkingSession::kLinkedDevices, links.front().id))
+                        .field("isConnected")
+                        ->toBool());
+        QCOMPARE(Registry::get<UserController>().user.value()->user, userId);
+        QVERIFY(!Registry::get<ProductsController>().products.value().isEmpty());
+        // The owner sees every sale of the store, the cashier only their own.
+        QList<FieldFilter> visible{{"storeId", str("demo-store")}};
+        if (user == "cashier")
+            visible.append({"user", str(userId)});
+        const size_t expected = runTask(phone->query("order", visible)).size();
+        QVERIFY(expected > 0);
+        QCOMPARE(size_t(Registry::get<OrdersController>().orders.value().size()), expected);
+
+        // A sale: the order in the till's user's name and the stock one lower.
+        ProductPtr sold;
+        for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
+            if (product->quantity.toLongLong() > 0) {
+                sold = product;
+                break;
+            }
+        }
+        QVERIFY(sold);
+        const qint64 stockBefore = sold->quantity.toLongLong();
+        const double price = sold->price.toDouble();
+        Registry::get<CartController>().addToCart(
+            std::make_shared<CartItemModel>(CartItemModel{sold, 1, price, 0, QStringLiteral("1")}));
+        const int ordersBefore =
+            int(runTask(phone->query("order", {{"storeId", str("demo-store")}})).size());
+        std::shared_ptr<PaymentSession> payment = PaymentSession::create(price, 0, price);
+        payment->cashController()->setText(QString::number(price + 1));
+        QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
+        payment->confirm();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.front().front().toBool());
+        QTRY_COMPARE(runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+                     QString::number(stockBefore - 1));
+        const std::vector<FirestoreDocument> all =
+            runTask(phone->query("order", {{"storeId", str("demo-store")}}));
+        QCOMPARE(int(all.size()), ordersBefore + 1);
+
+        // A reprint from the sales history.
+        const OrderPtr reprinted = Registry::get<OrdersController>().orders.value().front();
+        PrinterBluetoothHelper printerHelper;
+        QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
+        QVERIFY(QFileInfo(receipts).size() > 0);
+
+        // Logout: the link, the grant and the registration go, and with them the account here;
+        // the next code belongs to a new account.
+        Methods methods;
+        runTask(methods.logout());
+        QVERIFY(runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code))).empty());
+        QVERIFY(!runTask(phone->batchGet({{LinkBinding::kGrants, account}})).front().exists);
+        QVERIFY(!runTask(phone->batchGet({{LinkBinding::kRegistrations, code}})).front().exists);
+        auto* linking = qobject_cast<MobileSyncer*>(app->navigator().currentRoot());
+        QVERIFY(linking);
+        QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 10000);
+        QVERIFY(*linking->session().code() != code);
+        const QString nextAccount = accountIdIn(config.path());
+        QVERIFY(!nextAccount.isEmpty());
+        QVERIFY(nextAccount != account);
+    }
+};
+
+QTEST_MAIN(TestSecureFlow)
+#include "test_secure_flow.moc"
