@@ -207,7 +207,9 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
     const auto read = connect(raw, &QNetworkReply::readyRead, raw,
                               [raw, &answer] { answer.body.append(raw->readAll()); });
     if (!raw->isFinished()) {
+        ++pendingRequests_;
         co_await qCoro(raw).waitForFinished();
+        --pendingRequests_;
     }
     disconnect(reserve);
     disconnect(read);

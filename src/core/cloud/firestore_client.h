@@ -90,6 +90,9 @@ class FirestoreClient : public QObject {
     ~FirestoreClient() override;
 
     const FirestoreConfig& config() const { return config_; }
+    // Requests sent and not yet answered. A caller still waiting when the client is destroyed
+    // is never resumed, so whoever ends the client's life waits for this to reach zero first.
+    int pendingRequests() const { return pendingRequests_; }
 
     // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
     // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
@@ -162,4 +165,5 @@ class FirestoreClient : public QObject {
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
     std::shared_ptr<AccessTokenSource> tokens_;
+    int pendingRequests_ = 0;
 };
