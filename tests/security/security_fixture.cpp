@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
 
@@ -51,10 +52,40 @@ std::unique_ptr<FirestoreClient> adminClient(const QString& project) {
     return client;
 }
 
+TcpRelay::TcpRelay(QString target) : target_(std::move(target)) {
+    // A free port: take one, then let it go until the network "comes back".
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    port_ = probe.serverPort();
+    probe.close();
+    connect(&server_, &QTcpServer::newConnection, this, &TcpRelay::relay);
+}
+
+bool TcpRelay::open() {
+    return server_.listen(QHostAddress::LocalHost, port_);
+}
+
+void TcpRelay::relay() {
+    while (QTcpSocket* incoming = server_.nextPendingConnection()) {
+        auto* outgoing = new QTcpSocket(incoming);
+        const QString host = target_.section(QLatin1Char(':'), 0, 0);
+        const quint16 port = target_.section(QLatin1Char(':'), 1).toUShort();
+        connect(incoming, &QTcpSocket::readyRead, outgoing,
+                [incoming, outgoing] { outgoing->write(incoming->readAll()); });
+        connect(outgoing, &QTcpSocket::connected, outgoing,
+                [incoming, outgoing] { outgoing->write(incoming->readAll()); });
+        connect(outgoing, &QTcpSocket::readyRead, incoming,
+                [incoming, outgoing] { incoming->write(outgoing->readAll()); });
+        connect(outgoing, &QTcpSocket::disconnected, incoming, &QTcpSocket::disconnectFromHost);
+        connect(incoming, &QTcpSocket::disconnected, incoming, &QObject::deleteLater);
+        outgoing->connectToHost(host, port);
+    }
+}
+
 }  // namespace security
 
 namespace security {
 QString authEmulatorHost() {
-    return qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
+    return qEnvironmentVariable("TALLIMO_TEST_AUTH_EMULATOR_HOST");
 }
 }  // namespace security

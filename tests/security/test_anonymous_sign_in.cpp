@@ -133,8 +133,8 @@ class TestAnonymousSignIn : public QObject {
         QVERIFY(after != before);
     }
 
-    // An account the service no longer knows (deleted in the console, say) is dropped, and the
-    // next attempt makes a new one; no network is only a failure of this attempt.
+    // An account the service no longer knows (deleted in the console, say) is dropped for a new
+    // one at once; no network is only a failure of this attempt.
     void refusedAccountAndNoNetwork() {
         REQUIRE_EMULATORS();
         {
@@ -143,9 +143,10 @@ class TestAnonymousSignIn : public QObject {
             file.write(R"({"localId":"gone","refreshToken":"no-such-token"})");
         }
         AnonymousSignIn signIn(config(), clock_, &network_);
-        QCOMPARE(statusOf(signIn.accessToken()), QStringLiteral("UNAUTHENTICATED"));
-        QVERIFY(!QFile::exists(config().accountFile));
-        QVERIFY(runTask(signIn.accountId()) != QStringLiteral("gone"));
+        QCOMPARE(statusOf(signIn.accessToken()), QString());
+        const QString account = runTask(signIn.accountId());
+        QVERIFY(account != QStringLiteral("gone"));
+        QCOMPARE(readJson(config().accountFile).value("localId").toString(), account);
 
         SignInConfig offline = config();
         offline.emulatorHost = QStringLiteral("127.0.0.1:1");

@@ -14,6 +14,7 @@
 #include "auth/linking_session.h"
 #include "auth/mobile_syncer.h"
 #include "checkout/payment_session.h"
+#include "cloud/anonymous_sign_in.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -57,6 +58,60 @@ QString accountIdIn(const QString& folder) {
     return QJsonDocument::fromJson(file.readAll()).object().value("localId").toString();
 }
 
+// A till started with sign-in against its own project with the shipped rules, and the phone
+// of its store.
+struct SignedInTill {
+    ScopedConfigDir config;
+    QString project;
+    ScopedEnv projectEnv;
+    ScopedEnv authEnv;
+    ScopedEnv printerEnv;
+    std::unique_ptr<FirestoreClient> phone;
+    std::shared_ptr<FakeTrayIcon> tray = std::make_shared<FakeTrayIcon>();
+    std::unique_ptr<Startup> startup;
+
+    SignedInTill(const QString& purpose, const QString& authHost)
+        : project(emulator::freshProjectId(purpose)),
+          projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()),
+          authEnv("FIREBASE_AUTH_EMULATOR_HOST", authHost.toUtf8()),
+          printerEnv("TALLIMO_PRINTER", "file:" + receipts().toUtf8()),
+          phone(security::adminClient(project)) {}
+    ~SignedInTill() {
+        // A request the test no longer watches may still wait for its answer.
+        if (startup && !QTest::qWaitFor([] { return idle(); }, 10000))
+            qWarning("a request of the finished test is still unanswered");
+    }
+    static bool idle() {
+        auto* signIn = Registry::current().find<AnonymousSignIn>();
+        return Registry::get<FirestoreClient>().pendingRequests() == 0 &&
+               (!signIn || !signIn->isSigningIn());
+    }
+
+    void start() {
+        startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                            Startup::Platform{tray, nullptr});
+    }
+    WidgetNavigator& navigator() {
+        return qobject_cast<MyApp*>(startup->window().root())->navigator();
+    }
+    MobileSyncer* syncer() {
+        QWidget* root = navigator().currentRoot();
+        if (auto* alone = qobject_cast<MobileSyncer*>(root))
+            return alone;
+        return root ? root->findChild<MobileSyncer*>() : nullptr;
+    }
+    QString receipts() const {
+        return QDir(config.path()).filePath(QStringLiteral("receipts.bin"));
+    }
+    QString accountId() const { return accountIdIn(config.path()); }
+    // The account the phone's view of the database has the code registered to.
+    QString registeredTo(const QString& code) {
+        const std::vector<FirestoreDocument> found =
+            runTask(phone->batchGet({{LinkBinding::kRegistrations, code}}));
+        return found.front().exists ? found.front().field("uid")->toString() : QString();
+    }
+};
+
 }  // namespace
 
 // A till's whole day against a project with the shipped rules loaded: linked by the owner or
@@ -73,36 +128,28 @@ class TestSecureFlow : public QObject {
     void aTillsDayWithTheRulesOn() {
         QFETCH(QString, user);
         REQUIRE_EMULATORS();
-        ScopedConfigDir config;
-        const QString project = emulator::freshProjectId(QStringLiteral("flow"));
-        ScopedEnv projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8());
-        const QString receipts = QDir(config.path()).filePath(QStringLiteral("receipts.bin"));
-        ScopedEnv printer("TALLIMO_PRINTER", "file:" + receipts.toUtf8());
+        SignedInTill till(QStringLiteral("flow"), security::authEmulatorHost());
+        const QString& project = till.project;
+        FirestoreClient* phone = till.phone.get();
         QVERIFY(security::loadRules(project, security::shippedRules()));
-        std::unique_ptr<FirestoreClient> phone = security::adminClient(project);
         QVERIFY(companion(project, {QStringLiteral("seed-demo")}));
         const QString userId =
             user == "owner" ? QStringLiteral("demo-owner") : QStringLiteral("demo-cashier");
 
         // The till shows its code once the code is registered to its account.
-        auto tray = std::make_shared<FakeTrayIcon>();
-        auto startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
-                                                 Startup::Platform{tray, nullptr});
-        auto* app = qobject_cast<MyApp*>(startup->window().root());
-        MobileSyncer* syncer = app->navigator().currentRoot()->findChild<MobileSyncer*>();
+        till.start();
+        MobileSyncer* syncer = till.syncer();
         QVERIFY(syncer);
         QTRY_VERIFY_WITH_TIMEOUT(syncer->session().code(), 10000);
         const QString code = *syncer->session().code();
-        const QString account = accountIdIn(config.path());
+        const QString account = till.accountId();
         QVERIFY(!account.isEmpty());
-        const FirestoreDocument registration =
-            runTask(phone->get(LinkBinding::kRegistrations, code));
-        QCOMPARE(registration.field("uid")->toString(), account);
+        QCOMPARE(till.registeredTo(code), account);
         syncer->session().download().setShellDelay(std::chrono::milliseconds(100));
 
         // The phone links it; the till finds the link, marks it and downloads the store.
         QVERIFY(companion(project, {QStringLiteral("link"), code, QStringLiteral("--user"), user}));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(app->navigator().currentRoot()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
         const std::vector<FirestoreDocument> links =
             runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code)));
         QCOMPARE(links.size(), size_t(1));
@@ -150,7 +197,7 @@ class TestSecureFlow : public QObject {
         const OrderPtr reprinted = Registry::get<OrdersController>().orders.value().front();
         PrinterBluetoothHelper printerHelper;
         QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
-        QVERIFY(QFileInfo(receipts).size() > 0);
+        QVERIFY(QFileInfo(till.receipts()).size() > 0);
 
         // Logout: the link, the grant and the registration go, and with them the account here;
         // the next code belongs to a new account.
@@ -158,14 +205,58 @@ class TestSecureFlow : public QObject {
         runTask(methods.logout());
         QVERIFY(runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code))).empty());
         QVERIFY(!runTask(phone->batchGet({{LinkBinding::kGrants, account}})).front().exists);
-        QVERIFY(!runTask(phone->batchGet({{LinkBinding::kRegistrations, code}})).front().exists);
-        auto* linking = qobject_cast<MobileSyncer*>(app->navigator().currentRoot());
+        QVERIFY(till.registeredTo(code).isEmpty());
+        auto* linking = qobject_cast<MobileSyncer*>(till.navigator().currentRoot());
         QVERIFY(linking);
         QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 10000);
         QVERIFY(*linking->session().code() != code);
-        const QString nextAccount = accountIdIn(config.path());
+        const QString nextAccount = till.accountId();
         QVERIFY(!nextAccount.isEmpty());
         QVERIFY(nextAccount != account);
+        QCOMPARE(till.registeredTo(*linking->session().code()), nextAccount);
+    }
+
+    // No network at start: the till opens on its linking screen without a code it could not
+    // register, and signs in, registers and shows it once the network is back.
+    void theTillSignsInOnceTheNetworkIsBack() {
+        REQUIRE_EMULATORS();
+        security::TcpRelay network(security::authEmulatorHost());
+        SignedInTill till(QStringLiteral("offline"), network.host());
+        QVERIFY(security::loadRules(till.project, security::shippedRules()));
+        till.start();
+        MobileSyncer* syncer = till.syncer();
+        QVERIFY(syncer);
+        QTest::qWait(1000);
+        QVERIFY(!syncer->session().code());
+        QVERIFY(till.accountId().isEmpty());
+
+        QVERIFY(network.open());
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().code(), 3 * LinkingSession::kRegisterRetryMs);
+        QVERIFY(!till.accountId().isEmpty());
+        QCOMPARE(till.registeredTo(*syncer->session().code()), till.accountId());
+    }
+
+    // The stored code is registered to an account this till no longer has (its sign-in file
+    // was lost): the till shows a new code of its new account instead of one it cannot use.
+    void aCodeOfAnotherAccountIsReplaced() {
+        REQUIRE_EMULATORS();
+        SignedInTill till(QStringLiteral("lost"), security::authEmulatorHost());
+        QVERIFY(security::loadRules(till.project, security::shippedRules()));
+        till.start();
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 10000);
+        const QString code = *till.syncer()->session().code();
+        const QString account = till.accountId();
+        Registry::get<LocalPreferences>().flushed().waitForFinished();
+        till.startup.reset();
+        QVERIFY(QFile::remove(QDir(till.config.path()).filePath(QStringLiteral("account.json"))));
+
+        till.start();
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 10000);
+        const QString next = *till.syncer()->session().code();
+        QVERIFY(next != code);
+        QCOMPARE(till.registeredTo(code), account);
+        QVERIFY(till.accountId() != account);
+        QCOMPARE(till.registeredTo(next), till.accountId());
     }
 };
 

@@ -144,8 +144,7 @@ class TestLinking : public QObject {
         till.start();
         const QString code = till.deviceId();
         QCOMPARE(code.size(), 36);
-        // Shown once it is registered to the till's account (at once without sign-in).
-        QTRY_COMPARE(till.syncer()->session().code().value_or(QString()), code);
+        QCOMPARE(till.syncer()->session().code().value_or(QString()), code);
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
         QVERIFY(!till.syncer()->session().found());
         QVERIFY(till.syncer()->session().isSearching());
@@ -154,7 +153,6 @@ class TestLinking : public QObject {
         till.startup.reset();
         till.start();
         QCOMPARE(till.deviceId(), code);
-        QTRY_VERIFY(till.syncer()->session().code());
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
     }
 
@@ -226,7 +224,6 @@ class TestLinking : public QObject {
         const QString after = till.deviceId();
         QVERIFY(!after.isEmpty());
         QVERIFY(after != before);
-        QTRY_VERIFY(linking->session().code());
         QCOMPARE(decodeQr(*linking->qrCode()), after);
 
         // The tray still answers on the lone linking screen.

@@ -124,7 +124,7 @@ void AnonymousSignIn::signOut() {
 
 QCoro::Task<> AnonymousSignIn::obtainToken() {
     const int generation = generation_;
-    const bool renewing = hasAccount();
+    bool renewing = hasAccount();
     QJsonObject answer;
     if (renewing) {
         QUrl url = config_.refreshUrl();
@@ -136,15 +136,16 @@ QCoro::Task<> AnonymousSignIn::obtainToken() {
             if (error.status() != QStringLiteral("UNAUTHENTICATED") || generation != generation_) {
                 throw;
             }
-            // The account was deleted or disabled: a new one is made by the next attempt; the
-            // till must then be linked again, as the database knows it by its account.
+            // The account was deleted or disabled: a new one is made at once; the till must
+            // then be linked again, as the database knows it by its account.
             qCWarning(lcAuth).noquote()
                 << "The till's account was refused (" + error.message() +
                        "); it signs in with a new account and must be linked again";
             forget();
-            throw;
+            renewing = false;
         }
-    } else {
+    }
+    if (!renewing) {
         QUrl url = config_.signUpUrl();
         QByteArray type = QByteArrayLiteral("application/json");
         QByteArray body = signUpBody();

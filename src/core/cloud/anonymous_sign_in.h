@@ -38,6 +38,8 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     QCoro::Task<QString> accountId();
     // An account is kept, from an earlier run or this one.
     bool hasAccount() const { return !refreshToken_.isEmpty(); }
+    // A sign-in or renewal is under way (whoever ends this object's life waits for it).
+    bool isSigningIn() const { return busy_; }
     // At logout: forgets the account, in memory and on disk. The next request makes a new one.
     void signOut();
 
