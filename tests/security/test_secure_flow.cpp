@@ -176,13 +176,13 @@ class TestSecureFlow : public QObject {
         }
         QVERIFY(sold);
         const qint64 stockBefore = sold->quantity.toLongLong();
-        const double price = sold->price.toDouble();
-        Registry::get<CartController>().addToCart(
-            std::make_shared<CartItemModel>(CartItemModel{sold, 1, price, 0, QStringLiteral("1")}));
+        const Money price = Money::parse(sold->price).value_or(Money::whole(1));
+        Registry::get<CartController>().addToCart(std::make_shared<CartItemModel>(
+            CartItemModel{sold, 1, price, Money(), QStringLiteral("1")}));
         const int ordersBefore =
             int(runTask(phone->query("order", {{"storeId", str("demo-store")}})).size());
-        std::shared_ptr<PaymentSession> payment = PaymentSession::create(price, 0, price);
-        payment->cashController()->setText(QString::number(price + 1));
+        std::shared_ptr<PaymentSession> payment = PaymentSession::create(price, Money(), price);
+        payment->cashController()->setText((price + Money::whole(1)).text());
         QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
         payment->confirm();
         QVERIFY(finished.wait(30000));
