@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "sync/retry_backoff.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
+#include "sync/retry_backoff.h"
 
 // The till's live view of the database: one Listen stream with any number of targets, kept
 // open for as long as the client runs. It reconnects with the SDKs' backoff whenever the
@@ -51,6 +51,7 @@ class ListenClient : public QObject {
     void start();
     void stop();
 
+    const FirestoreConfig& config() const { return config_; }
     State state() const { return state_; }
     // Why the last stream ended ("UNAVAILABLE: failed to connect ..."); empty while it holds.
     const QString& lastError() const { return lastError_; }

@@ -23,6 +23,7 @@
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
+#include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -74,6 +75,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     // The one cloud database client of the process.
     registry.put(std::make_shared<FirestoreClient>(firestore));
+    // What the phone and the other tills change reaches this till while it is linked.
+    registerLiveUpdates(registry, firestore, folder);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
