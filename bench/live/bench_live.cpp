@@ -68,6 +68,14 @@ FirestoreFields productFields(int i, const QString& price) {
             {"cost", str("1")}};
 }
 
+FirestoreFields userFields() {
+    return {{"email", FirestoreValue::string("email")},
+            {"displayName", FirestoreValue::string("Bench")},
+            {"photo", FirestoreValue::string("")},
+            {"datetime", FirestoreValue::string("")},
+            {"isAdmin", FirestoreValue::boolean(false)}};
+}
+
 FirestoreFields storeFields() {
     FirestoreFields fields;
     for (const char* field :
@@ -169,10 +177,7 @@ int main(int argc, char** argv) {
     {
         FirestoreClient rest(config);
         await(rest.create("store", "s1", storeFields()));
-        await(rest.create("users", "u1",
-                          {{"email", FirestoreValue::string("email")},
-                           {"displayName", FirestoreValue::string("Bench")},
-                           {"photo", FirestoreValue::string("")}}));
+        await(rest.create("users", "u1", userFields()));
         await(rest.create("linked_devices", "L1", {{"linked_id", FirestoreValue::string("d")}}));
         const int small = 100;
         seedProducts(rest, small, "10");
@@ -221,10 +226,7 @@ int main(int argc, char** argv) {
         QStringLiteral("bench-live-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     FirestoreClient rest(config);
     await(rest.create("store", "s1", storeFields()));
-    await(rest.create("users", "u1",
-                      {{"email", FirestoreValue::string("email")},
-                       {"displayName", FirestoreValue::string("Bench")},
-                       {"photo", FirestoreValue::string("")}}));
+    await(rest.create("users", "u1", userFields()));
     await(rest.create("linked_devices", "L1", {{"linked_id", FirestoreValue::string("d")}}));
     seedProducts(rest, productCount, "10");
     const QString path = folder.filePath("restart.db");
