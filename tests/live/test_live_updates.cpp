@@ -152,7 +152,7 @@ class TestLiveUpdates : public QObject {
 
         // A cart line made before the change keeps its price and sees the new stock.
         const ProductPtr soap = productById(till.products, "p1");
-        const CartItemModel line{soap, 1, soap->price.toDouble(), 0, QString()};
+        const CartItemModel line{soap, 1, *Money::parse(soap->price), Money(), QString()};
 
         runTask(rest_->update(
             "product", "p1",
@@ -167,7 +167,7 @@ class TestLiveUpdates : public QObject {
         QCOMPARE(productById(till.products, "p1"), soap);  // the same record
         QCOMPARE(soap->name, QStringLiteral("Soap XL"));
         QCOMPARE(soap->quantity, QStringLiteral("0"));
-        QCOMPARE(line.price, 10.0);
+        QCOMPARE(line.price.text(), QStringLiteral("10.0"));  // the price it was added with
         QTRY_VERIFY_WITH_TIMEOUT(productById(till.products, "p31"), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!productById(till.products, "p2"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(till.orders.orders.value().size(), 2, kWait);
