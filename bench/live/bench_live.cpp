@@ -3,7 +3,9 @@
 //     holder, over `writes` writes (median, 99th percentile), beside one REST round trip (a
 //     read of one document) measured in the same run;
 //  2. the documents a restart reads with nothing changed and with 1 % of the products
-//     changed: counted from the answers of the stream, and those that changed something.
+//     changed: counted from the answers of the stream, and those that changed something;
+//  3. the same write on the large store (the emulator answers every change of a query with
+//     the whole query, so this grows with the catalogue there; the service sends one document).
 //
 //   bench_live [writes=100] [products=20000]
 #include <QCoreApplication>
@@ -247,5 +249,37 @@ int main(int argc, char** argv) {
     await(rest.commit(updates));
     restart(config, path,
             qPrintable(QStringLiteral("%1 of %2 products changed").arg(changed).arg(productCount)));
+
+    // ---- 3. one change on the large store: the emulator sends the whole query again ----
+    {
+        Till till(config, path);
+        const StoredAccount stored = *till.database.account();
+        QList<ProductPtr> list;
+        for (const FirestoreDocument& document : stored.products) {
+            list.append(productFromDocument(document));
+        }
+        till.products.products.set(list);
+        int current = 0;
+        QObject::connect(&till.client, &ListenClient::targetCurrent, [&current] { ++current; });
+        till.live.begin(LiveAccount::fromStored(stored));
+        waitUntil([&] { return current >= 5; });
+        const ProductPtr product = list.last();
+        std::vector<double> latencies;
+        for (int i = 0; i < 10; ++i) {
+            const QString price = QStringLiteral("%1.25").arg(200 + i);
+            QElapsedTimer timer;
+            timer.start();
+            await(rest.update("product", product->productId,
+                              {{"price", FirestoreValue::string(price)}}));
+            if (!waitUntil([&] { return product->price == price; }, 60000)) {
+                std::fprintf(stderr, "a write to the large store never arrived\n");
+                return 1;
+            }
+            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("write -> holders, 10 writes, %d products: median %.0f ms, worst %.0f ms\n",
+                    productCount, percentile(latencies, 0.5), percentile(latencies, 1.0));
+        till.live.end();
+    }
     return 0;
 }

@@ -100,6 +100,7 @@ LiveUpdates::LiveUpdates(ListenClient& client, LocalDatabase& database, StoreCon
     connect(&client_, &ListenClient::documentRemoved, this, &LiveUpdates::onDocumentRemoved);
     connect(&client_, &ListenClient::targetCurrent, this, &LiveUpdates::onTargetCurrent);
     connect(&client_, &ListenClient::resumePointChanged, this, &LiveUpdates::onResumePoint);
+    connect(&client_, &ListenClient::existenceFilter, this, &LiveUpdates::onExistenceFilter);
 }
 
 LiveUpdates::~LiveUpdates() = default;
@@ -329,6 +330,22 @@ void LiveUpdates::onResumePoint(int targetId, const QByteArray& token, const QSt
         resumeKey(targetId),
         QString::fromUtf8(QJsonDocument(point).toJson(QJsonDocument::Compact)));
     scheduleFlush();
+}
+
+void LiveUpdates::onExistenceFilter(int targetId, int count) {
+    // After a resume the service may only say how many documents match; when that is not
+    // what this till holds, something was deleted meanwhile: read the query whole.
+    qsizetype held = -1;
+    if (targetId == kProductsTarget) {
+        held = account_.productVersions.size();
+    } else if (targetId == kOrdersTarget) {
+        held = account_.orderVersions.size();
+    }
+    if (held >= 0 && held != count) {
+        qCInfo(lcSync) << "Live updates: target" << targetId << "holds" << held << "of" << count
+                       << "documents; reading it whole";
+        client_.readAgain(targetId);
+    }
 }
 
 void LiveUpdates::putProduct(const FirestoreDocument& document) {

@@ -81,6 +81,7 @@ class LiveUpdates : public QObject {
     void onDocumentRemoved(const QString& name, const QList<int>& targetIds);
     void onTargetCurrent(int targetId, bool fullRead, const QSet<QString>& names);
     void onResumePoint(int targetId, const QByteArray& token, const QString& readTime);
+    void onExistenceFilter(int targetId, int count);
     void putProduct(const FirestoreDocument& document);
     void removeProduct(const QString& id);
     void putOrder(const FirestoreDocument& document);
