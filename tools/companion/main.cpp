@@ -146,6 +146,10 @@ int main(int argc, char** argv) {
             "no project: pass --project ID or set TALLIMO_FIRESTORE_PROJECT (see --help)"));
     const FirestoreConfig config = FirestoreConfig::fromSettings(settings);
     FirestoreClient client(config);
+    // The phone's part: against the emulator with its administrator access, which the access
+    // rules do not apply to (the mobile app has rules of its own in a real project).
+    if (config.usesEmulator())
+        client.setAccessTokens(std::make_shared<FixedAccessToken>(QStringLiteral("owner")));
 
     if (command == QStringLiteral("seed-demo")) {
         const QString url = takeOption(arguments, QStringLiteral("--images-url"))

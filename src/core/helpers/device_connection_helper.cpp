@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "auth/link_binding.h"
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
@@ -55,6 +56,9 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     QString linkCollection = QStringLiteral("linked_devices");
     const FirestoreDocument linkDocument = co_await client.get(linkCollection, linkId);
     const LinkTarget link = linkFromDocument(linkDocument);
+    // The database lets the till at its store and user only through the grant of the link.
+    LinkBinding binding = LinkBinding::current();
+    co_await binding.grantFromLink(linkDocument);
     QString storeCollection = QStringLiteral("store");
     const FirestoreDocument storeDocument = co_await client.get(storeCollection, link.storeId);
     QString userCollection = QStringLiteral("users");

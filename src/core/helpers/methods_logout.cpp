@@ -1,5 +1,6 @@
 #include <qcorofuture.h>
 
+#include "auth/link_binding.h"
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
@@ -30,6 +31,9 @@ QCoro::Task<> Methods::logout() {
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
         co_return;
     }
+    // The link is gone: so are the till's grant, its code's registration and its account.
+    LinkBinding binding = LinkBinding::current();
+    co_await binding.release(deviceId);
     const QString key = LocalPreferences::kDeviceId;
     co_await preferences.remove(key);
     Registry::get<Navigator>().replaceRoot(Navigator::kLinkingRoot);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
 #include "controllers/orders_controller.h"
@@ -42,8 +43,11 @@ void registerLiveUpdates(Registry& registry, const FirestoreConfig& config, cons
             return;
         }
     }
-    // Anonymous sign-in adds its token to every call once it exists; until then none.
-    ListenClient& client = registry.put(std::make_shared<ListenClient>(config));
+    // The stream is signed like every REST request (the till's anonymous account, when the
+    // settings enable it).
+    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+    ListenClient& client =
+        registry.put(std::make_shared<ListenClient>(config, cloud.accessTokens()));
     LiveUpdates& live = registry.put(std::make_shared<LiveUpdates>(
         client, *database, Registry::get<StoreController>(), Registry::get<UserController>(),
         Registry::get<ProductsController>(), Registry::get<OrdersController>()));

@@ -1,5 +1,6 @@
 #include "views/dashboard/sub_pages/dashboard.h"
 
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -112,6 +113,15 @@ void Dashboard::redrawInner() {
         tiles_->reload();
     }
     keyboard_->setVisible(ui.isKeyboardVisible.value());
+}
+
+void Dashboard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cart_->tapPay();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Dashboard::showEvent(QShowEvent* event) {
