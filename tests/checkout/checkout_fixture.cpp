@@ -106,7 +106,12 @@ CheckoutFixture::CheckoutFixture(const QString& purpose)
     Registry::get<StoreController>().store.set(store);
 }
 
-CheckoutFixture::~CheckoutFixture() = default;
+CheckoutFixture::~CheckoutFixture() {
+    // A stock transaction begun by the last opening may still wait for its answer.
+    if (!QTest::qWaitFor([this] { return reader_->pendingRequests() == 0; }, 5000)) {
+        qWarning("a request of the finished test is still unanswered");
+    }
+}
 
 ProductPtr CheckoutFixture::addProduct(const QString& id, const QString& quantity) {
     emulator::seed(*reader_, QStringLiteral("product"), id,

@@ -10,6 +10,7 @@
 #include "styles/colors.h"
 #include "views/home/day_view_calendar.h"
 #include "views/home/home.h"
+#include "views/home/low_stock_list.h"
 
 using fixtures::order;
 using fixtures::product;
@@ -148,6 +149,32 @@ class TestHomePage : public QObject {
                 QCOMPARE(label->textFormat(), Qt::PlainText);
             }
         }
+    }
+
+    void listsTheProductsAtOrBelowTheLowStockThreshold() {
+        PageFixture fixture(noon());
+        const auto stocked = [](const QString& name, const QString& quantity) {
+            ProductPtr each = product(QStringLiteral("Food"));
+            each->productId = name;
+            each->name = name;
+            each->quantity = quantity;
+            return each;
+        };
+        const ProductPtr soap = stocked("Soap", "8");
+        fixture.setProducts({stocked("Rice", "0"), stocked("Tea", "5"), soap, stocked("Oil", "2")});
+        Home home;
+        LowStockList* list = home.findChild<LowStockList*>();
+        QVERIFY(list);
+        QCOMPARE(list->entries(),
+                 (QStringList{"Rice: out of stock", "Oil: 2 left", "Tea: 5 left"}));
+
+        // A sale in place, then the announcement; a new threshold redraws at once.
+        soap->quantity = QStringLiteral("4");
+        Registry::get<ProductsController>().update();
+        QCOMPARE(list->entries().size(), 4);
+        fixture.preferences->write(LocalPreferences::kLowStockThreshold, 0);
+        QCOMPARE(list->entries(), QStringList{"Rice: out of stock"});
+        QCOMPARE(list->caption()->text(), QStringLiteral("1 product at 0 units or fewer"));
     }
 
     void calendarOpensOnTodayAtQuarterToNineAndPages() {

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "escpos_document.h"
+#include "printing/preview/escpos_document.h"
 #include "printing/receipt_layout.h"
 #include "qr_decode.h"
 #include "receipt_fixture.h"
-#include "receipt_image.h"
+#include "printing/preview/receipt_image.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "controllers/cart_controller.h"
@@ -10,12 +11,15 @@
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "recording_navigator.h"
 #include "recording_sound_player_factory.h"
 
-// A fresh registry with the holders, a standing clock, a recording navigator and recording
-// sound players, plus shorthands for products and cart lines.
+// A fresh registry with the holders, a standing clock, a recording navigator, recording
+// sound players and preferences in a folder of their own, plus shorthands for products and cart
+// lines.
 struct SaleFixture {
+    QTemporaryDir preferencesFolder;  // outlives the registry's preferences
     Registry::Scope scope;
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
@@ -29,6 +33,7 @@ struct SaleFixture {
         registerStateHolders(registry, *clock);
         registry.put<Navigator>(navigator);
         registry.put<SoundPlayerFactory>(sounds);
+        registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
     }
 
     CartController& cart() { return Registry::get<CartController>(); }

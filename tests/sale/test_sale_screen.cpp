@@ -69,6 +69,33 @@ class TestSaleScreen : public QObject {
         QCOMPARE(screen.table()->model()->rowCount(), 1);
     }
 
+    // Amber at or below the threshold (5 unless set), never at 0 where the cover stays.
+    void lowStockBadgeFollowsTheThreshold() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "3"),
+                       SaleFixture::product("2", "Tea", "9"),
+                       SaleFixture::product("3", "Rice", "0")});
+        ProductGridView grid;
+        grid.resize(900, 300);
+        grid.tiles().reload(f.products().products.value());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto badged = [&grid] {
+            const QImage shot = grid.viewport()->grab().toImage();
+            QList<bool> amber;
+            for (int column = 0; column < 3; ++column) {
+                const QRect cell = grid.visualRect(grid.tiles().index(0, column));
+                const QPointF inside =
+                    TileGeometry::forCell(cell).lowStock.topLeft() + QPointF(6, 11);
+                amber.append(shot.pixelColor(inside.toPoint()) == QColor(0xFF, 0xB3, 0x00));
+            }
+            return amber;
+        };
+        QCOMPARE(badged(), (QList<bool>{true, false, false}));
+        Registry::get<LocalPreferences>().write(LocalPreferences::kLowStockThreshold, 10);
+        QCOMPARE(badged(), (QList<bool>{true, true, false}));
+    }
+
     void chipTapAfterANewProductListRedrawsTheStrip() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks")});

@@ -66,6 +66,14 @@ struct Client {
     }
 };
 
+QStringList labelTextsOf(const QWidget* widget) {
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
 template <typename Page>
 bool shows(Anchor* shell) {
     return qobject_cast<Page*>(shell->currentPageWidget()) != nullptr;
@@ -75,6 +83,24 @@ bool shows(Anchor* shell) {
 class TestShell : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // The running client names a product that a sale took to the low-stock threshold.
+    void aSaleToTheLowStockThresholdIsNotified() {
+        Client client;
+        auto product = std::make_shared<ProductModel>();
+        product->productId = QStringLiteral("p1");
+        product->name = QStringLiteral("Cooking Oil");
+        product->quantity = QStringLiteral("6");
+        auto& products = Registry::get<ProductsController>();
+        products.products.set({product});
+        products.update();
+        QVERIFY(client.navigator().notificationWidgets().isEmpty());
+        product->quantity = QStringLiteral("5");
+        products.update();
+        QCOMPARE(client.navigator().notificationWidgets().size(), 1);
+        QVERIFY(labelTextsOf(client.navigator().notificationWidgets().first())
+                    .contains(QStringLiteral("Cooking Oil: 5 left")));
+    }
+
     void opensOnTheTitleBarAboveTheLinkingScreen() {
         Client client;
         QWidget* start = client.navigator().currentRoot();

@@ -9,15 +9,19 @@
 #include "app/my_app.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "controllers/products_controller.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/navigator.h"
+#include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
+#include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -74,6 +78,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    // Exports ask where to save through the system's file dialog.
+    registry.put<FileChooser>(std::make_shared<QtFileChooser>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
@@ -101,9 +107,12 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         window_->setRoot(new SmartOvelin(request->title));
     } else {
         window_->setRoot(new MyApp());
+        lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(),
+                                                      preferences, Registry::get<Navigator>());
     }
 }
 
 Startup::~Startup() {
+    lowStock_.reset();
     window_.reset();
 }

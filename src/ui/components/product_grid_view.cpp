@@ -11,9 +11,11 @@
 #include "controllers/registry.h"
 #include "platform/clock.h"
 #include "platform/sale_sounds.h"
+#include "preferences/local_preferences.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
+#include "stock/low_stock.h"
 
 ProductGridView::ProductGridView(QWidget* parent)
     : QTableView(parent),
@@ -39,6 +41,15 @@ ProductGridView::ProductGridView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
 
     connect(delegate_, &GridProductItem::animationFrame, viewport(), qOverload<>(&QWidget::update));
+    auto& preferences = Registry::get<LocalPreferences>();
+    delegate_->setLowStockThreshold(stock::lowStockThreshold(preferences));
+    connect(&preferences, &LocalPreferences::changed, this, [this](const QString& key) {
+        if (key == LocalPreferences::kLowStockThreshold) {
+            delegate_->setLowStockThreshold(
+                stock::lowStockThreshold(Registry::get<LocalPreferences>()));
+            viewport()->update();
+        }
+    });
     connect(&NetworkImageCache::instance(), &NetworkImageCache::pictureArrived, viewport(),
             qOverload<>(&QWidget::update));
 }

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <memory>
 
 #include "helpers/bar_tooltip_item.h"
 #include "helpers/chart_items.h"
@@ -74,6 +75,12 @@ QGraphicsSimpleTextItem* axisLabel(const QString& text, int points, QGraphicsSce
     scene->addItem(label);
     return label;
 }
+
+// A chart view starts with a chart of its own and only lets go of it when given another one.
+void showChart(QChartView* view, QChart* chart) {
+    std::unique_ptr<QChart> initial(view->chart());
+    view->setChart(chart);
+}
 }  // namespace
 
 SalesBarChart::SalesBarChart(const MonthlySales& sales, QWidget* parent)
@@ -111,7 +118,7 @@ SalesBarChart::SalesBarChart(const MonthlySales& sales, QWidget* parent)
     QCategoryAxis* amountsAxis = moneyAxis(highest);
     chart->addAxis(amountsAxis, Qt::AlignLeft);
     series_->attachAxis(amountsAxis);
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     chart->scene()->addItem(tooltip_);
     for (qsizetype i = 0; i < names_.size(); ++i) {
@@ -209,6 +216,9 @@ SalesLineChart::SalesLineChart(const MonthlySales& sales, QWidget* parent)
     bandTop->append({QPointF(firstX, 100), QPointF(lastX, 100)});
     bandBottom->append({QPointF(firstX, 1), QPointF(lastX, 1)});
     auto* band = new QAreaSeries(bandTop, bandBottom);
+    // An area series does not own its edge lines.
+    bandTop->setParent(band);
+    bandBottom->setParent(band);
     band->setBrush(AppPalette::background());
     band->setPen(Qt::NoPen);
     chart->addSeries(band);
@@ -238,7 +248,7 @@ SalesLineChart::SalesLineChart(const MonthlySales& sales, QWidget* parent)
         series->attachAxis(monthsAxis);
         series->attachAxis(amountsAxis);
     }
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);
 

@@ -15,9 +15,11 @@
 #include "controllers/user_controller.h"
 #include "overview/home_figures.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "views/home/day_view_calendar.h"
+#include "views/home/low_stock_list.h"
 
 namespace {
 QFrame* whiteBox(const QString& name, QWidget* parent) {
@@ -74,6 +76,9 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     lower->setSpacing(16);
     lower->addWidget(buildStoreBox(), 1);
     lower->addWidget(buildCalendarBox(), 1);
+    lower->addWidget(new LowStockList(Registry::get<ProductsController>(),
+                                      Registry::get<LocalPreferences>(), this),
+                     1);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);

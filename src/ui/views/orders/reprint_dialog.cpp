@@ -9,7 +9,21 @@
 #include "platform/navigator.h"
 #include "styles/colors.h"
 
-ReprintDialog::ReprintDialog(std::function<void()> confirmed, QWidget* parent) : QWidget(parent) {
+namespace {
+// Closes the dialog, then runs `action`; closing may delete the dialog, so the action is a
+// copy.
+void closeThen(const std::function<void()>& action) {
+    const auto copy = action;
+    Registry::get<Navigator>().closeTop();
+    if (copy) {
+        copy();
+    }
+}
+}  // namespace
+
+ReprintDialog::ReprintDialog(std::function<void()> confirmed, std::function<void()> preview,
+                             QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
@@ -18,24 +32,27 @@ ReprintDialog::ReprintDialog(std::function<void()> confirmed, QWidget* parent) :
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton* look = nullptr;
+    if (preview) {
+        look = new QPushButton(QStringLiteral("Preview"), this);
+    }
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    for (QPushButton* button : {cancel, ok}) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 12px; }")
                                   .arg(AppPalette::primary().name()));
     }
     buttons->addWidget(cancel);
+    if (look) {
+        buttons->addWidget(look);
+        connect(look, &QPushButton::clicked, this,
+                [preview = std::move(preview)] { closeThen(preview); });
+    }
     buttons->addWidget(ok);
     layout->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, [] { Registry::get<Navigator>().closeTop(); });
-    connect(ok, &QPushButton::clicked, this, [confirmed = std::move(confirmed)] {
-        // Closing may delete this dialog; the action was copied into the lambda.
-        const auto action = confirmed;
-        Registry::get<Navigator>().closeTop();
-        if (action) {
-            action();
-        }
-    });
+    connect(ok, &QPushButton::clicked, this,
+            [confirmed = std::move(confirmed)] { closeThen(confirmed); });
 }
