@@ -143,16 +143,17 @@ int main(int argc, char** argv) {
 
         for (int i = 0; i < kLines; ++i) {
             cart.cartItems.ref().append(std::make_shared<CartItemModel>(
-                CartItemModel{products.products.value()[i], 1 + i % 3, 2.5, 0.0, QString()}));
+                CartItemModel{products.products.value()[i], 1 + i % 3, Money::fromUnits(25, 1),
+                              Money(), QString()}));
         }
-        double total = 0;
+        Money total;
         for (const CartItemPtr& line : cart.cartItems.value()) {
-            total += line->price * static_cast<double>(line->quantity);
+            total += line->price * line->quantity;
         }
         // The dialog opens and the cashier types the cash; meanwhile its stock transaction is
         // begun (that request is counted apart).
         const int beforeOpening = network.requests;
-        auto session = PaymentSession::create(total, 0.0, total);
+        auto session = PaymentSession::create(total, Money(), total);
         session->setDialogOpen(false);
         session->cashController()->setText(amountText(total));
         QElapsedTimer typing;

@@ -11,6 +11,7 @@
 #include "controllers/text_editing_controller.h"
 #include "controllers/user_controller.h"
 #include "emulator_seed.h"
+#include "money_testing.h"
 #include "run_task.h"
 #include "test_environment.h"
 
@@ -130,17 +131,17 @@ ProductPtr CheckoutFixture::addProduct(const QString& id, const QString& quantit
 CartItemPtr CheckoutFixture::addLine(const ProductPtr& product, qint64 quantity, double price,
                                      double tax) {
     auto line = std::make_shared<CartItemModel>(
-        CartItemModel{product, quantity, price, tax, QString::number(quantity)});
+        CartItemModel{product, quantity, kwacha(price), kwacha(tax), QString::number(quantity)});
     Registry::get<CartController>().addToCart(line);
     return line;
 }
 
 std::shared_ptr<PaymentSession> CheckoutFixture::openPayment() {
-    double subtotal = 0;
-    double tax = 0;
+    Money subtotal;
+    Money tax;
     for (const CartItemPtr& line : Registry::get<CartController>().cartItems.value()) {
-        subtotal += line->price * static_cast<double>(line->quantity);
-        tax += line->tax * static_cast<double>(line->quantity);
+        subtotal += line->price * line->quantity;
+        tax += line->tax * line->quantity;
     }
     navigator_->showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
     auto session = PaymentSession::create(subtotal + tax, tax, subtotal);

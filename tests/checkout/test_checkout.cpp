@@ -12,6 +12,7 @@
 #include "emulator_seed.h"
 #include "helpers/date_time_text.h"
 #include "helpers/methods.h"
+#include "money_testing.h"
 #include "run_task.h"
 #include "test_environment.h"
 
@@ -286,7 +287,8 @@ class CheckoutTest : public QObject {
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
         const CartItemPtr line = till.addLine(a, 2, 5.0);
         const auto session = till.openPayment();
-        Payment earlier{QStringLiteral("20"), QStringLiteral("10.0"), 10.0, 0.0, 10.0};
+        Payment earlier{QStringLiteral("20"), QStringLiteral("10.0"), kwacha(10), Money(),
+                        kwacha(10)};
         const OrderDocument stored = buildOrderDocument(
             QStringLiteral("ORD-20240501140300"), {line}, earlier, QStringLiteral("user-1"),
             QStringLiteral("store-1"), QStringLiteral("2024-05-01 14:03:00.000"));
@@ -356,7 +358,8 @@ class CheckoutTest : public QObject {
         till.addLine(a, 1, 5.0);
         till.navigator().showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
         Methods methods;
-        QVERIFY(runTask(methods.payNow(QStringLiteral("5"), QStringLiteral("0.0"), 5.0, 0.0, 5.0)));
+        QVERIFY(runTask(methods.payNow(QStringLiteral("5"), QStringLiteral("0.0"), kwacha(5),
+                                       Money(), kwacha(5))));
         QCOMPARE(till.orders().size(), size_t(1));
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
         QVERIFY(till.navigator().stack.isEmpty());

@@ -14,6 +14,7 @@
 #include "components/oveltext.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "money_testing.h"
 #include "navigation/widget_navigator.h"
 #include "platform/clock.h"
 #include "styles/colors.h"
@@ -32,7 +33,8 @@ class PaymentDialogTest : public QObject {
     FakeClock clock_;
 
     std::unique_ptr<PaymentDialog> open(double total) {
-        auto dialog = std::make_unique<PaymentDialog>(PaymentSession::create(total, 0, total));
+        auto dialog = std::make_unique<PaymentDialog>(
+            PaymentSession::create(kwacha(total), Money(), kwacha(total)));
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get())) {
             qWarning("the payment dialog was not exposed");
@@ -81,7 +83,7 @@ class PaymentDialogTest : public QObject {
                                  << "K0.0" << false;
         QTest::newRow("28.36 paid with 30") << 28.36 << "30"
                                             << "30"
-                                            << "K1.6400000000000006" << true;
+                                            << "K1.64" << true;
         QTest::newRow("half a kwacha short") << 10.5 << "10"
                                              << "10"
                                              << "K-0.5" << true;
@@ -122,14 +124,14 @@ class PaymentDialogTest : public QObject {
     void typingInTheFieldComputesTheChange() {
         auto dialog = open(28.36);
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30"));
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.64"));
         QVERIFY(okLit(*dialog));
     }
 
     void lettersKeepOkInactive() {
         auto dialog = open(28.36);
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30x"));
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.64"));
         QVERIFY(!okLit(*dialog));
         clickKey(dialog->keypad()->okButton());
         QVERIFY(!dialog->session().working.value());
@@ -191,14 +193,15 @@ class PaymentDialogTest : public QObject {
         registerPaymentDialog(navigator);
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
-        const DialogRequest request{QStringLiteral("payment"),
-                                    QStringLiteral("Make Payment"),
-                                    {},
-                                    {{QStringLiteral("total"), 28.36},
-                                     {QStringLiteral("tax"), 0.0},
-                                     {QStringLiteral("subtotal"), 28.36}},
-                                    true,
-                                    {}};
+        const DialogRequest request{
+            QStringLiteral("payment"),
+            QStringLiteral("Make Payment"),
+            {},
+            {{QStringLiteral("total"), QVariant::fromValue(kwacha(28.36))},
+             {QStringLiteral("tax"), QVariant::fromValue(Money())},
+             {QStringLiteral("subtotal"), QVariant::fromValue(kwacha(28.36))}},
+            true,
+            {}};
         navigator.showDialog(request);
         auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
         QVERIFY(dialog);

@@ -21,6 +21,7 @@
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/preview/receipt_image.h"
@@ -45,8 +46,8 @@ OrderPtr sale(const QString& number, const QString& datetime, double total,
     auto model = std::make_shared<OrderModel>();
     model->orderNo = number;
     model->datetime = datetime;
-    model->total = total;
-    model->cash = 50;
+    model->total = kwacha(total);
+    model->cash = kwacha(50);
     model->products = std::move(lines);
     return model;
 }

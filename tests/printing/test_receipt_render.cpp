@@ -68,7 +68,7 @@ class TestReceiptRender : public QObject {
 
     void styleAndContinuationRowsAreKept() {
         OrderModel order = fixture::sale();
-        order.total = 123456;
+        order.total = kwacha(123456);
         const preview::Document document = preview::readEscPos(
             buildReceipt(order, fixture::store(), fixture::cashier(), fixture::products()).bytes);
         const QStringList text = preview::renderText(document);

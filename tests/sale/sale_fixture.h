@@ -10,6 +10,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "recording_navigator.h"
@@ -65,8 +66,8 @@ struct SaleFixture {
         auto line = std::make_shared<CartItemModel>();
         line->product = p;
         line->quantity = quantity;
-        line->price = price;
-        line->tax = tax;
+        line->price = kwacha(price);
+        line->tax = kwacha(tax);
         clock->advance(std::chrono::milliseconds(1));
         line->addedAt = QString::number(lines().size()) + "-" + p->productId;
         cart().cartItems.ref().append(line);

@@ -218,7 +218,10 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.lines().first()->quantity, 2);
         grid->tapAt(g.minus.center().toPoint());
         QCOMPARE(f.lines().first()->quantity, 1);
-        grid->tapAt(g.minus.center().toPoint());  // disabled at 1: a tap on the tile
+        grid->tapAt(g.minus.center().toPoint());  // greyed at 1: nothing
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->quantity, 1);
+        grid->tapAt(colaCell.center());  // the tile itself takes the line out
         QVERIFY(f.lines().isEmpty());
         const QRect teaCell = grid->visualRect(grid->model()->index(0, 1));
         grid->tapAt(teaCell.center());  // stock "0": nothing
@@ -236,6 +239,39 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product->name, QStringLiteral("Tea"));
         QCOMPARE(f.played().size(), 4);  // the table plays nothing
+    }
+
+    // A tap on a greyed plus or minus changes nothing: it neither counts nor reaches the tile.
+    void greyedTileButtonsDoNothing_data() {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<int>("inCart");  // units of the line; 0: no line
+        QTest::addColumn<bool>("plus");   // which button is tapped
+        QTest::newRow("plus at the stock limit") << "2" << 2 << true;
+        QTest::newRow("minus at one unit") << "5" << 1 << false;
+        QTest::newRow("plus of a product not in the cart") << "5" << 0 << true;
+        QTest::newRow("minus of a product not in the cart") << "5" << 0 << false;
+    }
+    void greyedTileButtonsDoNothing() {
+        QFETCH(QString, stock);
+        QFETCH(int, inCart);
+        QFETCH(bool, plus);
+        SaleFixture f;
+        const ProductPtr cola = SaleFixture::product("1", "Cola", stock);
+        f.setProducts({cola});
+        if (inCart > 0)
+            f.addLine(cola, inCart);
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ProductGridView* grid = screen.tiles();
+        const TileGeometry g = TileGeometry::forCell(grid->visualRect(grid->model()->index(0, 0)));
+        const QPoint button = (plus ? g.plus : g.minus).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button);
+        QCOMPARE(f.lines().size(), inCart > 0 ? 1 : 0);
+        if (inCart > 0)
+            QCOMPARE(f.lines().first()->quantity, inCart);
+        QVERIFY(f.played().isEmpty());
     }
 
     void cartPanelShowsLinesAmountsAndControls() {
@@ -274,9 +310,9 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.navigator->dialogs.size(), 1);
         const DialogRequest& pay = f.navigator->dialogs.first();
         QCOMPARE(pay.kind, QStringLiteral("payment"));
-        QCOMPARE(pay.arguments.value("subtotal").toDouble(), 35.5);
-        QCOMPARE(pay.arguments.value("tax").toDouble(), panel.amounts().tax);
-        QCOMPARE(pay.arguments.value("total").toDouble(), 35.5 + panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("subtotal").value<Money>(), kwacha(35.5));
+        QCOMPARE(pay.arguments.value("tax").value<Money>(), panel.amounts().tax);
+        QCOMPARE(pay.arguments.value("total").value<Money>(), kwacha(35.5) + panel.amounts().tax);
         QCOMPARE(pay.arguments.value("methods").value<QObject*>(), &panel.methods());
         panel.tapPay();  // a dialog is open: nothing
         QCOMPARE(f.navigator->dialogs.size(), 1);

@@ -50,11 +50,11 @@ QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Methods* meth
 }
 }  // namespace
 
-std::shared_ptr<PaymentSession> PaymentSession::create(double total, double tax, double subtotal) {
+std::shared_ptr<PaymentSession> PaymentSession::create(Money total, Money tax, Money subtotal) {
     return std::shared_ptr<PaymentSession>(new PaymentSession(total, tax, subtotal));
 }
 
-PaymentSession::PaymentSession(double total, double tax, double subtotal)
+PaymentSession::PaymentSession(Money total, Money tax, Money subtotal)
     : total_(total),
       tax_(tax),
       subtotal_(subtotal),

@@ -7,6 +7,7 @@
 
 #include "checkout/checkout_attempt.h"
 #include "checkout/stock_transaction.h"
+#include "money/money.h"
 
 class CartController;
 class FunctionalityController;
@@ -39,9 +40,9 @@ class Methods : public QObject {
     std::shared_ptr<struct ProductModel> searchProductByBarcode(const QString& code) const;
     // Opens the "payment" dialog for the amounts of the cart panel, only when the cart has
     // lines and no other dialog is open. The request's arguments carry "total", "tax",
-    // "subtotal" (doubles) and "methods" (this object, whose cash controller and payNow the
+    // "subtotal" (`Money` values) and "methods" (this object, whose cash controller and payNow the
     // dialog uses). Returns at once.
-    void payNowModal(double total, double tax, double subtotal);
+    void payNowModal(Money total, Money tax, Money subtotal);
 
     // ---- Checkout (methods_checkout.cpp) ----
     // "ORD-" followed by the local time now as yyyyMMddHHmmss.
@@ -53,8 +54,8 @@ class Methods : public QObject {
     // stored; false when it could not be written (nothing else has changed then).
     QCoro::Task<bool> payNow(Payment payment, std::shared_ptr<CheckoutAttempt> attempt);
     // The same for a payment that no dialog session tracks; the dialog on top is closed.
-    QCoro::Task<bool> payNow(QString cashText, QString changeText, double total, double tax,
-                             double subtotal);
+    QCoro::Task<bool> payNow(QString cashText, QString changeText, Money total, Money tax,
+                             Money subtotal);
     // Lowers the stored and the local stock of one product by `unitsSold`; reports its own
     // failures to the console and never fails towards its caller.
     QCoro::Task<> reduceStock(QString productId, qint64 unitsSold);

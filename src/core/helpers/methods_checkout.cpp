@@ -99,8 +99,8 @@ QString Methods::generateOrderNumber() const {
     return orderNumberAt(saleClock().nowLocal());
 }
 
-QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, double total, double tax,
-                                  double subtotal) {
+QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, Money total, Money tax,
+                                  Money subtotal) {
     auto attempt = std::make_shared<CheckoutAttempt>();
     attempt->orderId = generateDocumentId();
     attempt->openDialogs = 1;  // whatever dialog is on top is taken for the payment's

@@ -8,7 +8,7 @@ ProductPtr Methods::searchProductByBarcode(const QString& code) const {
     return SaleCatalog::instance().productByBarcode(code);
 }
 
-void Methods::payNowModal(double total, double tax, double subtotal) {
+void Methods::payNowModal(Money total, Money tax, Money subtotal) {
     Navigator& navigator = Registry::get<Navigator>();
     if (cart_.cartItems.value().isEmpty() || navigator.openCount() > 0) {
         return;
@@ -16,9 +16,9 @@ void Methods::payNowModal(double total, double tax, double subtotal) {
     DialogRequest request;
     request.kind = QStringLiteral("payment");
     request.title = QStringLiteral("Make Payment");
-    request.arguments = {{QStringLiteral("total"), total},
-                         {QStringLiteral("tax"), tax},
-                         {QStringLiteral("subtotal"), subtotal},
+    request.arguments = {{QStringLiteral("total"), QVariant::fromValue(total)},
+                         {QStringLiteral("tax"), QVariant::fromValue(tax)},
+                         {QStringLiteral("subtotal"), QVariant::fromValue(subtotal)},
                          {QStringLiteral("methods"), QVariant::fromValue<QObject*>(this)}};
     navigator.showDialog(request);
 }

@@ -18,7 +18,7 @@ Money averageSale(const QList<OrderPtr>& orders) {
     }
     Money sum;
     for (const OrderPtr& order : orders) {
-        sum += Money::fromDouble(order->total).value_or(Money());
+        sum += order->total;
     }
     return sum.dividedBy(orders.size(), 2);
 }

@@ -6,13 +6,6 @@
 
 #include "logging.h"
 
-namespace {
-// Order totals as exact decimals.
-Money totalOf(const OrderModel& order) {
-    return Money::fromDouble(order.total).value_or(Money());
-}
-}  // namespace
-
 QString monthName(int month) {
     static const std::array<const char*, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -87,7 +80,7 @@ MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, Loca
             continue;
         }
         if (*at > start && *at < end) {
-            sales.add(CalendarMonth::of(toDateTime(*at).date()), totalOf(*order));
+            sales.add(CalendarMonth::of(toDateTime(*at).date()), order->total);
         }
     }
     return sales;

@@ -72,10 +72,11 @@ void ProductGridView::tapAt(const QPoint& position) {
     const TileGeometry g = TileGeometry::forCell(visualRect(index));
     const sale::TileState state = sale::tileState(*product, cart.cartItems.value());
     bool playShutter = false;
-    if (state.plusEnabled && g.plus.contains(position)) {
-        playShutter = sale::increaseFromTile(cart, product);
-    } else if (state.minusEnabled && g.minus.contains(position)) {
-        playShutter = sale::decreaseFromTile(cart, product);
+    // A greyed button is still a button: a tap on it does nothing, it does not reach the tile.
+    if (g.plus.contains(position)) {
+        playShutter = state.plusEnabled && sale::increaseFromTile(cart, product);
+    } else if (g.minus.contains(position)) {
+        playShutter = state.minusEnabled && sale::decreaseFromTile(cart, product);
     } else if (g.tile.contains(position)) {
         playShutter =
             sale::tapTile(cart, product, Registry::get<Clock>()) == sale::CartChange::Added;

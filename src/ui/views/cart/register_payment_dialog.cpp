@@ -6,9 +6,10 @@
 void registerPaymentDialog(WidgetNavigator& navigator) {
     navigator.registerDialog(QStringLiteral("payment"), [](const DialogRequest& request) {
         const QVariantMap& amounts = request.arguments;
-        auto session = PaymentSession::create(amounts.value(QStringLiteral("total")).toDouble(),
-                                              amounts.value(QStringLiteral("tax")).toDouble(),
-                                              amounts.value(QStringLiteral("subtotal")).toDouble());
+        auto session =
+            PaymentSession::create(amounts.value(QStringLiteral("total")).value<Money>(),
+                                   amounts.value(QStringLiteral("tax")).value<Money>(),
+                                   amounts.value(QStringLiteral("subtotal")).value<Money>());
         return static_cast<QWidget*>(
             new PaymentDialog(std::move(session), /*drawsTitle=*/request.title.isEmpty()));
     });
