@@ -306,7 +306,7 @@ class TestShell : public QObject {
             auto order = std::make_shared<OrderModel>();
             order->orderNo = QStringLiteral("20261201120000-%1").arg(i);
             order->datetime = QStringLiteral("2026-12-01 12:00:00.000");
-            order->total = 123456.75;
+            order->total = Money::whole(123456) + Money::fromUnits(75, 2);
             order->customer = QStringLiteral("Chanda Phiri");
             orders << order;
         }
