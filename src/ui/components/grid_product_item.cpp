@@ -10,6 +10,7 @@
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
 #include "stock/low_stock.h"
+#include "styles/cached_paint.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
@@ -74,19 +75,17 @@ qreal GridProductItem::badgeProgress(const QString& productId, bool inCart) cons
 }
 
 namespace {
-void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled,
-                 QHash<QString, QPixmap>& icons) {
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    painter.fillPath(path, enabled ? AppPalette::primary() : AppPalette::inactive());
-    const int size = kButtonSize - 6;
-    // Drawn from the icon font once, not on every paint of every tile.
-    auto icon = icons.constFind(symbol);
-    if (icon == icons.cend()) {
-        icon = icons.insert(symbol, materialIcon(symbol, Qt::white, size));
-    }
-    painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
-                       *icon);
+void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled) {
+    // Drawn once per kind, then copied: a keystroke repaints every tile.
+    const QString key = QStringLiteral("tile-button/%1/%2").arg(symbol).arg(enabled);
+    drawCached(painter, box, key, [&symbol, enabled](QPainter& onPixmap, const QRectF& area) {
+        QPainterPath path;
+        path.addRoundedRect(area, 4, 4);
+        onPixmap.fillPath(path, enabled ? AppPalette::primary() : AppPalette::inactive());
+        const int size = kButtonSize - 6;
+        onPixmap.drawPixmap(QPointF(area.center().x() - size / 2.0, area.center().y() - size / 2.0),
+                            materialIcon(symbol, Qt::white, size));
+    });
 }
 }  // namespace
 
@@ -104,9 +103,14 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(g.tile, 10, 10);
-    painter->fillPath(card, Qt::white);
-    painter->setPen(QColor(0xE6, 0xE6, 0xE6));
-    painter->drawPath(card);
+    drawCached(*painter, g.tile, QStringLiteral("tile-card"),
+               [](QPainter& onPixmap, const QRectF& area) {
+                   QPainterPath shape;
+                   shape.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+                   onPixmap.fillPath(shape, Qt::white);
+                   onPixmap.setPen(QColor(0xE6, 0xE6, 0xE6));
+                   onPixmap.drawPath(shape);
+               });
 
     paintProductPicture(*painter, g.picture, product->images.value(0), 10);
 
@@ -171,8 +175,8 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       QFontMetrics(priceFont).elidedText(product->price + QStringLiteral(" ZMW"),
                                                          Qt::ElideRight, int(g.price.width())));
 
-    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled, buttonIcons_);
-    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled, buttonIcons_);
+    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
+    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);
 
     if (state.outOfStock) {
         painter->fillPath(card, QColor(255, 255, 255, 235));

@@ -52,7 +52,5 @@ class GridProductItem : public QStyledItemDelegate {
 
     mutable QHash<QString, QElapsedTimer> badgeShownSince_;
     mutable QTimer frames_;
-    // The button symbols, drawn from the icon font once.
-    mutable QHash<QString, QPixmap> buttonIcons_;
     qint64 lowStockThreshold_ = 0;
 };
