@@ -55,6 +55,30 @@ GridProductItem::GridProductItem(QObject* parent) : QStyledItemDelegate(parent) 
     });
 }
 
+void GridProductItem::drawLine(QPainter& painter, const QRectF& box, const QFont& font,
+                               const QColor& color, const QString& text) const {
+    const int width = static_cast<int>(box.width());
+    const QString key =
+        font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
+    auto line = lines_.constFind(key);
+    if (line == lines_.cend()) {
+        // Bounded: a catalogue's worth of lines, then start again.
+        constexpr qsizetype kMaxLines = 4000;
+        if (lines_.size() >= kMaxLines) {
+            lines_.clear();
+        }
+        QStaticText laidOut(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        line = lines_.insert(key, laidOut);
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    const qreal top = box.top() + (box.height() - line->size().height()) / 2;
+    painter.drawStaticText(QPointF(box.left(), top), *line);
+}
+
 QSize GridProductItem::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {200, TileGeometry::kTileHeight + TileGeometry::kGap};
 }
@@ -149,31 +173,19 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont nameFont = option.font;
     nameFont.setBold(true);
     nameFont.setPointSizeF(option.font.pointSizeF() + 1);
-    painter->setFont(nameFont);
-    painter->setPen(state.outOfStock ? QColor(Qt::red) : QColor(Qt::black));
-    painter->drawText(
-        g.name, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(product->name, Qt::ElideRight, int(g.name.width())));
+    drawLine(*painter, g.name, nameFont, state.outOfStock ? QColor(Qt::red) : QColor(Qt::black),
+             product->name);
 
     QFont smallFont = option.font;
     smallFont.setPointSizeF(std::max<qreal>(7, option.font.pointSizeF() - 1.5));
-    painter->setFont(smallFont);
-    painter->setPen(Qt::gray);
-    painter->drawText(g.description, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(smallFont).elidedText(product->description, Qt::ElideRight,
-                                                         int(g.description.width())));
-    painter->drawText(
-        g.stock, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(smallFont).elidedText(product->quantity + QStringLiteral(" remaining"),
-                                           Qt::ElideRight, int(g.stock.width())));
+    drawLine(*painter, g.description, smallFont, Qt::gray, product->description);
+    drawLine(*painter, g.stock, smallFont, Qt::gray,
+             product->quantity + QStringLiteral(" remaining"));
 
     QFont priceFont = option.font;
     priceFont.setBold(true);
-    painter->setFont(priceFont);
-    painter->setPen(AppPalette::primary());
-    painter->drawText(g.price, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(priceFont).elidedText(product->price + QStringLiteral(" ZMW"),
-                                                         Qt::ElideRight, int(g.price.width())));
+    drawLine(*painter, g.price, priceFont, AppPalette::primary(),
+             product->price + QStringLiteral(" ZMW"));
 
     paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
     paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);
