@@ -1,5 +1,6 @@
 #include <qcorofuture.h>
 
+#include "auth/link_binding.h"
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
@@ -7,6 +8,7 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sync/live_updates.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
@@ -16,6 +18,10 @@ QCoro::Task<> Methods::logout() {
     const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
+    // Our own deletion of the link is no news for the live updates.
+    if (LiveUpdates* updates = Registry::current().find<LiveUpdates>()) {
+        updates->end();
+    }
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
         if (!links.empty())
@@ -25,6 +31,9 @@ QCoro::Task<> Methods::logout() {
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
         co_return;
     }
+    // The link is gone: so are the till's grant, its code's registration and its account.
+    LinkBinding binding = LinkBinding::current();
+    co_await binding.release(deviceId);
     const QString key = LocalPreferences::kDeviceId;
     co_await preferences.remove(key);
     Registry::get<Navigator>().replaceRoot(Navigator::kLinkingRoot);

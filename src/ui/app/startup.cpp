@@ -7,6 +7,7 @@
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "controllers/products_controller.h"
@@ -23,6 +24,7 @@
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
+#include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -73,7 +75,19 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     // The one cloud database client of the process.
-    registry.put(std::make_shared<FirestoreClient>(firestore));
+    FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
+    // Its requests carry the till's anonymous account; it signs in with the first of them.
+    if (const SignInConfig signIn = SignInConfig::fromSettings(settings, folder);
+        signIn.enabled()) {
+        auto account = std::make_shared<AnonymousSignIn>(signIn, *clock);
+        registry.put(account);
+        cloud.setAccessTokens(account);
+    } else if (!firestore.usesEmulator()) {
+        qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
+                                "and a database with access rules will refuse it";
+    }
+    // What the phone and the other tills change reaches this till while it is linked.
+    registerLiveUpdates(registry, firestore, folder);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
