@@ -320,6 +320,13 @@ class TestOrderHistoryPage : public QObject {
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
         QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+        QVERIFY(navigator_->notifications.isEmpty());
+
+        // A reprint that does not come out says so on screen.
+        printerLink_->failWrite = true;
+        answer(QStringLiteral("Ok"));
+        QTRY_COMPARE(navigator_->notifications.size(), 1);
+        QCOMPARE(navigator_->notifications.first().title, QStringLiteral("Receipt not printed"));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.

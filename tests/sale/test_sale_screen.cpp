@@ -107,22 +107,23 @@ class TestSaleScreen : public QObject {
         QCOMPARE(badged(), (QList<bool>{true, true, false}));
     }
 
-    void chipTapAfterANewProductListRedrawsTheStrip() {
+    void aNewProductListShowsAtOnceWithItsChips() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks")});
         Dashboard screen;
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        // A new list alone does not filter: the strip keeps its chips until the next tap.
+        // A new list (a download, a change from the phone) filters again: its tiles and
+        // chips show without a tap.
         f.setProducts({SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
                        SaleFixture::product("3", "Milk", "5", "1", "3", "Dairy")});
-        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All*", "Drinks"}));
-        CategoryListItem* drinks = screen.categoryStrip()->chips().at(1);
-        QTest::mouseClick(drinks, Qt::LeftButton);
-        QCOMPARE(f.ui().selectedCategories.value(), QList<QString>{"Drinks"});
-        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All", "Food", "Dairy"}));
-        QVERIFY(screen.tiles()->tiles().products().isEmpty());
+        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All*", "Food", "Dairy"}));
+        QCOMPARE(screen.tiles()->tiles().products().size(), 2);
+        CategoryListItem* food = screen.categoryStrip()->chips().at(1);
+        QTest::mouseClick(food, Qt::LeftButton);
+        QCOMPARE(f.ui().selectedCategories.value(), QList<QString>{"Food"});
+        QCOMPARE(screen.tiles()->tiles().products().size(), 1);
     }
 
     void emptyStoreShowsOnlyAllAndTheCashier() {

@@ -1,5 +1,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -154,6 +155,26 @@ class TestLinking : public QObject {
         till.start();
         QCOMPARE(till.deviceId(), code);
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
+    }
+
+    // A stored device_id that is no UUID (here 1 MB of text) is replaced, with a warning.
+    void aStoredIdThatIsNoUuidIsReplaced() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        {
+            LocalPreferences stored(config.path());
+            stored.load();
+            stored.write(LocalPreferences::kDeviceId, QString(1 << 20, QLatin1Char('x')));
+            stored.flushed().waitForFinished();
+        }
+        Till till(QStringLiteral("bad-id"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("device_id is not a device identifier"));
+        till.start();
+        const QString code = till.deviceId();
+        QCOMPARE(code.size(), 36);
+        QCOMPARE(till.syncer()->session().code().value_or(QString()), code);
+        QVERIFY(till.syncer()->session().isSearching());
     }
 
     void thePhonesLinkIsFoundMarkedAndTheShellOpens() {

@@ -54,8 +54,14 @@ bool LinkingSession::isSearching() const {
 
 void LinkingSession::generateRandomCodeAndCheck() {
     auto& preferences = Registry::get<LocalPreferences>();
-    // An empty stored text is no identifier: it would match links meant for nobody.
+    // An empty stored text is no identifier: it would match links meant for nobody. Nor is
+    // anything else that is not a UUID (a damaged file, a hand edit): it is replaced.
     QString code = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+    if (!code.isEmpty() && !isDeviceId(code)) {
+        qCWarning(lcLinking).noquote() << "The stored device_id is not a device identifier ("
+                                       << code.size() << "characters); a new one replaces it";
+        code.clear();
+    }
     const bool newCode = code.isEmpty();
     if (newCode)
         code = newDeviceId();

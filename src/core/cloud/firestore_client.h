@@ -70,6 +70,9 @@ struct QueryResponse {
     // CloudError "INTERNAL" when the body is not a query answer.
     void forEachDocument(const std::function<void(FirestoreDocument&&)>& visit) const;
     std::vector<FirestoreDocument> documents() const;
+    // The moment the answer describes (RFC 3339), as the service stamped it; empty when the
+    // body carries none.
+    QString readTime() const;
 };
 
 // The client of the store's Cloud Firestore database (REST v1). One per process, found in the

@@ -16,6 +16,7 @@
 #include "helpers/methods.h"
 #include "logging.h"
 #include "platform/navigator.h"
+#include "sync/live_updates.h"
 
 namespace {
 
@@ -101,18 +102,39 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     // a reading rule ends the download here, with the lists untouched.
     loader_.message.set(QStringLiteral("Almost done!..."));
     loader_.update();
+    // What live updates start from: each document's version and the queries' read times.
+    LiveAccount live;
+    live.linkId = linkId;
+    live.storeId = currentStore->storeId;
+    live.userId = currentUser->user;
+    live.owner = isStoreOwner(*currentUser, *currentStore);
+    live.storeVersion = storeDocument.updateTime;
+    live.userVersion = userDocument.updateTime;
+    live.productsReadTime = productAnswer.readTime();
+    live.ordersReadTime = orderAnswer.readTime();
     QList<ProductPtr> products;
-    productAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { products.append(productFromDocument(document)); });
+    productAnswer.forEachDocument([&](FirestoreDocument&& document) {
+        products.append(productFromDocument(document));
+        live.productVersions.insert(document.id, document.updateTime);
+    });
     QList<OrderPtr> orders;
-    orderAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { orders.append(orderFromDocument(document)); });
+    orderAnswer.forEachDocument([&](FirestoreDocument&& document) {
+        orders.append(orderFromDocument(document));
+        live.orderVersions.insert(document.id, document.updateTime);
+        live.orderIds.append(document.id);
+    });
 
     // Both lists are replaced before either is announced.
     products_.products.set(std::move(products));
     orders_.orders.set(std::move(orders));
     orders_.update();
     products_.update();
+
+    // From now on what changes in the cloud reaches the holders as it happens. Start-up
+    // registers the live updates; a download run on its own (its tests) has none.
+    if (LiveUpdates* updates = Registry::current().find<LiveUpdates>()) {
+        updates->begin(live);
+    }
 
     // One tick only; the shell replaces this screen, and with it this helper.
     QTimer::singleShot(shellDelay_, this,

@@ -8,6 +8,7 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sync/live_updates.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
@@ -17,6 +18,10 @@ QCoro::Task<> Methods::logout() {
     const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
+    // Our own deletion of the link is no news for the live updates.
+    if (LiveUpdates* updates = Registry::current().find<LiveUpdates>()) {
+        updates->end();
+    }
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
         if (!links.empty())

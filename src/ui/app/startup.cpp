@@ -24,6 +24,7 @@
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
+#include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -85,6 +86,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
                                 "and a database with access rules will refuse it";
     }
+    // What the phone and the other tills change reaches this till while it is linked.
+    registerLiveUpdates(registry, firestore, folder);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.

@@ -13,6 +13,7 @@
 #include "components/sale_footer.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "sale/sale_catalog.h"
@@ -62,8 +63,9 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({width() - kCartStartWidth, kCartStartWidth});
 
-    // The three triggers of the filter: creation (below), search text, chip taps (in the
-    // strip's actions). A new product list alone does not filter again.
+    // The triggers of the filter: creation (below), search text, chip taps (in the strip's
+    // actions) and a new product list (a download, or a live change from the phone or another
+    // till). Stock lowered in place by a sale does not filter again.
     connect(ui.searchController.value().get(), &TextEditingController::changed, this,
             [this, last = ui.searchController.value()->text()]() mutable {
                 // The controller also announces cursor moves; only text changes filter.
@@ -74,6 +76,8 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
                     filterProducts();
                 }
             });
+    connect(&Registry::get<ProductsController>().products, &ObservableSignal::changed, this,
+            &Dashboard::filterProducts);
     connect(&ui.filteredProducts, &ObservableSignal::changed, this, &Dashboard::redrawCompletely);
     connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
     connect(&cart, &Holder::updated, this, [this] {
