@@ -4,7 +4,11 @@
 // the real ones; only the radio is a double.
 //
 //   tallimo-bench-print-timing [--scan-hit-ms 800] [--confirm-ms 30] [--open-ms 0]
-//                              [--mtu 23] [--items 3] [--baseline]
+//                              [--mtu 23] [--items 3] [--baseline] [--unknown-address]
+//
+// It prints two receipts in a row: the first of the run and the next one over the kept
+// connection. --unknown-address makes the stack fail to reach the printer by its address,
+// so the first receipt lists the devices before connecting.
 //
 // --baseline also times the earlier cycle, which listed the devices twice for the full
 // five seconds before connecting.
@@ -38,6 +42,7 @@ struct Options {
     std::chrono::milliseconds open{0};
     int mtu = 23;
     int items = 3;
+    bool unknownAddress = false;
 };
 
 std::unique_ptr<FakeBleRadio> fieldRadio(const Options& options) {
@@ -110,22 +115,38 @@ Timing timingOf(const FakeBleRadio& radio) {
     return timing;
 }
 
-Timing timeCurrentCycle(const Options& options) {
+// The first receipt of a run, then a second one straight after it (a reprint, or the next
+// sale within the minute the connection is kept).
+struct Cycles {
+    Timing first;
+    Timing next;
+};
+
+Cycles timeCurrentCycles(const Options& options) {
     Registry::Scope scope;
     FakeClock clock(QDateTime::currentDateTime());
     fillShop(scope.registry(), clock, options.items);
     scope.registry().put<Navigator>(std::make_shared<RecordingNavigator>());
     auto radio = fieldRadio(options);
     FakeBleRadio& watched = *radio;
+    if (options.unknownAddress) {
+        watched.failFirstOpens = 1;
+    }
     scope.registry().put<PrinterLink>(std::make_shared<BlePrinterLink>(std::move(radio)));
 
     PrinterBluetoothHelper helper;
-    watched.restartClock();
-    const bool printed = QCoro::waitFor(helper.printReceipt(sale(options.items)));
-    if (!printed) {
-        std::fprintf(stderr, "the receipt did not print\n");
+    Cycles cycles;
+    for (Timing* timing : {&cycles.first, &cycles.next}) {
+        watched.restartClock();
+        watched.events.clear();
+        watched.eventTimes.clear();
+        watched.chunks.clear();
+        if (!QCoro::waitFor(helper.printReceipt(sale(options.items)))) {
+            std::fprintf(stderr, "a receipt did not print\n");
+        }
+        *timing = timingOf(watched);
     }
-    return timingOf(watched);
+    return cycles;
 }
 
 // The earlier cycle: two full listings, then connect and write.
@@ -170,7 +191,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption mtu("mtu", "ATT MTU.", "bytes", "23");
     const QCommandLineOption items("items", "Lines on the receipt.", "count", "3");
     const QCommandLineOption baseline("baseline", "Also time the cycle with two full listings.");
-    parser.addOptions({scanHit, confirm, open, mtu, items, baseline});
+    const QCommandLineOption unknown(
+        "unknown-address", "The stack cannot reach the printer by address before a listing.");
+    parser.addOptions({scanHit, confirm, open, mtu, items, baseline, unknown});
     parser.process(app);
 
     Options options;
@@ -179,18 +202,23 @@ int main(int argc, char** argv) {
     options.open = std::chrono::milliseconds(parser.value(open).toInt());
     options.mtu = parser.value(mtu).toInt();
     options.items = parser.value(items).toInt();
+    options.unknownAddress = parser.isSet(unknown);
 
     std::printf(
         "printer seen after %lld ms, %lld ms per confirmed chunk, open %lld ms, MTU %d, %d items\n",
         static_cast<long long>(options.scanHit.count()),
         static_cast<long long>(options.confirm.count()),
         static_cast<long long>(options.open.count()), options.mtu, options.items);
-    const Timing current = timeCurrentCycle(options);
-    report("one listing, stops at the printer:", current);
+    const Cycles current = timeCurrentCycles(options);
+    report("first receipt:", current.first);
+    report("next receipt (connection kept):", current.next);
     if (parser.isSet(baseline)) {
         report("two full listings:", timeTwoListings(options));
     }
-    const bool met = current.lastChunkConfirmed >= 0 && current.lastChunkConfirmed <= 2000;
-    std::printf("goal (last byte within 2000 ms): %s\n", met ? "met" : "MISSED");
+    const auto within = [](const Timing& timing, qint64 ms) {
+        return timing.lastChunkConfirmed >= 0 && timing.lastChunkConfirmed <= ms;
+    };
+    const bool met = within(current.first, 2000) && within(current.next, 1500);
+    std::printf("goal (first within 2000 ms, next within 1500 ms): %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "platform/sound_player_factory.h"
+#include "preferences/local_preferences.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
@@ -112,6 +114,11 @@ int main(int argc, char** argv) {
     registerStateHolders(scope.registry(), *clock);
     scope.registry().put<Navigator>(std::make_shared<QuietNavigator>());
     scope.registry().put<SoundPlayerFactory>(std::make_shared<SilentSounds>());
+    // The tiles read the low-stock threshold from the preferences.
+    QTemporaryDir preferencesFolder;
+    auto preferences = std::make_shared<LocalPreferences>(preferencesFolder.path());
+    preferences->load();
+    scope.registry().put(preferences);
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
 

@@ -28,7 +28,8 @@ class TestStartup : public QObject {
         QTRY_COMPARE(window.root()->geometry(), window.rect());
         QVERIFY(window.maximumSize().width() > 1200);  // resizable
 
-        QVERIFY(tray->iconPath.endsWith(QStringLiteral("assets/tallimo_logo_nolabel.ico")));
+        // Set once the first frame is on screen.
+        QTRY_VERIFY(tray->iconPath.endsWith(QStringLiteral("assets/tallimo_logo_nolabel.ico")));
         QCOMPARE(tray->menu.size(), 9);
         QStringList keys;
         for (const TrayMenuEntry& entry : tray->menu)
@@ -91,7 +92,7 @@ class TestStartup : public QObject {
             {tray, nullptr});
         QTRY_VERIFY(startup.window().isVisible());
         // Prepared as for the till: icon and menu set, holders and preferences there.
-        QCOMPARE(tray->menu.size(), 9);
+        QTRY_COMPARE(tray->menu.size(), 9);
         QVERIFY(startup.registry().find<LocalPreferences>());
         auto& ui = *startup.registry().find<FunctionalityController>();
         const QString page = ui.currentPage.value();

@@ -77,6 +77,20 @@ class TestMonthTotals : public QObject {
         QTEST(sums(monthlySales(orders, at(start), at(end))), "expected");
     }
 
+    void axisLabelsCarryTheYearWhereAYearBegins() {
+        const MonthlySales sales =
+            monthlySales({}, at("2024-11-15 00:00:00.000"), at("2025-03-01 00:00:00.000"));
+        QList<CalendarMonth> months;
+        for (const MonthSales& month : sales.months()) {
+            months << month.month;
+        }
+        QCOMPARE(sales.axisLabels(months), (QStringList{"Nov 24", "Dec", "Jan 25", "Feb"}));
+        QCOMPARE(sales.axisLabels({months[1], months[3]}), (QStringList{"Dec 24", "Feb 25"}));
+        const MonthlySales oneYear =
+            monthlySales({}, at("2024-03-01 00:00:00.000"), at("2024-05-01 00:00:00.000"));
+        QCOMPARE(oneYear.axisLabels({{2024, 3}, {2024, 4}}), (QStringList{"Mar", "Apr"}));
+    }
+
     void unreadableDatesAreLeftOut() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable date-time"));
         const MonthlySales sales = monthlySales(

@@ -165,11 +165,16 @@ class TestSettingsPage : public QObject {
         QTRY_COMPARE(page.screenPickerColor().rgb(), QColor(0xB7, 0x1C, 0x1C).rgb());
         QCOMPARE(selectedIn(picker->shadeButtons())->color().rgb(), QColor(0xB7, 0x1C, 0x1C).rgb());
 
+        QVERIFY(!picker->shadeHeading()->isHidden());
         QTest::mouseClick(picker->accentTab(), Qt::LeftButton);
         QCOMPARE(picker->swatchSet(), ColorPicker::SwatchSet::Accent);
+        // No accent is chosen yet: no shades, and no heading over nothing.
+        QVERIFY(picker->shadeButtons().isEmpty());
+        QVERIFY(picker->shadeHeading()->isHidden());
         QTest::mouseClick(picker->swatchButtons().constFirst(), Qt::LeftButton);
         QTRY_COMPARE(page.screenPickerColor().rgb(), QColor(0xFF, 0x52, 0x52).rgb());
         QCOMPARE(picker->shadeButtons().size(), 4);
+        QVERIFY(!picker->shadeHeading()->isHidden());
 
         // The choice lives only as long as the page: a new page starts on blue again.
         SettingsPage again;

@@ -104,7 +104,7 @@ class TestStatsPage : public QObject {
         QCOMPARE(numbers(stats.chartOrders()),
                  (QStringList{"first of 5 March", "second of 5 March", "in February"}));
         // Twelve months back reach into 2023: the labels carry the year.
-        QCOMPARE(stats.barChart()->labels(), (QStringList{"Feb 24", "Mar 24"}));
+        QCOMPARE(stats.barChart()->labels(), (QStringList{"Feb 24", "Mar"}));
         QCOMPARE(stats.lineChart()->monthLabels().size(), 12);
         QCOMPARE(stats.lineChart()->monthLabels().constFirst(), QStringLiteral("Apr 23"));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
@@ -159,6 +159,81 @@ class TestStatsPage : public QObject {
         QCOMPARE(chart->tooltip()->pos(), QPointF(march.center().x(), march.top() - 8));
         chart->showTooltipFor(-1);
         QVERIFY(!chart->tooltip()->isVisible());
+    }
+
+    void twelveMonthsOfBarsAreReadableAt1200By800() {
+        PageFixture fixture(march31());
+        QList<OrderPtr> orders;
+        for (int i = 0; i < 12; ++i) {
+            const QDate day = QDate(2023, 4, 10).addMonths(i);
+            orders << order(QString::number(i), day.toString("yyyy-MM-dd") + " 10:00:00.000",
+                            100 + 40 * i);
+        }
+        fixture.setOrders(orders);
+        // The page area of a 1200 × 800 window: without the side bar and the title bar.
+        Stats stats;
+        stats.resize(1200 - 64, 800 - 35);
+        stats.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stats));
+        QTest::mouseClick(chip(stats, "12 Months"), Qt::LeftButton);
+        QTRY_COMPARE(stats.barChart()->bars().size(), 12);
+        SalesBarChart* chart = stats.barChart();
+        QTRY_VERIFY(chart->isVisible() && chart->chart()->plotArea().width() > 0);
+        QCOMPARE(chart->labels(), (QStringList{"Apr 23", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+                                               "Nov", "Dec", "Jan 24", "Feb", "Mar"}));
+        const QRectF plot = chart->chart()->plotArea();
+        for (qsizetype i = 0; i < 12; ++i) {
+            const QRectF bar = chart->bars()[i]->path().boundingRect();
+            const QRectF label = chart->labelItems()[i]->sceneBoundingRect();
+            QVERIFY2(plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(bar),
+                     qPrintable(QString::number(i)));
+            QVERIFY(bar.width() > 0 && bar.width() <= SalesBarChart::kBarWidthPx);
+            QVERIFY(chart->sceneRect().contains(label));
+            if (i > 0) {
+                const QRectF before = chart->bars()[i - 1]->path().boundingRect();
+                QVERIFY(before.right() + SalesBarChart::kBarGapPx - 0.5 <= bar.left());
+                QVERIFY2(chart->labelItems()[i - 1]->sceneBoundingRect().right() < label.left(),
+                         qPrintable(chart->labels()[i]));
+            }
+        }
+        // The touch area is the drawn bar: its middle shows the tooltip, beside it nothing.
+        const QRectF may = chart->bars()[1]->path().boundingRect();
+        QTest::mouseMove(chart->viewport(), chart->mapFromScene(may.center()));
+        QTRY_VERIFY(chart->tooltip()->isVisible());
+        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: May 23\nTotal: K140.0"));
+        QTest::mouseMove(chart->viewport(),
+                         chart->mapFromScene(QPointF(may.right() + 4, may.center().y())));
+        QTRY_VERIFY(!chart->tooltip()->isVisible());
+    }
+
+    void lineChartTooltipsShowOnlyAtPoints() {
+        PageFixture fixture(march31());
+        std::unique_ptr<SalesLineChart> chart(
+            Charts::lineChartSales(sales({order("nov", "2023-11-03 10:00:00.000", 57)},
+                                         "2023-10-01 00:00:00.000", "2024-01-01 00:00:00.000")));
+        chart->resize(500, 300);
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+        QCOMPARE(chart->monthLabels(), (QStringList{"Oct", "Nov", "Dec"}));
+        const QList<SalesPointItem*> dots = chart->points();
+        QCOMPARE(dots.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(dots[i]->pos(),
+                     chart->chart()->mapToPosition(chart->line()->at(i), chart->line()));
+            // Drawn whole, the end dots too: the frame does not cut them.
+            const qreal r = SalesPointItem::kDotRadius;
+            QVERIFY(chart->sceneRect().contains(
+                QRectF(dots[i]->pos() - QPointF(r, r), QSizeF(2 * r, 2 * r))));
+        }
+        const auto pointAt = [&](const QPointF& scenePoint) {
+            QTest::mouseMove(chart->viewport(), chart->mapFromScene(scenePoint));
+            QCoreApplication::processEvents();
+            return chart->shownTooltip();
+        };
+        QCOMPARE(pointAt(dots[1]->pos()), QStringLiteral("Nov: K57.0"));
+        QCOMPARE(pointAt(dots[0]->pos()), QStringLiteral("Oct: K0.0"));
+        QCOMPARE(pointAt((dots[1]->pos() + dots[2]->pos()) / 2), QString());
+        QCOMPARE(pointAt(dots[2]->pos() + QPointF(-2, 1)), QStringLiteral("Dec: K0.0"));
     }
 
     void tooltipOfABarReachingTheTopIsShownWhole() {

@@ -5,9 +5,11 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "fake_ble_radio.h"
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "platform/clock.h"
+#include "printing/ble_printer_link.h"
 #include "receipt_fixture.h"
 #include "recording_navigator.h"
 
@@ -38,7 +40,7 @@ struct PrintingWorld {
 class TestPrinterHelper : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void receiptCycleListsOnceAndPrintsTheReceipt() {
+    void receiptCycleConnectsStraightToThePrinterAndPrintsTheReceipt() {
         PrintingWorld world;
         PrinterBluetoothHelper helper;
         const OrderPtr sale = std::make_shared<OrderModel>(fixture::sale());
@@ -48,11 +50,57 @@ class TestPrinterHelper : public QObject {
         QVERIFY(printed);
         const QByteArray receipt = helper._receipt(*sale);
         QCOMPARE(world.link->calls,
-                 QStringList({"list", "status", "connect AA:BB:CC:DD:EE:FF",
+                 QStringList({"status", "connect AA:BB:CC:DD:EE:FF",
                               QStringLiteral("write %1").arg(receipt.size()), "disconnect"}));
         QCOMPARE(world.link->printed(), receipt);
         QCOMPARE(world.navigator->overlays, QStringList{"printing"});
         QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    // Over Bluetooth the connection outlives a receipt a short while: the next one within
+    // that time needs no listing and no connect; once idle, it closes. Every chunk is
+    // written with response.
+    void aReceiptSoonAfterAnotherUsesTheOpenConnection() {
+        PrintingWorld world;
+        auto owned = std::make_unique<FakeBleRadio>();
+        FakeBleRadio& radio = *owned;
+        radio.sightings = {{5ms, {QStringLiteral("MPT-II"), QStringLiteral("AA:BB:CC:DD:EE:FF")}}};
+        auto link = std::make_shared<BlePrinterLink>(
+            std::move(owned), BlePrinterLink::Timings{200ms, 1ms, 5ms, 150ms});
+        world.scope.registry().put<PrinterLink>(link);
+        PrinterBluetoothHelper helper;
+        const OrderPtr sale = std::make_shared<OrderModel>(fixture::sale());
+
+        QVERIFY(QCoro::waitFor(helper.printReceipt(sale)));
+        QVERIFY(QCoro::waitFor(helper.printReceipt(sale)));
+        QCOMPARE(radio.opens, 1);
+        QCOMPARE(radio.events.count("scan"), 0);
+        QVERIFY(!radio.events.contains("close"));
+        QCOMPARE(radio.received(), helper._receipt(*sale) + helper._receipt(*sale));
+        for (const FakeBleRadio::Chunk& chunk : radio.chunks) {
+            QVERIFY(chunk.withResponse);
+        }
+        QCOMPARE(world.navigator->overlays, (QStringList{"printing", "printing"}));
+
+        QTRY_VERIFY(radio.events.contains("close"));
+        QVERIFY(!link->isConnected());
+        QVERIFY(QCoro::waitFor(helper.printReceipt(sale)));
+        QCOMPARE(radio.opens, 2);
+    }
+
+    // A printer the system cannot reach by its address alone is looked for, then connected.
+    void aPrinterNotReachedByAddressIsLookedForFirst() {
+        PrintingWorld world;
+        auto owned = std::make_unique<FakeBleRadio>();
+        FakeBleRadio& radio = *owned;
+        radio.failFirstOpens = 1;
+        radio.sightings = {{5ms, {QStringLiteral("MPT-II"), QStringLiteral("AA:BB:CC:DD:EE:FF")}}};
+        world.scope.registry().put<PrinterLink>(
+            std::make_shared<BlePrinterLink>(std::move(owned), BlePrinterLink::Timings{200ms}));
+        PrinterBluetoothHelper helper;
+        QVERIFY(QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
+        QCOMPARE(radio.events.mid(0, 5), (QStringList{"open AA:BB:CC:DD:EE:FF", "close", "scan",
+                                                      "scan stopped", "open AA:BB:CC:DD:EE:FF"}));
     }
 
     // Whatever fails, the overlay closes, the link is disconnected and the caller learns

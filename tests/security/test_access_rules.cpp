@@ -79,11 +79,27 @@ QCoro::Task<> create(FirestoreClient& client, QString collection, FirestoreField
 std::vector<FirestoreWrite> grantWrite(const QString& account, FirestoreFields values) {
     return writes(FirestoreWrite::set({LinkBinding::kGrants, account}, std::move(values)));
 }
-// Writes a grant for the caller's own account (a made-up one without a token).
-QCoro::Task<> grant(FirestoreClient& client, FirestoreFields values) {
+// The caller's account id (a made-up one without a token).
+QCoro::Task<QString> accountOf(FirestoreClient& client) {
     QString account = QStringLiteral("nobody");
     if (auto* signIn = dynamic_cast<AnonymousSignIn*>(client.accessTokens()))
         account = co_await signIn->accountId();
+    co_return account;
+}
+std::vector<FirestoreWrite> registrationWrite(const QString& account) {
+    FirestoreFields values;
+    values.insert(QStringLiteral("uid"), str(account));
+    return writes(FirestoreWrite::set({LinkBinding::kRegistrations, kCode}, values));
+}
+// Writes the linked till's code's registration again, naming the caller.
+QCoro::Task<> registerAgain(FirestoreClient& client) {
+    const QString account = co_await accountOf(client);
+    std::vector<FirestoreWrite> all = registrationWrite(account);
+    co_await client.commit(std::move(all));
+}
+// Writes a grant for the caller's own account (a made-up one without a token).
+QCoro::Task<> grant(FirestoreClient& client, FirestoreFields values) {
+    const QString account = co_await accountOf(client);
     std::vector<FirestoreWrite> all = grantWrite(account, std::move(values));
     co_await client.commit(std::move(all));
 }
@@ -200,6 +216,8 @@ class TestAccessRules : public QObject {
                                                       fields({{"uid", "someone"}})));
              },
              {}},
+            {"registration: write the till's again unchanged",
+             [](FirestoreClient& c) { return registerAgain(c); }, till},
             {"grant: its own, from the till's link",
              [](FirestoreClient& c) { return grant(c, grantOf("s1")); }, till},
             {"grant: its own, from the till's link, claiming another store",
@@ -264,6 +282,13 @@ class TestAccessRules : public QObject {
                                          fields({{"user", "cashier1"}, {"total", "0"}})));
              },
              {}},
+            {"orders: rewrite one unchanged (a retried sale)",
+             [](FirestoreClient& c) {
+                 return commit(
+                     c, FirestoreWrite::set({"order", "by-cashier1"},
+                                            fields({{"storeId", "s1"}, {"user", "cashier1"}})));
+             },
+             till},
             {"link: delete at logout",
              [](FirestoreClient& c) {
                  return commit(c, FirestoreWrite::remove({"linked_devices", "link1-spare"}));

@@ -143,7 +143,8 @@ class TestAnonymousSignIn : public QObject {
             file.write(R"({"localId":"gone","refreshToken":"no-such-token"})");
         }
         AnonymousSignIn signIn(config(), clock_, &network_);
-        QCOMPARE(statusOf(signIn.accessToken()), QString());
+        // Asked first, as the code's registration does: the id of the account that signs the
+        // next request, not the refused one.
         const QString account = runTask(signIn.accountId());
         QVERIFY(account != QStringLiteral("gone"));
         QCOMPARE(readJson(config().accountFile).value("localId").toString(), account);

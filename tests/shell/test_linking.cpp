@@ -302,6 +302,31 @@ class TestLinking : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(stores.count(), 2, 3000);
     }
 
+    // Once linked, the till follows the store live; the phone deleting the link sends it back
+    // to the linking screen with a new code.
+    void aLinkedTillFollowsChangesUntilThePhoneDeletesTheLink() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("live"));
+        till.start();
+        till.seedStore();
+        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        const QString code = till.deviceId();
+        till.writeLink(QStringLiteral("link-1"), code);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 8000);
+
+        runTask(till.cloud().update("store", "s1", {{"name", str("Corner Shop II")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(Registry::get<StoreController>().store.value()->name,
+                                  QStringLiteral("Corner Shop II"), 10000);
+
+        QString collection = kLinks;
+        QString link = QStringLiteral("link-1");
+        runTask(till.cloud().deleteDocument(collection, link));
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer() != nullptr && till.deviceId() != code, 10000);
+        QVERIFY(!till.deviceId().isEmpty());
+        QCOMPARE(decodeQr(*till.syncer()->qrCode()), till.deviceId());
+    }
+
     void logoutWithoutAMatchingLinkRenewsTheCode() {
         REQUIRE_EMULATOR();
         ScopedConfigDir config;

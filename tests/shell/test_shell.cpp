@@ -8,6 +8,8 @@
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "auth/mobile_syncer.h"
+#include "components/count_up_label.h"
+#include "components/home_container.h"
 #include "components/network_image.h"
 #include "components/ovelbtn.h"
 #include "components/side_nav_bar.h"
@@ -15,9 +17,12 @@
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
+#include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
 #include "fake_tray_icon.h"
+#include "helpers/page_names.h"
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
 #include "test_environment.h"
@@ -271,6 +276,85 @@ class TestShell : public QObject {
             QWidget* root = client.navigator().currentRoot();
             QVERIFY(root->findChild<MobileSyncer*>() || qobject_cast<MobileSyncer*>(root));
             QCOMPARE(root->findChild<TitleBar*>() != nullptr, !withTray);
+        }
+    }
+
+    void everyPageFitsSmallAndLargeWindows_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 x 700") << QSize(1024, 700);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void everyPageFitsSmallAndLargeWindows() {
+        QFETCH(QSize, size);
+        Client client;
+        // A shop's worth of texts: long names, five categories, sales and a cart line.
+        QList<ProductPtr> products;
+        for (int i = 0; i < 60; ++i) {
+            auto product = std::make_shared<ProductModel>();
+            product->productId = QStringLiteral("p%1").arg(i);
+            product->name = QStringLiteral("Mazoe Orange Crush Concentrate %1 litres").arg(i);
+            product->price = QStringLiteral("1234.50");
+            product->quantity = QStringLiteral("120");
+            product->tax = QStringLiteral("16");
+            product->category = QStringList{"Groceries", "Beverages", "Household", "Personal Care",
+                                            "Snacks"}[i % 5];
+            products << product;
+        }
+        Registry::get<ProductsController>().products.set(products);
+        QList<OrderPtr> orders;
+        for (int i = 0; i < 300; ++i) {
+            auto order = std::make_shared<OrderModel>();
+            order->orderNo = QStringLiteral("20261201120000-%1").arg(i);
+            order->datetime = QStringLiteral("2026-12-01 12:00:00.000");
+            order->total = Money::whole(123456) + Money::fromUnits(75, 2);
+            order->customer = QStringLiteral("Chanda Phiri");
+            orders << order;
+        }
+        Registry::get<OrdersController>().orders.set(orders);
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Kabwata Corner Shop and General Dealers");
+        store->description = QStringLiteral(
+            "Groceries, drinks, household goods and airtime for "
+            "the neighbourhood, open seven days a week");
+        store->email = QStringLiteral("kabwata.corner.shop@example.com");
+        Registry::get<StoreController>().store.set(store);
+        Anchor* shell = client.openShell();
+        MainWindow& window = client.startup.window();
+        window.showNormal();
+        window.resize(size);
+        client.ui().isKeyboardVisible.set(true);  // the sale screen at its widest
+        for (const char* page : {"home", "dashboard", "orders", "stats", "settings"}) {
+            Pages::select(client.ui(), QString::fromLatin1(page));
+            QWidget* shown = shell->currentPageWidget();
+            QTRY_VERIFY(shown->isVisible());
+            QCoreApplication::processEvents();
+            QVERIFY2(
+                window.size() == size,
+                qPrintable(
+                    QStringLiteral("%1 makes the window %2 wide").arg(page).arg(window.width())));
+            QVERIFY2(shown->minimumSizeHint().width() <= shown->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(page)
+                                    .arg(shown->minimumSizeHint().width())
+                                    .arg(shown->width())));
+            QVERIFY(shown->geometry().right() < window.width());
+        }
+        // The overview's tiles: those of a row equally wide, every figure shown whole.
+        Pages::select(client.ui(), QStringLiteral("home"));
+        auto* home = qobject_cast<Home*>(shell->currentPageWidget());
+        QTRY_VERIFY(home && home->isVisible());
+        QCoreApplication::processEvents();
+        const QList<HomeContainer*> tiles = home->figureTiles();
+        for (qsizetype i = 1; i < tiles.size(); ++i) {
+            if (i != 4) {  // the second row starts at the fifth tile
+                QCOMPARE(tiles[i]->width(), tiles[i - 1]->width());
+            }
+        }
+        for (HomeContainer* tile : tiles) {
+            CountUpLabel* value = tile->valueLabel();
+            QVERIFY2(value->fontMetrics().horizontalAdvance(value->value()) <=
+                         value->contentsRect().width(),
+                     qPrintable(value->value()));
         }
     }
 

@@ -53,7 +53,7 @@ QCoro::Task<bool> FakeBleRadio::open(QString address) {
     ++opens;
     record(QStringLiteral("open ") + address);
     co_await sleepFor(openTime);
-    open_ = !failOpen;
+    open_ = !failOpen && opens > failFirstOpens;
     co_return open_;
 }
 

@@ -18,6 +18,8 @@ class FakeBleRadio final : public BleRadio {
     // ---- set up by the test ----
     QList<Sighting> sightings;
     bool failOpen = false;
+    // The first this many opens fail (a printer the stack cannot reach by address alone).
+    int failFirstOpens = 0;
     std::chrono::milliseconds openTime{0};
     int mtuValue = 23;
     QList<BleCharacteristic> offered{{QStringLiteral("000018f0-0000-1000-8000-00805f9b34fb"),

@@ -103,11 +103,10 @@ void AnonymousSignIn::tokenRefused(const QString& token) {
 }
 
 QCoro::Task<QString> AnonymousSignIn::accountId() {
-    if (localId_.isEmpty() || !hasAccount()) {
-        // Kept in a local: GCC 12 destroys an unused co_await result twice.
-        const QString token = co_await accessToken();
-        Q_UNUSED(token);
-    }
+    // Through a valid token: the kept account may turn out to be refused and replaced.
+    // (Kept in a local: GCC 12 destroys an unused co_await result twice.)
+    const QString token = co_await accessToken();
+    Q_UNUSED(token);
     QString id = localId_;
     co_return id;
 }

@@ -34,7 +34,8 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     QCoro::Task<QString> accessToken() override;
     void tokenRefused(const QString& token) override;
 
-    // The account's id, which the database's rules know it by; signs in first when needed.
+    // The account's id, which the database's rules know it by; signs in or renews first when
+    // needed, so it is the id of the account whose token the next request carries.
     QCoro::Task<QString> accountId();
     // An account is kept, from an earlier run or this one.
     bool hasAccount() const { return !refreshToken_.isEmpty(); }

@@ -18,9 +18,10 @@ QCoro::Task<> Methods::logout() {
     const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
-    // Our own deletion of the link is no news for the live updates.
-    if (LiveUpdates* updates = Registry::current().find<LiveUpdates>()) {
-        updates->end();
+    // Our own deletion of the link is no news for the live updates; they end once it is done.
+    LiveUpdates* updates = Registry::current().find<LiveUpdates>();
+    if (updates != nullptr) {
+        updates->expectOwnUnlink(true);
     }
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
@@ -29,7 +30,13 @@ QCoro::Task<> Methods::logout() {
     } catch (const std::exception& error) {
         // The till stays linked and on its screen; the cashier can try again.
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
+        if (updates != nullptr) {
+            updates->expectOwnUnlink(false);
+        }
         co_return;
+    }
+    if (updates != nullptr) {
+        updates->end();
     }
     // The link is gone: so are the till's grant, its code's registration and its account.
     LinkBinding binding = LinkBinding::current();

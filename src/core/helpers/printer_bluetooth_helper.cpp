@@ -75,14 +75,15 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
     co_return false;
 }
 
-// Ends a cycle the same way whatever happened before: disconnect, close the overlay.
+// Ends a cycle the same way whatever happened before: release the link (a Bluetooth link
+// stays open a short while for the next print, the others disconnect), close the overlay.
 // True when the link ended well: a network printer has a receipt only once it closed the
 // connection in order after the last byte.
 QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator) {
     bool ended = false;
     if (link) {
         try {
-            ended = co_await link->disconnect();
+            ended = co_await link->release();
         } catch (const std::exception& error) {
             qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
         }
@@ -105,8 +106,11 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
     return receipt.bytes;
 }
 
-// One print cycle under the "printing" overlay: list, connect, write, disconnect. The bytes
-// are made once the printer is connected, so a receipt shows the details of that moment.
+// One print cycle under the "printing" overlay: connect, write, release. The connection
+// goes straight to the printer's address: it is still open from a print a moment ago, or
+// the system reaches the printer by its address; only when that fails are the devices
+// listed (until the printer is seen) before connecting again. The bytes are made once the
+// printer is connected, so a receipt shows the details of that moment.
 QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
     PrinterLink* link = currentLink();
     Navigator* navigator = currentNavigator();
@@ -118,11 +122,20 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
         if (link) {
             const QString address =
                 store.store.value() ? store.store.value()->printerMac : QString();
-            const QList<PrinterDevice> devices = co_await link->listDevices(address);
-            qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
-            co_await connectToStorePrinter(store, link, &devices);
-
-            printed = co_await link->write(bytes());
+            const bool kept = link->isConnected();
+            bool connected = co_await link->connectTo(address);
+            if (connected) {
+                qCInfo(lcPrint).noquote()
+                    << (kept ? "Printing over the open connection to" : "Connected straight to")
+                    << address;
+            } else {
+                const QList<PrinterDevice> devices = co_await link->listDevices(address);
+                qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
+                connected = co_await connectToStorePrinter(store, link, &devices);
+            }
+            if (connected) {
+                printed = co_await link->write(bytes());
+            }
         }
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "logging.h"
+#include "platform/start_detached.h"
 
 namespace {
 
@@ -32,7 +33,14 @@ BlePrinterLink::BlePrinterLink(std::unique_ptr<BleRadio> radio, QObject* parent)
     : BlePrinterLink(std::move(radio), Timings{}, parent) {}
 
 BlePrinterLink::BlePrinterLink(std::unique_ptr<BleRadio> radio, Timings timings, QObject* parent)
-    : PrinterLink(parent), radio_(std::move(radio)), timings_(timings) {}
+    : PrinterLink(parent), radio_(std::move(radio)), timings_(timings), idle_(new QTimer(this)) {
+    idle_->setSingleShot(true);
+    idle_->setInterval(timings_.keepOpen);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        qCInfo(lcPrint) << "Closing the idle printer connection";
+        startDetached(disconnect(), this, lcPrint(), "close the idle printer connection");
+    });
+}
 
 BlePrinterLink::~BlePrinterLink() = default;
 
@@ -61,6 +69,7 @@ int BlePrinterLink::chunkSize(int mtu) {
 }
 
 QCoro::Task<QList<PrinterDevice>> BlePrinterLink::listDevices(QString stopAtAddress) {
+    idle_->stop();
     QList<PrinterDevice> devices;
     // Named, not converted in the call: GCC 12 mishandles converted coroutine arguments.
     std::function<bool(const PrinterDevice&)> onSighting =
@@ -85,24 +94,31 @@ bool BlePrinterLink::isConnected() const {
 }
 
 QCoro::Task<bool> BlePrinterLink::connectTo(QString address) {
-    if (isConnected()) {
+    idle_->stop();
+    co_await waitForClose();
+    if (isConnected() && (address.isEmpty() || sameAddress(address, address_))) {
         co_return true;
     }
     if (address.isEmpty()) {
         qCWarning(lcPrint) << "No printer address is set";
         co_return false;
     }
+    if (isConnected()) {
+        // The store names another printer now: leave the kept one for it.
+        co_await disconnect();
+    }
     target_.reset();
     if (!co_await radio_->open(address)) {
         qCWarning(lcPrint).noquote() << "Could not open the Bluetooth LE device" << address;
-        co_await radio_->close();
+        co_await close();
         co_return false;
     }
+    address_ = address;
     target_ = pickCharacteristic(radio_->characteristics());
     if (!target_) {
         qCWarning(lcPrint).noquote()
             << "The device" << address << "offers no characteristic that takes writes";
-        co_await radio_->close();
+        co_await close();
         co_return false;
     }
     qCInfo(lcPrint).noquote() << "Printing to characteristic" << target_->uuid << "of service"
@@ -116,7 +132,24 @@ QCoro::Task<> BlePrinterLink::waitForWrites() {
     }
 }
 
+QCoro::Task<> BlePrinterLink::waitForClose() {
+    while (closing_) {
+        co_await qCoro(this, &BlePrinterLink::closeDone);
+    }
+}
+
+QCoro::Task<bool> BlePrinterLink::close() {
+    closing_ = true;
+    target_.reset();
+    const bool wasOpen = radio_->isOpen();
+    co_await radio_->close();
+    closing_ = false;
+    Q_EMIT closeDone();
+    co_return wasOpen;
+}
+
 QCoro::Task<bool> BlePrinterLink::write(QByteArray bytes) {
+    idle_->stop();
     // Chunks of two writes must never interleave on the printer.
     co_await waitForWrites();
     if (!isConnected()) {
@@ -141,8 +174,7 @@ QCoro::Task<bool> BlePrinterLink::write(QByteArray bytes) {
         unconfirmedSent_ = !withResponse;
     }
     if (!written) {
-        target_.reset();
-        co_await radio_->close();
+        co_await close();
     }
     writing_ = false;
     Q_EMIT writeDone();
@@ -150,14 +182,22 @@ QCoro::Task<bool> BlePrinterLink::write(QByteArray bytes) {
 }
 
 QCoro::Task<bool> BlePrinterLink::disconnect() {
+    idle_->stop();
     co_await waitForWrites();
-    const bool wasOpen = radio_->isOpen();
-    if (wasOpen && unconfirmedSent_) {
+    co_await waitForClose();
+    if (radio_->isOpen() && unconfirmedSent_) {
         // Unconfirmed chunks may still sit in the stack's queue.
         co_await sleepFor(timings_.unconfirmedSettle);
     }
     unconfirmedSent_ = false;
-    target_.reset();
-    co_await radio_->close();
-    co_return wasOpen;
+    co_return co_await close();
+}
+
+QCoro::Task<bool> BlePrinterLink::release() {
+    co_await waitForWrites();
+    if (!isConnected()) {
+        co_return co_await disconnect();
+    }
+    idle_->start();
+    co_return true;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "printing/ble_radio.h"
+
+class QTimer;
 #include "printing/printer_link.h"
 
 // The receipt printer over Bluetooth Low Energy. Writes go to the first writable
@@ -22,6 +24,8 @@ class BlePrinterLink final : public PrinterLink {
         std::chrono::milliseconds unconfirmedChunkPace{20};
         // After the last unconfirmed chunk, before the connection may close.
         std::chrono::milliseconds unconfirmedSettle{300};
+        // How long a released connection stays open for the next print.
+        std::chrono::milliseconds keepOpen{60000};
     };
 
     // Services of 58 mm ESC/POS printers, preferred in this order.
@@ -36,6 +40,9 @@ class BlePrinterLink final : public PrinterLink {
     QCoro::Task<bool> connectTo(QString address) override;
     QCoro::Task<bool> write(QByteArray bytes) override;
     QCoro::Task<bool> disconnect() override;
+    // Keeps the connection for Timings::keepOpen, then closes it; any use before that keeps
+    // it on. So a second receipt within that time needs no listing and no connect.
+    QCoro::Task<bool> release() override;
     QString describe() const override { return QStringLiteral("Bluetooth LE"); }
 
     // The characteristic a connection writes to, from what the device offers.
@@ -47,14 +54,21 @@ class BlePrinterLink final : public PrinterLink {
   Q_SIGNALS:
     // A write ended; the next waiting write may start.
     void writeDone();
+    // A close ended; a connect waiting for it may start.
+    void closeDone();
 
   private:
     QCoro::Task<> waitForWrites();
+    QCoro::Task<> waitForClose();
+    QCoro::Task<bool> close();
 
     std::unique_ptr<BleRadio> radio_;
     Timings timings_;
     std::optional<BleCharacteristic> target_;
+    QString address_;  // of the open connection
+    QTimer* idle_;
     bool writing_ = false;
+    bool closing_ = false;
     bool unconfirmedSent_ = false;
 };
 

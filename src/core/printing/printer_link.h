@@ -40,6 +40,11 @@ class PrinterLink : public QObject {
     // Closes the connection once everything written has been delivered.
     virtual QCoro::Task<bool> disconnect() = 0;
 
+    // Ends a print. A link that can keep its connection open a short while for the next
+    // print (a reprint, the next sale) does so and closes it when it has been idle; the
+    // others disconnect at once.
+    virtual QCoro::Task<bool> release() { return disconnect(); }
+
     // What the console and the settings show for this link, e.g. "Bluetooth LE".
     virtual QString describe() const = 0;
 };

@@ -50,6 +50,15 @@ QString MonthlySales::label(const CalendarMonth& month) const {
         .arg(month.year % 100, 2, 10, QLatin1Char('0'));
 }
 
+QStringList MonthlySales::axisLabels(const QList<CalendarMonth>& shown) const {
+    QStringList labels;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool yearBegins = i == 0 || shown[i].year != shown[i - 1].year;
+        labels << (yearBegins ? label(shown[i]) : monthName(shown[i].month));
+    }
+    return labels;
+}
+
 Money MonthlySales::highest() const {
     Money highest;
     for (const MonthSales& each : months_) {

@@ -42,8 +42,12 @@ class MonthlySales {
     void add(CalendarMonth month, const Money& total);
     // Whether the months reach into a second year, so that labels carry the year.
     bool spansYears() const;
-    // "Mar", or "Mar 24" when the months reach into a second year.
+    // "Mar", or "Mar 24" when the months reach into a second year: the tooltip's name.
     QString label(const CalendarMonth& month) const;
+    // The names under an axis of `shown` months (all or some of these, in time order): the
+    // year only where a year begins, on the first and on each first month of a later year,
+    // and only when the months reach into a second year ("Dec 25", "Jan 26", "Feb", ...).
+    QStringList axisLabels(const QList<CalendarMonth>& shown) const;
     Money highest() const;
 
   private:

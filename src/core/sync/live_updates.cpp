@@ -171,6 +171,7 @@ void LiveUpdates::begin(const LiveAccount& account) {
                           << "changes to them are added as new";
     }
     linkGone_ = false;
+    ownUnlink_ = false;
     running_ = true;
     for (const int id : {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget}) {
         ListenTarget target = targetFor(id);
@@ -473,8 +474,10 @@ void LiveUpdates::flush() {
     }
     Q_EMIT applied();
     if (linkGone_ && running_) {
-        qCInfo(lcSync) << "The link of this till was deleted";
         end();
-        Q_EMIT linkDeleted();
+        if (!ownUnlink_) {
+            qCInfo(lcSync) << "The link of this till was deleted";
+            Q_EMIT linkDeleted();
+        }
     }
 }

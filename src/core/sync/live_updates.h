@@ -63,6 +63,10 @@ class LiveUpdates : public QObject {
     void begin(const LiveAccount& account);
     // Stops listening; the stored resume points stay for the next start.
     void end();
+    // The till is about to delete its own link (the logout): that deletion ends the live
+    // updates without being reported. The stream stays open until then: the emulator fails a
+    // write that a just-cancelled stream still watches.
+    void expectOwnUnlink(bool expected) { ownUnlink_ = expected; }
     bool isRunning() const { return running_; }
 
     ListenClient& client() { return client_; }
@@ -112,5 +116,6 @@ class LiveUpdates : public QObject {
     bool ordersChanged_ = false;
     bool flushScheduled_ = false;
     bool linkGone_ = false;
+    bool ownUnlink_ = false;
     qint64 documentsApplied_ = 0;
 };

@@ -110,8 +110,11 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
     registry.put<TrayIcon>(tray);
     if (tray->isAvailable()) {
-        tray->setIcon(assetPath(QStringLiteral("tallimo_logo_nolabel.ico")));
-        tray->setMenu(trayMenuEntries());
+        // The tray icon and its menu are not part of the window's first frame.
+        afterFirstFrame(*window_, [tray] {
+            tray->setIcon(assetPath(QStringLiteral("tallimo_logo_nolabel.ico")));
+            tray->setMenu(trayMenuEntries());
+        });
     } else {
         qCInfo(lcStartup) << "No system tray on this desktop; running without a tray icon";
     }

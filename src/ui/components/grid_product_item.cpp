@@ -10,6 +10,7 @@
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
 #include "stock/low_stock.h"
+#include "styles/cached_paint.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
@@ -54,6 +55,30 @@ GridProductItem::GridProductItem(QObject* parent) : QStyledItemDelegate(parent) 
     });
 }
 
+void GridProductItem::drawLine(QPainter& painter, const QRectF& box, const QFont& font,
+                               const QColor& color, const QString& text) const {
+    const int width = static_cast<int>(box.width());
+    const QString key =
+        font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
+    auto line = lines_.constFind(key);
+    if (line == lines_.cend()) {
+        // Bounded: a catalogue's worth of lines, then start again.
+        constexpr qsizetype kMaxLines = 4000;
+        if (lines_.size() >= kMaxLines) {
+            lines_.clear();
+        }
+        QStaticText laidOut(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        line = lines_.insert(key, laidOut);
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    const qreal top = box.top() + (box.height() - line->size().height()) / 2;
+    painter.drawStaticText(QPointF(box.left(), top), *line);
+}
+
 QSize GridProductItem::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {200, TileGeometry::kTileHeight + TileGeometry::kGap};
 }
@@ -74,19 +99,17 @@ qreal GridProductItem::badgeProgress(const QString& productId, bool inCart) cons
 }
 
 namespace {
-void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled,
-                 QHash<QString, QPixmap>& icons) {
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    painter.fillPath(path, enabled ? AppPalette::primary() : AppPalette::inactive());
-    const int size = kButtonSize - 6;
-    // Drawn from the icon font once, not on every paint of every tile.
-    auto icon = icons.constFind(symbol);
-    if (icon == icons.cend()) {
-        icon = icons.insert(symbol, materialIcon(symbol, Qt::white, size));
-    }
-    painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
-                       *icon);
+void paintButton(QPainter& painter, const QRectF& box, const QString& symbol, bool enabled) {
+    // Drawn once per kind, then copied: a keystroke repaints every tile.
+    const QString key = QStringLiteral("tile-button/%1/%2").arg(symbol).arg(enabled);
+    drawCached(painter, box, key, [&symbol, enabled](QPainter& onPixmap, const QRectF& area) {
+        QPainterPath path;
+        path.addRoundedRect(area, 4, 4);
+        onPixmap.fillPath(path, enabled ? AppPalette::primary() : AppPalette::inactive());
+        const int size = kButtonSize - 6;
+        onPixmap.drawPixmap(QPointF(area.center().x() - size / 2.0, area.center().y() - size / 2.0),
+                            materialIcon(symbol, Qt::white, size));
+    });
 }
 }  // namespace
 
@@ -104,9 +127,14 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(g.tile, 10, 10);
-    painter->fillPath(card, Qt::white);
-    painter->setPen(QColor(0xE6, 0xE6, 0xE6));
-    painter->drawPath(card);
+    drawCached(*painter, g.tile, QStringLiteral("tile-card"),
+               [](QPainter& onPixmap, const QRectF& area) {
+                   QPainterPath shape;
+                   shape.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+                   onPixmap.fillPath(shape, Qt::white);
+                   onPixmap.setPen(QColor(0xE6, 0xE6, 0xE6));
+                   onPixmap.drawPath(shape);
+               });
 
     paintProductPicture(*painter, g.picture, product->images.value(0), 10);
 
@@ -145,34 +173,22 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont nameFont = option.font;
     nameFont.setBold(true);
     nameFont.setPointSizeF(option.font.pointSizeF() + 1);
-    painter->setFont(nameFont);
-    painter->setPen(state.outOfStock ? QColor(Qt::red) : QColor(Qt::black));
-    painter->drawText(
-        g.name, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(product->name, Qt::ElideRight, int(g.name.width())));
+    drawLine(*painter, g.name, nameFont, state.outOfStock ? QColor(Qt::red) : QColor(Qt::black),
+             product->name);
 
     QFont smallFont = option.font;
     smallFont.setPointSizeF(std::max<qreal>(7, option.font.pointSizeF() - 1.5));
-    painter->setFont(smallFont);
-    painter->setPen(Qt::gray);
-    painter->drawText(g.description, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(smallFont).elidedText(product->description, Qt::ElideRight,
-                                                         int(g.description.width())));
-    painter->drawText(
-        g.stock, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(smallFont).elidedText(product->quantity + QStringLiteral(" remaining"),
-                                           Qt::ElideRight, int(g.stock.width())));
+    drawLine(*painter, g.description, smallFont, Qt::gray, product->description);
+    drawLine(*painter, g.stock, smallFont, Qt::gray,
+             product->quantity + QStringLiteral(" remaining"));
 
     QFont priceFont = option.font;
     priceFont.setBold(true);
-    painter->setFont(priceFont);
-    painter->setPen(AppPalette::primary());
-    painter->drawText(g.price, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(priceFont).elidedText(product->price + QStringLiteral(" ZMW"),
-                                                         Qt::ElideRight, int(g.price.width())));
+    drawLine(*painter, g.price, priceFont, AppPalette::primary(),
+             product->price + QStringLiteral(" ZMW"));
 
-    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled, buttonIcons_);
-    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled, buttonIcons_);
+    paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
+    paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);
 
     if (state.outOfStock) {
         painter->fillPath(card, QColor(255, 255, 255, 235));

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -49,10 +50,14 @@ class GridProductItem : public QStyledItemDelegate {
   private:
     // 0 = hidden to the right, 1 = in place.
     qreal badgeProgress(const QString& productId, bool inCart) const;
+    // Draws one line of text, elided to the box and centred in its height, from a laid-out
+    // text kept per text, font and width: shaping every text of every tile on each keystroke
+    // is most of a repaint.
+    void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QColor& color,
+                  const QString& text) const;
 
     mutable QHash<QString, QElapsedTimer> badgeShownSince_;
     mutable QTimer frames_;
-    // The button symbols, drawn from the icon font once.
-    mutable QHash<QString, QPixmap> buttonIcons_;
+    mutable QHash<QString, QStaticText> lines_;
     qint64 lowStockThreshold_ = 0;
 };

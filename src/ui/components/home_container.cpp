@@ -1,9 +1,11 @@
 #include "components/home_container.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/count_up_label.h"
 #include "styles/colors.h"
@@ -32,11 +34,16 @@ HomeContainer::HomeContainer(const QString& title, const QString& value, const Q
     setGraphicsEffect(shadow);
 
     QFont valueFont = value_->font();
-    valueFont.setPixelSize(30);
+    valueFont.setPixelSize(kValuePixelSize);
     valueFont.setBold(true);
     value_->setFont(valueFont);
     value_->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::primary().name()));
     title_->setStyleSheet(QStringLiteral("color: #424242;"));
+    // A narrow card wraps its title rather than cutting it.
+    title_->setWordWrap(true);
+    title_->setMinimumWidth(0);
+    value_->setMinimumWidth(0);
+    value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* circle = new QLabel(this);
     circle->setFixedSize(kCircleSize, kCircleSize);
@@ -56,7 +63,7 @@ HomeContainer::HomeContainer(const QString& title, const QString& value, const Q
     row->addWidget(circle, 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setContentsMargins(12, 14, 12, 14);
     layout->addLayout(row);
     if (!subtitle.isEmpty()) {
         subtitle_ = new QLabel(subtitle, this);
@@ -75,4 +82,26 @@ QString HomeContainer::title() const {
 
 void HomeContainer::setValue(const QString& value) {
     value_->setValue(value);
+    fitValue();
+}
+
+void HomeContainer::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitValue();
+}
+
+void HomeContainer::fitValue() {
+    // The figure is shown whole: where the card is too narrow for it at its full size, the
+    // font shrinks to fit. Measured on the final figure, so the count-up does not jiggle.
+    QFont font = value_->font();
+    font.setPixelSize(kValuePixelSize);
+    const qreal needed = QFontMetricsF(font).horizontalAdvance(value_->value());
+    const qreal available = value_->contentsRect().width();
+    if (needed > available && available > 0) {
+        font.setPixelSize(
+            std::max(kMinValuePixelSize, static_cast<int>(kValuePixelSize * available / needed)));
+    }
+    if (font != value_->font()) {
+        value_->setFont(font);
+    }
 }

@@ -10,6 +10,9 @@ class QLabel;
 class HomeContainer : public QFrame {
     Q_OBJECT
   public:
+    static constexpr int kValuePixelSize = 30;
+    static constexpr int kMinValuePixelSize = 12;
+
     // `value` holds a whole number as text; `icon` is a Material icon name; an empty
     // `subtitle` shows no footnote.
     HomeContainer(const QString& title, const QString& value, const QString& icon,
@@ -21,7 +24,12 @@ class HomeContainer : public QFrame {
     // Null when the card has no footnote.
     QLabel* subtitleLabel() const { return subtitle_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void fitValue();
+
     CountUpLabel* value_;
     QLabel* title_;
     QLabel* subtitle_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "controllers/registry.h"
 #include "images/image_loader.h"
+#include "styles/cached_paint.h"
 #include "styles/icons.h"
 
 NetworkImageCache& NetworkImageCache::instance() {
@@ -70,32 +71,36 @@ void NetworkImageCache::onLoaded(const QString& url, const QImage& image) {
 }
 
 void paintProductPicture(QPainter& painter, const QRectF& box, const QString& url, qreal radius) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(box, radius, radius);
-    painter.setClipPath(clip);
     QPixmap pixmap;
     const NetworkImageCache::State state = NetworkImageCache::instance().picture(url, &pixmap);
-    if (state == NetworkImageCache::State::Ready && !pixmap.isNull()) {
-        // Cover the box, cropping the longer side.
-        const QSizeF scaled =
-            QSizeF(pixmap.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2),
-                            scaled);
-        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-    } else {
-        painter.fillRect(box, QColor(0xEE, 0xEE, 0xEE));
+    // The rounded, cropped picture is made once per picture, size and state, then copied:
+    // clipping to a rounded path on every paint of every tile is slow.
+    const QString key = QStringLiteral("product-picture/%1/%2/%3")
+                            .arg(static_cast<int>(state))
+                            .arg(radius)
+                            .arg(state == NetworkImageCache::State::Ready ? url : QString());
+    drawCached(painter, box, key, [&](QPainter& onPixmap, const QRectF& area) {
+        QPainterPath clip;
+        clip.addRoundedRect(area, radius, radius);
+        onPixmap.setClipPath(clip);
+        if (state == NetworkImageCache::State::Ready && !pixmap.isNull()) {
+            // Cover the box, cropping the longer side.
+            const QSizeF scaled =
+                QSizeF(pixmap.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(area.center() - QPointF(scaled.width() / 2, scaled.height() / 2),
+                                scaled);
+            onPixmap.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+            return;
+        }
+        onPixmap.fillRect(area, QColor(0xEE, 0xEE, 0xEE));
         const int size =
-            static_cast<int>(std::min<qreal>(40, std::min(box.width(), box.height()) / 2));
+            static_cast<int>(std::min<qreal>(40, std::min(area.width(), area.height()) / 2));
         const QString symbol = state == NetworkImageCache::State::Failed
                                    ? QStringLiteral("broken_image")
                                    : QStringLiteral("image");
         const QPixmap icon =
             NetworkImageCache::instance().placeholderSymbol(symbol, std::max(size, 8));
-        painter.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
-                           icon);
-    }
-    painter.restore();
+        onPixmap.drawPixmap(QPointF(area.center().x() - size / 2.0, area.center().y() - size / 2.0),
+                            icon);
+    });
 }

@@ -13,7 +13,7 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/store_controller.h"
 #include "helpers/page_names.h"
-#include "platform/asset_paths.h"
+#include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/fonts.h"
 #include "styles/icons.h"
@@ -44,7 +44,7 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     row->setSpacing(8);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(assetPath(QStringLiteral("tlmo_icon.ico"))).pixmap(22, 22));
+    icon->setPixmap(assetIcon(QStringLiteral("tlmo_icon.ico")).pixmap(22, 22));
     row->addWidget(icon);
 
     auto* divider = new QWidget(this);
@@ -83,7 +83,7 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
         {QStringLiteral("Settings"), QStringLiteral("settings.png"), Pages::kSettings},
     };
     for (const Entry& entry : entries) {
-        QAction* action = menu_->addAction(QIcon(assetPath(entry.image)), entry.label);
+        QAction* action = menu_->addAction(assetIcon(entry.image), entry.label);
         if (!entry.page.isEmpty()) {
             connect(action, &QAction::triggered, this,
                     [&ui, page = entry.page] { Pages::select(ui, page); });
@@ -99,15 +99,15 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     row->addWidget(menuButton_);
 
-    QToolButton* minimise = windowButton(QIcon(assetPath(QStringLiteral("minus.png"))),
-                                         QStringLiteral("minimise"), this);
+    QToolButton* minimise =
+        windowButton(assetIcon(QStringLiteral("minus.png")), QStringLiteral("minimise"), this);
     connect(minimise, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
     row->addWidget(minimise);
 
     // The restore picture is shown but carries no action.
     auto* restore = new QLabel(this);
     restore->setObjectName(QStringLiteral("restore"));
-    restore->setPixmap(QIcon(assetPath(QStringLiteral("restore.png"))).pixmap(14, 14));
+    restore->setPixmap(assetIcon(QStringLiteral("restore.png")).pixmap(14, 14));
     restore->setAlignment(Qt::AlignCenter);
     restore->setFixedSize(40, kHeight);
     row->addWidget(restore);

@@ -91,16 +91,19 @@ SalesBarChart::SalesBarChart(const MonthlySales& sales, QWidget* parent)
     set->setBrush(Qt::transparent);
     set->setPen(Qt::NoPen);
     Money highest;
+    QList<CalendarMonth> shown;
     for (const MonthSales& month : sales.months()) {
         if (month.orders == 0) {
             continue;
         }
+        shown.append(month.month);
         names_.append(sales.label(month.month));
         amounts_.append(month.total);
         set->append(month.total.toDouble());
         highest = std::max(highest, month.total);
     }
     series_->append(set);
+    const QStringList axisNames = sales.axisLabels(shown);
 
     QChart* chart = plainChart(0.2);
     chart->setMargins(QMargins(8, 8, 8, kLabelSpace));
@@ -124,7 +127,7 @@ SalesBarChart::SalesBarChart(const MonthlySales& sales, QWidget* parent)
             new SalesBarItem([this, index](bool touched) { showTooltipFor(touched ? index : -1); });
         chart->scene()->addItem(bar);
         bars_.append(bar);
-        labels_.append(axisLabel(names_[i], 10, chart->scene()));
+        labels_.append(axisLabel(axisNames[i], 10, chart->scene()));
     }
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeBars(); });
     placeBars();
@@ -249,6 +252,11 @@ SalesLineChart::SalesLineChart(const MonthlySales& sales, QWidget* parent)
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);
 
+    QList<CalendarMonth> months;
+    for (const MonthSales& month : sales.months()) {
+        months.append(month.month);
+    }
+    const QStringList axisNames = sales.axisLabels(months);
     // The dots are scene items over the plot, so the frame does not cut those at its edges,
     // and they alone show the tooltip: the line between them has no figure of its own.
     for (qsizetype i = 0; i < count; ++i) {
@@ -257,7 +265,7 @@ SalesLineChart::SalesLineChart(const MonthlySales& sales, QWidget* parent)
             kRed, [this, index](bool touched) { showTooltipFor(touched ? index : -1); });
         chart->scene()->addItem(dot);
         points_.append(dot);
-        monthLabels_.append(axisLabel(sales.label(sales.months()[i].month), 8, chart->scene()));
+        monthLabels_.append(axisLabel(axisNames[i], 8, chart->scene()));
     }
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeMonthLabels(); });
     placeMonthLabels();

@@ -96,7 +96,9 @@ Home::Home(QWidget* parent) : QWidget(parent) {
 QWidget* Home::buildUserCard() {
     const UserModel& user = *Registry::get<UserController>().user.value();
     QFrame* card = whiteBox(QStringLiteral("cashierCard"), this);
-    card->setFixedWidth(240);
+    // Narrower in a small window, so the figures beside it have room.
+    card->setMinimumWidth(180);
+    card->setMaximumWidth(240);
     auto* layout = new QVBoxLayout(card);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(8);

@@ -97,14 +97,16 @@ Stats::Stats(QWidget* parent)
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedWidth(340);
+    // The column shares the row with the report, so twelve months of bars have room to be
+    // read; it never gets narrower than 340 px.
+    scroller->setMinimumWidth(kColumnMinWidth);
     scroller->setStyleSheet(QStringLiteral("background: transparent;"));
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
     row->addLayout(left, 1);
-    row->addWidget(scroller);
+    row->addWidget(scroller, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

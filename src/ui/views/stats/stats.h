@@ -20,6 +20,8 @@ class StatisticsWindow;
 class Stats : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kColumnMinWidth = 340;
+
     explicit Stats(QWidget* parent = nullptr);
     ~Stats() override;
 

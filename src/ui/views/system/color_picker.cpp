@@ -79,8 +79,8 @@ ColorPicker::ColorPicker(const QColor& color, QWidget* parent)
     }
     auto* title = new QLabel(QStringLiteral("Select primary color"), this);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    auto* subtitle = new QLabel(QStringLiteral("Select color shade"), this);
-    subtitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    shadeHeading_ = new QLabel(QStringLiteral("Select color shade"), this);
+    shadeHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
     auto* tabs = new QHBoxLayout;
     tabs->addWidget(primaryTab_);
@@ -98,7 +98,7 @@ ColorPicker::ColorPicker(const QColor& color, QWidget* parent)
     layout->addLayout(tabs);
     layout->addLayout(swatchGrid_);
     layout->addSpacing(8);
-    layout->addWidget(subtitle);
+    layout->addWidget(shadeHeading_);
     layout->addLayout(shadeGrid_);
     rebuild();
 }
@@ -143,6 +143,8 @@ void ColorPicker::rebuild() {
         swatchGrid_->addWidget(button, static_cast<int>(i / kColumns),
                                static_cast<int>(i % kColumns));
     }
+    // Shades belong to a selected colour of this set; without one there is nothing to head.
+    shadeHeading_->setVisible(selected != nullptr);
     if (!selected) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QLabel;
 class QPushButton;
 struct MaterialSwatch;
 
@@ -46,6 +47,7 @@ class ColorPicker : public QWidget {
     QPushButton* accentTab() const { return accentTab_; }
     QList<ColorSwatchButton*> swatchButtons() const { return swatches_; }
     QList<ColorSwatchButton*> shadeButtons() const { return shades_; }
+    QLabel* shadeHeading() const { return shadeHeading_; }
 
   Q_SIGNALS:
     void colorChosen(const QColor& color);
@@ -58,6 +60,7 @@ class ColorPicker : public QWidget {
     SwatchSet set_ = SwatchSet::Primary;
     QPushButton* primaryTab_;
     QPushButton* accentTab_;
+    QLabel* shadeHeading_ = nullptr;
     QGridLayout* swatchGrid_;
     QGridLayout* shadeGrid_;
     QList<ColorSwatchButton*> swatches_;
