@@ -151,7 +151,12 @@ class TestAccountDownload : public QObject {
         auto record = [this](Holder& holder, const QString& name) {
             connect(&holder, &Holder::updated, this, [this, name, &holder] {
                 if (name == QLatin1String("loader")) {
-                    events_.append(static_cast<LoaderStatusController&>(holder).message.value());
+                    // The step text and the counts received so far (-1: not yet).
+                    const auto& loader = static_cast<LoaderStatusController&>(holder);
+                    events_.append(QStringLiteral("%1 [%2 %3]")
+                                       .arg(loader.message.value())
+                                       .arg(loader.productsReceived.value())
+                                       .arg(loader.ordersReceived.value()));
                 } else {
                     events_.append(name);
                 }
@@ -173,8 +178,10 @@ class TestAccountDownload : public QObject {
         helper.setShellDelay(50ms);
         runTask(helper.getConnectedDeviceDetails("L-owner"));
         QCOMPARE(events_,
-                 QStringList({"store", "user", "Fetching products...", "Fetching Orders details...",
-                              "Almost done!...", "orders", "products"}));
+                 QStringList({"store", "user", "Fetching products... [-1 -1]",
+                              "Fetching products... [2 -1]", "Fetching Orders details... [2 -1]",
+                              "Fetching Orders details... [2 3]", "Almost done!... [2 3]", "orders",
+                              "products"}));
         QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("s1"));
         QCOMPARE(Registry::get<UserController>().user.value()->displayName,
                  QStringLiteral("Owner"));

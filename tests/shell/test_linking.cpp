@@ -10,8 +10,10 @@
 #include "app/startup.h"
 #include "auth/linking_session.h"
 #include "auth/mobile_syncer.h"
+#include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
 #include "components/network_image.h"
+#include "components/ovelbtn.h"
 #include "components/qr_code_view.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
@@ -175,6 +177,76 @@ class TestLinking : public QObject {
         QCOMPARE(code.size(), 36);
         QCOMPARE(till.syncer()->session().code().value_or(QString()), code);
         QVERIFY(till.syncer()->session().isSearching());
+    }
+
+    // A link naming a store that does not exist: the screen says so, and "Try again" starts
+    // a new round that downloads the store once it is there, counting what arrives.
+    void aFailedDownloadIsSaidAndTriedAgain() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("failed-download"));
+        till.start();
+        MobileSyncer* syncer = till.syncer();
+        syncer->session().download().setShellDelay(std::chrono::hours(1));
+        till.writeLink(QStringLiteral("link-1"), till.deviceId());
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->isShowingFailure(), 5000);
+        QVERIFY2(syncer->failureText().contains("does not exist"),
+                 qPrintable(syncer->failureText()));
+        QVERIFY(syncer->tryAgainButton()->isVisible());
+
+        till.seedStore();
+        for (const char* id : {"p1", "p2"}) {
+            FirestoreFields product{{"store_id", str("s1")},
+                                    {"name", str(id)},
+                                    {"description", str("")},
+                                    {"category", str("Home")},
+                                    {"images", FirestoreValue::array({})},
+                                    {"stock_quantity", str("4")},
+                                    {"price", str("2.5")},
+                                    {"quantity", str("4")},
+                                    {"tax", str("0")},
+                                    {"barcode", str(id)},
+                                    {"cost", str("2")}};
+            emulator::seed(till.cloud(), "product", id, product);
+        }
+        QTest::mouseClick(syncer->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(!syncer->isShowingFailure());
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().found(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(syncer->progressText(),
+                                  QStringLiteral("Products received: 2   Orders received: 0"),
+                                  5000);
+        QTRY_VERIFY(!syncer->isShowingFailure());
+        QCOMPARE(Registry::get<ProductsController>().products.value().size(), 2);
+    }
+
+    // A missing or malformed project is named on screen; nothing is searched for.
+    void anUnusableProjectIsNamedAndNothingIsSent_data() {
+        QTest::addColumn<QByteArray>("project");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("malformed") << QByteArray("bad/../x y");
+    }
+    void anUnusableProjectIsNamedAndNothingIsSent() {
+        QFETCH(QByteArray, project);
+        ScopedConfigDir config;
+        Till till(QStringLiteral("project"));
+        ScopedEnv unusable("TALLIMO_FIRESTORE_PROJECT", project);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("firestore/project"));
+        till.start();
+        MobileSyncer* syncer = till.syncer();
+        QVERIFY(syncer->isShowingFailure());
+        QVERIFY2(syncer->failureText().contains("firestore/project"),
+                 qPrintable(syncer->failureText()));
+        QVERIFY(!syncer->tryAgainButton()->isVisible());
+        QVERIFY(!syncer->qrCode()->isVisible());
+        QVERIFY(!syncer->session().isSearching());
+        // The client refuses any request for it before it leaves the computer.
+        bool refused = false;
+        try {
+            runTask(till.cloud().get("store", "s1"));
+        } catch (const CloudError& error) {
+            refused = error.status() == QStringLiteral("INVALID_ARGUMENT") && error.httpCode() == 0;
+        }
+        QVERIFY(refused);
     }
 
     void thePhonesLinkIsFoundMarkedAndTheShellOpens() {

@@ -5,7 +5,10 @@
 
 #include "auth/device_id.h"
 #include "auth/link_binding.h"
+#include "cloud/cloud_error.h"
+#include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
+#include "controllers/loader_status_controller.h"
 #include "controllers/registry.h"
 #include "helpers/device_connection_helper.h"
 #include "logging.h"
@@ -18,9 +21,46 @@ FirestoreFields connectedField() {
     return {{QStringLiteral("isConnected"), FirestoreValue::boolean(true)}};
 }
 
-// The helper's pointer keeps it alive until its download ends.
-QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId) {
-    co_await download->getConnectedDeviceDetails(linkId);
+QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId,
+                          QPointer<LinkingSession> session) {
+    try {
+        co_await download->getConnectedDeviceDetails(linkId);
+    } catch (const std::exception& error) {
+        qCWarning(lcLinking) << "Account download failed:" << error.what();
+        if (session) {
+            session->downloadFailed(error);
+        }
+    }
+}
+
+// What went wrong with the account download, as the cashier can act on it.
+QString plainDownloadFailure(const std::exception& error) {
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error)) {
+        const QString& status = cloud->status();
+        if (status == QLatin1String("NOT_FOUND")) {
+            return QStringLiteral(
+                "The store or the user this link names does not exist in the database.");
+        }
+        if (status == QLatin1String("PERMISSION_DENIED") ||
+            status == QLatin1String("UNAUTHENTICATED")) {
+            return QStringLiteral("The database refused to give this till the store's data.");
+        }
+        if (status == QLatin1String("INVALID_ARGUMENT") && cloud->httpCode() == 0) {
+            return cloud->message();  // our own check of the settings, already in plain words
+        }
+        if (cloud->httpCode() == 0 || status == QLatin1String("UNAVAILABLE") ||
+            status == QLatin1String("DEADLINE_EXCEEDED")) {
+            return QStringLiteral(
+                "The database could not be reached. Check the internet connection.");
+        }
+        return QStringLiteral("The database answered with an error (%1).").arg(status);
+    }
+    if (const auto* mapping = dynamic_cast<const DocumentMappingError*>(&error)) {
+        return QStringLiteral("The store's data holds a record this till cannot read (%1).")
+            .arg(QString::fromUtf8(mapping->what()).left(200));
+    }
+    return QStringLiteral("The store's data could not be read (%1).")
+        .arg(QString::fromUtf8(error.what()).left(200));
 }
 
 QCoro::Task<> runMarkConnected(QString linkId) {
@@ -46,6 +86,16 @@ bool LinkingSession::isSearching() const {
 }
 
 void LinkingSession::generateRandomCodeAndCheck() {
+    // Without a usable project every search would go nowhere (or elsewhere): say so instead.
+    const QString problem = Registry::get<FirestoreClient>().config().projectProblem();
+    if (!problem.isEmpty()) {
+        qCWarning(lcLinking).noquote() << problem;
+        stopChecking();
+        code_.reset();
+        failure_ = problem;
+        Q_EMIT changed();
+        return;
+    }
     auto& preferences = Registry::get<LocalPreferences>();
     // An empty stored text is no identifier: it would match links meant for nobody. Nor is
     // anything else that is not a UUID (a damaged file, a hand edit): it is replaced.
@@ -162,7 +212,27 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
 }
 
 void LinkingSession::startDownload(const QString& linkId) {
-    startDetached(runDownload(download_, linkId), this, lcLinking(), "Account download");
+    startDetached(runDownload(download_, linkId, this), this, lcLinking(), "Account download");
+}
+
+void LinkingSession::downloadFailed(const std::exception& error) {
+    failure_ = plainDownloadFailure(error);
+    Q_EMIT changed();
+}
+
+void LinkingSession::tryAgain() {
+    if (!canTryAgain()) {
+        return;
+    }
+    failure_.clear();
+    found_ = false;
+    LoaderStatusController& loader = Registry::get<LoaderStatusController>();
+    loader.message.set(QStringLiteral("loading..."));
+    loader.productsReceived.set(-1);
+    loader.ordersReceived.set(-1);
+    loader.update();
+    Q_EMIT changed();
+    regenerate();
 }
 
 void LinkingSession::markConnected(const QString& linkId) {

@@ -48,8 +48,21 @@ class LinkingSession : public QObject {
     // The floating button: stops the search and starts a new round.
     void regenerate();
 
+    // Why linking cannot go on, in plain words, or empty while all is well: a cloud project
+    // setting that is missing or malformed (then nothing is ever sent), or an account
+    // download that failed (the link was found, but its store, user or lists could not be
+    // read).
+    const QString& failure() const { return failure_; }
+    // The failure is a download's, which a new round may get past.
+    bool canTryAgain() const { return !failure_.isEmpty() && found_; }
+    // "Try again" after a failed download: the code again, searched for in a new round, so
+    // the link is found and the download starts afresh.
+    void tryAgain();
+    // A running download ended with `error` (the download reports it here).
+    void downloadFailed(const std::exception& error);
+
   Q_SIGNALS:
-    // The code or the found state changed.
+    // The code, the found state or the failure changed.
     void changed();
 
   private:
@@ -61,6 +74,7 @@ class LinkingSession : public QObject {
 
     std::optional<QString> code_;
     bool found_ = false;
+    QString failure_;
     QTimer* timer_ = nullptr;
     // Shared with a running download so that it outlives the screen until it ends.
     std::shared_ptr<DeviceConnectionHelper> download_;

@@ -165,8 +165,19 @@ QNetworkRequest FirestoreClient::request(const QUrl& url) const {
     return request;
 }
 
+namespace {
+void checkProject(const FirestoreConfig& config) {
+    const QString problem = config.projectProblem();
+    if (!problem.isEmpty()) {
+        throw CloudError(QStringLiteral("INVALID_ARGUMENT"), 0, problem);
+    }
+}
+}  // namespace
+
 QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl url,
                                                           QByteArray body) {
+    // A missing or malformed project would send the request elsewhere: nothing goes out.
+    checkProject(config_);
     if (!tokens_) {
         QString none;
         co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), none);

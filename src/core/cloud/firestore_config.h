@@ -14,6 +14,12 @@ struct FirestoreConfig {
     int timeoutMs = 30000;
 
     static FirestoreConfig fromSettings(const AppSettings& settings);
+    // A cloud project id as the service names them: letters, digits and hyphens, at most 63.
+    // Anything else (empty, "bad/../x y") would reshape every request's URL.
+    static bool isValidProjectId(const QString& projectId);
+    // What is wrong with the project setting, in plain words naming the setting; empty when
+    // the project id is usable. No request may be sent while it is not.
+    QString projectProblem() const;
     bool usesEmulator() const { return !emulatorHost.isEmpty(); }
     // .../v1/projects/{project}/databases/(default)/documents
     QUrl documentsUrl() const;

@@ -27,6 +27,25 @@ QCoro::Task<> sendConfirmation(std::shared_ptr<Methods> methods, QString phone) 
     co_await methods->sendSMS(std::move(phone));
 }
 
+// The documents of a query answer, counted without reading them (for the progress shown
+// while the download runs): each result that holds a document names it under "document".
+qint64 countDocuments(const QueryResponse& answer) {
+    static const QByteArray key = QByteArrayLiteral("\"document\"");
+    const QByteArray& body = answer.body;
+    qint64 count = 0;
+    for (qsizetype at = body.indexOf(key); at >= 0; at = body.indexOf(key, at + key.size())) {
+        qsizetype next = at + key.size();
+        while (next < body.size() && (body[next] == ' ' || body[next] == '\n' ||
+                                      body[next] == '\r' || body[next] == '\t')) {
+            ++next;
+        }
+        if (next < body.size() && body[next] == ':') {
+            ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 DeviceConnectionHelper::DeviceConnectionHelper(QObject* parent)
@@ -78,6 +97,8 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
         {QStringLiteral("store_id"), FirestoreValue::string(link.storeId)}};
     const QueryResponse productAnswer =
         co_await client.queryResponse(productCollection, productFilters);
+    loader_.productsReceived.set(countDocuments(productAnswer));
+    loader_.update();
 
     // The owner sees every order of the store, anyone else only their own; decided on the
     // holders' current records.
@@ -92,6 +113,8 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     }
     QString orderCollection = QStringLiteral("order");
     const QueryResponse orderAnswer = co_await client.queryResponse(orderCollection, orderFilters);
+    loader_.ordersReceived.set(countDocuments(orderAnswer));
+    loader_.update();
 
     // The confirmation message is not awaited; its outcome only reaches the console.
     startDetached(sendConfirmation(std::make_shared<Methods>(), store_.store.value()->phone), this,

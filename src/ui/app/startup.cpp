@@ -74,6 +74,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
+    if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {
+        qCWarning(lcStartup).noquote() << problem;  // the linking screen says it too
+    }
     // The one cloud database client of the process.
     FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
     // Its requests carry the till's anonymous account; it signs in with the first of them.

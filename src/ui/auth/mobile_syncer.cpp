@@ -136,7 +136,25 @@ MobileSyncer::MobileSyncer(QWidget* parent)
     loaderArea_->addWidget(loaderMessage_);
     loaderArea_->setFixedHeight(60);
     foundColumn->addWidget(loaderArea_);
+    progress_ = centredLabel(foundPanel, 13, false, Qt::gray);
+    foundColumn->addWidget(progress_);
     states_->addWidget(foundPanel);
+
+    // Failed: what went wrong, and a new round when that can help.
+    auto* failedPanel = new QWidget(states_);
+    auto* failedColumn = new QVBoxLayout(failedPanel);
+    failedColumn->setSpacing(16);
+    failureTitle_ = centredLabel(failedPanel, 20, true, QColor(0xC6, 0x28, 0x28));
+    failedColumn->addWidget(failureTitle_);
+    failureReason_ = centredLabel(failedPanel, 14, false, QColor(0x21, 0x21, 0x21));
+    failedColumn->addWidget(failureReason_);
+    OvelbtnStyle tryAgainStyle;
+    tryAgainStyle.width = 150;
+    tryAgainStyle.borderRadius = 40;
+    tryAgain_ = new Ovelbtn(
+        QStringLiteral("Try again"), [this] { session_->tryAgain(); }, tryAgainStyle, failedPanel);
+    failedColumn->addWidget(tryAgain_, 0, Qt::AlignHCenter);
+    states_->addWidget(failedPanel);
 
     regenerate_ = new QToolButton(this);
     regenerate_->setObjectName(QStringLiteral("regenerate"));
@@ -170,7 +188,13 @@ void MobileSyncer::redraw() {
     scanHint_->setVisible(hasCode);
     if (hasCode)
         qr_->setText(*session_->code());
-    states_->setCurrentIndex(session_->found() ? 1 : 0);
+    const bool failed = !session_->failure().isEmpty();
+    states_->setCurrentIndex(failed ? 2 : session_->found() ? 1 : 0);
+    failureTitle_->setText(session_->canTryAgain()
+                               ? QStringLiteral("The store could not be downloaded")
+                               : QStringLiteral("This till is not set up"));
+    failureReason_->setText(session_->failure());
+    tryAgain_->setVisible(session_->canTryAgain());
     redrawFound();
 }
 
@@ -181,6 +205,27 @@ void MobileSyncer::redrawFound() {
     const QString& message = loader_.message.value();
     loaderMessage_->setText(message);
     loaderArea_->setCurrentIndex(message.contains(QStringLiteral("loading")) ? 0 : 1);
+    QStringList received;
+    if (loader_.productsReceived.value() >= 0) {
+        received.append(
+            QStringLiteral("Products received: %1").arg(loader_.productsReceived.value()));
+    }
+    if (loader_.ordersReceived.value() >= 0) {
+        received.append(QStringLiteral("Orders received: %1").arg(loader_.ordersReceived.value()));
+    }
+    progress_->setText(received.join(QStringLiteral("   ")));
+}
+
+QString MobileSyncer::progressText() const {
+    return progress_->text();
+}
+
+bool MobileSyncer::isShowingFailure() const {
+    return states_->currentIndex() == 2;
+}
+
+QString MobileSyncer::failureText() const {
+    return failureReason_->text();
 }
 
 bool MobileSyncer::isShowingLoaderAnimation() const {

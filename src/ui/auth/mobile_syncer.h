@@ -15,8 +15,10 @@ class SwingingBalls;
 class UserController;
 
 // The linking screen: the poster, and a panel with this computer's code as a QR code until
-// the phone has linked it; then who is signing in and how far the download is. The round
-// button at the lower right restarts the search.
+// the phone has linked it; then who is signing in and how far the download is (with the
+// counts of products and orders received). What stops linking is said in its place: a
+// failed download with "Try again", or a cloud project setting that is missing or
+// malformed. The round button at the lower right restarts the search.
 class MobileSyncer : public QWidget {
     Q_OBJECT
   public:
@@ -33,6 +35,11 @@ class MobileSyncer : public QWidget {
     NetworkImage* photo() const { return photo_; }
     bool isShowingLoaderAnimation() const;
     QString loaderText() const;
+    QString progressText() const;
+    // The failure panel (tests).
+    bool isShowingFailure() const;
+    QString failureText() const;
+    Ovelbtn* tryAgainButton() const { return tryAgain_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,5 +63,9 @@ class MobileSyncer : public QWidget {
     QStackedWidget* loaderArea_;
     SwingingBalls* loaderAnimation_;
     QLabel* loaderMessage_;
+    QLabel* progress_;
+    QLabel* failureTitle_;
+    QLabel* failureReason_;
+    Ovelbtn* tryAgain_;
     QToolButton* regenerate_;
 };
