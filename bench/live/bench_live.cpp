@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -34,7 +35,8 @@ namespace {
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    const auto nearest = static_cast<size_t>(std::lround(p * double(values.size() - 1)));
+    const size_t at = std::min(values.size() - 1, nearest);
     return values[at];
 }
 

@@ -2,40 +2,31 @@
 #include <QLocale>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: tallimo-pos [sub_window JSON]\n"
-    "\n"
-    "Tallimo POS, the counter-side client of the Tallimo point-of-sale system.\n"
-    "\n"
-    "  sub_window JSON   open the secondary window; JSON is an object whose\n"
-    "                    \"title\" is its caption, e.g. '{\"title\":\"Tools\"}'\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n"
-    "\n"
-    "Settings are read from settings.ini in the config folder (TALLIMO_CONFIG_DIR,\n"
-    "else ~/.config/tallimo-pos); TALLIMO_* variables and FIRESTORE_EMULATOR_HOST\n"
-    "override them. See README.md.\n";
-
-}  // namespace
+#include "cli/command_line.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CommandLine commandLine = parsePosCommandLine(arguments);
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            std::fputs(qPrintable(commandLine.usage), stdout);
             return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        case CommandLine::Action::Version:
             std::printf("tallimo-pos %s\n", TALLIMO_VERSION);
             return 0;
-        }
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "tallimo-pos: %s\n\n%s", qPrintable(commandLine.error),
+                         qPrintable(commandLine.usage));
+            return 2;
+        case CommandLine::Action::Run:
+            break;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));

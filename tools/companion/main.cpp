@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "change_commands.h"
+#include "cli/command_line.h"
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
 #include "demo_store.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tallimo-companion [--project ID] COMMAND [ARGUMENTS]\n"
-    "\n"
+constexpr const char* kDescription =
     "Stands in for the Tallimo POS mobile app against a store's database.\n"
     "\n"
     "Commands:\n"
@@ -56,14 +55,42 @@ int fail(const QString& message) {
     return 1;
 }
 
-// The value after `option` in `arguments` (removing both), or nothing.
-std::optional<QString> takeOption(QStringList& arguments, const QString& option) {
-    const qsizetype at = arguments.indexOf(option);
-    if (at < 0 || at + 1 >= arguments.size())
+QList<QCommandLineOption> companionOptions() {
+    const auto valued = [](const char* name, const char* help, const char* value) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
+                                  QString::fromLatin1(value));
+    };
+    return {valued("project", "The cloud project of the store's database.", "ID"),
+            valued("images-url", "seed-demo: where the pictures are addressed.", "URL"),
+            valued("images-dir", "seed-demo: the folder the pictures are drawn into.", "DIR"),
+            valued("user", "link: owner or cashier.", "ROLE"),
+            valued("store", "list-orders: the store.", "ID"),
+            valued("port", "serve-images: the loopback port.", "PORT")};
+}
+
+// The options each command takes beside --project.
+QStringList optionsOf(const QString& command) {
+    if (command == QStringLiteral("seed-demo"))
+        return {QStringLiteral("images-url"), QStringLiteral("images-dir")};
+    if (command == QStringLiteral("link"))
+        return {QStringLiteral("user")};
+    if (command == QStringLiteral("list-orders"))
+        return {QStringLiteral("store")};
+    if (command == QStringLiteral("serve-images"))
+        return {QStringLiteral("port")};
+    return {};
+}
+
+std::optional<QString> optionValue(const CommandLine& commandLine, const QString& name) {
+    if (!commandLine.isSet(name))
         return std::nullopt;
-    const QString value = arguments.at(at + 1);
-    arguments.remove(at, 2);
-    return value;
+    return commandLine.value(name);
+}
+
+int usageError(const QString& message, const CommandLine& commandLine) {
+    std::fprintf(stderr, "tallimo-companion: %s\n\n%s", qPrintable(message),
+                 qPrintable(commandLine.usage));
+    return 2;
 }
 
 QString describe(const CloudError& error, const FirestoreConfig& config) {
@@ -104,21 +131,43 @@ int runCommand(std::function<QCoro::Task<int>()> work, const FirestoreConfig& co
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine commandLine =
+        parseCommandLine(rawArguments, QString::fromLatin1(kDescription), companionOptions(),
+                         QStringLiteral("COMMAND"), QStringLiteral("One of the commands above."),
+                         QStringLiteral("COMMAND [ARGUMENTS]"));
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            std::fputs(qPrintable(commandLine.usage), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("tallimo-companion %s\n", TALLIMO_VERSION);
+            return 0;
+        case CommandLine::Action::Error:
+            return usageError(commandLine.error, commandLine);
+        case CommandLine::Action::Run:
+            break;
+    }
+    if (commandLine.values.isEmpty())
+        return usageError(QStringLiteral("no command given"), commandLine);
+    QStringList arguments = commandLine.values;
+    const QString command = arguments.takeFirst();
+    for (const QString& option : commandLine.options) {
+        if (option != QStringLiteral("project") && !optionsOf(command).contains(option))
+            return usageError(QStringLiteral("--%1 does not go with \"%2\"").arg(option, command),
+                              commandLine);
+    }
+    const std::optional<QString> project = optionValue(commandLine, QStringLiteral("project"));
+
     // The pictures are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) ||
-        arguments.contains(QStringLiteral("-h"))) {
-        std::fputs(kUsage, arguments.isEmpty() ? stderr : stdout);
-        return arguments.isEmpty() ? 2 : 0;
-    }
-    const std::optional<QString> project = takeOption(arguments, QStringLiteral("--project"));
-    const QString command = arguments.takeFirst();
 
     if (command == QStringLiteral("serve-images")) {
-        const std::optional<QString> port = takeOption(arguments, QStringLiteral("--port"));
+        const std::optional<QString> port = optionValue(commandLine, QStringLiteral("port"));
         if (arguments.size() != 1 || !port)
             return fail(QStringLiteral("usage: serve-images DIR --port PORT"));
         const QDir folder(arguments.first());
@@ -152,10 +201,10 @@ int main(int argc, char** argv) {
         client.setAccessTokens(std::make_shared<FixedAccessToken>(QStringLiteral("owner")));
 
     if (command == QStringLiteral("seed-demo")) {
-        const QString url = takeOption(arguments, QStringLiteral("--images-url"))
+        const QString url = optionValue(commandLine, QStringLiteral("images-url"))
                                 .value_or(QStringLiteral("http://127.0.0.1:8123"));
         const QString dir =
-            takeOption(arguments, QStringLiteral("--images-dir")).value_or(QString());
+            optionValue(commandLine, QStringLiteral("images-dir")).value_or(QString());
         if (!arguments.isEmpty())
             return fail(QStringLiteral("usage: seed-demo [--images-url URL] [--images-dir DIR]"));
         return runCommand(
@@ -170,7 +219,7 @@ int main(int argc, char** argv) {
     }
     if (command == QStringLiteral("link")) {
         const QString user =
-            takeOption(arguments, QStringLiteral("--user")).value_or(QStringLiteral("owner"));
+            optionValue(commandLine, QStringLiteral("user")).value_or(QStringLiteral("owner"));
         if (arguments.size() != 1 || arguments.first().trimmed().isEmpty())
             return fail(QStringLiteral("usage: link DEVICE_ID [--user owner|cashier]"));
         if (user != QStringLiteral("owner") && user != QStringLiteral("cashier"))
@@ -201,7 +250,7 @@ int main(int argc, char** argv) {
     }
     if (command == QStringLiteral("list-orders")) {
         const QString store =
-            takeOption(arguments, QStringLiteral("--store")).value_or(demo::kStoreId);
+            optionValue(commandLine, QStringLiteral("store")).value_or(demo::kStoreId);
         if (!arguments.isEmpty())
             return fail(QStringLiteral("usage: list-orders [--store ID]"));
         return runCommand(

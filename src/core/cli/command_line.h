@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a program's command line asks for, read with QCommandLineParser before anything else
+// starts (so --help and a wrong option need no display).
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QString error;                         // for Error: what was wrong, in the parser's words
+    QString usage;                         // the help text, for Help and Error
+    QStringList values;                    // positional arguments, for Run
+    QStringList options;                   // the names of the options given, for Run
+    QHash<QString, QString> optionValues;  // name → value of the value options given
+
+    QString value(const QString& name) const { return optionValues.value(name); }
+    bool isSet(const QString& name) const { return options.contains(name); }
+};
+
+// Reads `arguments` (program name first) against `options` plus --help/-h and --version.
+// Single-dash words are long options ("-platform offscreen"), as Qt's own are; the options
+// Qt itself reads (-platform, -style, ...) are accepted and left for it. An option the program
+// does not know, or a value option without its value, is an Error.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& description,
+                             const QList<QCommandLineOption>& options,
+                             const QString& positionalName, const QString& positionalHelp,
+                             const QString& positionalSyntax);
+
+// The options of tallimo-pos: only --help and --version beside Qt's own; the positional
+// "sub_window JSON" opens the secondary window.
+CommandLine parsePosCommandLine(const QStringList& arguments);
