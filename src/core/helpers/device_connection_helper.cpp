@@ -15,6 +15,7 @@
 #include "helpers/methods.h"
 #include "logging.h"
 #include "platform/navigator.h"
+#include "sync/local_account.h"
 
 namespace {
 
@@ -97,18 +98,18 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     // a reading rule ends the download here, with the lists untouched.
     loader_.message.set(QStringLiteral("Almost done!..."));
     loader_.update();
-    QList<ProductPtr> products;
+    StoredAccount account;
+    account.linkId = linkId;
+    account.store = storeDocument;
+    account.user = userDocument;
     productAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { products.append(productFromDocument(document)); });
-    QList<OrderPtr> orders;
+        [&](FirestoreDocument&& document) { account.products.push_back(std::move(document)); });
     orderAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { orders.append(orderFromDocument(document)); });
+        [&](FirestoreDocument&& document) { account.orders.push_back(std::move(document)); });
 
-    // Both lists are replaced before either is announced.
-    products_.products.set(std::move(products));
-    orders_.orders.set(std::move(orders));
-    orders_.update();
-    products_.update();
+    // Kept on this computer, so the next start opens the shell at once; both lists are
+    // replaced before either is announced.
+    Registry::get<LocalAccount>().keep(account);
 
     // One tick only; the shell replaces this screen, and with it this helper.
     QTimer::singleShot(shellDelay_, this,

@@ -16,10 +16,6 @@
 
 namespace {
 
-const QString kPrintingOverlay = QStringLiteral("printing");
-// The test page shows the lighter variant of the same overlay.
-const QString kTestPageOverlay = QStringLiteral("printing_light");
-
 // Looked up at every cycle: tests and start-up may register them after the helper is made.
 PrinterLink* currentLink() {
     PrinterLink* link = Registry::current().find<PrinterLink>();
@@ -75,7 +71,7 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
 }
 
 // Ends a cycle the same way whatever happened before: disconnect, close the overlay.
-QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator) {
+QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle overlay) {
     if (link) {
         try {
             co_await link->disconnect();
@@ -84,7 +80,7 @@ QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator) {
         }
     }
     if (navigator) {
-        navigator->closeTop();
+        navigator->close(overlay);
     }
 }
 
@@ -116,8 +112,9 @@ QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
     PrinterLink* link = currentLink();
     Navigator* navigator = currentNavigator();
 
+    DialogHandle overlay;
     if (navigator) {
-        navigator->showOverlay(kPrintingOverlay);
+        overlay = navigator->show(OverlayRequest::ReceiptPrinting);
     }
     bool printed = false;
     try {
@@ -138,7 +135,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
     if (!printed && order) {
         qCWarning(lcPrint).noquote() << "The receipt of order" << order->orderNo << "did not print";
     }
-    co_await endCycle(link, navigator);
+    co_await endCycle(link, navigator, overlay);
     co_return printed;
 }
 
@@ -162,8 +159,9 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     const SystemClock systemClock;
     const QString now = localDateTimeText((registered ? *registered : systemClock).now());
 
+    DialogHandle overlay;
     if (navigator) {
-        navigator->showOverlay(kTestPageOverlay);
+        overlay = navigator->show(OverlayRequest::TestPagePrinting);
     }
     qCInfo(lcPrint) << "Connecting to printer";
     co_await connectToStorePrinter(store, link, nullptr);
@@ -181,7 +179,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     if (!printed) {
         qCWarning(lcPrint) << "The test page did not print";
     }
-    co_await endCycle(link, navigator);
+    co_await endCycle(link, navigator, overlay);
     co_return printed;
 }
 

@@ -14,6 +14,7 @@ struct OrderItem {
 
 // One sale. Amounts are reals here and decimal texts in the cloud document.
 struct OrderModel {
+    QString id;  // the order document's id (made by the till that sold it)
     QString orderNo;
     double total = 0;
     double tax = 0;

@@ -23,11 +23,10 @@ ScanOutcome handleScan(const QString& scanned) {
     const Methods methods;
     const ProductPtr product = methods.searchProductByBarcode(scanned);
     if (!product) {
-        DialogRequest request;
-        request.kind = QStringLiteral("message");
+        MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");
         request.message = scanned;
-        navigator.showDialog(request);
+        navigator.show(request);
         return ScanOutcome::NotFound;
     }
 

@@ -6,17 +6,23 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/navigator.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
+#include "sync/till_composition.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -67,11 +73,12 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     // The one cloud database client of the process.
-    registry.put(std::make_shared<FirestoreClient>(firestore));
+    FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
@@ -95,8 +102,36 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
             qCWarning(lcStartup).noquote() << request->warning;
         }
         window_->setRoot(new SmartOvelin(request->title));
-    } else {
-        window_->setRoot(new MyApp());
+        return;
+    }
+    // The till's local database beside the preferences: the account and the sale queue. The
+    // secondary window never opens it.
+    const QString storageReport =
+        registerLocalStorage(registry, folder, SaleQueue::defaultTiming());
+    if (!storageReport.isEmpty()) {
+        qCWarning(lcStorage).noquote() << storageReport;
+    }
+    // A linked till shows its account from the database at once, whatever the network does.
+    LocalAccount& account = registry.get<LocalAccount>();
+    const bool linked = account.load();
+
+    window_->setRoot(new MyApp());
+    Navigator& navigator = registry.get<Navigator>();
+    registerCheckoutServices(registry);
+    SaleQueue& queue = registry.get<SaleQueue>();
+    queue.start();
+    if (!storageReport.isEmpty()) {
+        navigator.notify({QStringLiteral("Local database repaired"),
+                          QStringLiteral("A damaged file was set aside; unsent sales were kept. "
+                                         "The store is downloaded again at the next link."),
+                          QColor::fromRgba(0xFFEF7736), Qt::white});
+    }
+    if (linked) {
+        navigator.replaceRoot(Navigator::kShellRoot);
+        const QString deviceId =
+            preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+        startDetached(refreshLinkedAccount(cloud, account, queue, navigator, deviceId), &account,
+                      lcSync(), "the background account refresh");
     }
 }
 

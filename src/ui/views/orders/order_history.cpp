@@ -58,11 +58,11 @@ class RangeChip : public QFrame {
 };
 
 // The history's dialogs: titled in bold primary colour, closed by a click outside.
-DialogRequest historyDialog(const QString& kind, const QString& title) {
-    DialogRequest request;
-    request.kind = kind;
+WidgetDialogRequest historyDialog(const QString& name, const QString& title) {
+    WidgetDialogRequest request;
+    request.name = name;
     request.title = title;
-    request.arguments.insert(QStringLiteral("titleColor"), AppPalette::primary());
+    request.titleColor = AppPalette::primary();
     request.dismissible = true;
     return request;
 }
@@ -181,16 +181,16 @@ void OrderHistory::redraw() {
 
 void OrderHistory::openRangeDialog() {
     QPointer<OrderHistory> page(this);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_range"), QStringLiteral("Select Date Range"));
-    request.content = [page]() -> QObject* {
+    request.content = [page](DialogHandle) -> QObject* {
         return new DateRangeDialog([page] {
             if (page) {
                 page->redraw();
             }
         });
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::openSoldProducts(int row) {
@@ -198,10 +198,10 @@ void OrderHistory::openSoldProducts(int row) {
     if (!sale) {
         return;
     }
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
-    request.content = [sale]() -> QObject* { return new SoldProductsDialog(sale); };
-    Registry::get<Navigator>().showDialog(request);
+    request.content = [sale](DialogHandle) -> QObject* { return new SoldProductsDialog(sale); };
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::openReprint(int row) {
@@ -210,16 +210,16 @@ void OrderHistory::openReprint(int row) {
         return;
     }
     QPointer<OrderHistory> page(this);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
-    request.content = [page, sale]() -> QObject* {
-        return new ReprintDialog([page, sale] {
+    request.content = [page, sale](DialogHandle handle) -> QObject* {
+        return new ReprintDialog(handle, [page, sale] {
             if (page) {
                 page->startReprint(sale);
             }
         });
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {

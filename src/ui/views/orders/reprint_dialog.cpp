@@ -9,7 +9,8 @@
 #include "platform/navigator.h"
 #include "styles/colors.h"
 
-ReprintDialog::ReprintDialog(std::function<void()> confirmed, QWidget* parent) : QWidget(parent) {
+ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirmed, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
@@ -29,11 +30,12 @@ ReprintDialog::ReprintDialog(std::function<void()> confirmed, QWidget* parent) :
     buttons->addWidget(ok);
     layout->addLayout(buttons);
 
-    connect(cancel, &QPushButton::clicked, this, [] { Registry::get<Navigator>().closeTop(); });
-    connect(ok, &QPushButton::clicked, this, [confirmed = std::move(confirmed)] {
+    connect(cancel, &QPushButton::clicked, this,
+            [handle] { Registry::get<Navigator>().close(handle); });
+    connect(ok, &QPushButton::clicked, this, [handle, confirmed = std::move(confirmed)] {
         // Closing may delete this dialog; the action was copied into the lambda.
         const auto action = confirmed;
-        Registry::get<Navigator>().closeTop();
+        Registry::get<Navigator>().close(handle);
         if (action) {
             action();
         }

@@ -1,0 +1,142 @@
+#include "sync/sale_queue.h"
+
+#include <qcorosignal.h>
+#include <qcorotimer.h>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+#include "cloud/cloud_error.h"
+#include "logging.h"
+#include "platform/start_detached.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+#include "sync/sale_commit.h"
+#include "sync/sale_queue_status.h"
+
+namespace {
+// The request did not reach the cloud or its answer did not come back.
+bool unreachable(const CloudError& error) {
+    return error.httpCode() == 0 || error.status() == QLatin1String("UNAVAILABLE") ||
+           error.status() == QLatin1String("DEADLINE_EXCEEDED");
+}
+
+std::optional<QueuedSale> firstWaiting(const std::vector<QueuedSale>& unsent) {
+    for (const QueuedSale& sale : unsent) {
+        if (sale.state == QueuedSale::State::Waiting) {
+            return sale;
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+BackoffTiming SaleQueue::defaultTiming() {
+    return BackoffTiming{std::chrono::milliseconds(1000), std::chrono::milliseconds(30000)};
+}
+
+SaleQueue::SaleQueue(LocalDatabase& database, FirestoreClient& client, SaleQueueStatus& status,
+                     BackoffTiming timing, QObject* parent)
+    : QObject(parent), database_(database), client_(client), status_(status), backoff_(timing) {}
+
+SaleQueue::~SaleQueue() {
+    // A sender waiting for work ends now; one waiting for the cloud or the backoff ends
+    // when it resumes and finds the queue gone.
+    stopping_ = true;
+    Q_EMIT wake();
+}
+
+void SaleQueue::start() {
+    refreshStatus();
+    if (running_) {
+        Q_EMIT wake();
+        return;
+    }
+    running_ = true;
+    startDetached(run(), this, lcSync(), "sending the sale queue");
+}
+
+void SaleQueue::saleSaved() {
+    refreshStatus();
+    Q_EMIT wake();
+}
+
+void SaleQueue::retry(const QString& orderId) {
+    database_.markWaiting(orderId);
+    qCInfo(lcSync).noquote() << "Sale" << orderId << "is sent again on request";
+    saleSaved();
+}
+
+void SaleQueue::refreshStatus() {
+    status_.show(database_.unsentSales(), sending_, offline_);
+}
+
+QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
+    QPointer<SaleQueue> self(this);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (self && firstWaiting(database_.unsentSales())) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            co_return false;
+        }
+        co_await qCoro(this, &SaleQueue::idle, std::min(left, std::chrono::milliseconds(500)));
+    }
+    co_return bool(self);
+}
+
+QCoro::Task<> SaleQueue::run() {
+    QPointer<SaleQueue> self(this);
+    while (!stopping_) {
+        std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
+        if (!next) {
+            sending_ = false;
+            refreshStatus();
+            Q_EMIT idle();
+            co_await qCoro(this, &SaleQueue::wake);
+            if (!self || stopping_) {
+                co_return;
+            }
+            continue;
+        }
+        sending_ = true;
+        refreshStatus();
+        std::optional<CloudError> failure;
+        SaleCommitResult result;
+        try {
+            result = co_await commitSale(client_, *next);
+        } catch (const CloudError& error) {
+            failure = error;
+        }
+        if (!self || stopping_) {
+            co_return;
+        }
+        if (!failure) {
+            database_.markSent(next->orderId, result.stock);
+            offline_ = false;
+            backoff_.reset();
+            qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
+            refreshStatus();
+            Q_EMIT saleSent(next->orderId, result.stock);
+            continue;
+        }
+        if (isRefusal(failure->status())) {
+            const QString reason = QString::fromUtf8(failure->what());
+            database_.markRefused(next->orderId, reason);
+            qCWarning(lcSync).noquote()
+                << "The cloud refused sale" << next->orderId << ":" << reason;
+            refreshStatus();
+            Q_EMIT saleRefused(next->orderId, reason);
+            continue;
+        }
+        offline_ = unreachable(*failure);
+        const std::chrono::milliseconds delay = backoff_.nextDelay();
+        qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
+                                 << "- trying again in" << delay.count() << "ms";
+        refreshStatus();
+        co_await QCoro::sleepFor(delay);
+        if (!self) {
+            co_return;
+        }
+    }
+}
