@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "local_till.h"
+
 #include <QDateTime>
 #include <QSignalSpy>
 #include <memory>
@@ -29,7 +33,9 @@ struct SaleFixture {
         registerStateHolders(registry, *clock);
         registry.put<Navigator>(navigator);
         registry.put<SoundPlayerFactory>(sounds);
+        local.emplace(registry);
     }
+    std::optional<LocalTillFolder> local;
 
     CartController& cart() { return Registry::get<CartController>(); }
     ProductsController& products() { return Registry::get<ProductsController>(); }

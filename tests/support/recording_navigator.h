@@ -20,7 +20,8 @@ class RecordingNavigator final : public Navigator {
     }
     DialogHandle show(const WidgetDialogRequest& request) override {
         widgets.append(request);
-        return open(request.name);
+        widgetHandles.append(open(request.name));
+        return widgetHandles.last();
     }
     DialogHandle show(OverlayRequest overlay) override {
         const QString name = overlay == OverlayRequest::ReceiptPrinting
@@ -61,6 +62,7 @@ class RecordingNavigator final : public Navigator {
     QList<MessageDialogRequest> messages;
     QList<PaymentDialogRequest> payments;
     QList<WidgetDialogRequest> widgets;
+    QList<DialogHandle> widgetHandles;  // of `widgets`, in the same order
     QStringList overlays;
     QStringList stack;
     QStringList roots;

@@ -130,19 +130,18 @@ bool isRefusal(const QString& status) {
 QCoro::Task<SaleCommitResult> commitSale(FirestoreClient& client, QueuedSale sale) {
     const QList<StockDecrement> decrements = mergedDecrements(sale.decrements);
     SaleCommitResult result;
-    QString transaction;
-    std::vector<FirestoreDocument> products;
-    if (decrements.isEmpty()) {
-        transaction = co_await client.beginTransaction();
-    } else {
-        FirestoreClient::TransactionRead read =
-            co_await client.batchGetInNewTransaction(productKeys(decrements));
-        transaction = read.transaction;
-        products = std::move(read.documents);
-    }
-    Planned planned = plan(sale, decrements, products);
+    // The transaction is opened on its own first: a read that opened it and lost its answer
+    // would leave the products locked by a transaction nobody knows, and every retry would
+    // wait for it to expire. Known, it is rolled back after any failure.
+    const QString transaction = co_await client.beginTransaction();
     std::optional<CloudError> failure;
+    Planned planned;
     try {
+        std::vector<FirestoreDocument> products;
+        if (!decrements.isEmpty()) {
+            products = co_await client.batchGet(productKeys(decrements), transaction);
+        }
+        planned = plan(sale, decrements, products);
         co_await client.commit(std::move(planned.writes), transaction);
     } catch (const CloudError& error) {
         failure = error;

@@ -17,8 +17,8 @@ struct SaleCommitResult {
     QList<CommittedStock> stock;
 };
 
-// Sends one sale as one Firestore transaction: a transactional read of the sold products
-// (which opens the transaction), then one commit holding the order's create (under the
+// Sends one sale as one Firestore transaction: begin, a transactional read of the sold
+// products, then one commit holding the order's create (under the
 // sale's own id, precondition: does not exist) and every stock update. So the order and its
 // stock land together or not at all, and a repeat can never lower a stock twice:
 // "ALREADY_EXISTS" means an earlier commit applied everything. A product that is missing or

@@ -1,6 +1,5 @@
 #include "sync/sale_queue.h"
 
-#include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QPointer>
 #include <QTimer>
@@ -43,13 +42,27 @@ SaleQueue::~SaleQueue() {
     // A sender waiting for work ends now; one waiting for the cloud or the backoff ends
     // when it resumes and finds the queue gone.
     stopping_ = true;
-    Q_EMIT wake();
+    if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
+        sender.resume();
+    }
+}
+
+void SaleQueue::wake() {
+    wakePending_ = true;
+    if (idleSender_) {
+        // Resumed from the event loop, not from inside the caller.
+        QTimer::singleShot(0, this, [this] {
+            if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
+                sender.resume();
+            }
+        });
+    }
 }
 
 void SaleQueue::start() {
     refreshStatus();
     if (running_) {
-        Q_EMIT wake();
+        wake();
         return;
     }
     running_ = true;
@@ -57,8 +70,10 @@ void SaleQueue::start() {
 }
 
 void SaleQueue::saleSaved() {
+    // A running sender takes it at once; the indicator says so rather than "offline".
+    sending_ = running_ && !offline_;
     refreshStatus();
-    Q_EMIT wake();
+    wake();
 }
 
 void SaleQueue::retry(const QString& orderId) {
@@ -75,12 +90,10 @@ QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
     QPointer<SaleQueue> self(this);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (self && firstWaiting(database_.unsentSales())) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             co_return false;
         }
-        co_await qCoro(this, &SaleQueue::idle, std::min(left, std::chrono::milliseconds(500)));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     }
     co_return bool(self);
 }
@@ -88,55 +101,74 @@ QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
 QCoro::Task<> SaleQueue::run() {
     QPointer<SaleQueue> self(this);
     while (!stopping_) {
-        std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
-        if (!next) {
-            sending_ = false;
-            refreshStatus();
-            Q_EMIT idle();
-            co_await qCoro(this, &SaleQueue::wake);
-            if (!self || stopping_) {
+        std::optional<QString> storageFailure;
+        try {
+            if (!co_await sendNext()) {
                 co_return;
             }
-            continue;
-        }
-        sending_ = true;
-        refreshStatus();
-        std::optional<CloudError> failure;
-        SaleCommitResult result;
-        try {
-            result = co_await commitSale(client_, *next);
-        } catch (const CloudError& error) {
-            failure = error;
+        } catch (const StorageError& error) {
+            storageFailure = QString::fromUtf8(error.what());
         }
         if (!self || stopping_) {
             co_return;
         }
-        if (!failure) {
-            database_.markSent(next->orderId, result.stock);
-            offline_ = false;
-            backoff_.reset();
-            qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
-            refreshStatus();
-            Q_EMIT saleSent(next->orderId, result.stock);
-            continue;
-        }
-        if (isRefusal(failure->status())) {
-            const QString reason = QString::fromUtf8(failure->what());
-            database_.markRefused(next->orderId, reason);
-            qCWarning(lcSync).noquote()
-                << "The cloud refused sale" << next->orderId << ":" << reason;
-            refreshStatus();
-            Q_EMIT saleRefused(next->orderId, reason);
-            continue;
-        }
-        offline_ = unreachable(*failure);
-        const std::chrono::milliseconds delay = backoff_.nextDelay();
-        qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
-                                 << "- trying again in" << delay.count() << "ms";
-        refreshStatus();
-        co_await QCoro::sleepFor(delay);
-        if (!self) {
-            co_return;
+        if (storageFailure) {
+            // The sale stays where it is; the disk may come back (space freed, ...).
+            const std::chrono::milliseconds delay = backoff_.nextDelay();
+            qCWarning(lcSync).noquote() << "The local database failed:" << *storageFailure
+                                        << "- trying again in" << delay.count() << "ms";
+            co_await QCoro::sleepFor(delay);
+            if (!self) {
+                co_return;
+            }
         }
     }
+}
+
+QCoro::Task<bool> SaleQueue::sendNext() {
+    QPointer<SaleQueue> self(this);
+    std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
+    if (!next) {
+        sending_ = false;
+        refreshStatus();
+        Q_EMIT idle();
+        co_await WakeAwaiter{*this};
+        co_return self && !stopping_;
+    }
+    sending_ = true;
+    refreshStatus();
+    std::optional<CloudError> failure;
+    SaleCommitResult result;
+    try {
+        result = co_await commitSale(client_, *next);
+    } catch (const CloudError& error) {
+        failure = error;
+    }
+    if (!self || stopping_) {
+        co_return false;
+    }
+    if (!failure) {
+        database_.markSent(next->orderId, result.stock);
+        offline_ = false;
+        backoff_.reset();
+        qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
+        refreshStatus();
+        Q_EMIT saleSent(next->orderId, result.stock);
+        co_return true;
+    }
+    if (isRefusal(failure->status())) {
+        const QString reason = QString::fromUtf8(failure->what());
+        database_.markRefused(next->orderId, reason);
+        qCWarning(lcSync).noquote() << "The cloud refused sale" << next->orderId << ":" << reason;
+        refreshStatus();
+        Q_EMIT saleRefused(next->orderId, reason);
+        co_return true;
+    }
+    offline_ = unreachable(*failure);
+    const std::chrono::milliseconds delay = backoff_.nextDelay();
+    qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
+                             << "- trying again in" << delay.count() << "ms";
+    refreshStatus();
+    co_await QCoro::sleepFor(delay);
+    co_return bool(self);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <coroutine>
 
 #include "storage/queued_sale.h"
 #include "sync/retry_backoff.h"
@@ -46,11 +47,21 @@ class SaleQueue : public QObject {
     void saleRefused(const QString& orderId, const QString& reason);
     // Nothing waits any more.
     void idle();
-    // Internal: wakes the sender.
-    void wake();
 
   private:
     QCoro::Task<> run();
+    // Sends the first waiting sale, or waits for one; false when the queue is going away.
+    QCoro::Task<bool> sendNext();
+    // Wakes the sender when it waits for work (or lets it skip its next wait).
+    void wake();
+
+    // What the idle sender awaits: resumed by wake(), from the event loop.
+    struct WakeAwaiter {
+        SaleQueue& queue;
+        bool await_ready() const { return queue.wakePending_ || queue.stopping_; }
+        void await_suspend(std::coroutine_handle<> sender) { queue.idleSender_ = sender; }
+        void await_resume() { queue.wakePending_ = false; }
+    };
 
     LocalDatabase& database_;
     FirestoreClient& client_;
@@ -60,4 +71,6 @@ class SaleQueue : public QObject {
     bool stopping_ = false;
     bool sending_ = false;
     bool offline_ = false;
+    bool wakePending_ = false;
+    std::coroutine_handle<> idleSender_;
 };
