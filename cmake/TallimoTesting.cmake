@@ -8,7 +8,8 @@ function(tallimo_add_test name)
   tallimo_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(_env "QT_QPA_PLATFORM=offscreen;TALLIMO_ASSETS_DIR=${CMAKE_BINARY_DIR}/bin/assets"
-           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+           "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+           "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
            "TALLIMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   set(_labels ${T_LABELS})

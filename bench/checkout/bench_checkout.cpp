@@ -83,7 +83,8 @@ FirestoreFields stockFields(const QString& stock) {
 void fillCart(CartController& cart, const QList<ProductPtr>& products) {
     QList<CartItemPtr> lines;
     for (const ProductPtr& product : products) {
-        lines.append(std::make_shared<CartItemModel>(CartItemModel{product, 2, 5.0, 0, {}}));
+        lines.append(std::make_shared<CartItemModel>(
+            CartItemModel{product, 2, Money::whole(5), Money(), {}}));
     }
     cart.cartItems.set(lines);
 }
@@ -189,7 +190,8 @@ int main(int argc, char** argv) {
         Checkout offline(services(stalledDatabase, stalledQueue), DialogHandle(1));
         timer.start();
         navigator.closedAtNs = -1;
-        wait(offline.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), 200, 0, 200}));
+        wait(offline.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"),
+                                     Money::whole(200), Money(), Money::whole(200)}));
         const double okMs = double(navigator.closedAtNs) / 1e6;
 
         // Reference: a bare local commit of the same size.
@@ -220,7 +222,8 @@ int main(int argc, char** argv) {
             }
         });
         QCoro::Task<bool> confirming =
-            online.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), 200, 0, 200});
+            online.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), Money::whole(200),
+                                   Money(), Money::whole(200)});
         // confirm() hands the sale over at its end when nothing prints: time from there.
         timer.start();
         wait(std::move(confirming));

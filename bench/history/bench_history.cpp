@@ -24,11 +24,11 @@ QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
         const QDateTime at = first.addSecs(static_cast<qint64>(i) * 613);  // ~2 years in all
         order->orderNo = QStringLiteral("ORD-") + at.toString(QStringLiteral("yyyyMMddHHmmss"));
         order->datetime = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        order->total = 10 + i % 90;
-        order->tax = 1.6;
-        order->subtotal = order->total - 1.6;
-        order->cash = 100;
-        order->change = 100 - order->total;
+        order->total = Money::whole(10 + i % 90);
+        order->tax = Money::fromUnits(16, 1);
+        order->subtotal = order->total - order->tax;
+        order->cash = Money::whole(100);
+        order->change = order->cash - order->total;
         order->products = {{QStringLiteral("p1"), QStringLiteral("2")},
                            {QStringLiteral("p2"), QStringLiteral("1")}};
         // Stored in download order, not by time.

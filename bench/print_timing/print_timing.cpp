@@ -56,14 +56,13 @@ OrderPtr sale(int items) {
     auto order = std::make_shared<OrderModel>();
     order->orderNo = QStringLiteral("20240501134512-4821");
     order->datetime = QStringLiteral("2024-05-01 13:45:12.123456");
-    order->total = 0;
     for (int i = 0; i < items; ++i) {
         order->products.append(OrderItem{QStringLiteral("p%1").arg(i), QStringLiteral("2")});
-        order->total += 2 * 12.5;
+        order->total += Money::fromUnits(125, 1) * 2;
     }
-    order->cash = 100;
+    order->cash = Money::whole(100);
     order->change = order->cash - order->total;
-    order->tax = order->total * 0.16;
+    order->tax = (order->total * 16).dividedBy(100, 2);
     return order;
 }
 

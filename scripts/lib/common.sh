@@ -41,12 +41,11 @@ ensure_packages() {
     "${missing[@]}"
 }
 
-# Configures (when needed) and builds into $1 with the remaining arguments as CMake options.
+# Configures and builds into $1 with the remaining arguments as CMake options. It configures
+# every time (a few seconds) so that an option added here also reaches existing build folders.
 build_into() {
   local dir=$1; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$TALLIMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  fi
+  cmake -S "$TALLIMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -- -j "$(nproc)"
 }
 

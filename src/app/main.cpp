@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QLocale>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "app/first_frame.h"
+#include "app/main_window.h"
 #include "app/startup.h"
 
 namespace {
@@ -38,5 +41,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Startup startup(QApplication::arguments());
+    // For bench/startup: print when the first frame is on screen (steady clock, ns) and end.
+    if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {
+        afterFirstFrame(startup.window(), [] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first-frame %lld\n",
+                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "emulator_seed.h"
 #include "helpers/methods.h"
 #include "local_till.h"
+#include "money_testing.h"
 #include "run_task.h"
 #include "store_documents.h"
 #include "sync/local_account.h"
@@ -71,7 +72,12 @@ CheckoutFixture::CheckoutFixture(const QString& purpose)
     installLocalTill(registry, folder_.path(), quickBackoff());
 }
 
-CheckoutFixture::~CheckoutFixture() = default;
+CheckoutFixture::~CheckoutFixture() {
+    // A stock transaction begun by the last opening may still wait for its answer.
+    if (!QTest::qWaitFor([this] { return reader_->pendingRequests() == 0; }, 5000)) {
+        qWarning("a request of the finished test is still unanswered");
+    }
+}
 
 LocalDatabase& CheckoutFixture::database() {
     return Registry::get<LocalDatabase>();
@@ -115,17 +121,17 @@ ProductPtr CheckoutFixture::addProduct(const QString& id, const QString& quantit
 CartItemPtr CheckoutFixture::addLine(const ProductPtr& product, qint64 quantity, double price,
                                      double tax) {
     auto line = std::make_shared<CartItemModel>(
-        CartItemModel{product, quantity, price, tax, QString::number(quantity)});
+        CartItemModel{product, quantity, kwacha(price), kwacha(tax), QString::number(quantity)});
     Registry::get<CartController>().addToCart(line);
     return line;
 }
 
 std::shared_ptr<PaymentSession> CheckoutFixture::openPayment() {
-    double subtotal = 0;
-    double tax = 0;
+    Money subtotal;
+    Money tax;
     for (const CartItemPtr& line : Registry::get<CartController>().cartItems.value()) {
-        subtotal += line->price * static_cast<double>(line->quantity);
-        tax += line->tax * static_cast<double>(line->quantity);
+        subtotal += line->price * line->quantity;
+        tax += line->tax * line->quantity;
     }
     const qsizetype before = navigator_->payments.size();
     Methods methods;

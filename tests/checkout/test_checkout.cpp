@@ -9,6 +9,7 @@
 #include "controllers/products_controller.h"
 #include "emulator_seed.h"
 #include "helpers/methods.h"
+#include "money_testing.h"
 #include "run_task.h"
 #include "test_environment.h"
 

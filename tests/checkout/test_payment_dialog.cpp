@@ -14,6 +14,7 @@
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "local_till.h"
+#include "money_testing.h"
 #include "navigation/widget_navigator.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
@@ -37,7 +38,7 @@ class PaymentDialogTest : public QObject {
 
     static std::shared_ptr<PaymentSession> session(double total) {
         return PaymentSession::create(
-            total, 0, total,
+            kwacha(total), Money(), kwacha(total),
             std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle()));
     }
 
@@ -94,7 +95,7 @@ class PaymentDialogTest : public QObject {
                                  << "K0.0" << false;
         QTest::newRow("28.36 paid with 30") << 28.36 << "30"
                                             << "30"
-                                            << "K1.6400000000000006" << true;
+                                            << "K1.64" << true;
         QTest::newRow("half a kwacha short") << 10.5 << "10"
                                              << "10"
                                              << "K-0.5" << true;
@@ -135,14 +136,14 @@ class PaymentDialogTest : public QObject {
     void typingInTheFieldComputesTheChange() {
         auto dialog = open(28.36);
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30"));
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.64"));
         QVERIFY(okLit(*dialog));
     }
 
     void lettersKeepOkInactive() {
         auto dialog = open(28.36);
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("30x"));
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.6400000000000006"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K1.64"));
         QVERIFY(!okLit(*dialog));
         clickKey(dialog->keypad()->okButton());
         QVERIFY(!dialog->session().working.value());

@@ -6,6 +6,7 @@
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
 #include "checkout/order_document.h"
+#include "money_testing.h"
 #include "sync/retry_backoff.h"
 
 class PaymentRulesTest : public QObject {
@@ -38,7 +39,7 @@ class PaymentRulesTest : public QObject {
         const auto amount = readCashAmount(text);
         QCOMPARE(amount.has_value(), reads);
         if (reads) {
-            QCOMPARE(*amount, value);
+            QCOMPARE(*amount, kwacha(value));
         }
     }
 
@@ -58,7 +59,7 @@ class PaymentRulesTest : public QObject {
         QFETCH(QString, cash);
         QFETCH(double, change);
         QFETCH(bool, confirmable);
-        QCOMPARE(cashConfirmable(cash, change), confirmable);
+        QCOMPARE(cashConfirmable(cash, kwacha(change)), confirmable);
     }
 
     void documentIdsLookLikeTheSdks() {
@@ -114,9 +115,10 @@ class PaymentRulesTest : public QObject {
         auto b = std::make_shared<ProductModel>();
         b->productId = QStringLiteral("B");
         const QList<CartItemPtr> cart{
-            std::make_shared<CartItemModel>(CartItemModel{a, 2, 25.0, 0, QString()}),
-            std::make_shared<CartItemModel>(CartItemModel{b, 1, 25.0, 0, QString()})};
-        const Payment payment{QStringLiteral("100"), QStringLiteral("25.0"), 75.0, 0.0, 75.0};
+            std::make_shared<CartItemModel>(CartItemModel{a, 2, kwacha(25), Money(), QString()}),
+            std::make_shared<CartItemModel>(CartItemModel{b, 1, kwacha(25), Money(), QString()})};
+        const Payment payment{QStringLiteral("100"), QStringLiteral("25.0"), kwacha(75), Money(),
+                              kwacha(75)};
         const OrderDocument document =
             buildOrderDocument(QStringLiteral("ORD-1"), cart, payment, QStringLiteral("u1"),
                                QStringLiteral("s1"), QStringLiteral("2024-05-01 10:00:00.000"));
@@ -135,9 +137,9 @@ class PaymentRulesTest : public QObject {
         QCOMPARE(receipt->products.size(), 2);
         QCOMPARE(receipt->products[1].productId, QStringLiteral("B"));
         QCOMPARE(receipt->products[1].quantity, QStringLiteral("1"));
-        QCOMPARE(receipt->cash, 100.0);
-        QCOMPARE(receipt->change, 25.0);
-        QCOMPARE(receipt->total, 75.0);
+        QCOMPARE(receipt->cash, kwacha(100));
+        QCOMPARE(receipt->change, kwacha(25));
+        QCOMPARE(receipt->total, kwacha(75));
         QCOMPARE(receipt->datetime, QStringLiteral("2024-05-01 10:00:01.5"));
         QCOMPARE(receipt->user, QStringLiteral("u1"));
     }

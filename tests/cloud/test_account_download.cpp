@@ -215,7 +215,7 @@ class TestAccountDownload : public QObject {
         const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders.first()->user, QStringLiteral("cashier"));
-        QCOMPARE(orders.first()->total, 20.0);
+        QCOMPARE(orders.first()->total.text(), QStringLiteral("20.0"));
         // The orders query carried both filters.
         const auto query = std::find_if(
             network_->sent.cbegin(), network_->sent.cend(),

@@ -107,7 +107,7 @@ const QList<Row>& table() {
         return product(d, [](const ProductModel& p) { return p.price; });
     };
     static const auto total = [](const FirestoreDocument& d) {
-        return order(d, [](const OrderModel& o) { return QString::number(o.total); });
+        return order(d, [](const OrderModel& o) { return o.total.text(); });
     };
     static const auto store = [](const FirestoreDocument& d) { return storeFromDocument(d)->name; };
     static const QList<Row> rows{
@@ -168,10 +168,17 @@ const QList<Row>& table() {
          },
          [](const FirestoreDocument& d) {
              return order(d, [](const OrderModel& o) {
-                 return QStringLiteral("%1 %2").arg(o.total).arg(o.cash);
+                 return QStringLiteral("%1 %2").arg(o.total.text(), o.cash.text());
              });
          },
-         "120.5 200"},
+         "120.5 200.0"},
+        // Amounts read exactly, also the texts that clients computing in doubles wrote; a
+        // text finer than an amount holds reads as its nearest double.
+        {"amount from a double sum", "order", set("total", str("0.30000000000000004")), total,
+         "0.30000000000000004"},
+        {"amount of many places", "order", set("total", str("1234567.891")), total, "1234567.891"},
+        {"amount finer than kept", "order", set("total", str("0.123456789012345678901")), total,
+         "0.12345678901234568"},
         {"amount not a number", "order", set("total", str("12,5")), total, "fails: total"},
         {"amount empty", "order", set("change", str(" ")), total, "fails: change"},
         {"amount numeric", "order", set("tax", real(1.5)), total, "fails: tax"},

@@ -54,9 +54,11 @@ class TestObservable : public QObject {
         QSignalSpy announced(&cart, &Holder::updated);
         QSignalSpy replaced(&cart.cartItems, &ObservableSignal::changed);
         auto product = std::make_shared<ProductModel>();
-        auto first = std::make_shared<CartItemModel>(CartItemModel{product, 1, 10.0, 0, {}});
+        auto first = std::make_shared<CartItemModel>(
+            CartItemModel{product, 1, Money::whole(10), Money(), {}});
         cart.addToCart(first);
-        cart.addToCart(std::make_shared<CartItemModel>(CartItemModel{product, 1, 10.0, 0, {}}));
+        cart.addToCart(std::make_shared<CartItemModel>(
+            CartItemModel{product, 1, Money::whole(10), Money(), {}}));
         QCOMPARE(announced.count(), 2);
         QCOMPARE(replaced.count(), 0);
         // No merging: callers look for an existing line themselves.

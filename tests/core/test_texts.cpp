@@ -1,8 +1,8 @@
 #include <QTest>
 #include <chrono>
 
-#include "helpers/amount_text.h"
 #include "helpers/date_time_text.h"
+#include "helpers/double_text.h"
 
 using namespace std::chrono;
 
@@ -23,7 +23,8 @@ class TestTexts : public QObject {
         tzset();
     }
 
-    void amountText_data() {
+    // Stored double values (not amounts) are shown in their shortest form.
+    void shortestDoubleText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 25.0 << "25.0";
@@ -37,11 +38,11 @@ class TestTexts : public QObject {
         QTest::newRow("tiny") << 1e-7 << "1e-7";
         QTest::newRow("small but plain") << 0.000001 << "0.000001";
     }
-    void amountText() {
+    void shortestDoubleText() {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(::amountText(value), text);
-        QCOMPARE(::amountText(value).toDouble(), value);
+        QCOMPARE(::shortestDoubleText(value), text);
+        QCOMPARE(::shortestDoubleText(value).toDouble(), value);
     }
 
     void dateTimeText_data() {

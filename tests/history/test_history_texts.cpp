@@ -5,6 +5,7 @@
 #include "history/history_texts.h"
 #include "history/sales_report_layout.h"
 #include "history/sold_products.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 
 namespace {
@@ -63,11 +64,13 @@ class TestHistoryTexts : public QObject {
         QTest::newRow("rounded") << 10.456 << "K10.46";
         QTest::newRow("no thousands separator") << 12345.5 << "K12345.50";
         QTest::newRow("zero") << 0.0 << "K0.00";
+        // Half a cent rounds up: in binary 2.675 lies just below and would show K2.67.
+        QTest::newRow("half a cent") << 2.675 << "K2.68";
     }
     void amountsWithTwoDecimals() {
         QFETCH(double, amount);
         QFETCH(QString, text);
-        QCOMPARE(history::twoDecimalAmount(amount), text);
+        QCOMPARE(history::twoDecimalAmount(kwacha(amount)), text);
     }
 
     // The table counts units, the report counts lines; unreadable quantities count nothing.
@@ -75,8 +78,8 @@ class TestHistoryTexts : public QObject {
         const OrderPtr sale = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
                                              {QStringLiteral("p2"), QStringLiteral("3")}});
         QCOMPARE(history::itemsCount(*sale), 5);
-        sale->total = 25;
-        sale->cash = 50;
+        sale->total = kwacha(25);
+        sale->cash = kwacha(50);
         QCOMPARE(history::reportRow(1, *sale), (QStringList{"1", "ORD-20240501134512", "2", "K25.0",
                                                             "K50.0", "2024-05-01 13:45:12"}));
         const OrderPtr odd = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
@@ -105,8 +108,8 @@ class TestHistoryTexts : public QObject {
         const CartItemPtr added = cart.cartItems.value().last();
         QCOMPARE(added->product, soap);  // the very product object
         QCOMPARE(added->quantity, 1);
-        QCOMPARE(added->price, 12.5);
-        QCOMPARE(added->tax, 0.0);
+        QCOMPARE(added->price, kwacha(12.5));
+        QCOMPARE(added->tax, Money());
         QCOMPARE(added->addedAt, QStringLiteral("2024-05-01 13:45:12.005"));
         QCOMPARE(announcements, 2);
         QVERIFY(history::cartHoldsProduct(cart.cartItems.value(), QStringLiteral("p1")));

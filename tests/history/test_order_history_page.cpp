@@ -5,21 +5,33 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QDateEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include "components/network_image.h"
+#include "components/receipt_preview.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "fake_file_chooser.h"
 #include "fake_print_dialog_bridge.h"
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
+#include "money_testing.h"
 #include "platform/clock.h"
+#include "printing/preview/escpos_document.h"
+#include "printing/preview/receipt_image.h"
 #include "recording_navigator.h"
+#include "reports/csv_writer.h"
+#include "reports/z_report_receipt.h"
 #include "test_environment.h"
+
 #include "views/orders/date_range_dialog.h"
+#include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
 #include "views/orders/history_table.h"
 #include "views/orders/history_table_model.h"
@@ -34,8 +46,8 @@ OrderPtr sale(const QString& number, const QString& datetime, double total,
     auto model = std::make_shared<OrderModel>();
     model->orderNo = number;
     model->datetime = datetime;
-    model->total = total;
-    model->cash = 50;
+    model->total = kwacha(total);
+    model->cash = kwacha(50);
     model->products = std::move(lines);
     return model;
 }
@@ -58,8 +70,8 @@ void click(QWidget* widget, QPoint at) {
 
 template <typename Dialog>
 std::unique_ptr<Dialog> buildContent(const RecordingNavigator& navigator) {
-    auto* widget = qobject_cast<Dialog*>(
-        navigator.widgets.last().content(navigator.widgetHandles.last()));
+    auto* widget =
+        qobject_cast<Dialog*>(navigator.widgets.last().content(navigator.widgetHandles.last()));
     if (widget) {
         widget->show();
     }
@@ -73,6 +85,7 @@ class TestOrderHistoryPage : public QObject {
     RecordingNavigator* navigator_ = nullptr;
     FakePrintDialogBridge* printDialog_ = nullptr;
     FakePrinterLink* printerLink_ = nullptr;
+    FakeFileChooser* fileChooser_ = nullptr;
     FunctionalityController* functionality_ = nullptr;
     OrdersController* orders_ = nullptr;
     std::unique_ptr<OrderHistory> page_;
@@ -113,6 +126,9 @@ class TestOrderHistoryPage : public QObject {
         auto link = std::make_shared<FakePrinterLink>();
         printerLink_ = link.get();
         registry.put<PrinterLink>(link);
+        auto chooser = std::make_shared<FakeFileChooser>();
+        fileChooser_ = chooser.get();
+        registry.put<FileChooser>(chooser);
         auto store = std::make_shared<StoreModel>();
         store->name = QStringLiteral("Corner Shop");
         store->printerMac = QStringLiteral("AA:BB:CC:DD:EE:FF");
@@ -280,6 +296,91 @@ class TestOrderHistoryPage : public QObject {
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
         QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+    }
+
+    // The preview on screen is the renderer's picture of the very bytes that print.
+    void reprintOffersAPreviewThatPrintsTheSameReceipt() {
+        page_ = std::make_unique<OrderHistory>();
+        page_->openReprint(1);
+        const auto reprint = buildContent<ReprintDialog>(*navigator_);
+        QVERIFY(reprint);
+        for (QPushButton* button : reprint->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Preview"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(navigator_->widgets.size(), 2);
+        QVERIFY(printerLink_->calls.isEmpty());
+
+        const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
+        QVERIFY(preview);
+        const OrderPtr older = page_->tableModel()->saleAt(1);
+        const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older);
+        const QImage rendered = preview::renderImage(preview::readEscPos(receipt));
+        QLabel* paper = preview->preview()->paper();
+        QCOMPARE(paper->size(), rendered.size());
+        QCOMPARE(paper->grab().toImage().convertToFormat(rendered.format()), rendered);
+
+        for (QPushButton* button : preview->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Print"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        QCOMPARE(printerLink_->printed(), receipt);
+    }
+
+    void endOfDayShowsAndPrintsTheChosenDay() {
+        page_ = std::make_unique<OrderHistory>();
+        QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyEndOfDay")),
+                          Qt::LeftButton);
+        QCOMPARE(navigator_->widgets.last().title, QStringLiteral("End of day"));
+        const auto dialog = buildContent<EndOfDayDialog>(*navigator_);
+        QVERIFY(dialog);
+        // Today by default: the clock stands on 3 June, a day without sales.
+        QCOMPARE(dialog->report().day, QDate(2024, 6, 3));
+        QCOMPARE(dialog->report().sales, 0);
+
+        dialog->dayEdit()->setDate(QDate(2024, 5, 20));
+        QCOMPARE(dialog->report().sales, 1);
+        QCOMPARE(dialog->report().units, 5);
+        ZReportHeading heading{"Corner Shop", "", "", "", "2024-06-03 09:30:00"};
+        const QByteArray bytes = reports::buildZReportReceipt(dialog->report(), heading).bytes;
+        QCOMPARE(dialog->preview()->image(), preview::renderImage(preview::readEscPos(bytes)));
+
+        QTest::mouseClick(dialog->printButton(), Qt::LeftButton);
+        QCOMPARE(navigator_->overlays, QStringList{"printing"});
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        QCOMPARE(printerLink_->printed(), bytes);
+
+        QTest::mouseClick(dialog->pageButton(), Qt::LeftButton);
+        QCOMPARE(printDialog_->jobs.size(), 1);
+        QCOMPARE(printDialog_->jobs.first().name, QStringLiteral("End of day"));
+    }
+
+    void exportWritesTheListedSalesWhereTheUserChose() {
+        page_ = std::make_unique<OrderHistory>();
+        auto* menu = page_->findChild<QToolButton*>(QStringLiteral("historyExport"))->menu();
+        QTemporaryDir dir;
+        fileChooser_->answer = dir.filePath(QStringLiteral("may.csv"));
+        menu->actions().at(0)->trigger();
+        QFile sales(fileChooser_->answer);
+        QVERIFY(sales.open(QIODevice::ReadOnly));
+        QCOMPARE(sales.readAll(), reports::salesCsv(page_->tableModel()->sales()));
+
+        fileChooser_->answer = dir.filePath(QStringLiteral("lines.csv"));
+        menu->actions().at(1)->trigger();
+        QFile lines(fileChooser_->answer);
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        QCOMPARE(lines.readAll(),
+                 reports::soldLinesCsv(page_->tableModel()->sales(),
+                                       Registry::get<ProductsController>().products.value()));
+        QCOMPARE(fileChooser_->suggested, (QStringList{"sales.csv", "sold-lines.csv"}));
+
+        // A cancelled dialog writes nothing; a folder that cannot be written says so.
+        fileChooser_->answer.clear();
+        menu->actions().at(0)->trigger();
+        fileChooser_->answer = dir.filePath(QStringLiteral("missing/folder/x.csv"));
+        const qsizetype shown = navigator_->notifications.size();
+        menu->actions().at(0)->trigger();
+        QCOMPARE(navigator_->notifications.size(), shown + 1);
+        QCOMPARE(navigator_->notifications.last().title, QStringLiteral("Export failed"));
     }
 
     void printReportHandsTheListedSalesOver() {

@@ -9,6 +9,7 @@
 #include "controllers/store_controller.h"
 #include "fake_print_dialog_bridge.h"
 #include "helpers/pdf_gen_code.h"
+#include "money_testing.h"
 #include "platform/clock.h"
 #include "platform/qt_print_dialog_bridge.h"
 
@@ -16,8 +17,8 @@ namespace {
 OrderPtr sale(int n, double total, double cash, int lines = 1) {
     auto model = std::make_shared<OrderModel>();
     model->orderNo = QStringLiteral("ORD-%1").arg(n, 5, 10, QLatin1Char('0'));
-    model->total = total;
-    model->cash = cash;
+    model->total = kwacha(total);
+    model->cash = kwacha(cash);
     model->datetime = QStringLiteral("2025-05-01 13:45:12.123");
     for (int i = 0; i < lines; ++i)
         model->products.append({QStringLiteral("p%1").arg(i), QStringLiteral("3")});

@@ -5,6 +5,7 @@
 
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "money_testing.h"
 
 // Small records for the overview and statistics tests.
 namespace fixtures {
@@ -14,7 +15,7 @@ inline OrderPtr order(const QString& number, const QString& datetime, double tot
     auto model = std::make_shared<OrderModel>();
     model->orderNo = number;
     model->datetime = datetime;
-    model->total = total;
+    model->total = kwacha(total);
     model->customer = customer;
     return model;
 }

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "overview/home_figures.h"
+#include "overview/units_sold.h"
 #include "overview_fixtures.h"
 
 using fixtures::order;
@@ -13,27 +14,48 @@ class TestHomeFigures : public QObject {
         const HomeFigures figures = homeFigures({}, {});
         QCOMPARE(figures.stockedProducts, 0);
         QCOMPARE(figures.totalSales, 0);
-        QCOMPARE(figures.averageSales, 0);
+        QCOMPARE(averageSaleText(figures.averageSale), QStringLiteral("K0.00"));
         QCOMPARE(figures.customers, 0);
         QCOMPARE(figures.productCategories, 0);
         QCOMPARE(figures.listedOnline, 0);
     }
 
-    void averageSalesHalvesTheProductCountTowardZero_data() {
-        QTest::addColumn<int>("products");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("one") << 1 << 0;
-        QTest::newRow("seven") << 7 << 3;
-        QTest::newRow("eight") << 8 << 4;
+    void averageSaleIsTheOrdersTotalOverTheirNumber_data() {
+        QTest::addColumn<QList<double>>("totals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no sales") << QList<double>{} << "K0.00";
+        QTest::newRow("three sales") << QList<double>{10, 20, 45.5} << "K25.17";
+        QTest::newRow("exact decimals") << QList<double>{0.1, 0.2} << "K0.15";
+        QTest::newRow("a third") << QList<double>{1, 0, 0} << "K0.33";
     }
-    void averageSalesHalvesTheProductCountTowardZero() {
-        QFETCH(int, products);
-        QFETCH(int, expected);
-        QList<ProductPtr> list;
-        for (int i = 0; i < products; ++i) {
-            list << product(QStringLiteral("Drinks"));
+    void averageSaleIsTheOrdersTotalOverTheirNumber() {
+        QFETCH(QList<double>, totals);
+        QList<OrderPtr> orders;
+        for (double total : totals) {
+            orders << order("o", "2024-05-01 10:00:00.000", total);
         }
-        QCOMPARE(homeFigures(list, {}).averageSales, expected);
+        // The products do not enter into it.
+        const QList<ProductPtr> products{product("Drinks"), product("Food")};
+        QTEST(averageSaleText(homeFigures(products, orders).averageSale), "expected");
+    }
+
+    void unitsSoldCountTheItemsOfTheDaysOrders() {
+        const auto sale = [](const QString& when, QList<std::optional<QString>> quantities) {
+            OrderPtr sold = order("o", when);
+            for (const std::optional<QString>& quantity : quantities) {
+                sold->products << OrderItem{QStringLiteral("p"), quantity};
+            }
+            return sold;
+        };
+        const QList<OrderPtr> orders{
+            sale("2024-05-15 09:00:00.000", {"3"}),
+            sale("2024-05-15 18:30:00.000", {"1", "1"}),
+            sale("2024-05-14 23:59:59.999", {"7"}),
+            sale("2024-05-16 00:00:00.000", {"9"}),
+            sale("2024-05-15 12:00:00.000", {std::nullopt, "x", "2"}),
+        };
+        QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 15)), 7);
+        QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 13)), 0);
     }
 
     void countsCategoriesByExactTextAndOnlineProducts() {

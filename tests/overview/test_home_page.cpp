@@ -10,6 +10,7 @@
 #include "styles/colors.h"
 #include "views/home/day_view_calendar.h"
 #include "views/home/home.h"
+#include "views/home/low_stock_list.h"
 
 using fixtures::order;
 using fixtures::product;
@@ -77,8 +78,25 @@ class TestHomePage : public QObject {
         Home home;
         QCOMPARE(home.figureTiles().size(), 6);
         for (HomeContainer* tile : home.figureTiles()) {
-            QCOMPARE(tile->valueLabel()->text(), QStringLiteral("0"));
+            const bool amount = tile->title() == QStringLiteral("Average Sales");
+            QCOMPARE(tile->valueLabel()->text(),
+                     amount ? QStringLiteral("K0.00") : QStringLiteral("0"));
         }
+    }
+
+    void figuresFollowTheHoldersWhileThePageIsOpen() {
+        PageFixture fixture(noon());
+        Home home;
+        const QString when = QStringLiteral("2024-05-15 10:00:00.000");
+        fixture.setOrders({order("a", when, 10), order("b", when, 20.5, "Ann")});
+        QCOMPARE(figureOf(home, "Total Sales"), QStringLiteral("2"));
+        QCOMPARE(figureOf(home, "Average Sales"), QStringLiteral("K15.25"));
+        QCOMPARE(figureOf(home, "Customers"), QStringLiteral("1"));
+
+        fixture.setProducts({product("Drinks", true), product("Food")});
+        Registry::get<ProductsController>().update();
+        QCOMPARE(figureOf(home, "Stocked Products"), QStringLiteral("2"));
+        QCOMPARE(figureOf(home, "Listed Online"), QStringLiteral("1"));
     }
 
     void showsTheFiguresCashierAndStore() {
@@ -106,7 +124,7 @@ class TestHomePage : public QObject {
 
         Home home;
         const QList<std::pair<QString, QString>> expected{
-            {"Stocked Products", "7"}, {"Total Sales", "3"},        {"Average Sales", "3"},
+            {"Stocked Products", "7"}, {"Total Sales", "3"},        {"Average Sales", "K1.00"},
             {"Customers", "1"},        {"Product Categories", "3"}, {"Listed Online", "2"}};
         QStringList titles;
         for (HomeContainer* tile : home.figureTiles()) {
@@ -131,6 +149,32 @@ class TestHomePage : public QObject {
                 QCOMPARE(label->textFormat(), Qt::PlainText);
             }
         }
+    }
+
+    void listsTheProductsAtOrBelowTheLowStockThreshold() {
+        PageFixture fixture(noon());
+        const auto stocked = [](const QString& name, const QString& quantity) {
+            ProductPtr each = product(QStringLiteral("Food"));
+            each->productId = name;
+            each->name = name;
+            each->quantity = quantity;
+            return each;
+        };
+        const ProductPtr soap = stocked("Soap", "8");
+        fixture.setProducts({stocked("Rice", "0"), stocked("Tea", "5"), soap, stocked("Oil", "2")});
+        Home home;
+        LowStockList* list = home.findChild<LowStockList*>();
+        QVERIFY(list);
+        QCOMPARE(list->entries(),
+                 (QStringList{"Rice: out of stock", "Oil: 2 left", "Tea: 5 left"}));
+
+        // A sale in place, then the announcement; a new threshold redraws at once.
+        soap->quantity = QStringLiteral("4");
+        Registry::get<ProductsController>().update();
+        QCOMPARE(list->entries().size(), 4);
+        fixture.preferences->write(LocalPreferences::kLowStockThreshold, 0);
+        QCOMPARE(list->entries(), QStringList{"Rice: out of stock"});
+        QCOMPARE(list->caption()->text(), QStringLiteral("1 product at 0 units or fewer"));
     }
 
     void calendarOpensOnTodayAtQuarterToNineAndPages() {

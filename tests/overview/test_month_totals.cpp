@@ -1,66 +1,115 @@
 #include <QTest>
+#include <ctime>
 
 #include "overview_fixtures.h"
 #include "stats/month_totals.h"
 
 using fixtures::order;
 
+Q_DECLARE_METATYPE(OrderPtr)
+
+namespace {
+LocalMicros at(const QString& text) {
+    return *parseLocalDateTimeText(text);
+}
+
+// "label=total" for each month, in time order.
+QStringList sums(const MonthlySales& sales) {
+    QStringList texts;
+    for (const MonthSales& month : sales.months()) {
+        texts << sales.label(month.month) + QLatin1Char('=') + month.total.text();
+    }
+    return texts;
+}
+}  // namespace
+
 class TestMonthTotals : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void totalsIgnoreTheYearAndRunInMonthOrder() {
-        const QList<OrderPtr> orders{
-            order("nov", "2024-11-02 10:00:00.000", 40),
-            order("dec 2023", "2023-12-24 10:00:00.000", 100),
-            order("mar", "2024-03-09 10:00:00.000", 1250),
-            order("dec 2024", "2024-12-01 10:00:00.000", 0.5),
-            order("broken", "not a date", 99),
-        };
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lusaka");
+        tzset();
+    }
+
+    void everyOrderOfTheWindowCountsInItsOwnMonth_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QList<OrderPtr>>("orders");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("several sales on one day")
+            << "2024-03-02 00:00:00.000"
+            << "2024-04-01 00:00:00.000"
+            << QList<OrderPtr>{order("10", "2024-03-05 12:00:00.000", 10),
+                               order("20", "2024-03-05 13:00:00.000", 20),
+                               order("30", "2024-03-05 08:00:00.000", 30)}
+            << QStringList{"Mar=60.0"};
+        QTest::newRow("exact decimal sums")
+            << "2024-03-02 00:00:00.000"
+            << "2024-04-01 00:00:00.000"
+            << QList<OrderPtr>{order("a", "2024-03-05 12:00:00.000", 0.1),
+                               order("b", "2024-03-06 12:00:00.000", 0.2)}
+            << QStringList{"Mar=0.3"};
+        QTest::newRow("the same month in two years, in time order")
+            << "2024-12-20 00:00:00.000"
+            << "2025-12-20 00:00:00.000"
+            << QList<OrderPtr>{order("dec 25", "2025-12-03 10:00:00.000", 7),
+                               order("jan", "2025-01-15 10:00:00.000", 1),
+                               order("dec 24", "2024-12-24 10:00:00.000", 100)}
+            << QStringList{"Dec 24=100.0", "Jan 25=1.0", "Feb 25=0.0", "Mar 25=0.0", "Apr 25=0.0",
+                           "May 25=0.0",   "Jun 25=0.0", "Jul 25=0.0", "Aug 25=0.0", "Sep 25=0.0",
+                           "Oct 25=0.0",   "Nov 25=0.0", "Dec 25=7.0"};
+        QTest::newRow("window bounds are exclusive")
+            << "2024-02-15 10:00:00.000"
+            << "2024-03-15 00:00:00.000"
+            << QList<OrderPtr>{order("at start", "2024-02-15 10:00:00.000", 1),
+                               order("earlier that month", "2024-02-01 10:00:00.000", 2),
+                               order("inside", "2024-02-15 10:00:00.001", 4),
+                               order("at end", "2024-03-15 00:00:00.000", 8)}
+            << QStringList{"Feb=4.0", "Mar=0.0"};
+        QTest::newRow("an end at midnight closes the month before")
+            << "2024-03-01 00:00:00.000"
+            << "2024-04-01 00:00:00.000" << QList<OrderPtr>{} << QStringList{"Mar=0.0"};
+    }
+    void everyOrderOfTheWindowCountsInItsOwnMonth() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QList<OrderPtr>, orders);
+        QTEST(sums(monthlySales(orders, at(start), at(end))), "expected");
+    }
+
+    void unreadableDatesAreLeftOut() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable date-time"));
-        const QMap<int, double> totals = monthTotals(orders);
-        QCOMPARE(totals.keys(), (QList<int>{3, 11, 12}));
-        QCOMPARE(totals.value(3), 1250.0);
-        QCOMPARE(totals.value(12), 100.5);
+        const MonthlySales sales = monthlySales(
+            {order("broken", "not a date", 99), order("ok", "2024-03-09 10:00:00.000", 5)},
+            at("2024-03-01 00:00:00.000"), at("2024-03-31 00:00:00.000"));
+        QCOMPARE(sums(sales), QStringList{"Mar=5.0"});
+        QCOMPARE(sales.months().constFirst().orders, 1);
     }
 
-    void barTooltipNamesMonthAndTotal() {
-        QCOMPARE(barTooltipText(3, 1250), QStringLiteral("Month: Mar\nTotal: K1250.0"));
-        QCOMPARE(barTooltipText(12, 10.25), QStringLiteral("Month: Dec\nTotal: K10.25"));
+    void tooltipsShowTheExactAmountText() {
+        QCOMPARE(barTooltipText("Mar", Money::whole(1250)),
+                 QStringLiteral("Month: Mar\nTotal: K1250.0"));
+        QCOMPARE(barTooltipText("Dec 25", *Money::parse(u"10.25")),
+                 QStringLiteral("Month: Dec 25\nTotal: K10.25"));
+        QCOMPARE(lineTooltipText("Nov", *Money::parse(u"57.0")), QStringLiteral("Nov: K57.0"));
     }
 
-    void moneyAxisUsesRoundStepsAndRealTexts_data() {
-        QTest::addColumn<double>("max");
+    void moneyAxisUsesRoundStepsAndAmountTexts_data() {
+        QTest::addColumn<QString>("max");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("1250") << 1250.0 << QStringList{"K0.0", "K500.0", "K1000.0", "K1500.0"};
+        QTest::newRow("1250") << "1250" << QStringList{"K0.0", "K500.0", "K1000.0", "K1500.0"};
         QTest::newRow("exact step")
-            << 40.0 << QStringList{"K0.0", "K10.0", "K20.0", "K30.0", "K40.0"};
-        QTest::newRow("small amounts") << 0.55 << QStringList{"K0.0", "K0.2", "K0.4", "K0.6"};
-        QTest::newRow("nothing sold") << 0.0 << QStringList{"K0.0", "K1.0"};
+            << "40" << QStringList{"K0.0", "K10.0", "K20.0", "K30.0", "K40.0"};
+        QTest::newRow("small amounts") << "0.55" << QStringList{"K0.0", "K0.2", "K0.4", "K0.6"};
+        QTest::newRow("nothing sold") << "0" << QStringList{"K0.0", "K1.0"};
     }
-    void moneyAxisUsesRoundStepsAndRealTexts() {
-        QFETCH(double, max);
-        QFETCH(QStringList, labels);
+    void moneyAxisUsesRoundStepsAndAmountTexts() {
+        QFETCH(QString, max);
         QStringList actual;
-        for (double tick : moneyAxisTicks(max)) {
+        for (const Money& tick : moneyAxisTicks(*Money::parse(max))) {
             actual << moneyAxisLabel(tick);
         }
-        QCOMPARE(actual, labels);
-    }
-
-    void lineChartHasTwelvePointsAndRoomAboveTheHighest() {
-        const LineChartData empty = lineChartData({});
-        QCOMPARE(empty.points.size(), 12);
-        for (int i = 0; i < 12; ++i) {
-            QCOMPARE(empty.points[i], QPointF(i + 1, 0));
-        }
-        QCOMPARE(empty.yMax, 10.0);
-
-        const LineChartData sales = lineChartData({order("mar", "2024-03-09 10:00:00.000", 1250),
-                                                   order("nov", "2024-11-02 10:00:00.000", 40)});
-        QCOMPARE(sales.points[2], QPointF(3, 1250));
-        QCOMPARE(sales.points[10], QPointF(11, 40));
-        QCOMPARE(sales.points[0].y(), 0.0);
-        QCOMPARE(sales.yMax, 1260.0);
+        QTEST(actual, "labels");
     }
 };
 

@@ -1,8 +1,13 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
+#include "components/receipt_preview.h"
+#include "helpers/printer_bluetooth_helper.h"
 #include "page_fixture.h"
+#include "printing/preview/escpos_document.h"
+#include "printing/preview/receipt_image.h"
 #include "styles/colors.h"
 #include "views/system/color_picker.h"
 #include "views/system/settings.h"
@@ -94,6 +99,51 @@ class TestSettingsPage : public QObject {
         QCOMPARE(fixture.navigator->overlays.size(), 1);
         QCOMPARE(fixture.navigator->openCount(), 0);
         QCOMPARE(fixture.printer->printed().contains("PRINT TEST"), !address.isEmpty());
+    }
+
+    void lowStockThresholdIsStoredWithThePreferences() {
+        PageFixture fixture(someDay());
+        {
+            SettingsPage page;
+            QCOMPARE(page.lowStockThreshold()->value(), 5);
+            page.lowStockThreshold()->setValue(12);
+            QCOMPARE(fixture.preferences->readInteger(LocalPreferences::kLowStockThreshold), 12);
+        }
+        fixture.openPreferences();
+        SettingsPage page;
+        QCOMPARE(page.lowStockThreshold()->value(), 12);
+    }
+
+    // The newest sale's receipt as it would print now, or the test page without sales; on
+    // screen pixel for pixel as the renderer draws those bytes.
+    void previewShowsTheLastSaleOrTheTestPage() {
+        PageFixture fixture(someDay());
+        const auto shows = [&fixture](const QByteArray& bytes) {
+            SettingsPage page;
+            QTest::mouseClick(page.previewButton(), Qt::LeftButton);
+            const WidgetDialogRequest request = fixture.navigator->widgets.takeLast();
+            const DialogHandle handle = fixture.navigator->widgetHandles.takeLast();
+            std::unique_ptr<ReceiptPreviewDialog> dialog(
+                qobject_cast<ReceiptPreviewDialog*>(request.content(handle)));
+            if (!dialog || request.title != QStringLiteral("Receipt preview")) {
+                return false;
+            }
+            dialog->show();
+            const QImage expected = preview::renderImage(preview::readEscPos(bytes));
+            const QImage shown = dialog->preview()->paper()->grab().toImage();
+            return shown.convertToFormat(expected.format()) == expected;
+        };
+        QVERIFY(shows(PrinterBluetoothHelper::testPage("2024-05-15 12:00:00.000").join()));
+
+        auto older = std::make_shared<OrderModel>();
+        older->orderNo = QStringLiteral("ORD-OLD");
+        older->datetime = QStringLiteral("2024-05-14 09:00:00.000");
+        auto newer = std::make_shared<OrderModel>();
+        newer->orderNo = QStringLiteral("ORD-NEW");
+        newer->datetime = QStringLiteral("2024-05-15 08:00:00.000");
+        fixture.setOrders({newer, older});
+        QVERIFY(shows(PrinterBluetoothHelper()._receipt(*newer)));
+        QVERIFY(!shows(PrinterBluetoothHelper()._receipt(*older)));
     }
 
     void choosingAColourOrShadeSelectsIt() {

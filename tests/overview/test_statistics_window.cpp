@@ -125,22 +125,6 @@ class TestStatisticsWindow : public QObject {
         QCOMPARE(numbers(ordersInWindow(orders, window.start(), window.end())),
                  (QStringList{"just after start", "last moment"}));
     }
-
-    void chartsTakeTheFirstListedOrderOfEachDay() {
-        // The 10 comes first in the list though the 30 is earlier in the day.
-        const QList<OrderPtr> orders{
-            order("10", "2024-03-05 12:00:00.000", 10),
-            order("other day", "2024-03-04 09:00:00.000", 7),
-            order("20", "2024-03-05 13:00:00.000", 20),
-            order("30", "2024-03-05 08:00:00.000", 30),
-        };
-        const QList<DayGroup> groups = groupByDay(orders);
-        QCOMPARE(groups.size(), 2);
-        QCOMPARE(groups[0].day, QDate(2024, 3, 5));
-        QCOMPARE(numbers(groups[0].orders), (QStringList{"10", "20", "30"}));
-        QCOMPARE(groups[1].day, QDate(2024, 3, 4));
-        QCOMPARE(numbers(firstOrderOfEachDay(groups)), (QStringList{"10", "other day"}));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestStatisticsWindow)

@@ -10,6 +10,7 @@
 #include "components/count_up_label.h"
 #include "components/details_chart_card.h"
 #include "helpers/bar_tooltip_item.h"
+#include "helpers/chart_items.h"
 #include "helpers/charts.h"
 #include "overview_fixtures.h"
 #include "page_fixture.h"
@@ -43,6 +44,10 @@ QLineSeries* redLine(QChartView* view) {
     return qobject_cast<QLineSeries*>(view->chart()->series().constLast());
 }
 
+MonthlySales sales(const QList<OrderPtr>& orders, const QString& start, const QString& end) {
+    return monthlySales(orders, *parseLocalDateTimeText(start), *parseLocalDateTimeText(end));
+}
+
 QValueAxis* valueAxis(QChartView* view) {
     return qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).constFirst());
 }
@@ -65,18 +70,14 @@ class TestStatsPage : public QObject {
         for (DetailsChartCard* card : stats.cards()) {
             QCOMPARE(card->valueLabel()->text(), QStringLiteral("0"));
         }
-        QVERIFY(stats.barChart()->months().isEmpty());
+        QVERIFY(stats.barChart()->labels().isEmpty());
+        // The window runs from 2 March to the end of today, 31 March: one point, at zero.
         QLineSeries* line = redLine(stats.lineChart());
-        QCOMPARE(line->count(), 12);
-        for (const QPointF& point : line->points()) {
-            QCOMPARE(point.y(), 0.0);
-        }
+        QCOMPARE(line->count(), 1);
+        QCOMPARE(line->at(0).y(), 0.0);
         QCOMPARE(valueAxis(stats.lineChart())->min(), 0.0);
         QCOMPARE(valueAxis(stats.lineChart())->max(), 10.0);
-        const QStringList months = stats.lineChart()->monthLabels();
-        QCOMPARE(months.size(), 12);
-        QCOMPARE(months.constFirst(), QStringLiteral("Jan"));
-        QCOMPARE(months.constLast(), QStringLiteral("Dec"));
+        QCOMPARE(stats.lineChart()->monthLabels(), QStringList{"Mar"});
     }
 
     void chipsSelectTheirPeriodAndCardsCountAllOrders() {
@@ -91,14 +92,21 @@ class TestStatsPage : public QObject {
         QCOMPARE(stats.chips().size(), 3);
         QVERIFY(chip(stats, "1 Month")->isSelected());
         QVERIFY(!chip(stats, "12 Months")->isSelected());
-        // The window opens on 2 March (a leap year): only the first order of 5 March.
-        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March"}));
+        // The window opens on 2 March (a leap year): both orders of 5 March.
+        QCOMPARE(numbers(stats.chartOrders()),
+                 (QStringList{"first of 5 March", "second of 5 March"}));
+        QCOMPARE(stats.barChart()->labels(), QStringList{"Mar"});
+        QCOMPARE(stats.barChart()->series()->barSets().constFirst()->at(0), 30.0);
 
         QTest::mouseClick(chip(stats, "12 Months"), Qt::LeftButton);
         QTRY_COMPARE(stats.window().periodKey.value(), period_keys::kTwelveMonths);
         QTRY_VERIFY(chip(stats, "12 Months")->isSelected());
-        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March", "in February"}));
-        QCOMPARE(stats.barChart()->months(), (QList<int>{2, 3}));
+        QCOMPARE(numbers(stats.chartOrders()),
+                 (QStringList{"first of 5 March", "second of 5 March", "in February"}));
+        // Twelve months back reach into 2023: the labels carry the year.
+        QCOMPARE(stats.barChart()->labels(), (QStringList{"Feb 24", "Mar 24"}));
+        QCOMPARE(stats.lineChart()->monthLabels().size(), 12);
+        QCOMPARE(stats.lineChart()->monthLabels().constFirst(), QStringLiteral("Apr 23"));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
         QCOMPARE(cardFigure(stats.cards()[1]), QStringLiteral("1"));
 
@@ -106,7 +114,8 @@ class TestStatsPage : public QObject {
         QTest::mouseClick(chip(stats, "1 Month"), Qt::LeftButton);
         QTRY_COMPARE(stats.window().periodKey.value(), period_keys::kOneMonth);
         QCOMPARE(stats.window().start(), dateAdder(period_keys::kOneMonth, *fixture.clock));
-        QCOMPARE(numbers(stats.chartOrders()), (QStringList{"first of 5 March"}));
+        QCOMPARE(numbers(stats.chartOrders()),
+                 (QStringList{"first of 5 March", "second of 5 March"}));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
     }
 
@@ -119,31 +128,31 @@ class TestStatsPage : public QObject {
         QCOMPARE(valueAxis(stats.lineChart())->max(), 1260.0);
     }
 
-    void barChartOrdersMonthsAndShowsTheTurnedTooltip() {
+    void barChartRunsInTimeOrderAndShowsTheTurnedTooltip() {
         PageFixture fixture(march31());
-        SalesBarChart* chart =
-            Charts::barChartSales({order("nov", "2023-11-03 10:00:00.000", 40),
-                                   order("mar", "2024-03-09 10:00:00.000", 1250)});
-        std::unique_ptr<SalesBarChart> owner(chart);
+        std::unique_ptr<SalesBarChart> chart(
+            Charts::barChartSales(sales({order("mar", "2024-03-09 10:00:00.000", 1250),
+                                         order("nov", "2023-11-03 10:00:00.000", 40)},
+                                        "2023-11-01 00:00:00.000", "2024-04-01 00:00:00.000")));
         chart->resize(400, 500);
         chart->show();
-        QVERIFY(QTest::qWaitForWindowExposed(chart));
-        QCOMPARE(chart->months(), (QList<int>{3, 11}));
+        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+        // Months without sales have no bar; the year shows where two years meet.
+        QCOMPARE(chart->labels(), (QStringList{"Nov 23", "Mar 24"}));
         QBarSet* bars = chart->series()->barSets().constFirst();
-        QCOMPARE(bars->at(0), 1250.0);
-        QCOMPARE(bars->at(1), 40.0);
-        // Drawn 34 px wide, March left of November and taller.
-        const QRectF march = chart->bars()[0]->path().boundingRect();
-        const QRectF november = chart->bars()[1]->path().boundingRect();
+        QCOMPARE(bars->at(0), 40.0);
+        QCOMPARE(bars->at(1), 1250.0);
+        // Drawn 34 px wide, November left of March and lower.
+        const QRectF november = chart->bars()[0]->path().boundingRect();
+        const QRectF march = chart->bars()[1]->path().boundingRect();
         QCOMPARE(march.width(), 34.0);
-        QVERIFY(march.right() < november.left());
+        QVERIFY(november.right() < march.left());
         QVERIFY(march.height() > november.height());
 
         // Pointing at the drawn March bar shows its tooltip.
-        const QPoint onMarch = chart->mapFromScene(march.center());
-        QTest::mouseMove(chart->viewport(), onMarch);
+        QTest::mouseMove(chart->viewport(), chart->mapFromScene(march.center()));
         QTRY_VERIFY(chart->tooltip()->isVisible());
-        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar\nTotal: K1250.0"));
+        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar 24\nTotal: K1250.0"));
         QCOMPARE(chart->tooltip()->rotation(), -15.0);
         QVERIFY(chart->tooltip()->boundingRect().width() <= BarTooltipItem::kMaxWidth);
         // Its bottom centre stands 8 px above the middle of the bar's top.
@@ -156,7 +165,8 @@ class TestStatsPage : public QObject {
         // A round total ends the money axis at the bar's own height.
         PageFixture fixture(march31());
         std::unique_ptr<SalesBarChart> chart(
-            Charts::barChartSales({order("dec", "2023-12-03 10:00:00.000", 1000)}));
+            Charts::barChartSales(sales({order("dec", "2023-12-03 10:00:00.000", 1000)},
+                                        "2023-12-01 00:00:00.000", "2024-01-01 00:00:00.000")));
         chart->resize(300, 300);
         chart->show();
         QVERIFY(QTest::qWaitForWindowExposed(chart.get()));

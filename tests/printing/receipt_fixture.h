@@ -7,6 +7,7 @@
 #include "models/product_model.h"
 #include "models/store_model.h"
 #include "models/user_model.h"
+#include "money_testing.h"
 
 // A small shop with two products and a one-line sale, shared by the printing tests.
 namespace fixture {
@@ -42,10 +43,10 @@ inline QList<ProductPtr> products() {
 inline OrderModel sale() {
     OrderModel order;
     order.orderNo = QStringLiteral("ORD-1");
-    order.total = 51;
-    order.cash = 60;
-    order.change = 9;
-    order.tax = 0;
+    order.total = kwacha(51);
+    order.cash = kwacha(60);
+    order.change = kwacha(9);
+    order.tax = Money();
     order.datetime = QStringLiteral("2024-05-01 13:45:12.123456");
     order.products = {OrderItem{QStringLiteral("p1"), QStringLiteral("2")}};
     return order;

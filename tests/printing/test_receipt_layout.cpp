@@ -100,10 +100,10 @@ class TestReceiptLayout : public QObject {
                    hex("1B 24 00 00 1B 45 00 1B 4D 01 1C 2E", "Address: plot 5\n");
 
         OrderModel round = sale;
-        round.total = 25;
-        round.cash = 50;
-        round.change = 25;
-        round.tax = 0;
+        round.total = kwacha(25);
+        round.cash = kwacha(50);
+        round.change = kwacha(25);
+        round.tax = Money();
         QTest::newRow("whole amounts keep one decimal")
             << round << store
             << QByteArray("K25.0\n") + hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH") +
@@ -113,9 +113,16 @@ class TestReceiptLayout : public QObject {
                    hex("1B 24 00 00 1B 61 30 1C 2E", "VAT") +
                    hex("1B 24 55 01 1B 61 32 1C 2E", "K0.0\n");
 
+        OrderModel exact = sale;
+        exact.tax = kwacha(0.1) + kwacha(0.2);
+        QTest::newRow("sums are exact") << exact << store
+                                        << hex("1B 24 00 00 1B 61 30 1C 2E", "VAT") +
+                                               hex("1B 24 55 01 1B 61 32 1C 2E", "K0.3\n");
+
+        // An amount stored so by a client that summed in binary: 20 characters in a column of
+        // 16, the rest continues below.
         OrderModel inexact = sale;
-        inexact.tax = 0.1 + 0.2;
-        // 20 characters in a column of 16: the rest continues below.
+        inexact.tax = kwacha("0.30000000000000004");
         QTest::newRow("amounts are not rounded")
             << inexact << store
             << hex("1B 24 E8 00 1B 61 32 1C 2E", "K0.3000000000000\n") +
@@ -176,7 +183,7 @@ class TestReceiptLayout : public QObject {
     // The amount column holds 8 characters at 2 x 2: K123456.0 wraps its last character.
     void wideTotalWraps() {
         OrderModel order = fixture::sale();
-        order.total = 123456;
+        order.total = kwacha(123456);
         const QByteArray expected = hex("1B 24 00 00 1B 45 01 1D 21 11 1C 2E", "TOTAL") +
                                     hex("1B 24 E8 00 1B 61 32 1C 2E", "K123456.\n") +
                                     hex("1B 24 00 00 1B 61 30 1C 2E") +

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "escpos_document.h"
+#include "printing/preview/escpos_document.h"
+#include "printing/preview/receipt_image.h"
 #include "printing/receipt_layout.h"
 #include "qr_decode.h"
 #include "receipt_fixture.h"
-#include "receipt_image.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ class TestReceiptRender : public QObject {
 
     void styleAndContinuationRowsAreKept() {
         OrderModel order = fixture::sale();
-        order.total = 123456;
+        order.total = kwacha(123456);
         const preview::Document document = preview::readEscPos(
             buildReceipt(order, fixture::store(), fixture::cashier(), fixture::products()).bytes);
         const QStringList text = preview::renderText(document);

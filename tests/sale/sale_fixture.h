@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "controllers/cart_controller.h"
@@ -13,13 +14,17 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
+#include "money_testing.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "recording_navigator.h"
 #include "recording_sound_player_factory.h"
 
-// A fresh registry with the holders, a standing clock, a recording navigator and recording
-// sound players, plus shorthands for products and cart lines.
+// A fresh registry with the holders, a standing clock, a recording navigator, recording
+// sound players and preferences in a folder of their own, plus shorthands for products and cart
+// lines.
 struct SaleFixture {
+    QTemporaryDir preferencesFolder;  // outlives the registry's preferences
     Registry::Scope scope;
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
@@ -33,6 +38,7 @@ struct SaleFixture {
         registerStateHolders(registry, *clock);
         registry.put<Navigator>(navigator);
         registry.put<SoundPlayerFactory>(sounds);
+        registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
         local.emplace(registry);
     }
     std::optional<LocalTillFolder> local;
@@ -66,8 +72,8 @@ struct SaleFixture {
         auto line = std::make_shared<CartItemModel>();
         line->product = p;
         line->quantity = quantity;
-        line->price = price;
-        line->tax = tax;
+        line->price = kwacha(price);
+        line->tax = kwacha(tax);
         clock->advance(std::chrono::milliseconds(1));
         line->addedAt = QString::number(lines().size()) + "-" + p->productId;
         cart().cartItems.ref().append(line);

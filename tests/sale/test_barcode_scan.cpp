@@ -19,8 +19,8 @@ class TestBarcodeScan : public QObject {
         QCOMPARE(sale::handleScan("600123"), ScanOutcome::Added);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product, p);
-        QCOMPARE(f.lines().first()->price, 10.5);
-        QCOMPARE(f.lines().first()->tax, 1.68);
+        QCOMPARE(f.lines().first()->price, kwacha(10.5));
+        QCOMPARE(f.lines().first()->tax, kwacha(1.68));
         QCOMPARE(f.lines().first()->quantity, 1);
 
         QCOMPARE(sale::handleScan("600123"), ScanOutcome::CountedUp);
@@ -108,7 +108,7 @@ class TestBarcodeScan : public QObject {
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product, second);
         QCOMPARE(f.lines().first()->quantity, 2);
-        QCOMPARE(f.lines().first()->tax, 0.0);
+        QCOMPARE(f.lines().first()->tax, Money());
     }
 
     void emptyAndUnreadableScansLeaveEverything() {

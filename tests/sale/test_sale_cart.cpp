@@ -50,8 +50,8 @@ class TestSaleCart : public QObject {
         const CartItemPtr line = f.lines().first();
         QCOMPARE(line->product, p);  // the same record, not a copy
         QCOMPARE(line->quantity, 1);
-        QCOMPARE(line->price, 25.0);
-        QCOMPARE(line->tax, 0.0);
+        QCOMPARE(line->price, kwacha(25));
+        QCOMPARE(line->tax, Money());
         QCOMPARE(line->addedAt, QStringLiteral("2024-05-17 10:30:00.000"));
 
         QVERIFY(!sale::increaseFromTile(f.cart(), p));  // 1 is not less than stock 1
@@ -90,7 +90,7 @@ class TestSaleCart : public QObject {
         const ProductPtr empty = SaleFixture::product("p", "Cola", "0", "25", "1", "D", "16");
         QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Added);
         QCOMPARE(f.lines().size(), 1);
-        QCOMPARE(f.lines().first()->tax, 0.0);
+        QCOMPARE(f.lines().first()->tax, Money());
         QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Removed);
         QVERIFY(f.lines().isEmpty());
 
@@ -129,31 +129,47 @@ class TestSaleCart : public QObject {
         QCOMPARE(announced.size(), 1);
     }
 
-    void amountsAsAmountTexts_data() {
-        QTest::addColumn<QList<double>>("lines");  // price, tax, quantity, ...
+    // The product texts are read exactly and summed exactly.
+    void amountsAreExactSums_data() {
+        QTest::addColumn<QStringList>("lines");  // price, tax, quantity, ...
         QTest::addColumn<QString>("subtotal");
         QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("total");
-        QTest::newRow("empty") << QList<double>{} << "0.0"
+        QTest::newRow("empty") << QStringList{} << "0.0"
                                << "0.0"
                                << "0.0";
-        QTest::newRow("25.0 x 3") << QList<double>{25.0, 0, 3} << "75.0"
+        QTest::newRow("25.0 x 3") << QStringList{"25.0", "0", "3"} << "75.0"
                                   << "0.0"
                                   << "75.0";
         QTest::newRow("scanned 10.5 x 2 with tax 1.68, and 4.0")
-            << QList<double>{10.5, 1.68, 2, 4.0, 0, 1} << "25.0"
+            << QStringList{"10.5", "1.68", "2", "4.0", "0", "1"} << "25.0"
             << "3.36"
             << "28.36";
-        QTest::newRow("0.1 + 0.2") << QList<double>{0.1, 0, 1, 0.2, 0, 1} << "0.30000000000000004"
+        QTest::newRow("0.1 + 0.2") << QStringList{"0.1", "0", "1", "0.2", "0", "1"} << "0.3"
                                    << "0.0"
-                                   << "0.30000000000000004";
+                                   << "0.3";
+        QTest::newRow("3 x 19.99") << QStringList{"19.99", "0", "3"} << "59.97"
+                                   << "0.0"
+                                   << "59.97";
+        QTest::newRow("taxes of three decimals")
+            << QStringList{"2.5", "0.125", "3", "1.10", "0.333", "2"} << "9.7"
+            << "1.041"
+            << "10.741";
+        QTest::newRow("large amounts")
+            << QStringList{"9999999.99", "0.01", "1", "1234567.89", "0", "8"} << "19876543.11"
+            << "0.01"
+            << "19876543.12";
     }
-    void amountsAsAmountTexts() {
-        QFETCH(QList<double>, lines);
+    void amountsAreExactSums() {
+        QFETCH(QStringList, lines);
         SaleFixture f;
         for (qsizetype i = 0; i < lines.size(); i += 3) {
-            f.addLine(SaleFixture::product(QString::number(i), "P"), qint64(lines[i + 2]), lines[i],
-                      lines[i + 1]);
+            const ProductPtr p = SaleFixture::product(QString::number(i), "P", "100", lines[i],
+                                                      "null", "Drinks", lines[i + 1]);
+            const CartItemPtr line = sale::newCartLine(p, true, *f.clock);
+            QVERIFY(line);
+            line->quantity = lines[i + 2].toLongLong();
+            f.cart().cartItems.ref().append(line);
         }
         const sale::CartAmounts amounts = sale::cartAmounts(f.lines());
         QTEST(amountText(amounts.subtotal), "subtotal");

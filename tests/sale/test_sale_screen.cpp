@@ -59,7 +59,7 @@ class TestSaleScreen : public QObject {
         QCOMPARE(screen.productArea(), screen.tiles());
         QVERIFY(!screen.keyboardPanel()->isVisible());
         QCOMPARE(screen.findChild<QLabel*>("soldToday")->text(),
-                 QStringLiteral("  10 items sold today"));
+                 QStringLiteral("  0 items sold today"));
 
         screen.categoryStrip()->chips().at(2)->click();  // Food
         QCOMPARE(chipTexts(screen.categoryStrip()),
@@ -69,6 +69,33 @@ class TestSaleScreen : public QObject {
         screen.categoryStrip()->viewSwitch()->click();
         QCOMPARE(screen.productArea(), screen.table());
         QCOMPARE(screen.table()->model()->rowCount(), 1);
+    }
+
+    // Amber at or below the threshold (5 unless set), never at 0 where the cover stays.
+    void lowStockBadgeFollowsTheThreshold() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "3"),
+                       SaleFixture::product("2", "Tea", "9"),
+                       SaleFixture::product("3", "Rice", "0")});
+        ProductGridView grid;
+        grid.resize(900, 300);
+        grid.tiles().reload(f.products().products.value());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto badged = [&grid] {
+            const QImage shot = grid.viewport()->grab().toImage();
+            QList<bool> amber;
+            for (int column = 0; column < 3; ++column) {
+                const QRect cell = grid.visualRect(grid.tiles().index(0, column));
+                const QPointF inside =
+                    TileGeometry::forCell(cell).lowStock.topLeft() + QPointF(6, 11);
+                amber.append(shot.pixelColor(inside.toPoint()) == QColor(0xFF, 0xB3, 0x00));
+            }
+            return amber;
+        };
+        QCOMPARE(badged(), (QList<bool>{true, false, false}));
+        Registry::get<LocalPreferences>().write(LocalPreferences::kLowStockThreshold, 10);
+        QCOMPARE(badged(), (QList<bool>{true, true, false}));
     }
 
     void chipTapAfterANewProductListRedrawsTheStrip() {
@@ -193,7 +220,10 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.lines().first()->quantity, 2);
         grid->tapAt(g.minus.center().toPoint());
         QCOMPARE(f.lines().first()->quantity, 1);
-        grid->tapAt(g.minus.center().toPoint());  // disabled at 1: a tap on the tile
+        grid->tapAt(g.minus.center().toPoint());  // greyed at 1: nothing
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->quantity, 1);
+        grid->tapAt(colaCell.center());  // the tile itself takes the line out
         QVERIFY(f.lines().isEmpty());
         const QRect teaCell = grid->visualRect(grid->model()->index(0, 1));
         grid->tapAt(teaCell.center());  // stock "0": nothing
@@ -211,6 +241,39 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product->name, QStringLiteral("Tea"));
         QCOMPARE(f.played().size(), 4);  // the table plays nothing
+    }
+
+    // A tap on a greyed plus or minus changes nothing: it neither counts nor reaches the tile.
+    void greyedTileButtonsDoNothing_data() {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<int>("inCart");  // units of the line; 0: no line
+        QTest::addColumn<bool>("plus");   // which button is tapped
+        QTest::newRow("plus at the stock limit") << "2" << 2 << true;
+        QTest::newRow("minus at one unit") << "5" << 1 << false;
+        QTest::newRow("plus of a product not in the cart") << "5" << 0 << true;
+        QTest::newRow("minus of a product not in the cart") << "5" << 0 << false;
+    }
+    void greyedTileButtonsDoNothing() {
+        QFETCH(QString, stock);
+        QFETCH(int, inCart);
+        QFETCH(bool, plus);
+        SaleFixture f;
+        const ProductPtr cola = SaleFixture::product("1", "Cola", stock);
+        f.setProducts({cola});
+        if (inCart > 0)
+            f.addLine(cola, inCart);
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        ProductGridView* grid = screen.tiles();
+        const TileGeometry g = TileGeometry::forCell(grid->visualRect(grid->model()->index(0, 0)));
+        const QPoint button = (plus ? g.plus : g.minus).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button);
+        QCOMPARE(f.lines().size(), inCart > 0 ? 1 : 0);
+        if (inCart > 0)
+            QCOMPARE(f.lines().first()->quantity, inCart);
+        QVERIFY(f.played().isEmpty());
     }
 
     void cartPanelShowsLinesAmountsAndControls() {
@@ -248,9 +311,9 @@ class TestSaleScreen : public QObject {
         panel.tapPay();
         QCOMPARE(f.navigator->payments.size(), 1);
         const PaymentSession& pay = *f.navigator->payments.first().session;
-        QCOMPARE(pay.subtotal(), 35.5);
+        QCOMPARE(pay.subtotal(), kwacha(35.5));
         QCOMPARE(pay.tax(), panel.amounts().tax);
-        QCOMPARE(pay.total(), 35.5 + panel.amounts().tax);
+        QCOMPARE(pay.total(), kwacha(35.5) + panel.amounts().tax);
         // The checkout closes exactly the dialog it was opened for.
         QCOMPARE(pay.checkout().dialog(), f.navigator->top());
         panel.tapPay();  // a dialog is open: nothing

@@ -11,6 +11,7 @@
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "emulator_seed.h"
+#include "money_testing.h"
 #include "run_task.h"
 #include "test_environment.h"
 
@@ -96,7 +97,7 @@ class TestCompanion : public QObject {
                                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             QVERIFY2(at <= now && at > now.addMonths(-12).addDays(-1), qPrintable(order->datetime));
             QVERIFY(order->cash >= order->total);
-            QVERIFY(qAbs(order->subtotal + order->tax - order->total) < 0.005);
+            QCOMPARE(order->subtotal + order->tax, order->total);
             QVERIFY(order->orderNo.startsWith(QStringLiteral("ORD-")));
         }
     }

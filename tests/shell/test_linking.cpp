@@ -70,6 +70,12 @@ struct Till {
     explicit Till(const QString& purpose)
         : project(emulator::freshProjectId(purpose)),
           projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()) {}
+    ~Till() {
+        // A download the test no longer watches may still wait for the database.
+        if (startup && !QTest::qWaitFor([this] { return cloud().pendingRequests() == 0; }, 5000)) {
+            qWarning("a request of the finished test is still unanswered");
+        }
+    }
 
     void start() {
         tray = std::make_shared<FakeTrayIcon>();

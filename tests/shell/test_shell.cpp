@@ -15,6 +15,7 @@
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "fake_tray_icon.h"
 #include "navigation/widget_navigator.h"
@@ -34,10 +35,14 @@ struct Client {
     ScopedConfigDir config;
     ScopedEnv emulator{"FIRESTORE_EMULATOR_HOST", "127.0.0.1:9"};
     ScopedEnv project{"TALLIMO_FIRESTORE_PROJECT", "tallimo-shell-test"};
-    std::shared_ptr<FakeTrayIcon> tray = std::make_shared<FakeTrayIcon>();
-    Startup startup{{QStringLiteral("tallimo-pos")}, {tray, nullptr}};
+    std::shared_ptr<FakeTrayIcon> tray;
+    Startup startup;
 
-    Client() { QTRY_VERIFY_WITH_TIMEOUT(startup.window().isVisible(), 5000); }
+    explicit Client(bool withTray = true)
+        : tray(std::make_shared<FakeTrayIcon>(withTray)),
+          startup({QStringLiteral("tallimo-pos")}, {tray, nullptr}) {
+        QTRY_VERIFY_WITH_TIMEOUT(startup.window().isVisible(), 5000);
+    }
     MyApp& app() { return *qobject_cast<MyApp*>(startup.window().root()); }
     WidgetNavigator& navigator() { return app().navigator(); }
     FunctionalityController& ui() { return Registry::get<FunctionalityController>(); }
@@ -56,6 +61,14 @@ struct Client {
     }
 };
 
+QStringList labelTextsOf(const QWidget* widget) {
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
 template <typename Page>
 bool shows(Anchor* shell) {
     return qobject_cast<Page*>(shell->currentPageWidget()) != nullptr;
@@ -65,6 +78,24 @@ bool shows(Anchor* shell) {
 class TestShell : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // The running client names a product that a sale took to the low-stock threshold.
+    void aSaleToTheLowStockThresholdIsNotified() {
+        Client client;
+        auto product = std::make_shared<ProductModel>();
+        product->productId = QStringLiteral("p1");
+        product->name = QStringLiteral("Cooking Oil");
+        product->quantity = QStringLiteral("6");
+        auto& products = Registry::get<ProductsController>();
+        products.products.set({product});
+        products.update();
+        QVERIFY(client.navigator().notificationWidgets().isEmpty());
+        product->quantity = QStringLiteral("5");
+        products.update();
+        QCOMPARE(client.navigator().notificationWidgets().size(), 1);
+        QVERIFY(labelTextsOf(client.navigator().notificationWidgets().first())
+                    .contains(QStringLiteral("Cooking Oil: 5 left")));
+    }
+
     void opensOnTheTitleBarAboveTheLinkingScreen() {
         Client client;
         QWidget* start = client.navigator().currentRoot();
@@ -135,17 +166,20 @@ class TestShell : public QObject {
         QStringList labels;
         for (QAction* action : menu->actions())
             labels << action->text();
-        QCOMPARE(labels, (QStringList{"Inventory", "Sales history", "Support", "Settings"}));
+        QCOMPARE(labels,
+                 (QStringList{"Inventory", "Sales history", "Statistics", "Support", "Settings"}));
         QSignalSpy announced(&client.ui(), &FunctionalityController::updated);
         menu->actions().at(0)->trigger();  // Inventory
-        menu->actions().at(2)->trigger();  // Support
+        menu->actions().at(3)->trigger();  // Support
         QCOMPARE(announced.count(), 0);
         QVERIFY(shows<Dashboard>(shell));
         menu->actions().at(1)->trigger();
         QVERIFY(shows<OrderHistory>(shell));
-        menu->actions().at(3)->trigger();
+        menu->actions().at(2)->trigger();
+        QVERIFY(shows<Stats>(shell));
+        menu->actions().at(4)->trigger();
         QVERIFY(shows<SettingsPage>(shell));
-        QCOMPARE(announced.count(), 2);
+        QCOMPARE(announced.count(), 3);
         // The store's name as it was when the bar was built; no logo: the application's own.
         QVERIFY(shell->titleBar()->findChild<QLabel*>("storeName"));
         QCOMPARE(shell->sideNavBar()->logo()->state(), NetworkImage::State::Failed);
@@ -227,6 +261,17 @@ class TestShell : public QObject {
         client.dialogButton("cancel")->click();
         QCOMPARE(client.navigator().openCount(), 0);
         QCOMPARE(client.navigator().currentRoot(), shell);
+    }
+
+    void withoutATrayTheLinkingScreenAfterALogoutKeepsTheTitleBar() {
+        for (const bool withTray : {true, false}) {
+            Client client(withTray);
+            client.openShell();
+            client.navigator().replaceRoot(Navigator::kLinkingRoot);  // as the logout does
+            QWidget* root = client.navigator().currentRoot();
+            QVERIFY(root->findChild<MobileSyncer*>() || qobject_cast<MobileSyncer*>(root));
+            QCOMPARE(root->findChild<TitleBar*>() != nullptr, !withTray);
+        }
     }
 
     void closeButtonClosesTheWindow() {

@@ -19,10 +19,15 @@
 #include "components/oveltext.h"
 #include "components/qr_code_view.h"
 #include "components/scroll_behaviour.h"
+#include "components/title_bar.h"
+#include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
 #include "controllers/text_editing_controller.h"
 #include "images/image_loader.h"
+#include "platform/clock.h"
 #include "qr_decode.h"
+#include "styles/fonts.h"
 
 namespace {
 // Counts what the loader asks the network for.
@@ -167,6 +172,20 @@ class TestShellComponents : public QObject {
         NetworkImage again(QSize(40, 40), QPixmap(), QPixmap());
         again.setUrl(picture);
         QTRY_COMPARE(again.state(), NetworkImage::State::Loaded);
+    }
+
+    void theTitleBarNamesTheStoreInTheShippedTypeface() {
+        StoreController store;
+        store.store.value()->name = QStringLiteral("Kabwata Corner Shop");
+        FakeClock clock;
+        FunctionalityController ui(clock);
+        // Built before the typeface is loaded, as in the first frame: it follows the load.
+        TitleBar bar(store, ui);
+        auto* name = bar.findChild<QLabel*>(QStringLiteral("storeName"));
+        QVERIFY(loadBundledFonts());
+        QTRY_COMPARE(QFontInfo(name->font()).family(), kTitleFamily);
+        QVERIFY(name->font().bold());
+        QCOMPARE(name->text(), QStringLiteral("Kabwata Corner Shop"));
     }
 
     void anOvelbtnWithOnlyALabelIsAFullWidthPrimaryBar() {

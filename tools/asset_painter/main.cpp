@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     ok &= save(glyphPicture(QStringLiteral("filter_none"), dark, 32), at("restore.png"));
     ok &= save(badgePicture(QStringLiteral("inventory_2"), primary, tint, 48), at("inventory.png"));
     ok &= save(badgePicture(QStringLiteral("receipt_long"), primary, tint, 48), at("sales.png"));
+    ok &= save(badgePicture(QStringLiteral("bar_chart"), primary, tint, 48), at("stats.png"));
     ok &= save(badgePicture(QStringLiteral("help_outline"), primary, tint, 48), at("help.png"));
     ok &= save(badgePicture(QStringLiteral("settings"), primary, tint, 48), at("settings.png"));
     // Drawn in black: the cart panel tints it with the primary colour.

@@ -89,13 +89,9 @@ FirestoreValue text(const QString& value) {
 
 struct Product {
     QString id;
-    double price;
-    double tax;
+    Money price;
+    Money tax;
 };
-
-QString decimalText(double value) {
-    return amountText(std::round(value * 100) / 100);
-}
 
 }  // namespace
 
@@ -161,10 +157,11 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
         for (const QString& entry : category.products) {
             ++number;
             const QString name = entry.section(QLatin1Char('|'), 0, 0);
-            const double price = entry.section(QLatin1Char('|'), 1, 1).toDouble();
+            const Money price =
+                Money::parse(entry.section(QLatin1Char('|'), 1, 1)).value_or(Money());
             const QString id = QStringLiteral("demo-p%1").arg(number, 2, 10, QLatin1Char('0'));
             // Every fifth product carries VAT per unit; every thirteenth is sold out.
-            const double tax = number % 5 == 0 ? std::round(price * 16) / 100 : 0.0;
+            const Money tax = number % 5 == 0 ? (price * 16).dividedBy(100, 2) : Money();
             const int stock = number % 13 == 0 ? 0 : 5 + (number * 37) % 90;
             const QString file = slug(name) + QStringLiteral(".png");
             if (drawing)
@@ -185,7 +182,7 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
                  {"barcode",
                   text(ean13(QStringLiteral("600%1").arg(number, 9, 10, QLatin1Char('0'))))},
                  {"is_online", FirestoreValue::boolean(number % 3 == 0)},
-                 {"cost", text(amountText(std::round(price * 75) / 100))},
+                 {"cost", text(amountText((price * 75).dividedBy(100, 2)))},
                  {"lowStockLevel", text("5")},
                  {"supplierName", text("Lusaka Wholesalers")},
                  {"supplierPhone", text("+260211000222")},
@@ -207,8 +204,8 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
             at = at.addDays(-1);
         const int lines = 1 + static_cast<int>(random.bounded(4));
         FirestoreArray items;
-        double subtotal = 0;
-        double tax = 0;
+        Money subtotal;
+        Money tax;
         for (int l = 0; l < lines; ++l) {
             const Product& product =
                 products[random.bounded(static_cast<quint32>(products.size()))];
@@ -218,8 +215,9 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
             items.append(FirestoreValue::map(
                 {{"productId", text(product.id)}, {"qty", text(QString::number(qty))}}));
         }
-        const double total = subtotal + tax;
-        const double cash = std::ceil(total / 10) * 10;
+        const Money total = subtotal + tax;
+        // Cash handed over: the total rounded up to whole tens of kwacha.
+        const Money cash = Money::whole(qint64(std::ceil(total.toDouble() / 10)) * 10);
         const auto stamp = std::chrono::system_clock::time_point(
             std::chrono::milliseconds(at.toMSecsSinceEpoch()));
         writes.push_back(FirestoreWrite::set(
@@ -230,11 +228,11 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
              {"products", FirestoreValue::array(items)},
              {"datetime", text(localDateTimeText(stamp))},
              {"quantity", text(QString::number(lines))},
-             {"total", text(decimalText(total))},
-             {"tax", text(decimalText(tax))},
-             {"subtotal", text(decimalText(subtotal))},
-             {"cash", text(decimalText(cash))},
-             {"change", text(decimalText(cash - total))},
+             {"total", text(amountText(total))},
+             {"tax", text(amountText(tax))},
+             {"subtotal", text(amountText(subtotal))},
+             {"cash", text(amountText(cash))},
+             {"change", text(amountText(cash - total))},
              {"customer", text("")},
              {"user", text(i % 3 == 0 ? kCashierId : kOwnerId)},
              {"storeId", text(kStoreId)}}));

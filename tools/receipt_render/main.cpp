@@ -13,8 +13,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "escpos_document.h"
-#include "receipt_image.h"
+#include "printing/preview/escpos_document.h"
+#include "printing/preview/receipt_image.h"
 
 int main(int argc, char** argv) {
     // Fonts need a GUI application; no window is ever shown.

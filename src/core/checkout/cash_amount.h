@@ -3,11 +3,13 @@
 #include <QStringView>
 #include <optional>
 
-// The cash text read as a real number: an optional sign, digits with an optional decimal
+#include "money/money.h"
+
+// The cash text read as an exact amount: an optional sign, digits with an optional decimal
 // point (".5" and "5." included), an optional exponent, blanks around it allowed. Anything
 // else (letters, two points, "NaN", "Infinity", an empty text) does not read as a number.
-std::optional<double> readCashAmount(QStringView text);
+std::optional<Money> readCashAmount(QStringView text);
 
 // The confirmation rule of the payment dialog: the cash text reads as a number and the
 // change is greater than -1, so cash less than one kwacha short is still accepted.
-bool cashConfirmable(QStringView cashText, double change);
+bool cashConfirmable(QStringView cashText, const Money& change);

@@ -57,7 +57,7 @@ OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
     order->customer = QString();
     order->user = document.user;
     // The dialog confirms only cash that reads as a number; the change is our own amount text.
-    order->cash = readCashAmount(document.cash).value_or(0);
-    order->change = readCashAmount(document.change).value_or(0);
+    order->cash = readCashAmount(document.cash).value_or(Money());
+    order->change = readCashAmount(document.change).value_or(Money());
     return order;
 }

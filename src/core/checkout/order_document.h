@@ -6,6 +6,7 @@
 
 #include "models/cart_item_model.h"
 #include "models/order_model.h"
+#include "money/money.h"
 
 // One cart line as it was sold: the line object itself (so exactly that line leaves the
 // cart), its product id and its units at the moment the order was built.
@@ -19,9 +20,9 @@ struct SoldLine {
 struct Payment {
     QString cashText;    // as the cashier entered it
     QString changeText;  // the change as amount text
-    double total = 0;
-    double tax = 0;
-    double subtotal = 0;
+    Money total;
+    Money tax;
+    Money subtotal;
 };
 
 // The values of one order document, every one a text as the store's clients read them.

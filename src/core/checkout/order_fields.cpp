@@ -14,7 +14,7 @@ void adoptText(const FirestoreFields& stored, const QString& key, QString& targe
     }
 }
 
-void adoptAmount(const QString& text, double& target) {
+void adoptAmount(const QString& text, Money& target) {
     if (const auto amount = readCashAmount(text)) {
         target = *amount;
     }

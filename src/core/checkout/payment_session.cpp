@@ -18,13 +18,13 @@ QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Payment payme
 }
 }  // namespace
 
-std::shared_ptr<PaymentSession> PaymentSession::create(double total, double tax, double subtotal,
+std::shared_ptr<PaymentSession> PaymentSession::create(Money total, Money tax, Money subtotal,
                                                        std::unique_ptr<Checkout> checkout) {
     return std::shared_ptr<PaymentSession>(
         new PaymentSession(total, tax, subtotal, std::move(checkout)));
 }
 
-PaymentSession::PaymentSession(double total, double tax, double subtotal,
+PaymentSession::PaymentSession(Money total, Money tax, Money subtotal,
                                std::unique_ptr<Checkout> checkout)
     : total_(total),
       tax_(tax),

@@ -6,6 +6,7 @@
 
 #include "checkout/checkout.h"
 #include "controllers/observable.h"
+#include "money/money.h"
 
 class TextEditingController;
 
@@ -16,19 +17,19 @@ class TextEditingController;
 class PaymentSession : public QObject, public std::enable_shared_from_this<PaymentSession> {
     Q_OBJECT
   public:
-    static std::shared_ptr<PaymentSession> create(double total, double tax, double subtotal,
+    static std::shared_ptr<PaymentSession> create(Money total, Money tax, Money subtotal,
                                                   std::unique_ptr<Checkout> checkout);
     ~PaymentSession() override;
 
-    double total() const { return total_; }
-    double tax() const { return tax_; }
-    double subtotal() const { return subtotal_; }
+    Money total() const { return total_; }
+    Money tax() const { return tax_; }
+    Money subtotal() const { return subtotal_; }
     const std::shared_ptr<TextEditingController>& cashController() const { return cash_; }
     Checkout& checkout() const { return *checkout_; }
 
     // Cash read as a number minus the amount due; keeps its last value while the cash text
     // does not read as a number.
-    Observable<double> change{0.0};
+    Observable<Money> change;
     // Copy of the cash field's text.
     Observable<QString> cashText;
     // The confirmation is being saved; confirming does nothing meanwhile.
@@ -48,13 +49,13 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     void checkoutFinished(bool saved);
 
   private:
-    PaymentSession(double total, double tax, double subtotal, std::unique_ptr<Checkout> checkout);
+    PaymentSession(Money total, Money tax, Money subtotal, std::unique_ptr<Checkout> checkout);
     void onCashChanged();
     void recomputeChange();
 
-    double total_;
-    double tax_;
-    double subtotal_;
+    Money total_;
+    Money tax_;
+    Money subtotal_;
     std::shared_ptr<TextEditingController> cash_;
     std::unique_ptr<Checkout> checkout_;
 };

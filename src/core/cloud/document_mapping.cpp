@@ -131,15 +131,23 @@ class Reader {
         return value.toArray();
     }
 
-    // A string holding a decimal number; blanks around it are allowed.
-    double amount(const QString& field) const {
+    // A string holding a decimal number, read exactly; blanks around it are allowed. A text
+    // with more decimal places than an amount holds is read as the nearest double's decimal.
+    Money amount(const QString& field) const {
         const QString raw = string(field);
         const QString trimmed = raw.trimmed();
-        if (!isDecimal(trimmed)) {
+        std::optional<Money> exact;
+        if (isDecimal(trimmed)) {
+            exact = Money::parse(trimmed);
+            if (!exact) {
+                exact = Money::fromDouble(trimmed.toDouble());
+            }
+        }
+        if (!exact) {
             fail(field,
                  QStringLiteral("must hold a decimal number, found \"%1\"").arg(raw.left(40)));
         }
-        return trimmed.toDouble();
+        return *exact;
     }
 
   private:

@@ -181,7 +181,9 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
     const auto read = connect(raw, &QNetworkReply::readyRead, raw,
                               [raw, &answer] { answer.body.append(raw->readAll()); });
     if (!raw->isFinished()) {
+        ++pendingRequests_;
         co_await qCoro(raw).waitForFinished();
+        --pendingRequests_;
     }
     disconnect(reserve);
     disconnect(read);

@@ -88,6 +88,9 @@ class FirestoreClient : public QObject {
     ~FirestoreClient() override;
 
     const FirestoreConfig& config() const { return config_; }
+    // Requests sent and not yet answered. A caller still waiting when the client is destroyed
+    // is never resumed, so whoever ends the client's life waits for this to reach zero first.
+    int pendingRequests() const { return pendingRequests_; }
 
     // projects/{p}/databases/(default)/documents/{collection}/{id}; checks both parts.
     QString documentName(const DocumentKey& document) const;
@@ -151,4 +154,5 @@ class FirestoreClient : public QObject {
 
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
+    int pendingRequests_ = 0;
 };

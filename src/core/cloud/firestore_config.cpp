@@ -11,8 +11,12 @@ FirestoreConfig FirestoreConfig::fromSettings(const AppSettings& settings) {
     return config;
 }
 
+QString FirestoreConfig::databaseName() const {
+    return QStringLiteral("projects/%1/databases/(default)").arg(projectId);
+}
+
 QString FirestoreConfig::documentsName() const {
-    return QStringLiteral("projects/%1/databases/(default)/documents").arg(projectId);
+    return databaseName() + QStringLiteral("/documents");
 }
 
 QUrl FirestoreConfig::documentsUrl() const {

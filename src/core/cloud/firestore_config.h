@@ -17,6 +17,8 @@ struct FirestoreConfig {
     bool usesEmulator() const { return !emulatorHost.isEmpty(); }
     // .../v1/projects/{project}/databases/(default)/documents
     QUrl documentsUrl() const;
+    // projects/{project}/databases/(default), the database as gRPC requests name it.
+    QString databaseName() const;
     // projects/{project}/databases/(default)/documents, the prefix of document names.
     QString documentsName() const;
 };

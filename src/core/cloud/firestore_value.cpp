@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "cloud/cloud_error.h"
-#include "helpers/amount_text.h"
+#include "helpers/double_text.h"
 
 namespace {
 
@@ -159,14 +159,15 @@ QString FirestoreValue::textForm() const {
         case Type::Integer:
             return QString::number(integer_);
         case Type::Double:
-            return amountText(real_);
+            return shortestDoubleText(real_);
         case Type::String:
         case Type::Timestamp:
         case Type::Reference:
         case Type::Bytes:
             return text_;
         case Type::GeoPoint:
-            return amountText(real_) + QStringLiteral(", ") + amountText(longitude_);
+            return shortestDoubleText(real_) + QStringLiteral(", ") +
+                   shortestDoubleText(longitude_);
         case Type::Array: {
             QStringList parts;
             for (const FirestoreValue& element : toArray()) {

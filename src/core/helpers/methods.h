@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "checkout/order_document.h"
+#include "money/money.h"
 
 class CartController;
 class FunctionalityController;
@@ -39,7 +40,7 @@ class Methods : public QObject {
     // Opens the payment dialog for the amounts of the cart panel, only when the cart has
     // lines and no other dialog is open, with a Checkout of its own that closes exactly this
     // dialog. Returns at once.
-    void payNowModal(double total, double tax, double subtotal);
+    void payNowModal(Money total, Money tax, Money subtotal);
 
     // ---- Checkout (methods_checkout.cpp) ----
     // "ORD-" followed by the local time now as yyyyMMddHHmmss.
@@ -48,8 +49,8 @@ class Methods : public QObject {
     // sale is saved on this computer, the sold lines leave the cart, the receipt prints when
     // "receipt" is on and the sale queue sends the order with its stock updates. Resolves to
     // true once the sale is saved; false when it could not be.
-    QCoro::Task<bool> payNow(QString cashText, QString changeText, double total, double tax,
-                             double subtotal);
+    QCoro::Task<bool> payNow(QString cashText, QString changeText, Money total, Money tax,
+                             Money subtotal);
 
   protected:
     StoreController& store_;

@@ -10,8 +10,8 @@ QString Methods::generateOrderNumber() const {
     return orderNumberAt(Registry::get<CheckoutServices>().clock.nowLocal());
 }
 
-QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, double total, double tax,
-                                  double subtotal) {
+QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, Money total, Money tax,
+                                  Money subtotal) {
     // The frame owns the checkout until it has printed the receipt.
     auto checkout = std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle());
     const Payment payment{cashText, changeText, total, tax, subtotal};

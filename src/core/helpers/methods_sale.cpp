@@ -9,7 +9,7 @@ ProductPtr Methods::searchProductByBarcode(const QString& code) const {
     return SaleCatalog::instance().productByBarcode(code);
 }
 
-void Methods::payNowModal(double total, double tax, double subtotal) {
+void Methods::payNowModal(Money total, Money tax, Money subtotal) {
     CheckoutServices& services = Registry::get<CheckoutServices>();
     Navigator& navigator = services.navigator;
     if (cart_.cartItems.value().isEmpty() || navigator.openCount() > 0) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -96,6 +97,33 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
     return receipt.bytes;
 }
 
+// One print cycle under the "printing" overlay: list, connect, write, disconnect. The bytes
+// are made once the printer is connected, so a receipt shows the details of that moment.
+QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
+    PrinterLink* link = currentLink();
+    Navigator* navigator = currentNavigator();
+    DialogHandle overlay;
+    if (navigator) {
+        overlay = navigator->show(OverlayRequest::ReceiptPrinting);
+    }
+    bool printed = false;
+    try {
+        if (link) {
+            const QString address =
+                store.store.value() ? store.store.value()->printerMac : QString();
+            const QList<PrinterDevice> devices = co_await link->listDevices(address);
+            qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
+            co_await connectToStorePrinter(store, link, &devices);
+
+            printed = co_await link->write(bytes());
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
+    }
+    co_await endCycle(link, navigator, overlay);
+    co_return printed;
+}
+
 }  // namespace
 
 PrinterBluetoothHelper::PrinterBluetoothHelper(QObject* parent)
@@ -105,37 +133,31 @@ PrinterBluetoothHelper::PrinterBluetoothHelper(QObject* parent)
       products_(Registry::get<ProductsController>()) {}
 
 QCoro::Task<bool> PrinterBluetoothHelper::printReceipt(OrderPtr order) {
+    if (!order) {
+        qCWarning(lcPrint) << "No order was given to print";
+        co_return false;
+    }
     // Only these outlive a suspension; `this` may be gone by then (a reprint is not awaited).
     StoreController& store = store_;
     UserController& user = user_;
     ProductsController& products = products_;
-    PrinterLink* link = currentLink();
-    Navigator* navigator = currentNavigator();
-
-    DialogHandle overlay;
-    if (navigator) {
-        overlay = navigator->show(OverlayRequest::ReceiptPrinting);
-    }
-    bool printed = false;
-    try {
-        if (!order) {
-            qCWarning(lcPrint) << "No order was given to print";
-        } else if (link) {
-            const QString address =
-                store.store.value() ? store.store.value()->printerMac : QString();
-            const QList<PrinterDevice> devices = co_await link->listDevices(address);
-            qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
-            co_await connectToStorePrinter(store, link, &devices);
-
-            printed = co_await link->write(receiptBytes(*order, store, user, products));
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcPrint).noquote() << "Printing the receipt failed:" << error.what();
-    }
-    if (!printed && order) {
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    std::function<QByteArray()> bytes = [order, &store, &user, &products] {
+        return receiptBytes(*order, store, user, products);
+    };
+    const bool printed = co_await printCycle(store, std::move(bytes));
+    if (!printed) {
         qCWarning(lcPrint).noquote() << "The receipt of order" << order->orderNo << "did not print";
     }
-    co_await endCycle(link, navigator, overlay);
+    co_return printed;
+}
+
+QCoro::Task<bool> PrinterBluetoothHelper::printDocument(QByteArray bytes, QString what) {
+    std::function<QByteArray()> ready = [bytes] { return bytes; };
+    const bool printed = co_await printCycle(store_, std::move(ready));
+    if (!printed) {
+        qCWarning(lcPrint).noquote() << what << "did not print";
+    }
     co_return printed;
 }
 
@@ -169,11 +191,9 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
 
     bool printed = false;
     if (link) {
-        const bool heading = co_await link->write(
-            QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"));
-        const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(now) +
-                                 QStringLiteral("\n-----------------------------\n\n\n\n");
-        const bool dated = co_await link->write(dateLine.toLatin1());
+        const QList<QByteArray> parts = testPage(now);
+        const bool heading = co_await link->write(parts.at(0));
+        const bool dated = co_await link->write(parts.at(1));
         printed = heading && dated;
     }
     if (!printed) {
@@ -181,6 +201,13 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     }
     co_await endCycle(link, navigator, overlay);
     co_return printed;
+}
+
+QList<QByteArray> PrinterBluetoothHelper::testPage(const QString& localDateTime) {
+    const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(localDateTime) +
+                             QStringLiteral("\n-----------------------------\n\n\n\n");
+    return {QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"),
+            dateLine.toLatin1()};
 }
 
 QString PrinterBluetoothHelper::formatDate(const QString& localDateTime) {

@@ -33,6 +33,10 @@ class PrinterBluetoothHelper : public QObject {
     // all of it printed). The checkout awaits it; a reprint may start it and not wait.
     QCoro::Task<bool> printReceipt(OrderPtr order);
 
+    // Prints ready-made ESC/POS bytes (an end-of-day report, say) in the same cycle as a
+    // receipt; `what` names them on the console. True when every byte reached the printer.
+    QCoro::Task<bool> printDocument(QByteArray bytes, QString what);
+
     // Connects the link to the store's printer (the store's printer address, unless the
     // printer setting names another printer). True when connected.
     QCoro::Task<bool> connectPrinter();
@@ -42,6 +46,9 @@ class PrinterBluetoothHelper : public QObject {
 
     // Prints the plain-text test page. True when both parts of it reached the printer.
     QCoro::Task<bool> testPrint();
+
+    // The two parts the test page writes, dated `localDateTime`.
+    static QList<QByteArray> testPage(const QString& localDateTime);
 
     // "Wed, 01 May 2024  13:45" from a local date-time text; the text unchanged when it is
     // not one.

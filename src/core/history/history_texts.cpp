@@ -32,8 +32,8 @@ qint64 itemsCount(const OrderModel& order) {
     return count;
 }
 
-QString twoDecimalAmount(double amount) {
-    return QStringLiteral("K") + QString::number(amount, 'f', 2);
+QString twoDecimalAmount(const Money& amount) {
+    return QStringLiteral("K") + amount.fixedText(2);
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {

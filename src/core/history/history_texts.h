@@ -18,7 +18,7 @@ QString reportRangeText(const Formatters& formatters, const QDateTime& start, co
 // missing or not an integer text counts nothing.
 qint64 itemsCount(const OrderModel& order);
 // "K" and the amount with exactly two decimals: K25.00, K7.50.
-QString twoDecimalAmount(double amount);
+QString twoDecimalAmount(const Money& amount);
 // "May 1, 2024 13:45:12": the sale's date, then its time of day without the fraction.
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order);
 

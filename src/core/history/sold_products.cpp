@@ -32,8 +32,8 @@ void toggleProductInCart(CartController& cart, const ProductPtr& product, const 
     auto line = std::make_shared<CartItemModel>();
     line->product = product;
     line->quantity = 1;
-    line->price = product->price.toDouble();
-    line->tax = 0;
+    line->price = Money::parse(product->price).value_or(Money());
+    line->tax = Money();
     line->addedAt = localDateTimeText(clock.now());
     cart.addToCart(std::move(line));
 }

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "models/product_model.h"
+#include "money/money.h"
 
 // One line of the current cart. `product` is the very object of the products list, so a
 // stock change is seen through the line.
 struct CartItemModel {
     ProductPtr product;
     qint64 quantity = 1;
-    double price = 0;
-    double tax = 0;
+    Money price;
+    Money tax;
     QString addedAt;
 };
 

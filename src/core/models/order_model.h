@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "money/money.h"
+
 // One item of a sale: the product's id and the number of units as integer text. A key that
 // the stored item lacks stays absent.
 struct OrderItem {
@@ -12,19 +14,19 @@ struct OrderItem {
     std::optional<QString> quantity;
 };
 
-// One sale. Amounts are reals here and decimal texts in the cloud document.
+// One sale. Amounts are exact decimals here and decimal texts in the cloud document.
 struct OrderModel {
     QString id;  // the order document's id (made by the till that sold it)
     QString orderNo;
-    double total = 0;
-    double tax = 0;
+    Money total;
+    Money tax;
     QList<OrderItem> products;
     QString datetime;
     QString customer;
     QString user;
-    double cash = 0;
-    double change = 0;
-    double subtotal = 0;
+    Money cash;
+    Money change;
+    Money subtotal;
 };
 
 using OrderPtr = std::shared_ptr<OrderModel>;

@@ -12,11 +12,26 @@ qsizetype customerOrderCount(const QList<OrderPtr>& orders) {
     return count;
 }
 
+Money averageSale(const QList<OrderPtr>& orders) {
+    if (orders.isEmpty()) {
+        return {};
+    }
+    Money sum;
+    for (const OrderPtr& order : orders) {
+        sum += order->total;
+    }
+    return sum.dividedBy(orders.size(), 2);
+}
+
+QString averageSaleText(const Money& average) {
+    return QLatin1Char('K') + average.fixedText(2);
+}
+
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {
     HomeFigures figures;
     figures.stockedProducts = products.size();
     figures.totalSales = orders.size();
-    figures.averageSales = products.size() / 2;
+    figures.averageSale = averageSale(orders);
     figures.customers = customerOrderCount(orders);
     // Categories are compared as exact text: "Drinks" and "drinks" are two.
     QSet<QString> categories;

@@ -6,19 +6,27 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "models/store_model.h"
+#include "money/money.h"
 
 // The six key figures of the overview, computed from the current product and order lists.
 struct HomeFigures {
     qsizetype stockedProducts = 0;
     qsizetype totalSales = 0;
-    // Products halved toward zero: a count, not an amount.
-    qsizetype averageSales = 0;
+    // The average sale: the orders' total divided by their number, to the cent.
+    Money averageSale;
     qsizetype customers = 0;
     qsizetype productCategories = 0;
     qsizetype listedOnline = 0;
 };
 
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders);
+
+// The average sale as the tile shows it: "K" and two decimals ("K0.00" without orders).
+QString averageSaleText(const Money& average);
+
+// The orders' total divided by their number, rounded half away from zero to the cent; 0 for
+// no orders.
+Money averageSale(const QList<OrderPtr>& orders);
 
 // Orders that name a customer; sales made at this counter never do.
 qsizetype customerOrderCount(const QList<OrderPtr>& orders);

@@ -69,14 +69,26 @@ std::optional<bool> LocalPreferences::readBool(const QString& key) const {
     return value.toBool();
 }
 
+std::optional<qint64> LocalPreferences::readInteger(const QString& key) const {
+    const QJsonValue value = values_.value(key);
+    if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInteger())) {
+        return std::nullopt;
+    }
+    return value.toInteger();
+}
+
 QFuture<void> LocalPreferences::write(const QString& key, const QJsonValue& value) {
     values_.insert(key, value);
-    return persist();
+    QFuture<void> stored = persist();
+    Q_EMIT changed(key);
+    return stored;
 }
 
 QFuture<void> LocalPreferences::remove(const QString& key) {
     values_.remove(key);
-    return persist();
+    QFuture<void> stored = persist();
+    Q_EMIT changed(key);
+    return stored;
 }
 
 QFuture<void> LocalPreferences::flushed() {

@@ -9,7 +9,8 @@
 
 #include "platform/serial_worker.h"
 
-// The two values kept on this computer between runs ("device_id", "receipt"), in one small
+// The values kept on this computer between runs ("device_id", "receipt",
+// "low_stock_threshold"), in one small
 // JSON file. Reads never wait; writes and removals take effect in memory at once and reach
 // the disk in the background, one after another in the order they were made. Each write
 // replaces the file atomically and keeps the previous good copy beside it, so a torn or
@@ -19,6 +20,7 @@ class LocalPreferences : public QObject {
   public:
     static inline const QString kDeviceId = QStringLiteral("device_id");
     static inline const QString kReceipt = QStringLiteral("receipt");
+    static inline const QString kLowStockThreshold = QStringLiteral("low_stock_threshold");
 
     // The file lives in `folder` (created when missing) as preferences.json.
     explicit LocalPreferences(const QString& folder, QObject* parent = nullptr);
@@ -31,6 +33,8 @@ class LocalPreferences : public QObject {
     bool contains(const QString& key) const { return values_.contains(key); }
     std::optional<QString> readText(const QString& key) const;
     std::optional<bool> readBool(const QString& key) const;
+    // A whole number stored as a JSON number; nothing for a fraction or another type.
+    std::optional<qint64> readInteger(const QString& key) const;
 
     // The returned future finishes when this change has reached the disk.
     QFuture<void> write(const QString& key, const QJsonValue& value);
@@ -40,6 +44,10 @@ class LocalPreferences : public QObject {
 
     QString filePath() const { return path_; }
     QString backupPath() const { return path_ + QStringLiteral(".bak"); }
+
+  Q_SIGNALS:
+    // A value was written or removed (in memory; the disk follows).
+    void changed(const QString& key);
 
   private:
     QFuture<void> persist();

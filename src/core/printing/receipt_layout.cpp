@@ -25,11 +25,12 @@ ProductPtr findProduct(const QList<ProductPtr>& products, const QString& product
     return nullptr;
 }
 
-QString money(double amount) {
+QString money(const Money& amount) {
     return QStringLiteral("K") + amountText(amount);
 }
 
-void amountRow(escpos::Encoder& encoder, const QString& label, double amount, bool bold, int size) {
+void amountRow(escpos::Encoder& encoder, const QString& label, const Money& amount, bool bold,
+               int size) {
     encoder.row({Column{label, 7, line(Align::Left, bold, size)},
                  Column{money(amount), 5, line(Align::Right, bold, size)}});
 }

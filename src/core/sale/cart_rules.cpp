@@ -34,8 +34,8 @@ bool removeLinesOfProduct(QList<CartItemPtr>& lines, const QString& productId) {
 CartAmounts cartAmounts(const QList<CartItemPtr>& lines) {
     CartAmounts amounts;
     for (const CartItemPtr& line : lines) {
-        amounts.subtotal += line->price * static_cast<double>(line->quantity);
-        amounts.tax += line->tax * static_cast<double>(line->quantity);
+        amounts.subtotal += line->price * line->quantity;
+        amounts.tax += line->tax * line->quantity;
     }
     amounts.total = amounts.subtotal + amounts.tax;
     return amounts;
@@ -62,15 +62,15 @@ bool lineCanIncrease(const CartItemModel& line) {
 }
 
 CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock) {
-    const std::optional<double> price = readReal(product->price);
+    const std::optional<Money> price = readAmount(product->price);
     if (!price) {
         qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: price"
                                     << product->price << "is not a number";
         return nullptr;
     }
-    double tax = 0.0;
+    Money tax;
     if (withProductTax) {
-        const std::optional<double> productTax = readReal(product->tax);
+        const std::optional<Money> productTax = readAmount(product->tax);
         if (!productTax) {
             qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: tax"
                                         << product->tax << "is not a number";

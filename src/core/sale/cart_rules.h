@@ -16,11 +16,11 @@ CartItemPtr firstLineWithBarcode(const QList<CartItemPtr>& lines, const QString&
 bool removeLinesOfProduct(QList<CartItemPtr>& lines, const QString& productId);
 
 struct CartAmounts {
-    double subtotal = 0.0;
-    double tax = 0.0;
-    double total = 0.0;
+    Money subtotal;
+    Money tax;
+    Money total;
 };
-// Sums price × quantity and tax × quantity in line order; nothing is rounded.
+// Sums price × quantity and tax × quantity in line order, exactly; nothing is rounded.
 CartAmounts cartAmounts(const QList<CartItemPtr>& lines);
 
 // How a product tile is drawn and what its buttons may do.

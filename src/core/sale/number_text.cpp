@@ -1,7 +1,5 @@
 #include "sale/number_text.h"
 
-#include <cmath>
-
 namespace sale {
 
 std::optional<qint64> readWholeNumber(const QString& text) {
@@ -13,13 +11,8 @@ std::optional<qint64> readWholeNumber(const QString& text) {
     return value;
 }
 
-std::optional<double> readReal(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+std::optional<Money> readAmount(const QString& text) {
+    return Money::parse(text);
 }
 
 qint64 stockLimit(const QString& stockText) {

@@ -1,6 +1,5 @@
 #include "stats/chart_orders.h"
 
-#include <QHash>
 #include "logging.h"
 
 namespace {
@@ -23,32 +22,4 @@ QList<OrderPtr> ordersInWindow(const QList<OrderPtr>& orders, LocalMicros start,
         }
     }
     return kept;
-}
-
-QList<DayGroup> groupByDay(const QList<OrderPtr>& orders) {
-    QList<DayGroup> groups;
-    QHash<QDate, qsizetype> groupOfDay;
-    for (const OrderPtr& order : orders) {
-        const std::optional<LocalMicros> at = orderTime(order);
-        if (!at) {
-            continue;
-        }
-        const QDate day = toDateTime(*at).date();
-        auto found = groupOfDay.constFind(day);
-        if (found == groupOfDay.constEnd()) {
-            found = groupOfDay.insert(day, groups.size());
-            groups.append(DayGroup{day, {}});
-        }
-        groups[*found].orders.append(order);
-    }
-    return groups;
-}
-
-QList<OrderPtr> firstOrderOfEachDay(const QList<DayGroup>& groups) {
-    QList<OrderPtr> firsts;
-    firsts.reserve(groups.size());
-    for (const DayGroup& group : groups) {
-        firsts.append(group.orders.constFirst());
-    }
-    return firsts;
 }

@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "helpers/amount_text.h"
-#include "helpers/date_time_text.h"
 #include "logging.h"
 
 QString monthName(int month) {
@@ -17,8 +15,54 @@ QString monthName(int month) {
     return QString::fromLatin1(names[static_cast<size_t>(month - 1)]);
 }
 
-QMap<int, double> monthTotals(const QList<OrderPtr>& orders) {
-    QMap<int, double> totals;
+CalendarMonth CalendarMonth::next() const {
+    return month == 12 ? CalendarMonth{year + 1, 1} : CalendarMonth{year, month + 1};
+}
+
+MonthlySales::MonthlySales(CalendarMonth first, CalendarMonth last) {
+    for (CalendarMonth month = first; month <= last; month = month.next()) {
+        months_.append(MonthSales{month, Money(), 0});
+    }
+}
+
+void MonthlySales::add(CalendarMonth month, const Money& total) {
+    if (months_.isEmpty() || month < months_.constFirst().month) {
+        return;
+    }
+    const qsizetype index = (month.year - months_.constFirst().month.year) * 12 + month.month -
+                            months_.constFirst().month.month;
+    if (index < months_.size()) {
+        months_[index].total += total;
+        ++months_[index].orders;
+    }
+}
+
+bool MonthlySales::spansYears() const {
+    return !months_.isEmpty() && months_.constFirst().month.year != months_.constLast().month.year;
+}
+
+QString MonthlySales::label(const CalendarMonth& month) const {
+    if (!spansYears()) {
+        return monthName(month.month);
+    }
+    return QStringLiteral("%1 %2")
+        .arg(monthName(month.month))
+        .arg(month.year % 100, 2, 10, QLatin1Char('0'));
+}
+
+Money MonthlySales::highest() const {
+    Money highest;
+    for (const MonthSales& each : months_) {
+        highest = std::max(highest, each.total);
+    }
+    return highest;
+}
+
+MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end) {
+    using std::chrono::microseconds;
+    const CalendarMonth first = CalendarMonth::of(toDateTime(start).date());
+    const CalendarMonth last = CalendarMonth::of(toDateTime(end - microseconds(1)).date());
+    MonthlySales sales(first, last);
     for (const OrderPtr& order : orders) {
         const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
         if (!at) {
@@ -26,27 +70,27 @@ QMap<int, double> monthTotals(const QList<OrderPtr>& orders) {
                                           << "with unreadable date-time" << order->datetime;
             continue;
         }
-        const int month = toDateTime(*at).date().month();
-        auto found = totals.find(month);
-        if (found == totals.end()) {
-            totals.insert(month, order->total);
-        } else {
-            *found += order->total;
+        if (*at > start && *at < end) {
+            sales.add(CalendarMonth::of(toDateTime(*at).date()), order->total);
         }
     }
-    return totals;
+    return sales;
 }
 
-QString barTooltipText(int month, double total) {
-    return QStringLiteral("Month: %1\nTotal: K%2").arg(monthName(month), amountText(total));
+QString barTooltipText(const QString& monthLabel, const Money& total) {
+    return QStringLiteral("Month: %1\nTotal: K%2").arg(monthLabel, total.text());
 }
 
-QList<double> moneyAxisTicks(double maxAmount) {
-    if (!(maxAmount > 0) || !std::isfinite(maxAmount)) {
-        return {0.0, 1.0};
+QString lineTooltipText(const QString& monthLabel, const Money& total) {
+    return QStringLiteral("%1: K%2").arg(monthLabel, total.text());
+}
+
+QList<Money> moneyAxisTicks(const Money& maxAmount) {
+    if (!(maxAmount > Money())) {
+        return {Money(), Money::whole(1)};
     }
-    // About four intervals of 1, 2 or 5 times a power of ten.
-    const double rough = maxAmount / 4;
+    // About four intervals of 1, 2 or 5 times a power of ten, each tick exact.
+    const double rough = maxAmount.toDouble() / 4;
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
     const double magnitude = std::pow(10.0, exponent);
     int mantissa = 10;
@@ -56,32 +100,18 @@ QList<double> moneyAxisTicks(double maxAmount) {
             break;
         }
     }
-    // Whole multiples divided by an exact power of ten read back as short decimals (0.3, not
-    // 0.30000000000000004).
-    const auto tick = [&](int index) {
-        const double units = static_cast<double>(index) * mantissa;
-        return exponent >= 0 ? units * std::pow(10.0, exponent) : units / std::pow(10.0, -exponent);
-    };
-    QList<double> ticks{0.0};
-    for (int index = 1; ticks.constLast() < maxAmount; ++index) {
-        ticks.append(tick(index));
+    const int scale = std::clamp(-exponent, 0, Money::kMaxScale);
+    Money step = Money::fromUnits(mantissa, scale);
+    for (int power = 0; power < exponent; ++power) {
+        step = step * 10;
+    }
+    QList<Money> ticks{Money()};
+    while (ticks.constLast() < maxAmount) {
+        ticks.append(ticks.constLast() + step);
     }
     return ticks;
 }
 
-QString moneyAxisLabel(double value) {
-    return QLatin1Char('K') + amountText(value);
-}
-
-LineChartData lineChartData(const QList<OrderPtr>& orders) {
-    const QMap<int, double> totals = monthTotals(orders);
-    LineChartData data;
-    double highest = 0;
-    for (int month = 1; month <= 12; ++month) {
-        const double amount = totals.value(month, 0.0);
-        data.points.append(QPointF(month, amount));
-        highest = std::max(highest, amount);
-    }
-    data.yMax = highest + 10;
-    return data;
+QString moneyAxisLabel(const Money& value) {
+    return QLatin1Char('K') + value.text();
 }

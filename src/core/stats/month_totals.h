@@ -1,33 +1,67 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
-#include <QMap>
 #include <QPointF>
 #include <QString>
+#include <compare>
 
+#include "helpers/date_time_text.h"
 #include "models/order_model.h"
+#include "money/money.h"
 
 // "Jan" for 1 up to "Dec" for 12.
 QString monthName(int month);
 
-// Month number (1 to 12) to the sum of the order totals of that month. The year is ignored:
-// December of two years falls into one amount. Orders whose date-time text does not read
-// are left out with a console warning. Iterating the map runs in month order.
-QMap<int, double> monthTotals(const QList<OrderPtr>& orders);
+// A calendar month of a given year.
+struct CalendarMonth {
+    int year = 0;
+    int month = 1;
+
+    static CalendarMonth of(QDate day) { return {day.year(), day.month()}; }
+    CalendarMonth next() const;
+    auto operator<=>(const CalendarMonth&) const = default;
+};
+
+// The sales of one calendar month: the exact sum of its orders' totals.
+struct MonthSales {
+    CalendarMonth month;
+    Money total;
+    qsizetype orders = 0;
+};
+
+// The sales of every calendar month from a first to a last one, in time order, months
+// without orders included at zero.
+class MonthlySales {
+  public:
+    MonthlySales() = default;
+    MonthlySales(CalendarMonth first, CalendarMonth last);
+
+    const QList<MonthSales>& months() const { return months_; }
+    // Adds the order to its month; an order outside the months is ignored.
+    void add(CalendarMonth month, const Money& total);
+    // Whether the months reach into a second year, so that labels carry the year.
+    bool spansYears() const;
+    // "Mar", or "Mar 24" when the months reach into a second year.
+    QString label(const CalendarMonth& month) const;
+    Money highest() const;
+
+  private:
+    QList<MonthSales> months_;
+};
+
+// The months from the one holding `start` to the one holding the last moment before `end`,
+// each with the sum of the totals of its orders that lie strictly between the two. Orders
+// whose date-time text does not read are left out with a console warning.
+MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end);
 
 // The tooltip of a month's bar: "Month: Mar\nTotal: K1250.0".
-QString barTooltipText(int month, double total);
+QString barTooltipText(const QString& monthLabel, const Money& total);
+// The tooltip at a point of the line chart: "Nov: K57.0".
+QString lineTooltipText(const QString& monthLabel, const Money& total);
 
 // The labelled values of the bar chart's money axis: 0 and round steps up to the first step
 // at or above `maxAmount`, e.g. 0, 500, 1000, 1500 for 1250.
-QList<double> moneyAxisTicks(double maxAmount);
-// "K500.0": the amount's real-number text after "K".
-QString moneyAxisLabel(double value);
-
-// The line chart: twelve points (month number, that month's amount or 0) and the top of its
-// value axis, the highest amount plus 10.
-struct LineChartData {
-    QList<QPointF> points;
-    double yMax = 10;
-};
-LineChartData lineChartData(const QList<OrderPtr>& orders);
+QList<Money> moneyAxisTicks(const Money& maxAmount);
+// "K500.0": "K" and the amount text.
+QString moneyAxisLabel(const Money& value);

@@ -12,10 +12,12 @@ SaleQueueStatus::State SaleQueueStatus::state() const {
 
 void SaleQueueStatus::show(const std::vector<QueuedSale>& unsent, bool sending, bool offline) {
     unsent_.clear();
+    unsentNumbers_.clear();
     units_.clear();
     refusals_.clear();
     for (const QueuedSale& sale : unsent) {
         unsent_.insert(sale.orderId);
+        unsentNumbers_.insert(sale.order.value(QStringLiteral("orderNo")).textForm());
         for (const StockDecrement& decrement : sale.decrements) {
             units_[decrement.productId] += decrement.units;
         }

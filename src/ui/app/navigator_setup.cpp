@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QMovie>
 
+#include "app/my_app.h"
 #include "auth/mobile_syncer.h"
+#include "controllers/registry.h"
 #include "navigation/widget_navigator.h"
 #include "platform/asset_paths.h"
+#include "platform/tray_icon.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/anchor.h"
 
@@ -29,7 +32,15 @@ QWidget* printingPicture(int width) {
 void setUpNavigator(WidgetNavigator& navigator) {
     navigator.registerRoot(
         Navigator::kShellRoot, [] { return new Anchor; }, true);
-    navigator.registerRoot(Navigator::kLinkingRoot, [] { return new MobileSyncer; });
+    // After a logout the linking screen stands alone; without a tray icon, though, the title
+    // bar is the only way left to close or move the window, so it stays.
+    navigator.registerRoot(Navigator::kLinkingRoot, []() -> QWidget* {
+        const TrayIcon* tray = Registry::current().find<TrayIcon>();
+        if (tray && tray->isAvailable()) {
+            return new MobileSyncer;
+        }
+        return createStartPage();
+    });
 
     // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.
     navigator.registerOverlay(

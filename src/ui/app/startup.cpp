@@ -4,22 +4,27 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "controllers/products_controller.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
 #include "platform/navigator.h"
+#include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
+#include "stock/low_stock_watcher.h"
+#include "styles/fonts.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
@@ -79,12 +84,16 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
+    // Exports ask where to save through the system's file dialog.
+    registry.put<FileChooser>(std::make_shared<QtFileChooser>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
     window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Shown only once the event loop has run, maximised.
     QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
+    // What the first frame does not need comes after it.
+    afterFirstFrame(*window_, [] { loadBundledFonts(); });
 
     std::shared_ptr<TrayIcon> tray =
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
@@ -117,6 +126,8 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
 
     window_->setRoot(new MyApp());
     Navigator& navigator = registry.get<Navigator>();
+    lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(), preferences,
+                                                  navigator);
     registerCheckoutServices(registry);
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
@@ -136,5 +147,6 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
 }
 
 Startup::~Startup() {
+    lowStock_.reset();
     window_.reset();
 }

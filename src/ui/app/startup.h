@@ -8,6 +8,7 @@
 #include "controllers/registry.h"
 
 class Clock;
+class LowStockWatcher;
 class MainWindow;
 class TrayIcon;
 
@@ -22,7 +23,8 @@ std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments);
 
 // Start-up, in this order: the state holders are registered, the local preferences loaded,
 // the cloud client configuration made, the window set up (maximised and shown once the event
-// loop runs), the tray icon and menu set, then the chosen application's root shown.
+// loop runs), the tray icon and menu set, then the chosen application's root shown, and the
+// low-stock watcher started.
 // The QApplication must exist first. The registry it fills is current while it lives.
 class Startup {
   public:
@@ -41,5 +43,7 @@ class Startup {
   private:
     Registry::Scope scope_;
     std::unique_ptr<MainWindow> window_;
+    // Names the products a sale takes to the low-stock threshold (main application only).
+    std::unique_ptr<LowStockWatcher> lowStock_;
     bool subWindow_ = false;
 };

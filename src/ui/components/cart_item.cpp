@@ -119,8 +119,7 @@ void CartItem::redraw() {
     picture_->url = product.images.value(0);
     picture_->update();
     name_->setText(product.name);
-    amount_->setText(QStringLiteral("ZMW ") +
-                     amountText(line_->price * static_cast<double>(line_->quantity)));
+    amount_->setText(QStringLiteral("ZMW ") + amountText(line_->price * line_->quantity));
     quantity_->setText(QString::number(line_->quantity));
     const bool canDecrease = sale::lineCanDecrease(*line_);
     const bool canIncrease = sale::lineCanIncrease(*line_);

@@ -9,12 +9,14 @@
 #include "controllers/registry.h"
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
+#include "stock/low_stock.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
 namespace {
 constexpr int kBadgeSlideMs = 350;
 constexpr int kButtonSize = 26;
+const QColor kAmber(0xFF, 0xB3, 0x00);
 }  // namespace
 
 TileGeometry TileGeometry::forCell(const QRect& cell) {
@@ -34,6 +36,7 @@ TileGeometry TileGeometry::forCell(const QRect& cell) {
     const qreal textWidth = g.minus.left() - left - 4;
     g.stock = QRectF(left, bottom - 18, textWidth, 18);
     g.price = QRectF(left, g.stock.top() - 22, textWidth, 22);
+    g.lowStock = QRectF(g.picture.left() + 6, g.picture.top() + 6, 78, 22);
     return g;
 }
 
@@ -125,6 +128,18 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setPen(Qt::white);
         painter->drawText(badge, Qt::AlignCenter, count);
         painter->restore();
+    }
+
+    if (stock::showsLowStockBadge(*product, lowStockThreshold_)) {
+        QPainterPath pill;
+        pill.addRoundedRect(g.lowStock, 11, 11);
+        painter->fillPath(pill, kAmber);
+        QFont badgeFont = option.font;
+        badgeFont.setBold(true);
+        badgeFont.setPointSizeF(std::max<qreal>(7, option.font.pointSizeF() - 1));
+        painter->setFont(badgeFont);
+        painter->setPen(Qt::black);
+        painter->drawText(g.lowStock, Qt::AlignCenter, QStringLiteral("Low stock"));
     }
 
     QFont nameFont = option.font;

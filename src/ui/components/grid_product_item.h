@@ -21,14 +21,16 @@ struct TileGeometry {
     QRectF description;
     QRectF price;
     QRectF stock;
+    QRectF lowStock;  // the amber "Low stock" badge at the picture's top left
 
     // `cell` is the grid cell; the tile leaves half the gap on every side.
     static TileGeometry forCell(const QRect& cell);
 };
 
 // Draws one product tile of the sale screen: picture with the cart badge, name (red at stock
-// "0"), description, price and stock lines, plus and minus buttons, and the "Out of stock"
-// cover. The badge slides in the first time it is shown for a product.
+// "0"), description, price and stock lines, plus and minus buttons, the amber "Low stock"
+// badge at or below the threshold, and the "Out of stock" cover at 0. The badge slides in the first
+// time it is shown for a product.
 class GridProductItem : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -37,6 +39,8 @@ class GridProductItem : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    void setLowStockThreshold(qint64 threshold) { lowStockThreshold_ = threshold; }
 
   Q_SIGNALS:
     // A badge is still sliding; the view repaints.
@@ -50,4 +54,5 @@ class GridProductItem : public QStyledItemDelegate {
     mutable QTimer frames_;
     // The button symbols, drawn from the icon font once.
     mutable QHash<QString, QPixmap> buttonIcons_;
+    qint64 lowStockThreshold_ = 0;
 };

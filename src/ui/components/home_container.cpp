@@ -72,3 +72,7 @@ HomeContainer::HomeContainer(const QString& title, const QString& value, const Q
 QString HomeContainer::title() const {
     return title_->text();
 }
+
+void HomeContainer::setValue(const QString& value) {
+    value_->setValue(value);
+}

@@ -16,6 +16,7 @@ class HomeContainer : public QFrame {
                   const QString& subtitle = {}, QWidget* parent = nullptr);
 
     CountUpLabel* valueLabel() const { return value_; }
+    void setValue(const QString& value);
     QString title() const;
     // Null when the card has no footnote.
     QLabel* subtitleLabel() const { return subtitle_; }

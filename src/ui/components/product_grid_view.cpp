@@ -11,9 +11,11 @@
 #include "controllers/registry.h"
 #include "platform/clock.h"
 #include "platform/sale_sounds.h"
+#include "preferences/local_preferences.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
+#include "stock/low_stock.h"
 
 ProductGridView::ProductGridView(QWidget* parent)
     : QTableView(parent),
@@ -39,6 +41,15 @@ ProductGridView::ProductGridView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
 
     connect(delegate_, &GridProductItem::animationFrame, viewport(), qOverload<>(&QWidget::update));
+    auto& preferences = Registry::get<LocalPreferences>();
+    delegate_->setLowStockThreshold(stock::lowStockThreshold(preferences));
+    connect(&preferences, &LocalPreferences::changed, this, [this](const QString& key) {
+        if (key == LocalPreferences::kLowStockThreshold) {
+            delegate_->setLowStockThreshold(
+                stock::lowStockThreshold(Registry::get<LocalPreferences>()));
+            viewport()->update();
+        }
+    });
     connect(&NetworkImageCache::instance(), &NetworkImageCache::pictureArrived, viewport(),
             qOverload<>(&QWidget::update));
 }
@@ -61,10 +72,11 @@ void ProductGridView::tapAt(const QPoint& position) {
     const TileGeometry g = TileGeometry::forCell(visualRect(index));
     const sale::TileState state = sale::tileState(*product, cart.cartItems.value());
     bool playShutter = false;
-    if (state.plusEnabled && g.plus.contains(position)) {
-        playShutter = sale::increaseFromTile(cart, product);
-    } else if (state.minusEnabled && g.minus.contains(position)) {
-        playShutter = sale::decreaseFromTile(cart, product);
+    // A greyed button is still a button: a tap on it does nothing, it does not reach the tile.
+    if (g.plus.contains(position)) {
+        playShutter = state.plusEnabled && sale::increaseFromTile(cart, product);
+    } else if (g.minus.contains(position)) {
+        playShutter = state.minusEnabled && sale::decreaseFromTile(cart, product);
     } else if (g.tile.contains(position)) {
         playShutter =
             sale::tapTile(cart, product, Registry::get<Clock>()) == sale::CartChange::Added;

@@ -3,11 +3,29 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
+#include "controllers/orders_controller.h"
+#include "controllers/registry.h"
+#include "overview/units_sold.h"
+#include "platform/clock.h"
 #include "styles/colors.h"
 
-SaleFooter::SaleFooter(QWidget* parent) : QWidget(parent) {
+namespace {
+constexpr int kDayCheckMs = 60 * 1000;
+}  // namespace
+
+QString soldTodayText(qint64 units) {
+    return units == 1 ? QStringLiteral("  1 item sold today")
+                      : QStringLiteral("  %1 items sold today").arg(units);
+}
+
+SaleFooter::SaleFooter(QWidget* parent)
+    : QWidget(parent),
+      orders_(Registry::get<OrdersController>()),
+      clock_(Registry::get<Clock>()),
+      soldToday_(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     auto* maker = new QLabel(QStringLiteral("Software by Ovelin Technologies"), this);
@@ -15,10 +33,24 @@ SaleFooter::SaleFooter(QWidget* parent) : QWidget(parent) {
     layout->addWidget(maker);
     layout->addStretch(1);
     layout->addWidget(new PulsingDot(this));
-    // The count is not computed from the sales.
-    auto* sold = new QLabel(QStringLiteral("  10 items sold today"), this);
-    sold->setObjectName(QStringLiteral("soldToday"));
-    layout->addWidget(sold);
+    soldToday_->setObjectName(QStringLiteral("soldToday"));
+    layout->addWidget(soldToday_);
+    connect(&orders_, &Holder::updated, this, &SaleFooter::recount);
+    // A till left open overnight starts the new day at 0.
+    auto* dayCheck = new QTimer(this);
+    dayCheck->setInterval(kDayCheckMs);
+    connect(dayCheck, &QTimer::timeout, this, [this] {
+        if (clock_.nowLocal().date() != countedDay_) {
+            recount();
+        }
+    });
+    dayCheck->start();
+    recount();
+}
+
+void SaleFooter::recount() {
+    countedDay_ = clock_.nowLocal().date();
+    soldToday_->setText(soldTodayText(unitsSoldOn(orders_.orders.value(), countedDay_)));
 }
 
 PulsingDot::PulsingDot(QWidget* parent) : QWidget(parent) {

@@ -1,14 +1,33 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
-// The sale screen's bottom line: the maker at the left, a pulsing dot and the (fixed) count
-// of items sold today at the right.
+class Clock;
+class OrdersController;
+class QLabel;
+
+// The sale screen's bottom line: the maker at the left, a pulsing dot and the number of
+// units sold today at the right. The count follows the orders holder (a sale made here, an
+// order that arrives) and starts again from the orders of the new day after midnight.
 class SaleFooter : public QWidget {
     Q_OBJECT
   public:
     explicit SaleFooter(QWidget* parent = nullptr);
+
+    QLabel* soldToday() const { return soldToday_; }
+
+  private:
+    void recount();
+
+    const OrdersController& orders_;
+    const Clock& clock_;
+    QLabel* soldToday_;
+    QDate countedDay_;
 };
+
+// "  5 items sold today", "  1 item sold today".
+QString soldTodayText(qint64 units);
 
 // A small dot with a ripple that pulses every 1.5 s.
 class PulsingDot : public QWidget {

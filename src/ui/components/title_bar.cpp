@@ -1,6 +1,6 @@
 #include "components/title_bar.h"
 
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -15,16 +15,12 @@
 #include "helpers/page_names.h"
 #include "platform/asset_paths.h"
 #include "styles/colors.h"
+#include "styles/fonts.h"
 #include "styles/icons.h"
 
 namespace {
 QFont storeNameFont() {
-    // ABeeZee when the system has it, else the usual sans.
-    QFont font(QFontDatabase::hasFamily(QStringLiteral("ABeeZee")) ? QStringLiteral("ABeeZee")
-                                                                   : QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(14);
-    return font;
+    return titleFont(14, true);
 }
 
 QToolButton* windowButton(const QIcon& icon, const QString& name, QWidget* parent) {
@@ -62,6 +58,11 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     auto* name = new QLabel(store.store.value()->name, this);
     name->setObjectName(QStringLiteral("storeName"));
     name->setFont(storeNameFont());
+    // The typeface is registered after the first frame: draw the name anew once it is.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, name, [name] {
+        name->setFont(QFont());
+        name->setFont(storeNameFont());
+    });
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::WindowText, Qt::white);
     name->setPalette(namePalette);
@@ -76,6 +77,8 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     const Entry entries[] = {
         {QStringLiteral("Inventory"), QStringLiteral("inventory.png"), {}},
         {QStringLiteral("Sales history"), QStringLiteral("sales.png"), Pages::kOrders},
+        // Also here, not only in the tray: many desktops have no tray.
+        {QStringLiteral("Statistics"), QStringLiteral("stats.png"), Pages::kStats},
         {QStringLiteral("Support"), QStringLiteral("help.png"), {}},
         {QStringLiteral("Settings"), QStringLiteral("settings.png"), Pages::kSettings},
     };

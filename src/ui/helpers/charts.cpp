@@ -7,22 +7,22 @@
 #include <QCategoryAxis>
 #include <QCursor>
 #include <QGraphicsLayout>
-#include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPainterPath>
 #include <QToolTip>
 #include <QValueAxis>
-#include <cmath>
+#include <algorithm>
+#include <memory>
 
-#include "helpers/amount_text.h"
 #include "helpers/bar_tooltip_item.h"
-#include "stats/month_totals.h"
+#include "helpers/chart_items.h"
 #include "styles/colors.h"
 
 namespace {
 const QColor kRed = QColor::fromRgb(0xF4, 0x43, 0x36);
 const QColor kRedAccent = QColor::fromRgb(0xFF, 0x52, 0x52);
+const QColor kLabelGrey = QColor(0x61, 0x61, 0x61);
 
 QColor greyAt(qreal opacity) {
     QColor grey(Qt::gray);
@@ -44,55 +44,70 @@ QChart* plainChart(qreal frameOpacity) {
     chart->setPlotAreaBackgroundVisible(true);
     chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
     chart->setPlotAreaBackgroundPen(QPen(greyAt(frameOpacity), 0.5));
-    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationOptions(QChart::NoAnimation);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     return chart;
 }
 
-// A value axis whose labels read "K" and the value's real-number text.
-QCategoryAxis* moneyAxis(double maxAmount) {
-    const QList<double> ticks = moneyAxisTicks(maxAmount);
+// A value axis whose labels read "K" and the amount text of the value.
+QCategoryAxis* moneyAxis(const Money& maxAmount) {
+    const QList<Money> ticks = moneyAxisTicks(maxAmount);
+    const double top = ticks.constLast().toDouble();
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     // Category ends must rise above the start, so the start sits just below the 0 label.
-    axis->setStartValue(-ticks.constLast() * 1e-9);
-    for (double tick : ticks) {
-        axis->append(moneyAxisLabel(tick), tick);
+    axis->setStartValue(-top * 1e-9);
+    for (const Money& tick : ticks) {
+        axis->append(moneyAxisLabel(tick), tick.toDouble());
     }
-    axis->setRange(0, ticks.constLast());
+    axis->setRange(0, top);
     axis->setLabelsFont(pointFont(10));
     axis->setGridLineVisible(true);
     axis->setGridLinePen(QPen(greyAt(0.2), 0.5));
     axis->setLineVisible(false);
     return axis;
 }
+
+QGraphicsSimpleTextItem* axisLabel(const QString& text, int points, QGraphicsScene* scene) {
+    auto* label = new QGraphicsSimpleTextItem(text);
+    label->setFont(pointFont(points));
+    label->setBrush(kLabelGrey);
+    scene->addItem(label);
+    return label;
+}
+
+// A chart view starts with a chart of its own and only lets go of it when given another one.
+void showChart(QChartView* view, QChart* chart) {
+    std::unique_ptr<QChart> initial(view->chart());
+    view->setChart(chart);
+}
 }  // namespace
 
-SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
+SalesBarChart::SalesBarChart(const MonthlySales& sales, QWidget* parent)
     : QChartView(parent), series_(new QBarSeries), tooltip_(new BarTooltipItem) {
-    const QMap<int, double> totals = monthTotals(orders);
-    // The series places the bars and takes the touches; the visible bars, with their rounded
-    // tops, are drawn over its invisible ones.
+    // The series places the bars on the axes; the visible bars, with their rounded tops and
+    // their own touch areas, are drawn over its invisible ones.
     auto* set = new QBarSet(QStringLiteral("Sales"));
     set->setBrush(Qt::transparent);
     set->setPen(Qt::NoPen);
-    QStringList names;
-    double highest = 0;
-    for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
-        months_.append(it.key());
-        amounts_.append(it.value());
-        names.append(monthName(it.key()));
-        set->append(it.value());
-        highest = std::max(highest, it.value());
+    Money highest;
+    for (const MonthSales& month : sales.months()) {
+        if (month.orders == 0) {
+            continue;
+        }
+        names_.append(sales.label(month.month));
+        amounts_.append(month.total);
+        set->append(month.total.toDouble());
+        highest = std::max(highest, month.total);
     }
     series_->append(set);
 
     QChart* chart = plainChart(0.2);
-    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(8, 8, 8, kLabelSpace));
     chart->addSeries(series_);
     auto* monthsAxis = new QBarCategoryAxis;
-    monthsAxis->append(names);
-    monthsAxis->setLabelsFont(pointFont(10));
+    monthsAxis->append(names_);
+    monthsAxis->setLabelsVisible(false);
     monthsAxis->setGridLineVisible(false);
     monthsAxis->setLineVisible(false);
     chart->addAxis(monthsAxis, Qt::AlignBottom);
@@ -100,36 +115,46 @@ SalesBarChart::SalesBarChart(const QList<OrderPtr>& orders, QWidget* parent)
     QCategoryAxis* amountsAxis = moneyAxis(highest);
     chart->addAxis(amountsAxis, Qt::AlignLeft);
     series_->attachAxis(amountsAxis);
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     chart->scene()->addItem(tooltip_);
-    for (qsizetype i = 0; i < months_.size(); ++i) {
-        auto* bar = new QGraphicsPathItem;
-        bar->setPen(Qt::NoPen);
-        bar->setZValue(10);
-        bar->setAcceptedMouseButtons(Qt::NoButton);
-        bar->setAcceptHoverEvents(false);
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        auto* bar =
+            new SalesBarItem([this, index](bool touched) { showTooltipFor(touched ? index : -1); });
         chart->scene()->addItem(bar);
         bars_.append(bar);
+        labels_.append(axisLabel(names_[i], 10, chart->scene()));
     }
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeBars(); });
+    placeBars();
+}
 
-    connect(series_, &QBarSeries::hovered, this,
-            [this](bool entered, int index, QBarSet*) { showTooltipFor(entered ? index : -1); });
-    connect(series_, &QBarSeries::pressed, this,
-            [this](int index, QBarSet*) { showTooltipFor(index); });
-    connect(chart, &QChart::plotAreaChanged, this, [this] { fitBarWidth(); });
-    fitBarWidth();
+QStringList SalesBarChart::labels() const {
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem* label : labels_) {
+        texts << label->text();
+    }
+    return texts;
 }
 
 void SalesBarChart::placeBars() {
+    if (bars_.isEmpty()) {
+        return;
+    }
+    // 34 px bars where the groups have room for them and a 10 px gap, narrower where not.
+    const QRectF plot = chart()->plotArea();
+    const qreal groupWidth = plot.width() / static_cast<qreal>(bars_.size());
+    const qreal width = std::clamp(groupWidth - kBarGapPx, 1.0, kBarWidthPx);
+    series_->setBarWidth(groupWidth > 0 ? std::min<qreal>(1.0, width / groupWidth) : 1.0);
     for (qsizetype i = 0; i < bars_.size(); ++i) {
-        const QPointF top =
-            chart()->mapToPosition(QPointF(static_cast<qreal>(i), amounts_[i]), series_);
-        const QPointF base = chart()->mapToPosition(QPointF(static_cast<qreal>(i), 0), series_);
-        const QRectF box(top.x() - kBarWidthPx / 2, std::min(top.y(), base.y()), kBarWidthPx,
+        const qreal at = static_cast<qreal>(i);
+        const QPointF top = chart()->mapToPosition(QPointF(at, amounts_[i].toDouble()), series_);
+        const QPointF base = chart()->mapToPosition(QPointF(at, 0), series_);
+        const QRectF box(top.x() - width / 2, std::min(top.y(), base.y()), width,
                          std::abs(base.y() - top.y()));
         // Top corners rounded by 2 px, bottom corners square.
-        const qreal radius = std::min<qreal>(kBarCornerRadius, box.height() / 2);
+        const qreal radius = std::min({kBarCornerRadius, box.height() / 2, box.width() / 2});
         QPainterPath path;
         path.moveTo(box.bottomLeft());
         path.lineTo(box.left(), box.top() + radius);
@@ -143,42 +168,32 @@ void SalesBarChart::placeBars() {
         gradient.setColorAt(1, kRed);
         bars_[i]->setPath(path);
         bars_[i]->setBrush(gradient);
+        // The month's name centred under its bar, 4 px below the frame.
+        QGraphicsSimpleTextItem* label = labels_[i];
+        label->setPos(base.x() - label->boundingRect().width() / 2, plot.bottom() + 4);
     }
 }
 
 void SalesBarChart::showTooltipFor(int index) {
-    if (index < 0 || index >= months_.size()) {
+    if (index < 0 || index >= names_.size()) {
         tooltip_->hide();
         return;
     }
-    tooltip_->setText(barTooltipText(months_[index], amounts_[index]));
-    tooltip_->showAbove(chart()->mapToPosition(QPointF(index, amounts_[index]), series_),
-                        sceneRect());
+    tooltip_->setText(barTooltipText(names_[index], amounts_[index]));
+    const QRectF bar = bars_[index]->path().boundingRect();
+    tooltip_->showAbove(QPointF(bar.center().x(), bar.top()), sceneRect());
 }
 
-void SalesBarChart::fitBarWidth() {
-    // The series sizes bars as a share of a group's width; keep them 34 px wide.
-    if (months_.isEmpty()) {
-        return;
-    }
-    const qreal groupWidth = chart()->plotArea().width() / months_.size();
-    if (groupWidth > 0) {
-        series_->setBarWidth(std::min<qreal>(1.0, kBarWidthPx / groupWidth));
-    }
-    placeBars();
+SalesBarChart* Charts::barChartSales(const MonthlySales& sales, QWidget* parent) {
+    return new SalesBarChart(sales, parent);
 }
 
-SalesBarChart* Charts::barChartSales(const QList<OrderPtr>& orders, QWidget* parent) {
-    return new SalesBarChart(orders, parent);
+SalesLineChart* Charts::lineChartSales(const MonthlySales& sales, QWidget* parent) {
+    return new SalesLineChart(sales, parent);
 }
 
-SalesLineChart* Charts::lineChartSales(const QList<OrderPtr>& orders, QWidget* parent) {
-    return new SalesLineChart(orders, parent);
-}
-
-SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
+SalesLineChart::SalesLineChart(const MonthlySales& sales, QWidget* parent)
     : QChartView(parent), line_(new QLineSeries) {
-    const LineChartData data = lineChartData(orders);
     QChart* chart = plainChart(0.3);
     chart->setBackgroundVisible(true);
     chart->setBackgroundBrush(Qt::white);
@@ -187,29 +202,40 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
     // The month names are drawn in the 30 px below the plot, with room at both ends.
     chart->setMargins(QMargins(16, 8, 16, kMonthLabelSpace));
 
+    // x is the month's place in the period, the first month at 0.
+    const qsizetype count = sales.months().size();
+    const qreal firstX = count > 1 ? 0 : -1;
+    const qreal lastX = count > 1 ? static_cast<qreal>(count - 1) : 1;
+
     // The band between 1 and 100, under the line.
     auto* bandTop = new QLineSeries;
     auto* bandBottom = new QLineSeries;
-    bandTop->append({QPointF(1, 100), QPointF(12, 100)});
-    bandBottom->append({QPointF(1, 1), QPointF(12, 1)});
+    bandTop->append({QPointF(firstX, 100), QPointF(lastX, 100)});
+    bandBottom->append({QPointF(firstX, 1), QPointF(lastX, 1)});
     auto* band = new QAreaSeries(bandTop, bandBottom);
+    // An area series does not own its edge lines.
+    bandTop->setParent(band);
+    bandBottom->setParent(band);
     band->setBrush(AppPalette::background());
     band->setPen(Qt::NoPen);
     chart->addSeries(band);
 
-    line_->append(data.points);
+    for (qsizetype i = 0; i < count; ++i) {
+        const MonthSales& month = sales.months()[i];
+        line_->append(QPointF(static_cast<qreal>(i), month.total.toDouble()));
+        tooltips_.append(lineTooltipText(sales.label(month.month), month.total));
+    }
     line_->setPen(QPen(kRed, 2));
-    line_->setPointsVisible(true);
     chart->addSeries(line_);
 
     auto* monthsAxis = new QValueAxis;
-    monthsAxis->setRange(1, 12);
-    monthsAxis->setTickCount(12);
+    monthsAxis->setRange(firstX, lastX);
+    monthsAxis->setTickCount(static_cast<int>(std::max<qsizetype>(2, count)));
     monthsAxis->setLabelsVisible(false);
     monthsAxis->setGridLinePen(QPen(greyAt(0.3), 0.5));
     monthsAxis->setLineVisible(false);
     auto* amountsAxis = new QValueAxis;
-    amountsAxis->setRange(0, data.yMax);
+    amountsAxis->setRange(0, (sales.highest() + Money::whole(10)).toDouble());
     amountsAxis->setLabelsVisible(false);
     amountsAxis->setGridLinePen(QPen(greyAt(0.3), 0.5));
     amountsAxis->setLineVisible(false);
@@ -219,29 +245,22 @@ SalesLineChart::SalesLineChart(const QList<OrderPtr>& orders, QWidget* parent)
         series->attachAxis(monthsAxis);
         series->attachAxis(amountsAxis);
     }
-    setChart(chart);
+    showChart(this, chart);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);
 
-    for (int month = 1; month <= 12; ++month) {
-        auto* label = new QGraphicsSimpleTextItem(monthName(month));
-        label->setFont(pointFont(8));
-        label->setBrush(QColor(0x61, 0x61, 0x61));
-        chart->scene()->addItem(label);
-        monthLabels_.append(label);
+    // The dots are scene items over the plot, so the frame does not cut those at its edges,
+    // and they alone show the tooltip: the line between them has no figure of its own.
+    for (qsizetype i = 0; i < count; ++i) {
+        const int index = static_cast<int>(i);
+        auto* dot = new SalesPointItem(
+            kRed, [this, index](bool touched) { showTooltipFor(touched ? index : -1); });
+        chart->scene()->addItem(dot);
+        points_.append(dot);
+        monthLabels_.append(axisLabel(sales.label(sales.months()[i].month), 8, chart->scene()));
     }
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeMonthLabels(); });
     placeMonthLabels();
-
-    connect(line_, &QLineSeries::hovered, this, [](const QPointF& point, bool entered) {
-        if (!entered) {
-            QToolTip::hideText();
-            return;
-        }
-        const int month = static_cast<int>(std::lround(point.x()));
-        QToolTip::showText(QCursor::pos(),
-                           QStringLiteral("%1: K%2").arg(monthName(month), amountText(point.y())));
-    });
 }
 
 QStringList SalesLineChart::monthLabels() const {
@@ -253,12 +272,23 @@ QStringList SalesLineChart::monthLabels() const {
 }
 
 void SalesLineChart::placeMonthLabels() {
-    // Each name centred under its month's point (x is the month number).
+    // Each name centred under its month's point, each dot on its point.
     const QRectF plot = chart()->plotArea();
     for (qsizetype i = 0; i < monthLabels_.size(); ++i) {
+        const QPointF point = line_->at(static_cast<int>(i));
+        points_[i]->setPos(chart()->mapToPosition(point, line_));
         QGraphicsSimpleTextItem* label = monthLabels_[i];
-        const QPointF at = chart()->mapToPosition(QPointF(static_cast<qreal>(i + 1), 0), line_);
-        const QRectF size = label->boundingRect();
-        label->setPos(at.x() - size.width() / 2, plot.bottom() + 6);
+        const QPointF at = chart()->mapToPosition(QPointF(point.x(), 0), line_);
+        label->setPos(at.x() - label->boundingRect().width() / 2, plot.bottom() + 6);
     }
+}
+
+void SalesLineChart::showTooltipFor(int index) {
+    if (index < 0 || index >= tooltips_.size()) {
+        shownTooltip_.clear();
+        QToolTip::hideText();
+        return;
+    }
+    shownTooltip_ = tooltips_[index];
+    QToolTip::showText(QCursor::pos(), shownTooltip_, viewport());
 }

@@ -1,6 +1,5 @@
 #include "views/home/home.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,9 +15,11 @@
 #include "controllers/user_controller.h"
 #include "overview/home_figures.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "views/home/day_view_calendar.h"
+#include "views/home/low_stock_list.h"
 
 namespace {
 QFrame* whiteBox(const QString& name, QWidget* parent) {
@@ -75,6 +76,9 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     lower->setSpacing(16);
     lower->addWidget(buildStoreBox(), 1);
     lower->addWidget(buildCalendarBox(), 1);
+    lower->addWidget(new LowStockList(Registry::get<ProductsController>(),
+                                      Registry::get<LocalPreferences>(), this),
+                     1);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);
@@ -116,41 +120,53 @@ QWidget* Home::buildUserCard() {
 }
 
 QWidget* Home::buildFigures() {
-    const HomeFigures figures = homeFigures(Registry::get<ProductsController>().products.value(),
-                                            Registry::get<OrdersController>().orders.value());
-    const auto tile = [this](const QString& title, qsizetype value, const QString& icon,
+    const auto tile = [this](const QString& title, const QString& icon,
                              const QString& subtitle = {}) {
-        auto* container = new HomeContainer(title, QString::number(value), icon, subtitle, this);
+        auto* container = new HomeContainer(title, {}, icon, subtitle, this);
         tiles_.append(container);
         return container;
     };
+    // Each tile of a row takes the same share of it, whatever its texts.
+    const auto row = [](std::initializer_list<HomeContainer*> tiles) {
+        auto* layout = new QHBoxLayout;
+        layout->setSpacing(16);
+        for (HomeContainer* each : tiles) {
+            each->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            layout->addWidget(each, 1);
+        }
+        return layout;
+    };
+    stockedProducts_ =
+        tile(QStringLiteral("Stocked Products"), QStringLiteral("medical_information"),
+             QStringLiteral("Available products"));
+    totalSales_ = tile(QStringLiteral("Total Sales"), QStringLiteral("plus_one"));
+    averageSale_ = tile(QStringLiteral("Average Sales"), QStringLiteral("balance"));
+    customers_ = tile(QStringLiteral("Customers"), QStringLiteral("groups"));
+    categories_ = tile(QStringLiteral("Product Categories"), QStringLiteral("category"));
+    listedOnline_ = tile(QStringLiteral("Listed Online"), QStringLiteral("online_prediction"));
     auto* area = new QWidget(this);
-    auto* grid = new QGridLayout(area);
+    auto* grid = new QVBoxLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(16);
-    auto* firstRow = new QHBoxLayout;
-    firstRow->setSpacing(16);
-    firstRow->addWidget(
-        tile(QStringLiteral("Stocked Products"), figures.stockedProducts,
-             QStringLiteral("medical_information"), QStringLiteral("Available products")),
-        1);
-    firstRow->addWidget(
-        tile(QStringLiteral("Total Sales"), figures.totalSales, QStringLiteral("plus_one")), 1);
-    firstRow->addWidget(
-        tile(QStringLiteral("Average Sales"), figures.averageSales, QStringLiteral("balance")), 1);
-    firstRow->addWidget(
-        tile(QStringLiteral("Customers"), figures.customers, QStringLiteral("groups")), 1);
-    auto* secondRow = new QHBoxLayout;
-    secondRow->setSpacing(16);
-    secondRow->addWidget(tile(QStringLiteral("Product Categories"), figures.productCategories,
-                              QStringLiteral("category")),
-                         1);
-    secondRow->addWidget(tile(QStringLiteral("Listed Online"), figures.listedOnline,
-                              QStringLiteral("online_prediction")),
-                         1);
-    grid->addLayout(firstRow, 0, 0);
-    grid->addLayout(secondRow, 1, 0);
+    grid->addLayout(row({stockedProducts_, totalSales_, averageSale_, customers_}));
+    grid->addLayout(row({categories_, listedOnline_}));
+    refreshFigures();
+    // A sale made here, an order that arrives or a changed catalogue: the holders announce
+    // it and the tiles follow.
+    connect(&Registry::get<OrdersController>(), &Holder::updated, this, &Home::refreshFigures);
+    connect(&Registry::get<ProductsController>(), &Holder::updated, this, &Home::refreshFigures);
     return area;
+}
+
+void Home::refreshFigures() {
+    const HomeFigures figures = homeFigures(Registry::get<ProductsController>().products.value(),
+                                            Registry::get<OrdersController>().orders.value());
+    stockedProducts_->setValue(QString::number(figures.stockedProducts));
+    totalSales_->setValue(QString::number(figures.totalSales));
+    averageSale_->setValue(averageSaleText(figures.averageSale));
+    customers_->setValue(QString::number(figures.customers));
+    categories_->setValue(QString::number(figures.productCategories));
+    listedOnline_->setValue(QString::number(figures.listedOnline));
 }
 
 QWidget* Home::buildStoreBox() {

@@ -8,7 +8,7 @@ class HomeContainer;
 class QLabel;
 
 // The overview page: who is signed in, six key figures, the store's details and a day
-// calendar. Built from the holders when the shell shows it; it does not redraw on its own.
+// calendar. The figures follow the orders and products holders while the page is shown.
 class Home : public QWidget {
     Q_OBJECT
   public:
@@ -21,9 +21,16 @@ class Home : public QWidget {
   private:
     QWidget* buildUserCard();
     QWidget* buildFigures();
+    void refreshFigures();
     QWidget* buildStoreBox();
     QWidget* buildCalendarBox();
 
     QList<HomeContainer*> tiles_;
+    HomeContainer* stockedProducts_ = nullptr;
+    HomeContainer* totalSales_ = nullptr;
+    HomeContainer* averageSale_ = nullptr;
+    HomeContainer* customers_ = nullptr;
+    HomeContainer* categories_ = nullptr;
+    HomeContainer* listedOnline_ = nullptr;
     DayViewCalendar* calendar_ = nullptr;
 };

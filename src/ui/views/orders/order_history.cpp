@@ -2,26 +2,38 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "components/child_wrapper.h"
+#include "components/receipt_preview.h"
 #include "components/title.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/date_time_text.h"
 #include "helpers/pdf_gen_code.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_texts.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
+#include "platform/clock.h"
+#include "platform/durable_file.h"
+#include "platform/file_chooser.h"
 #include "platform/navigator.h"
+#include "reports/csv_writer.h"
+#include "reports/end_of_day.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "sync/sale_queue_status.h"
 #include "views/orders/date_range_dialog.h"
+#include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
 #include "views/orders/history_table.h"
 #include "views/orders/history_table_model.h"
@@ -151,6 +163,34 @@ QWidget* OrderHistory::buildHeaderRow() {
     print->setToolTip(QStringLiteral("Print Report"));
     connect(print, &QToolButton::clicked, this, &OrderHistory::printReport);
     layout->addWidget(print);
+
+    layout->addSpacing(16);
+    auto* endOfDay = new QToolButton(row);
+    endOfDay->setObjectName(QStringLiteral("historyEndOfDay"));
+    endOfDay->setText(QStringLiteral("End of day"));
+    endOfDay->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    endOfDay->setAutoRaise(true);
+    endOfDay->setIcon(materialQIcon(QStringLiteral("receipt"), AppPalette::primary(), 24));
+    endOfDay->setIconSize(QSize(24, 24));
+    connect(endOfDay, &QToolButton::clicked, this, &OrderHistory::openEndOfDay);
+    layout->addWidget(endOfDay);
+
+    auto* exportButton = new QToolButton(row);
+    exportButton->setObjectName(QStringLiteral("historyExport"));
+    exportButton->setText(QStringLiteral("Export"));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setAutoRaise(true);
+    exportButton->setIcon(
+        materialQIcon(QStringLiteral("file_download"), AppPalette::primary(), 24));
+    exportButton->setIconSize(QSize(24, 24));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(exportButton);
+    connect(menu->addAction(QStringLiteral("Sales (CSV)...")), &QAction::triggered, this,
+            &OrderHistory::exportSales);
+    connect(menu->addAction(QStringLiteral("Sold lines (CSV)...")), &QAction::triggered, this,
+            &OrderHistory::exportSoldLines);
+    exportButton->setMenu(menu);
+    layout->addWidget(exportButton);
     return row;
 }
 
@@ -213,11 +253,18 @@ void OrderHistory::openReprint(int row) {
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
     request.content = [page, sale](DialogHandle handle) -> QObject* {
-        return new ReprintDialog(handle, [page, sale] {
-            if (page) {
-                page->startReprint(sale);
-            }
-        });
+        return new ReprintDialog(
+            handle,
+            [page, sale] {
+                if (page) {
+                    page->startReprint(sale);
+                }
+            },
+            [page, sale] {
+                if (page) {
+                    page->openReceiptPreview(sale);
+                }
+            });
     };
     Registry::get<Navigator>().show(request);
 }
@@ -226,6 +273,69 @@ void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // the console. The print carries on if the page goes away meanwhile.
     printer_->printReceipt(sale);
+}
+
+void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
+    QPointer<OrderHistory> page(this);
+    WidgetDialogRequest request =
+        historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
+    const QByteArray bytes = printer_->_receipt(*sale);
+    request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
+            if (page) {
+                page->startReprint(sale);
+            }
+        });
+    };
+    Registry::get<Navigator>().show(request);
+}
+
+void OrderHistory::openEndOfDay() {
+    // This till's sales not yet in the cloud, as the sale queue knows them.
+    const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>();
+    EndOfDay::WaitingSales waiting;
+    if (queue) {
+        waiting = [queue] { return queue->unsentOrderNumbers(); };
+    }
+    auto endOfDay = std::make_shared<const EndOfDay>(
+        Registry::get<OrdersController>(), Registry::get<ProductsController>(),
+        Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
+        waiting);
+    QPointer<PrinterBluetoothHelper> printer(printer_);
+    WidgetDialogRequest request =
+        historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
+    request.content = [endOfDay, printer](DialogHandle handle) -> QObject* {
+        return new EndOfDayDialog(handle, endOfDay, printer);
+    };
+    Registry::get<Navigator>().show(request);
+}
+
+void OrderHistory::exportSales() {
+    saveCsv(QStringLiteral("sales.csv"), reports::salesCsv(model_->sales()));
+}
+
+void OrderHistory::exportSoldLines() {
+    saveCsv(QStringLiteral("sold-lines.csv"),
+            reports::soldLinesCsv(model_->sales(),
+                                  Registry::get<ProductsController>().products.value()));
+}
+
+void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) {
+    const QString path = Registry::get<FileChooser>().chooseSaveFile(
+        QStringLiteral("Export sales"), suggestedName, QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const QString failure = replaceFileDurably(path, csv);
+    if (!failure.isEmpty()) {
+        qCWarning(lcReport).noquote() << "Export to" << path << "failed:" << failure;
+        Registry::get<Navigator>().notify(
+            {QStringLiteral("Export failed"), failure, QColor(0xD3, 0x2F, 0x2F), Qt::white});
+        return;
+    }
+    qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
+    Registry::get<Navigator>().notify(
+        {QStringLiteral("Exported"), path, AppPalette::primary(), Qt::white});
 }
 
 void OrderHistory::printReport() {

@@ -14,9 +14,9 @@ class HistoryTableModel;
 class QLabel;
 
 // The "orders" page: the sales of the chosen date range, newest first, with the range chip
-// that opens the calendar, the count, the report button, and per sale its sold products and
-// a receipt reprint. Redrawn when the orders or the functionality holder announce an update,
-// and by the calendar when a range is chosen.
+// that opens the calendar, the count, the report, end-of-day and CSV export buttons, and per
+// sale its sold products and a receipt reprint (with a preview). Redrawn when the orders or the
+// functionality holder announce an update, and by the calendar when a range is chosen.
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
@@ -35,10 +35,17 @@ class OrderHistory : public QWidget {
     void openSoldProducts(int row);
     void openReprint(int row);
     void printReport();
+    void openEndOfDay();
+    // Asks where to save, then writes the listed sales as CSV: one row per sale, or one row
+    // per sold line. A failure to write is shown as a notification.
+    void exportSales();
+    void exportSoldLines();
 
   private:
     QWidget* buildHeaderRow();
     void startReprint(const OrderPtr& sale);
+    void openReceiptPreview(const OrderPtr& sale);
+    void saveCsv(const QString& suggestedName, const QByteArray& csv);
 
     Formatters formatters_;
     PrinterBluetoothHelper* printer_;  // receipt reprints

@@ -9,7 +9,20 @@
 #include "platform/navigator.h"
 #include "styles/colors.h"
 
-ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirmed, QWidget* parent)
+namespace {
+// Closes the dialog, then runs `action`; closing may delete the dialog, so the action is a
+// copy.
+void closeThen(DialogHandle dialog, const std::function<void()>& action) {
+    const auto copy = action;
+    Registry::get<Navigator>().close(dialog);
+    if (copy) {
+        copy();
+    }
+}
+}  // namespace
+
+ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirmed,
+                             std::function<void()> preview, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
@@ -19,25 +32,28 @@ ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirme
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    QPushButton* look = nullptr;
+    if (preview) {
+        look = new QPushButton(QStringLiteral("Preview"), this);
+    }
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    for (QPushButton* button : {cancel, ok}) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 12px; }")
                                   .arg(AppPalette::primary().name()));
     }
     buttons->addWidget(cancel);
+    if (look) {
+        buttons->addWidget(look);
+        connect(look, &QPushButton::clicked, this,
+                [handle, preview = std::move(preview)] { closeThen(handle, preview); });
+    }
     buttons->addWidget(ok);
     layout->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this,
             [handle] { Registry::get<Navigator>().close(handle); });
-    connect(ok, &QPushButton::clicked, this, [handle, confirmed = std::move(confirmed)] {
-        // Closing may delete this dialog; the action was copied into the lambda.
-        const auto action = confirmed;
-        Registry::get<Navigator>().close(handle);
-        if (action) {
-            action();
-        }
-    });
+    connect(ok, &QPushButton::clicked, this,
+            [handle, confirmed = std::move(confirmed)] { closeThen(handle, confirmed); });
 }

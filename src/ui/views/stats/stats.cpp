@@ -113,6 +113,7 @@ Stats::Stats(QWidget* parent)
     layout->addWidget(divider);
     layout->addLayout(row, 1);
 
+    // A sale made here or an order that arrives: the holder announces it, the page follows.
     connect(&Registry::get<OrdersController>(), &Holder::updated, this, [this] {
         redrawCards();
         redraw();
@@ -161,8 +162,8 @@ void Stats::redrawCards() {
 
 void Stats::redraw() {
     const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
-    chartOrders_ =
-        firstOrderOfEachDay(groupByDay(ordersInWindow(orders, window_->start(), window_->end())));
+    chartOrders_ = ordersInWindow(orders, window_->start(), window_->end());
+    sales_ = ::monthlySales(chartOrders_, window_->start(), window_->end());
 
     clear(chipsRow_);
     chips_.clear();
@@ -186,12 +187,12 @@ void Stats::redraw() {
     chipsRow_->addStretch();
 
     clear(lineChartSlot_);
-    lineChart_ = Charts::lineChartSales(chartOrders_, this);
+    lineChart_ = Charts::lineChartSales(sales_, this);
     lineChart_->setMinimumHeight(260);
     lineChartSlot_->addWidget(lineChart_);
 
     clear(barChartSlot_);
-    barChart_ = Charts::barChartSales(chartOrders_, this);
+    barChart_ = Charts::barChartSales(sales_, this);
     barChart_->setMinimumHeight(300);
     barChartSlot_->addWidget(barChart_);
 }

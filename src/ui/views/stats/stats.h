@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "models/order_model.h"
+#include "stats/month_totals.h"
 
 class CategoryListItem;
 class DetailsChartCard;
@@ -23,8 +24,9 @@ class Stats : public QWidget {
     ~Stats() override;
 
     StatisticsWindow& window() const { return *window_; }
-    // One order per day with sales inside the window, as last drawn.
+    // The orders inside the window and their month sums, as last drawn.
     QList<OrderPtr> chartOrders() const { return chartOrders_; }
+    const MonthlySales& monthlySales() const { return sales_; }
     QList<DetailsChartCard*> cards() const { return cards_; }
     QList<CategoryListItem*> chips() const { return chips_; }
     SalesBarChart* barChart() const { return barChart_; }
@@ -38,6 +40,7 @@ class Stats : public QWidget {
 
     StatisticsWindow* window_;
     QList<OrderPtr> chartOrders_;
+    MonthlySales sales_;
     QHBoxLayout* cardsRow_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     QVBoxLayout* lineChartSlot_ = nullptr;

@@ -7,15 +7,23 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "components/child_wrapper.h"
+#include "components/receipt_preview.h"
 #include "components/title.h"
+#include "controllers/orders_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "helpers/date_time_text.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "platform/asset_paths.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "printing/preview/preview_choice.h"
+#include "stock/low_stock.h"
 #include "styles/colors.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
@@ -89,6 +97,8 @@ SettingsPage::SettingsPage(QWidget* parent)
     row->addWidget(verticalLine(sections));
     row->addWidget(buildPrinterSection(), 0, Qt::AlignTop);
     row->addWidget(verticalLine(sections));
+    row->addWidget(buildStockSection(), 0, Qt::AlignTop);
+    row->addWidget(verticalLine(sections));
     row->addWidget(buildLinkedDevicesSection(), 0, Qt::AlignTop);
     row->addStretch();
 
@@ -155,7 +165,19 @@ QWidget* SettingsPage::buildPrinterSection() {
     lift->setColor(QColor(0, 0, 0, 70));
     testPrint_->setGraphicsEffect(lift);
     connect(testPrint_, &QPushButton::clicked, this, &SettingsPage::runTestPrint);
-    layout->addWidget(testPrint_, 0, Qt::AlignLeft);
+    preview_ = new QPushButton(QStringLiteral("Preview receipt"), section);
+    preview_->setObjectName(QStringLiteral("settingsPreviewReceipt"));
+    preview_->setCursor(Qt::PointingHandCursor);
+    preview_->setFlat(true);
+    preview_->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 8px 0px; }")
+                                .arg(AppPalette::primary().name()));
+    connect(preview_, &QPushButton::clicked, this, &SettingsPage::openReceiptPreview);
+    auto* printButtons = new QHBoxLayout();
+    printButtons->addWidget(testPrint_);
+    printButtons->addSpacing(12);
+    printButtons->addWidget(preview_);
+    printButtons->addStretch();
+    layout->addLayout(printButtons);
 
     auto* divider = new QFrame(section);
     divider->setFrameShape(QFrame::HLine);
@@ -173,6 +195,30 @@ QWidget* SettingsPage::buildPrinterSection() {
     receiptSwitch_ = new ToggleSwitch(AppPalette::primary(), section);
     connect(receiptSwitch_, &ToggleSwitch::toggled, this, &SettingsPage::setAlwaysPrint);
     layout->addWidget(receiptSwitch_, 0, Qt::AlignLeft);
+    return section;
+}
+
+QWidget* SettingsPage::buildStockSection() {
+    auto* section = new QWidget;
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        sectionHeader(QStringLiteral("inventory.png"), QStringLiteral("Stock"), section));
+    layout->addWidget(bold(QStringLiteral("Low stock warning"), section));
+    auto* caption =
+        new QLabel(QStringLiteral("Products with this many units or fewer are marked and "
+                                  "listed on Home."),
+                   section);
+    caption->setWordWrap(true);
+    caption->setMaximumWidth(220);
+    caption->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    layout->addWidget(caption);
+    threshold_ = new QSpinBox(section);
+    threshold_->setObjectName(QStringLiteral("settingsLowStockThreshold"));
+    threshold_->setRange(0, 100000);
+    threshold_->setSuffix(QStringLiteral(" units"));
+    connect(threshold_, &QSpinBox::valueChanged, this, &SettingsPage::setLowStockThreshold);
+    layout->addWidget(threshold_, 0, Qt::AlignLeft);
     return section;
 }
 
@@ -202,6 +248,11 @@ void SettingsPage::redraw() {
         receiptSwitch_->setChecked(alwaysPrint_);
     }
     receiptSwitch_->update();
+    {
+        const QSignalBlocker quiet(threshold_);
+        threshold_->setValue(
+            static_cast<int>(stock::lowStockThreshold(Registry::get<LocalPreferences>())));
+    }
     macAddress_->setText(store_.store.value()->printerMac);
     macAddress_->setVisible(!macAddress_->text().isEmpty());
     picker_->setColor(screenPickerColor_);
@@ -220,4 +271,22 @@ void SettingsPage::setAlwaysPrint(bool on) {
 
 void SettingsPage::runTestPrint() {
     testPrintAndWait(printer_);
+}
+
+void SettingsPage::openReceiptPreview() {
+    const QByteArray bytes =
+        preview::settingsPreviewBytes(*printer_, Registry::get<OrdersController>().orders.value(),
+                                      localDateTimeText(Registry::get<Clock>().now()));
+    WidgetDialogRequest request;
+    request.name = QStringLiteral("settings_receipt_preview");
+    request.title = QStringLiteral("Receipt preview");
+    request.titleColor = AppPalette::primary();
+    request.content = [bytes](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, bytes, {});
+    };
+    Registry::get<Navigator>().show(request);
+}
+
+void SettingsPage::setLowStockThreshold(int threshold) {
+    Registry::get<LocalPreferences>().write(LocalPreferences::kLowStockThreshold, threshold);
 }

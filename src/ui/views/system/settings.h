@@ -8,12 +8,14 @@ class ColorPicker;
 class PrinterBluetoothHelper;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class StoreController;
 class ToggleSwitch;
 
 // The settings page: the theme colour picker, the store's printer address with a test
-// print and the automatic receipt switch, and the linked devices. Made afresh each time the
-// page is selected; the switch is the only setting it stores ("receipt").
+// print, a receipt preview and the automatic receipt switch, the low-stock threshold, and
+// the linked devices. Made afresh each time the page is selected; it stores the switch
+// ("receipt") and the threshold ("low_stock_threshold").
 class SettingsPage : public QWidget {
     Q_OBJECT
   public:
@@ -29,6 +31,8 @@ class SettingsPage : public QWidget {
     QLabel* macAddressLabel() const { return macAddress_; }
     QPushButton* testPrintButton() const { return testPrint_; }
     ToggleSwitch* receiptSwitch() const { return receiptSwitch_; }
+    QPushButton* previewButton() const { return preview_; }
+    QSpinBox* lowStockThreshold() const { return threshold_; }
 
     // Draws the page from the stored state: the "receipt" preference, the store's printer
     // address and the chosen colour.
@@ -40,9 +44,12 @@ class SettingsPage : public QWidget {
   private:
     QWidget* buildThemeSection();
     QWidget* buildPrinterSection();
+    QWidget* buildStockSection();
     QWidget* buildLinkedDevicesSection();
     void setAlwaysPrint(bool on);
     void runTestPrint();
+    void openReceiptPreview();
+    void setLowStockThreshold(int threshold);
 
     StoreController& store_;
     PrinterBluetoothHelper* printer_;
@@ -52,4 +59,6 @@ class SettingsPage : public QWidget {
     QLabel* macAddress_ = nullptr;
     QPushButton* testPrint_ = nullptr;
     ToggleSwitch* receiptSwitch_ = nullptr;
+    QPushButton* preview_ = nullptr;
+    QSpinBox* threshold_ = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "escpos_document.h"
+#include "printing/preview/escpos_document.h"
 
 namespace preview {
 

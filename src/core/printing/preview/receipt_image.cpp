@@ -1,4 +1,4 @@
-#include "receipt_image.h"
+#include "printing/preview/receipt_image.h"
 
 #include <qrencode.h>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "escpos_document.h"
+#include "printing/preview/escpos_document.h"
 
 #include <algorithm>
 #include <cmath>

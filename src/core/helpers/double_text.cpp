@@ -1,10 +1,10 @@
-#include "helpers/amount_text.h"
+#include "helpers/double_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-QString amountText(double value) {
+QString shortestDoubleText(double value) {
     if (std::isnan(value)) {
         return QStringLiteral("NaN");
     }

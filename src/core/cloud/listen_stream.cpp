@@ -1,0 +1,266 @@
+#include "cloud/listen_stream.h"
+
+#include <grpcpp/grpcpp.h>
+#include <QMetaObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "cloud/listen_codec.h"
+#include "firestore_listen.grpc.pb.h"
+#include "logging.h"
+
+namespace v1 = google::firestore::v1;
+
+namespace {
+
+const char* const kProductionTarget = "firestore.googleapis.com:443";
+
+// The system's trusted roots as PEM, read once (gRPC would otherwise use its own bundle).
+const std::string& systemRootsPem() {
+    static const std::string pem = [] {
+        QByteArray all;
+        for (const QSslCertificate& certificate : QSslConfiguration::systemCaCertificates()) {
+            all += certificate.toPem();
+        }
+        return all.toStdString();
+    }();
+    return pem;
+}
+
+// gRPC shuts its library down when its last object goes; a call ending on one of its own
+// threads would then free the queues that thread still runs on. The process keeps it.
+void holdGrpcLibrary() {
+    static const bool held = [] {
+        grpc_init();
+        return true;
+    }();
+    Q_UNUSED(held);
+}
+
+std::shared_ptr<grpc::Channel> createChannel(const FirestoreConfig& config) {
+    grpc::ChannelArguments arguments;
+    // A lost connection is tried again within a second; the caller's backoff decides when
+    // the next call starts.
+    arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 1000);
+    arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 1000);
+    arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
+    // Documents can be up to 1 MiB; a batch of answers somewhat more.
+    arguments.SetMaxReceiveMessageSize(16 * 1024 * 1024);
+    if (config.usesEmulator()) {
+        return grpc::CreateCustomChannel(config.emulatorHost.toStdString(),
+                                         grpc::InsecureChannelCredentials(), arguments);
+    }
+    grpc::SslCredentialsOptions tls;
+    tls.pem_root_certs = systemRootsPem();
+    return grpc::CreateCustomChannel(kProductionTarget, grpc::SslCredentials(tls), arguments);
+}
+
+// One channel per address for the whole process: channels reconnect by themselves, and a
+// channel that goes away while gRPC's callback threads still finish its last call can free
+// their queue twice (seen with gRPC 1.51).
+std::shared_ptr<grpc::Channel> sharedChannel(const FirestoreConfig& config) {
+    static std::mutex mutex;
+    static auto* channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>();
+    const std::string key =
+        config.usesEmulator() ? config.emulatorHost.toStdString() : kProductionTarget;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<grpc::Channel>& channel = (*channels)[key];
+    if (!channel) {
+        channel = createChannel(config);
+    }
+    return channel;
+}
+
+}  // namespace
+
+struct ListenStream::Connection {
+    std::shared_ptr<grpc::Channel> channel;
+    std::unique_ptr<v1::Firestore::Stub> stub;
+};
+
+// State shared between the UI-thread object and gRPC's threads; `mutex` guards all of it.
+struct ListenStream::Call {
+    class Reactor;
+
+    std::mutex mutex;
+    ListenStream* receiver = nullptr;  // cleared before the object goes away
+    std::vector<ListenEvent> pending;
+    bool deliveryPosted = false;
+    bool finished = false;
+    std::condition_variable finishedChanged;
+    Reactor* reactor = nullptr;  // valid while !finished
+    grpc::ClientContext context;
+
+    // Queues `deliver` on the receiver's thread unless one is already queued. Locked.
+    void postDeliveryLocked() {
+        if (receiver == nullptr || deliveryPosted) {
+            return;
+        }
+        deliveryPosted = true;
+        ListenStream* target = receiver;
+        QMetaObject::invokeMethod(
+            target, [target] { target->deliver(); }, Qt::QueuedConnection);
+    }
+};
+
+class ListenStream::Call::Reactor final
+    : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+  public:
+    Reactor(std::shared_ptr<Call> call, v1::Firestore::Stub& stub) : call_(std::move(call)) {
+        {
+            std::lock_guard lock(call_->mutex);
+            call_->reactor = this;
+        }
+        stub.async()->Listen(&call_->context, this);
+        StartRead(&response_);
+        StartCall();
+    }
+
+    // Any thread. Writes go out one at a time, in order.
+    void write(v1::ListenRequest request) {
+        v1::ListenRequest* next = nullptr;
+        {
+            std::lock_guard lock(writeMutex_);
+            writes_.push_back(std::move(request));
+            if (!writing_) {
+                writing_ = true;
+                next = &writes_.front();
+            }
+        }
+        if (next != nullptr) {
+            StartWrite(next);
+        }
+    }
+
+    void OnWriteDone(bool ok) override {
+        v1::ListenRequest* next = nullptr;
+        {
+            std::lock_guard lock(writeMutex_);
+            writes_.pop_front();
+            writing_ = ok && !writes_.empty();
+            if (writing_) {
+                next = &writes_.front();
+            }
+        }
+        if (next != nullptr) {
+            StartWrite(next);
+        }
+    }
+
+    void OnReadDone(bool ok) override {
+        if (!ok) {
+            return;  // the stream is ending; OnDone follows
+        }
+        ListenEvent event = listen_codec::eventFromProto(response_);
+        {
+            std::lock_guard lock(call_->mutex);
+            call_->pending.push_back(std::move(event));
+            call_->postDeliveryLocked();
+        }
+        StartRead(&response_);
+    }
+
+    void OnDone(const grpc::Status& status) override {
+        std::shared_ptr<Call> call = call_;
+        {
+            std::lock_guard lock(call->mutex);
+            call->finished = true;
+            call->reactor = nullptr;
+            if (call->receiver != nullptr) {
+                ListenStream* target = call->receiver;
+                const QString name = listen_codec::statusName(int(status.error_code()));
+                const QString message = QString::fromStdString(status.error_message());
+                // Queued after any pending delivery, so every answer comes before the end.
+                call->postDeliveryLocked();
+                QMetaObject::invokeMethod(
+                    target, [target, name, message] { Q_EMIT target->closed(name, message); },
+                    Qt::QueuedConnection);
+            }
+        }
+        call->finishedChanged.notify_all();
+        delete this;
+    }
+
+  private:
+    std::shared_ptr<Call> call_;
+    v1::ListenResponse response_;
+    std::mutex writeMutex_;
+    std::deque<v1::ListenRequest> writes_;  // front is in flight; deque keeps it in place
+    bool writing_ = false;
+};
+
+ListenStream::ListenStream(const FirestoreConfig& config, const CallMetadata& extraMetadata,
+                           QObject* parent)
+    : QObject(parent), config_(config), call_(std::make_shared<Call>()) {
+    holdGrpcLibrary();
+    call_->context.AddMetadata("google-cloud-resource-prefix", config.databaseName().toStdString());
+    if (!config.apiKey.isEmpty() && !config.usesEmulator()) {
+        call_->context.AddMetadata("x-goog-api-key", config.apiKey.toStdString());
+    }
+    for (const auto& [key, value] : extraMetadata) {
+        call_->context.AddMetadata(key.toLower().toStdString(), value.toStdString());
+    }
+    call_->receiver = this;
+    connection_ = std::make_unique<Connection>();
+    connection_->channel = sharedChannel(config);
+    connection_->stub = v1::Firestore::NewStub(connection_->channel);
+    // The reactor owns itself from here and deletes itself when the call has ended.
+    new Call::Reactor(call_, *connection_->stub);
+}
+
+ListenStream::~ListenStream() {
+    {
+        std::unique_lock lock(call_->mutex);
+        call_->receiver = nullptr;
+        if (!call_->finished) {
+            call_->context.TryCancel();
+            // gRPC's threads end the call promptly once it is cancelled; waiting keeps the
+            // call from outliving what it was opened for.
+            call_->finishedChanged.wait_for(lock, std::chrono::seconds(2),
+                                            [this] { return call_->finished; });
+        }
+        if (!call_->finished) {
+            // The stub must not go while its call runs; this one stays for the process.
+            qCWarning(lcSync) << "Listen call did not end in time after cancelling";
+            Q_UNUSED(connection_.release());
+        }
+    }
+}
+
+void ListenStream::addTarget(const ListenTarget& target) {
+    std::lock_guard lock(call_->mutex);
+    if (call_->reactor != nullptr) {
+        call_->reactor->write(listen_codec::addTargetRequest(config_.databaseName(),
+                                                             config_.documentsName(), target));
+    }
+}
+
+void ListenStream::removeTarget(int targetId) {
+    std::lock_guard lock(call_->mutex);
+    if (call_->reactor != nullptr) {
+        call_->reactor->write(listen_codec::removeTargetRequest(config_.databaseName(), targetId));
+    }
+}
+
+void ListenStream::deliver() {
+    std::vector<ListenEvent> events;
+    {
+        std::lock_guard lock(call_->mutex);
+        events.swap(call_->pending);
+        call_->deliveryPosted = false;
+    }
+    if (events.empty()) {
+        return;
+    }
+    QList<ListenEvent> batch;
+    batch.reserve(qsizetype(events.size()));
+    for (ListenEvent& event : events) {
+        batch.append(std::move(event));
+    }
+    Q_EMIT received(batch);
+}

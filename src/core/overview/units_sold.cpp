@@ -1,0 +1,21 @@
+#include "overview/units_sold.h"
+
+#include "helpers/date_time_text.h"
+
+qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
+    qint64 units = 0;
+    for (const OrderPtr& order : orders) {
+        const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
+        if (!at || toDateTime(*at).date() != day) {
+            continue;
+        }
+        for (const OrderItem& item : order->products) {
+            bool whole = false;
+            const qint64 quantity = item.quantity ? item.quantity->trimmed().toLongLong(&whole) : 0;
+            if (whole && quantity > 0) {
+                units += quantity;
+            }
+        }
+    }
+    return units;
+}

@@ -1,0 +1,87 @@
+#include "reports/csv_writer.h"
+
+#include <QHash>
+
+#include "history/history_texts.h"
+#include "reports/order_amounts.h"
+
+namespace reports {
+
+QString csvField(const QString& text) {
+    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quoted) {
+        return text;
+    }
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString csvText(const QString& text) {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && kFormulaStarts.contains(text.front())) {
+        return QLatin1Char('\'') + text;
+    }
+    return text;
+}
+
+QByteArray csvDocument(const QList<QStringList>& rows) {
+    QString document;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        fields.reserve(row.size());
+        for (const QString& cell : row) {
+            fields.append(csvField(cell));
+        }
+        document += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + document.toUtf8();
+}
+
+QByteArray salesCsv(const QList<OrderPtr>& sales) {
+    QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Date time"),
+                             QStringLiteral("Items"), QStringLiteral("Subtotal"),
+                             QStringLiteral("Tax"), QStringLiteral("Total"), QStringLiteral("Cash"),
+                             QStringLiteral("Change"), QStringLiteral("User")}};
+    for (const OrderPtr& sale : sales) {
+        if (!sale) {
+            continue;
+        }
+        rows.append({csvText(sale->orderNo), csvText(sale->datetime),
+                     QString::number(history::itemsCount(*sale)),
+                     exactAmount(sale->subtotal).fixedText(2), exactAmount(sale->tax).fixedText(2),
+                     exactAmount(sale->total).fixedText(2), exactAmount(sale->cash).fixedText(2),
+                     exactAmount(sale->change).fixedText(2), csvText(sale->user)});
+    }
+    return csvDocument(rows);
+}
+
+QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& products) {
+    QHash<QString, ProductPtr> byId;
+    for (const ProductPtr& product : products) {
+        if (product && !byId.contains(product->productId)) {
+            byId.insert(product->productId, product);
+        }
+    }
+    QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Product id"),
+                             QStringLiteral("Name"), QStringLiteral("Quantity"),
+                             QStringLiteral("Unit price")}};
+    for (const OrderPtr& sale : sales) {
+        if (!sale) {
+            continue;
+        }
+        for (const OrderItem& item : sale->products) {
+            const QString productId = item.productId.value_or(QString());
+            const ProductPtr product = byId.value(productId);
+            rows.append({csvText(sale->orderNo), csvText(productId),
+                         product ? csvText(product->name) : QString(),
+                         csvText(item.quantity.value_or(QString())),
+                         product ? csvText(product->price) : QString()});
+        }
+    }
+    return csvDocument(rows);
+}
+
+}  // namespace reports

@@ -1,0 +1,55 @@
+#include "reports/end_of_day.h"
+
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "logging.h"
+#include "platform/clock.h"
+#include "reports/z_report_receipt.h"
+
+EndOfDay::EndOfDay(const OrdersController& orders, const ProductsController& products,
+                   const StoreController& store, const UserController& user, const Clock& clock,
+                   WaitingSales waiting)
+    : orders_(orders),
+      products_(products),
+      store_(store),
+      user_(user),
+      clock_(clock),
+      waiting_(std::move(waiting)) {}
+
+QDate EndOfDay::today() const {
+    return clock_.nowLocal().date();
+}
+
+ZReport EndOfDay::report(const QDate& day) const {
+    const QSet<QString> waiting = waiting_ ? waiting_() : QSet<QString>{};
+    ZReport report =
+        reports::buildZReport(day, orders_.orders.value(), products_.products.value(), waiting);
+    for (const QString& warning : report.warnings) {
+        qCWarning(lcReport).noquote() << warning;
+    }
+    return report;
+}
+
+ZReportHeading EndOfDay::heading() const {
+    ZReportHeading heading;
+    if (const StorePtr store = store_.store.value()) {
+        heading.storeName = store->name;
+        heading.storePhone = store->phone;
+        heading.storeEmail = store->email;
+    }
+    if (const UserPtr user = user_.user.value()) {
+        heading.printedBy = user->displayName;
+    }
+    heading.printedAt = clock_.nowLocal().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return heading;
+}
+
+QByteArray EndOfDay::receiptBytes(const ZReport& report) const {
+    const BuiltReceipt receipt = reports::buildZReportReceipt(report, heading());
+    for (const QString& warning : receipt.warnings) {
+        qCWarning(lcPrint).noquote() << warning;
+    }
+    return receipt.bytes;
+}

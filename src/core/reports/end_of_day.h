@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "printing/receipt_layout.h"
+#include "reports/z_report.h"
+
+class Clock;
+class OrdersController;
+class ProductsController;
+class StoreController;
+class UserController;
+
+// The end-of-day report of the sales this till knows: the day's figures from the holders,
+// and the heading and receipt bytes to print them with.
+class EndOfDay {
+  public:
+    // Tells which order numbers are still waiting to be sent; asked at every report.
+    using WaitingSales = std::function<QSet<QString>()>;
+
+    EndOfDay(const OrdersController& orders, const ProductsController& products,
+             const StoreController& store, const UserController& user, const Clock& clock,
+             WaitingSales waiting);
+
+    QDate today() const;
+    // The figures of `day`; orders it had to leave out are written to the console.
+    ZReport report(const QDate& day) const;
+    ZReportHeading heading() const;
+    // The report as the receipt printer prints it; characters it cannot show go to the
+    // console.
+    QByteArray receiptBytes(const ZReport& report) const;
+
+  private:
+    const OrdersController& orders_;
+    const ProductsController& products_;
+    const StoreController& store_;
+    const UserController& user_;
+    const Clock& clock_;
+    WaitingSales waiting_;
+};

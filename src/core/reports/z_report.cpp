@@ -1,0 +1,140 @@
+#include "reports/z_report.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "history/history_texts.h"
+#include "reports/order_amounts.h"
+
+namespace reports {
+ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
+                     const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos) {
+    ZReport report;
+    report.day = day;
+
+    QHash<QString, ProductPtr> productsById;
+    for (const ProductPtr& product : products) {
+        if (product && !productsById.contains(product->productId)) {
+            productsById.insert(product->productId, product);
+        }
+    }
+
+    struct DaySale {
+        LocalMicros at;
+        OrderPtr order;
+    };
+    QList<DaySale> daySales;
+    for (const OrderPtr& order : orders) {
+        if (!order) {
+            continue;
+        }
+        const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
+        if (!at) {
+            report.warnings.append(
+                QStringLiteral("End of day: order %1 has an unreadable date \"%2\"; left out")
+                    .arg(order->orderNo, order->datetime));
+            continue;
+        }
+        if (toDateTime(*at).date() == day) {
+            daySales.append({*at, order});
+        }
+    }
+    std::stable_sort(daySales.begin(), daySales.end(),
+                     [](const DaySale& a, const DaySale& b) { return a.at < b.at; });
+
+    QHash<QString, qsizetype> lineOfProduct;
+    for (const DaySale& sale : daySales) {
+        const OrderModel& order = *sale.order;
+        ++report.sales;
+        report.units += history::itemsCount(order);
+        report.gross += exactAmount(order.total);
+        report.tax += exactAmount(order.tax);
+        report.cash += exactAmount(order.cash);
+        report.change += exactAmount(order.change);
+        if (!report.firstSale) {
+            report.firstSale = sale.at;
+        }
+        report.lastSale = sale.at;
+        if (waitingOrderNos.contains(order.orderNo)) {
+            report.notSent.append({order.orderNo, exactAmount(order.total)});
+        }
+
+        for (const OrderItem& item : order.products) {
+            const QString productId = item.productId.value_or(QString());
+            bool readable = false;
+            const qint64 units = item.quantity.value_or(QString()).toLongLong(&readable);
+            if (!readable) {
+                report.warnings.append(
+                    QStringLiteral("End of day: order %1 has an unreadable quantity for \"%2\"")
+                        .arg(order.orderNo, productId));
+                continue;
+            }
+            qsizetype index = lineOfProduct.value(productId, -1);
+            if (index < 0) {
+                ZReportLine line;
+                line.productId = productId;
+                line.name = productId;
+                index = report.products.size();
+                lineOfProduct.insert(productId, index);
+                report.products.append(line);
+            }
+            ZReportLine& line = report.products[index];
+            line.units += units;
+        }
+    }
+
+    for (ZReportLine& line : report.products) {
+        const ProductPtr product = productsById.value(line.productId);
+        const std::optional<Money> price =
+            product ? Money::parse(product->price) : std::optional<Money>{};
+        if (product) {
+            line.name = product->name;
+        }
+        if (price) {
+            line.amount = *price * line.units;
+        } else {
+            report.warnings.append(
+                QStringLiteral("End of day: product \"%1\" has no readable price; its amount is "
+                               "left blank")
+                    .arg(line.productId));
+        }
+    }
+    std::stable_sort(report.products.begin(), report.products.end(),
+                     [](const ZReportLine& a, const ZReportLine& b) {
+                         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+                     });
+    return report;
+}
+
+QString zAmount(const Money& amount) {
+    return QStringLiteral("K") + amount.fixedText(2);
+}
+
+QString zTime(const std::optional<LocalMicros>& at) {
+    if (!at) {
+        return QStringLiteral("-");
+    }
+    return toDateTime(*at).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QList<ZReportFigure> zReportSummary(const ZReport& report) {
+    return {
+        {QStringLiteral("Day"), report.day.toString(Qt::ISODate)},
+        {QStringLiteral("Sales"), QString::number(report.sales)},
+        {QStringLiteral("Units sold"), QString::number(report.units)},
+        {QStringLiteral("First sale"), zTime(report.firstSale)},
+        {QStringLiteral("Last sale"), zTime(report.lastSale)},
+    };
+}
+
+QList<ZReportFigure> zReportTotals(const ZReport& report) {
+    return {
+        {QStringLiteral("Gross total"), zAmount(report.gross), true},
+        {QStringLiteral("VAT"), zAmount(report.tax)},
+        {QStringLiteral("Cash taken"), zAmount(report.cash)},
+        {QStringLiteral("Change given"), zAmount(report.change)},
+        {QStringLiteral("In drawer"), zAmount(report.expectedInDrawer()), true},
+    };
+}
+
+}  // namespace reports

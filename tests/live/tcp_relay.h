@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A loopback TCP relay in front of the emulator that a test can cut: every byte is passed
+// through unchanged (HTTP/2 and gRPC included) until cut() resets every open connection.
+// While refusing, new connections are reset as soon as they arrive.
+class TcpRelay : public QObject {
+    Q_OBJECT
+  public:
+    TcpRelay(QHostAddress upstreamHost, quint16 upstreamPort, QObject* parent = nullptr);
+
+    // "127.0.0.1:PORT" of the relay.
+    QString address() const;
+    void cut();
+    void setRefusing(bool refusing) { refusing_ = refusing; }
+    int connectionsAccepted() const { return accepted_; }
+
+  private:
+    void onNewConnection();
+
+    QTcpServer server_;
+    QHostAddress upstreamHost_;
+    quint16 upstreamPort_;
+    bool refusing_ = false;
+    int accepted_ = 0;
+    QList<QPointer<QTcpSocket>> sockets_;
+};
