@@ -184,7 +184,8 @@ class Exchange : public QObject {
 };
 }  // namespace
 
-FaultRelay::FaultRelay(std::chrono::milliseconds clientTimeout) : clientTimeout_(clientTimeout) {
+FaultRelay::FaultRelay(std::chrono::milliseconds clientTimeout)
+    : upstream_(emulator::config({}).emulatorHost), clientTimeout_(clientTimeout) {
     server_.listen(QHostAddress::LocalHost);
     connect(&server_, &QTcpServer::newConnection, this, &FaultRelay::accept);
 }
@@ -235,7 +236,7 @@ FaultRelay::Fault FaultRelay::faultFor(const QString& method) {
 }
 
 void FaultRelay::accept() {
-    const QString upstream = emulator::config({}).emulatorHost;
+    const QString upstream = upstream_;
     const auto delay = clientTimeout_ + std::chrono::milliseconds(500);
     while (QTcpSocket* till = server_.nextPendingConnection()) {
         new Exchange(this, till, upstream, delay,

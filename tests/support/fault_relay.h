@@ -29,7 +29,8 @@ class FaultRelay : public QObject {
     };
 
     // `clientTimeout` is the timeout of the clients made by client(); a delayed request is
-    // passed on that long plus a little later.
+    // passed on that long plus a little later. The emulator is the one of
+    // FIRESTORE_EMULATOR_HOST at construction, so a till may then be pointed at the relay.
     explicit FaultRelay(std::chrono::milliseconds clientTimeout = std::chrono::milliseconds(1500));
     ~FaultRelay() override;
 
@@ -51,6 +52,7 @@ class FaultRelay : public QObject {
     Fault faultFor(const QString& method);
 
     QTcpServer server_;
+    QString upstream_;  // the emulator, as known when the relay was made
     std::chrono::milliseconds clientTimeout_;
     QHash<QString, QList<Fault>> planned_;
     QHash<QString, int> seen_;

@@ -36,7 +36,9 @@ BackoffTiming SaleQueue::defaultTiming() {
 
 SaleQueue::SaleQueue(LocalDatabase& database, FirestoreClient& client, SaleQueueStatus& status,
                      BackoffTiming timing, QObject* parent)
-    : QObject(parent), database_(database), client_(client), status_(status), backoff_(timing) {}
+    : QObject(parent), database_(database), client_(client), status_(status), backoff_(timing) {
+    connect(&status_, &SaleQueueStatus::retryRequested, this, &SaleQueue::retry);
+}
 
 SaleQueue::~SaleQueue() {
     // A sender waiting for work ends now; one waiting for the cloud or the backoff ends

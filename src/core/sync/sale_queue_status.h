@@ -42,8 +42,14 @@ class SaleQueueStatus : public Holder {
     // Units of the product taken by sales not in the cloud yet.
     qint64 unsentUnits(const QString& productId) const { return units_.value(productId); }
 
+    // The cashier asks for a refused sale to be sent again (the queue takes it up).
+    void requestRetry(const QString& orderId) { Q_EMIT retryRequested(orderId); }
+
     // The queue's view after each change; announces.
     void show(const std::vector<QueuedSale>& unsent, bool sending, bool offline);
+
+  Q_SIGNALS:
+    void retryRequested(const QString& orderId);
 
   private:
     QSet<QString> unsent_;

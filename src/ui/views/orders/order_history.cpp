@@ -121,6 +121,11 @@ OrderHistory::OrderHistory(QWidget* parent)
         redraw();
     });
     connect(&orders.orders, &ObservableSignal::changed, this, [this] { timelineStale_ = true; });
+    // This till's own sales read "not sent" until the queue has sent them.
+    if (const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>()) {
+        model_->setUnsent(queue);
+        connect(queue, &Holder::updated, this, &OrderHistory::redraw);
+    }
     connect(&Registry::get<FunctionalityController>(), &Holder::updated, this,
             &OrderHistory::redraw);
     redraw();
