@@ -87,10 +87,10 @@ class CheckoutTest : public QObject {
         const FirestoreDocument storedA =
             runTask(till.reader().get(QStringLiteral("product"), QStringLiteral("A")));
         QCOMPARE(text(storedA, QStringLiteral("stock_quantity")), QStringLiteral("10"));
-        // One transaction: begin, one read of both products, one commit.
-        QCOMPARE(till.relay().seen(QStringLiteral(":beginTransaction")), 1);
+        // One read of both products, one commit of the order with both stock updates.
         QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 1);
         QCOMPARE(till.relay().seen(QStringLiteral(":commit")), 1);
+        QCOMPARE(till.relay().seen(QStringLiteral(":beginTransaction")), 0);
 
         QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
         QCOMPARE(a->quantity, QStringLiteral("8"));
@@ -217,7 +217,7 @@ class CheckoutTest : public QObject {
                                                           {"lost answer", Fault::LostAnswer},
                                                           {"delay past the timeout", Fault::Delay},
                                                           {"refuse", Fault::Refuse}};
-        for (const char* method : {":beginTransaction", ":batchGet", ":commit"}) {
+        for (const char* method : {":batchGet", ":commit"}) {
             for (const auto& [name, fault] : faults) {
                 QTest::addRow("%s %s", method, name) << QString::fromLatin1(method) << int(fault);
             }

@@ -44,10 +44,13 @@ QList<DocumentKey> productKeys(const QList<StockDecrement>& decrements) {
     return keys;
 }
 
-FirestoreWrite stockWrite(const QString& productId, const QString& stock) {
+// The new stock, applied only if the product is still as read.
+FirestoreWrite stockWrite(const FirestoreDocument& read, const QString& stock) {
     FirestoreFields fields;
     fields.insert(kQuantity, FirestoreValue::string(stock));
-    return FirestoreWrite::update(DocumentKey{kProducts, productId}, fields);
+    FirestoreWrite write = FirestoreWrite::update(DocumentKey{kProducts, read.id}, fields);
+    write.precondition.updateTime = read.updateTime;
+    return write;
 }
 
 FirestoreWrite orderCreate(const QueuedSale& sale) {
@@ -95,7 +98,7 @@ Planned plan(const QueuedSale& sale, const QList<StockDecrement>& decrements,
             continue;
         }
         const QString after = QString::number(*stock - decrements[i].units);
-        planned.writes.push_back(stockWrite(productId, after));
+        planned.writes.push_back(stockWrite(product, after));
         planned.stock.append({productId, after});
         planned.lines << QString::fromLatin1("Processing item: ") + productId << before << before
                       << QString::fromLatin1("Stock reduced successfully for: ") + productId;
@@ -130,19 +133,19 @@ bool isRefusal(const QString& status) {
 QCoro::Task<SaleCommitResult> commitSale(FirestoreClient& client, QueuedSale sale) {
     const QList<StockDecrement> decrements = mergedDecrements(sale.decrements);
     SaleCommitResult result;
-    // The transaction is opened on its own first: a read that opened it and lost its answer
-    // would leave the products locked by a transaction nobody knows, and every retry would
-    // wait for it to expire. Known, it is rolled back after any failure.
-    const QString transaction = co_await client.beginTransaction();
+    // Read without locks, then commit under preconditions: each stock update applies only if
+    // the product is unchanged since the read (its update time), so the commit is exactly
+    // what a transaction would commit. Holding no locks, a lost answer blocks no later try
+    // and tills selling the same product never wait for each other; a till that lost the race
+    // reads again ("FAILED_PRECONDITION" is retried).
+    std::vector<FirestoreDocument> products;
+    if (!decrements.isEmpty()) {
+        products = co_await client.batchGet(productKeys(decrements));
+    }
+    Planned planned = plan(sale, decrements, products);
     std::optional<CloudError> failure;
-    Planned planned;
     try {
-        std::vector<FirestoreDocument> products;
-        if (!decrements.isEmpty()) {
-            products = co_await client.batchGet(productKeys(decrements), transaction);
-        }
-        planned = plan(sale, decrements, products);
-        co_await client.commit(std::move(planned.writes), transaction);
+        co_await client.commit(std::move(planned.writes));
     } catch (const CloudError& error) {
         failure = error;
     }
@@ -153,12 +156,6 @@ QCoro::Task<SaleCommitResult> commitSale(FirestoreClient& client, QueuedSale sal
         co_return result;
     }
     if (failure) {
-        // Release the read locks now rather than when the transaction expires; one the
-        // service has already ended refuses this, which changes nothing.
-        try {
-            co_await client.rollback(transaction);
-        } catch (const CloudError&) {
-        }
         throw *failure;
     }
     for (const QString& line : std::as_const(planned.lines)) {
