@@ -113,3 +113,105 @@ stop_emulator() {
   done
   kill -KILL -- "-$pgid" 2>/dev/null || true
 }
+
+# ---- Firebase Authentication emulator and access rules ----
+
+TALLIMO_FIREBASE_DIR=$TALLIMO_ROOT/scripts/firebase
+TALLIMO_FIREBASE_TOOLS_VERSION=$(sed -n 's/.*"firebase-tools": *"\([^"]*\)".*/\1/p' \
+  "$TALLIMO_FIREBASE_DIR/package.json")
+
+# Installs the pinned firebase-tools from scripts/firebase/package-lock.json into
+# scripts/firebase/node_modules (git-ignored) unless that version is there. Uses the Node.js
+# and npm that this kind of machine brings (Debian's nodejs/npm packages conflict with it).
+# Install scripts are skipped: none is needed for the emulator, and they would download.
+ensure_firebase_tools() {
+  local installed=$TALLIMO_FIREBASE_DIR/node_modules/firebase-tools/package.json
+  if [ -f "$installed" ] &&
+    grep -q "\"version\": \"$TALLIMO_FIREBASE_TOOLS_VERSION\"" "$installed"; then
+    return 0
+  fi
+  command -v node >/dev/null && command -v npm >/dev/null ||
+    die "Node.js and npm are needed for the Firebase Authentication emulator"
+  say "Installing firebase-tools $TALLIMO_FIREBASE_TOOLS_VERSION into $TALLIMO_FIREBASE_DIR/node_modules"
+  (cd "$TALLIMO_FIREBASE_DIR" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) >&2 ||
+    die "could not install firebase-tools (npm ci in $TALLIMO_FIREBASE_DIR)"
+}
+
+# Starts the Authentication emulator (`firebase emulators:start --only auth`, no UI) on a
+# free loopback port in its own process group, with its hub and logging ports free as well.
+# It runs offline: CI=true keeps the CLI from fetching its message of the day and update
+# notices. Sets FIREBASE_AUTH_EMULATOR_HOST and TALLIMO_AUTH_EMULATOR_PGID. Call
+# auth_emulator_ready before using it (it takes ~15 s, so start it early).
+start_auth_emulator() {
+  ensure_firebase_tools
+  local port hub logging
+  port=$(free_port); hub=$(free_port); logging=$(free_port)
+  TALLIMO_AUTH_EMULATOR_DIR=$(mktemp -d -t tallimo-auth-emulator.XXXXXX)
+  TALLIMO_AUTH_EMULATOR_LOG=$TALLIMO_AUTH_EMULATOR_DIR/emulator.log
+  cat >"$TALLIMO_AUTH_EMULATOR_DIR/firebase.json" <<JSON
+{"emulators": {"auth": {"host": "127.0.0.1", "port": $port},
+               "hub": {"host": "127.0.0.1", "port": $hub},
+               "logging": {"host": "127.0.0.1", "port": $logging},
+               "ui": {"enabled": false}}}
+JSON
+  say "Starting the Firebase Authentication emulator on 127.0.0.1:$port (log: $TALLIMO_AUTH_EMULATOR_LOG)"
+  (cd "$TALLIMO_AUTH_EMULATOR_DIR" &&
+    CI=true NO_UPDATE_NOTIFIER=1 XDG_CONFIG_HOME="$TALLIMO_AUTH_EMULATOR_DIR/home" \
+      exec setsid "$TALLIMO_FIREBASE_DIR/node_modules/.bin/firebase" emulators:start \
+      --only auth --project demo-tallimo </dev/null >"$TALLIMO_AUTH_EMULATOR_LOG" 2>&1) &
+  TALLIMO_AUTH_EMULATOR_PGID=$!
+  export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:$port"
+}
+
+# Waits (at most 90 s) until the Authentication emulator answers.
+auth_emulator_ready() {
+  local deadline=$((SECONDS + 90))
+  until curl -sf -o /dev/null "http://$FIREBASE_AUTH_EMULATOR_HOST/"; do
+    if ! kill -0 "$TALLIMO_AUTH_EMULATOR_PGID" 2>/dev/null; then
+      tail -n 20 "$TALLIMO_AUTH_EMULATOR_LOG" >&2
+      die "the Authentication emulator exited during start-up (log: $TALLIMO_AUTH_EMULATOR_LOG)"
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      tail -n 20 "$TALLIMO_AUTH_EMULATOR_LOG" >&2
+      die "the Authentication emulator did not become ready within 90 s"
+    fi
+    sleep 0.3
+  done
+  say "Authentication emulator ready at $FIREBASE_AUTH_EMULATOR_HOST"
+}
+
+# Stops the Authentication emulator's process group (node and its children).
+stop_auth_emulator() {
+  local pgid=${TALLIMO_AUTH_EMULATOR_PGID:-}
+  [ -n "$pgid" ] || return 0
+  TALLIMO_AUTH_EMULATOR_PGID=
+  kill -TERM -- "-$pgid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do
+    kill -0 -- "-$pgid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pgid" 2>/dev/null || true
+  rm -rf "${TALLIMO_AUTH_EMULATOR_DIR:?}"
+}
+
+# Stops both emulators.
+stop_emulators() {
+  stop_auth_emulator
+  stop_emulator
+}
+
+# Loads firestore.rules into one project of the running Firestore emulator (rules apply per
+# project; the emulator's projects without rules stay open). Fails when the emulator
+# refuses the file, for example for a syntax error.
+load_rules() {
+  local project=$1 answer
+  answer=$(node -e '
+    const fs = require("fs");
+    process.stdout.write(JSON.stringify({rules: {files: [
+      {name: "firestore.rules", content: fs.readFileSync(process.argv[1], "utf8")}]}}));' \
+    "$TALLIMO_ROOT/firestore.rules" |
+    curl -s -w '\n%{http_code}' -X PUT -H 'Content-Type: application/json' --data-binary @- \
+      "http://$FIRESTORE_EMULATOR_HOST/emulator/v1/projects/$project:securityRules")
+  [ "${answer##*$'\n'}" = 200 ] || die "the Firestore emulator refused firestore.rules: ${answer%$'\n'*}"
+  say "Access rules of firestore.rules loaded for project $project"
+}

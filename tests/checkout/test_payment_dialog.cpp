@@ -1,5 +1,6 @@
 // The payment dialog drawn offscreen: the cash field, the keypad, the change and the rules of
 // the OK button and the Enter key.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include "checkout/payment_session.h"
+#include "cloud/firestore_client.h"
+#include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
@@ -149,20 +152,80 @@ class PaymentDialogTest : public QObject {
         QVERIFY(!dialog->session().working.value());
     }
 
-    void enterConfirmsOnlyFromTheKeypad() {
+    // The cash is typed on the keyboard, into the keypad or into the field alike.
+    void keyboardEditsTheCash_data() {
+        QTest::addColumn<bool>("inField");
+        QTest::addColumn<QString>("keys");  // '<' is Backspace
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("change");
+        for (const bool inField : {false, true}) {
+            const char* where = inField ? "field: " : "keypad: ";
+            QTest::addRow("%sdigits", where) << inField << "30"
+                                             << "30"
+                                             << "K1.64";
+            QTest::addRow("%sdecimal point", where) << inField << "28.5"
+                                                    << "28.5"
+                                                    << "K0.14";
+            QTest::addRow("%sbackspace", where) << inField << "301<"
+                                                << "30"
+                                                << "K1.64";
+        }
+    }
+    void keyboardEditsTheCash() {
+        QFETCH(bool, inField);
+        QFETCH(QString, keys);
+        auto dialog = open(28.36);
+        QWidget* target = inField ? static_cast<QWidget*>(dialog->cashField()->field())
+                                  : static_cast<QWidget*>(dialog->keypad());
+        target->setFocus();
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                QTest::keyClick(target, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(target, QString(key));
+        }
+        QTEST(dialog->session().cashText.value(), "cash");
+        QTEST(dialog->changeLabel()->text(), "change");
+    }
+
+    void aLargeChangeShowsEveryDigit() {
+        auto dialog = open(0.01);
+        QTest::keyClicks(dialog->keypad(), QStringLiteral("99999999.99"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K99999999.98"));
+        for (QLabel* label : {dialog->changeLabel(), dialog->amountDueLabel()}) {
+            auto* fitting = qobject_cast<FittingLabel*>(label);
+            QVERIFY(fitting);
+            QVERIFY(QFontMetricsF(fitting->fittedFont()).horizontalAdvance(label->text()) <=
+                    label->contentsRect().width());
+        }
+    }
+
+    void aSecondDecimalPointOnTheKeypadIsIgnored() {
+        auto dialog = open(1.0);
+        QTest::keyClicks(dialog->keypad(), QStringLiteral("1..5"));
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("1.5"));
+    }
+
+    void enterConfirmsWhenOkIsLit() {
         auto dialog = open(10.0);
         QVERIFY(dialog->keypad()->hasFocus());
         // Right after opening, with nothing entered: nothing happens.
         QTest::keyClick(dialog->keypad(), Qt::Key_Return);
         QVERIFY(!dialog->session().working.value());
 
-        // In the cash field Enter is the field's own.
-        QTest::mouseClick(dialog->cashField()->field(), Qt::LeftButton);
-        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("20"));
+        // Enter in the cash field confirms too, once OK is lit.
+        dialog->cashField()->field()->setFocus();
+        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("5"));
         QTest::keyClick(dialog->cashField()->field(), Qt::Key_Return);
-        QVERIFY(!dialog->session().working.value());
-
+        QVERIFY(!dialog->session().working.value());  // 5 short: OK is out
+        QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("0"));
         QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
+        QTest::keyClick(dialog->cashField()->field(), Qt::Key_Enter);
+        QVERIFY(dialog->session().working.value());
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.front().front().toBool(), false);
+
+        // And from the keypad.
         dialog->keypad()->setFocus();
         QTest::keyClick(dialog->keypad(), Qt::Key_Enter);
         QTRY_COMPARE(finished.size(), 1);
@@ -233,6 +296,12 @@ class PaymentDialogTest : public QObject {
                                [](QLabel* label) { return label->text() == "Make Payment"; }),
                  1);
         press(*dialog, QStringLiteral("30"));
+
+        // Escape closes it as well.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(navigator.openCount(), 0);
+        navigator.show(PaymentDialogRequest{session(28.36)});
+        QVERIFY(qobject_cast<PaymentDialog*>(navigator.topContent()));
 
         // A click on the backdrop, outside the card.
         QWidget* layer = navigator.openWidgets().last();

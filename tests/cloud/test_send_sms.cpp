@@ -29,6 +29,7 @@ class GatewayServer : public QTcpServer {
     QList<Request> requests;
     QByteArray statusLine = "200 OK";
     QByteArray replyBody = R"({"status":"queued"})";
+    QByteArray extraHeaders;  // each ending in CRLF
 
   protected:
     void incomingConnection(qintptr descriptor) override {
@@ -60,8 +61,8 @@ class GatewayServer : public QTcpServer {
             request.body = buffer->mid(headerEnd + 4, length);
             requests.append(request);
             socket->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: application/json\r\n" +
-                          "Content-Length: " + QByteArray::number(replyBody.size()) +
-                          "\r\nConnection: close\r\n\r\n" + replyBody);
+                          "Content-Length: " + QByteArray::number(replyBody.size()) + "\r\n" +
+                          extraHeaders + "Connection: close\r\n\r\n" + replyBody);
             socket->disconnectFromHost();
         });
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
@@ -183,6 +184,31 @@ class TestSendSms : public QObject {
                      .second,
                  QByteArray("+260 97 1234567"));
         QVERIFY(lines_.contains("Internal Server Error"));
+    }
+
+    // A redirecting gateway is a failure: the second host is sent nothing.
+    void redirectsAreNotFollowed_data() {
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("302") << QByteArray("302 Found");
+        QTest::newRow("307") << QByteArray("307 Temporary Redirect");
+    }
+    void redirectsAreNotFollowed() {
+        QFETCH(QByteArray, status);
+        GatewayServer elsewhere(dir_.filePath("cert.pem"), dir_.filePath("key.pem"));
+        QVERIFY(elsewhere.listen(QHostAddress::LocalHost));
+        server_->statusLine = status;
+        server_->extraHeaders =
+            "Location: https://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) +
+            "/api/sms-send\r\n";
+        Methods methods;
+        runTask(methods.sendSMS(QStringLiteral("+260971234567")));
+        QCOMPARE(server_->requests.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.requests.size(), 0);
+        const QString console = lines_.join("\n");
+        QVERIFY2(console.contains("SMS not sent: the gateway answered " + status.left(3)),
+                 qPrintable(console));
+        QVERIFY(!lines_.contains(R"({"status":"queued"})"));
     }
 
     void untrustedCertificateIsRefused() {

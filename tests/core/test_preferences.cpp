@@ -53,15 +53,22 @@ class TestPreferences : public QObject {
         QCOMPARE(again.readBool(LocalPreferences::kReceipt), true);
     }
 
-    void theFileIsReadableByTheUserOnly() {
+    // The file and its previous copy, also when the file was left readable by others.
+    void theFilesAreReadableByTheUserOnly() {
         QTemporaryDir dir;
         LocalPreferences preferences(dir.path());
+        overwrite(preferences.filePath(), R"({"receipt":true})");
+        QFile::setPermissions(preferences.filePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
         preferences.load();
         waitFor(preferences.write(LocalPreferences::kReceipt, false));
-        QCOMPARE(QFile::permissions(preferences.filePath()) &
-                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                      QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QVERIFY(QFile::exists(preferences.backupPath()));
+        for (const QString& path : {preferences.filePath(), preferences.backupPath()}) {
+            QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                     QFileDevice::Permissions());
+        }
     }
 
     void writesReachTheDiskInOrder() {

@@ -180,6 +180,30 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(scrolling->horizontalHeader()->height(), 56);
     }
 
+    // The money columns show every digit of amounts up to K9999999.99.
+    void amountColumnsShowEveryDigit() {
+        OrderPtr large = sale("large", "2024-05-20 13:45:12.000", 9999999.99);
+        large->cash = kwacha(9999999.99);
+        large->change = kwacha(0.01);
+        large->subtotal = kwacha(8888888.88);
+        large->tax = kwacha(1111111.11);
+        orders_->orders.set({large});
+        page_ = std::make_unique<OrderHistory>();
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QTableView* view = page_->table()->scrollingPart();
+        for (int column = history::kTotalColumn; column <= history::kChangeColumn; ++column) {
+            const QString text = cell(0, column);
+            QVERIFY2(!text.contains(QStringLiteral("...")), qPrintable(text));
+            // The cell's text with its padding of 4 on either side.
+            QVERIFY2(view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text) + 8,
+                     qPrintable(text));
+        }
+        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9999999.99"));
+        QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8888888.88"));
+    }
+
     // A store without any sale shows the page with a zero count and a short note.
     void noSalesYetShowsAnEmptyPage() {
         orders_->orders.set({});
@@ -296,6 +320,13 @@ class TestOrderHistoryPage : public QObject {
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
         QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+        QVERIFY(navigator_->notifications.isEmpty());
+
+        // A reprint that does not come out says so on screen.
+        printerLink_->failWrite = true;
+        answer(QStringLiteral("Ok"));
+        QTRY_COMPARE(navigator_->notifications.size(), 1);
+        QCOMPARE(navigator_->notifications.first().title, QStringLiteral("Receipt not printed"));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.

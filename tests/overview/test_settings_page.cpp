@@ -99,6 +99,11 @@ class TestSettingsPage : public QObject {
         QCOMPARE(fixture.navigator->overlays.size(), 1);
         QCOMPARE(fixture.navigator->openCount(), 0);
         QCOMPARE(fixture.printer->printed().contains("PRINT TEST"), !address.isEmpty());
+        // A test page that does not come out says so on screen.
+        QTRY_COMPARE(fixture.navigator->notifications.size(), address.isEmpty() ? 1 : 0);
+        if (address.isEmpty())
+            QCOMPARE(fixture.navigator->notifications.first().title,
+                     QStringLiteral("Receipt not printed"));
     }
 
     void lowStockThresholdIsStoredWithThePreferences() {

@@ -1,4 +1,5 @@
 #include <qcorotask.h>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -56,6 +57,39 @@ class TestPrinterLinks : public QObject {
         QTRY_VERIFY(printer.closedByClient);
         QCOMPARE(printer.received.size(), bytes.size());
         QCOMPARE(printer.received, bytes);
+        QVERIFY(!link.isConnected());
+    }
+
+    // A receipt counts as printed only when the printer took every byte and then closed.
+    void aNetworkPrinterThatDoesNotTakeEverythingFails_data() {
+        QTest::addColumn<int>("readsBeforeClosing");  // -1: never reads, never closes
+        QTest::newRow("closes after 500 of 875 bytes") << 500;
+        QTest::newRow("never reads") << -1;
+    }
+    void aNetworkPrinterThatDoesNotTakeEverythingFails() {
+        QFETCH(int, readsBeforeClosing);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> peers;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket* peer = server.nextPendingConnection();
+            peers.append(peer);
+            // Qt would read ahead for the peer; like a printer it takes only what it reads.
+            peer->setReadBufferSize(readsBeforeClosing < 0 ? 1 : readsBeforeClosing);
+            if (readsBeforeClosing < 0)
+                return;
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, readsBeforeClosing] {
+                if (peer->bytesAvailable() >= readsBeforeClosing) {
+                    peer->read(readsBeforeClosing);
+                    peer->abort();  // what is unread makes the close a reset
+                }
+            });
+        });
+        TcpPrinterLink link(QStringLiteral("127.0.0.1"), server.serverPort());
+        QVERIFY(QCoro::waitFor(link.connectTo(QString())));
+        QCoro::waitFor(link.write(QByteArray(875, 'r')));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not printed"));
+        QVERIFY(!QCoro::waitFor(link.disconnect()));
         QVERIFY(!link.isConnected());
     }
 

@@ -11,14 +11,6 @@
 // Sales around one day, 1 May 2024, for the report tests.
 namespace reports_fixture {
 
-// Order amounts from their decimal texts, whichever type the record keeps them in.
-inline void setAmount(double& field, const QString& text) {
-    field = Money::parse(text).value().toDouble();
-}
-inline void setAmount(Money& field, const QString& text) {
-    field = Money::parse(text).value();
-}
-
 inline ProductPtr product(const QString& id, const QString& name, const QString& price) {
     auto product = std::make_shared<ProductModel>();
     product->productId = id;
@@ -47,11 +39,11 @@ inline OrderPtr order(const Sale& sale) {
     order->orderNo = sale.orderNo;
     order->datetime = sale.datetime;
     order->products = sale.lines;
-    setAmount(order->total, sale.total);
-    setAmount(order->subtotal, sale.total);
-    setAmount(order->tax, sale.tax);
-    setAmount(order->cash, sale.cash);
-    setAmount(order->change, sale.change);
+    order->total = Money::parse(sale.total).value();
+    order->subtotal = order->total;
+    order->tax = Money::parse(sale.tax).value();
+    order->cash = Money::parse(sale.cash).value();
+    order->change = Money::parse(sale.change).value();
     order->user = QStringLiteral("mary@example.com");
     return order;
 }

@@ -11,6 +11,7 @@
 #include "components/category_list_item.h"
 #include "components/category_strip.h"
 #include "components/data_grid_view.h"
+#include "components/fitting_label.h"
 #include "components/grid_product_item.h"
 #include "components/header.h"
 #include "components/keyboard_panel.h"
@@ -20,9 +21,12 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
+#include "navigation/widget_navigator.h"
 #include "sale/product_tiles_model.h"
+#include "sale/sale_screen_actions.h"
 #include "sale_fixture.h"
 #include "views/cart/cart_container.h"
+#include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 
 namespace {
@@ -36,6 +40,13 @@ QStringList chipTexts(CategoryStrip* strip) {
 
 class TestSaleScreen : public QObject {
     Q_OBJECT
+    // Keys as a keyboard or a scanner sends them: to whatever has the focus.
+    static void type(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void scan(const QString& code) {
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        type(Qt::Key_Return);
+    }
+
   private Q_SLOTS:
     void layoutStripAndFooter() {
         SaleFixture f;
@@ -98,22 +109,23 @@ class TestSaleScreen : public QObject {
         QCOMPARE(badged(), (QList<bool>{true, true, false}));
     }
 
-    void chipTapAfterANewProductListRedrawsTheStrip() {
+    void aNewProductListShowsAtOnceWithItsChips() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks")});
         Dashboard screen;
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        // A new list alone does not filter: the strip keeps its chips until the next tap.
+        // A new list (a download, a change from the phone) filters again: its tiles and
+        // chips show without a tap.
         f.setProducts({SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
                        SaleFixture::product("3", "Milk", "5", "1", "3", "Dairy")});
-        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All*", "Drinks"}));
-        CategoryListItem* drinks = screen.categoryStrip()->chips().at(1);
-        QTest::mouseClick(drinks, Qt::LeftButton);
-        QCOMPARE(f.ui().selectedCategories.value(), QList<QString>{"Drinks"});
-        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All", "Food", "Dairy"}));
-        QVERIFY(screen.tiles()->tiles().products().isEmpty());
+        QCOMPARE(chipTexts(screen.categoryStrip()), (QStringList{"All*", "Food", "Dairy"}));
+        QCOMPARE(screen.tiles()->tiles().products().size(), 2);
+        CategoryListItem* food = screen.categoryStrip()->chips().at(1);
+        QTest::mouseClick(food, Qt::LeftButton);
+        QCOMPARE(f.ui().selectedCategories.value(), QList<QString>{"Food"});
+        QCOMPARE(screen.tiles()->tiles().products().size(), 1);
     }
 
     void emptyStoreShowsOnlyAllAndTheCashier() {
@@ -193,12 +205,77 @@ class TestSaleScreen : public QObject {
         QTest::keyClick(scanner, Qt::Key_Return);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(scanner->text(), QString());
-        QTest::keyClick(scanner, Qt::Key_Return);  // empty: nothing
+        QTest::keyClick(scanner, Qt::Key_Return);  // empty: the pay button's Enter
         QCOMPARE(f.lines().first()->quantity, 1);
+        QCOMPARE(f.navigator->stack, QStringList{"payment"});
         QVERIFY(scanner->hasFocus());  // redraws keep the field and its focus
 
         header->barcodeSwitch()->click();
         QVERIFY(!header->scannerField());
+    }
+
+    // In barcode mode the scanner's keys reach the scanner field whatever came before: a
+    // dismissed payment dialog, a tap elsewhere, a "NOT FOUND!" still open.
+    void scansAreNeverLost() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "10", "111"),
+                       SaleFixture::product("2", "Tea", "5", "4", "222")});
+        QWidget surface;
+        surface.resize(1200, 800);
+        auto navigator = std::make_shared<WidgetNavigator>(surface);
+        f.scope.registry().put<Navigator>(navigator);
+        registerPaymentDialog(*navigator);
+        sale::toggleBarcodeMode(f.ui());
+        auto* screen = new Dashboard;
+        navigator->showRoot(screen);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        QTRY_VERIFY(screen->header()->scannerField()->hasFocus());
+        const auto quantities = [&f] {
+            QList<qint64> units;
+            for (const CartItemPtr& line : f.lines())
+                units.append(line->quantity);
+            return units;
+        };
+
+        scan("111");
+        QCOMPARE(quantities(), (QList<qint64>{1}));
+        // Enter opens the payment, Escape dismisses it: the next scan counts.
+        type(Qt::Key_Return);
+        QCOMPARE(navigator->openCount(), 1);
+        type(Qt::Key_Escape);
+        QCOMPARE(navigator->openCount(), 0);
+        scan("222");
+        QCOMPARE(quantities(), (QList<qint64>{1, 1}));
+
+        // The pay button clicked and the dialog dismissed by a click outside it.
+        QTest::mouseClick(screen->cartPanel()->payButton(), Qt::LeftButton);
+        QCOMPARE(navigator->openCount(), 1);
+        QTest::mouseClick(navigator->openWidgets().last(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(navigator->openCount(), 0);
+        scan("111");
+        QCOMPARE(quantities(), (QList<qint64>{2, 1}));
+
+        // An unknown code, then a good one while "NOT FOUND!" is still open.
+        scan("999");
+        QCOMPARE(navigator->openCount(), 1);
+        scan("222");
+        QCOMPARE(navigator->openCount(), 0);
+        QCOMPARE(quantities(), (QList<qint64>{2, 2}));
+        // Escape answers the message as well, and leaves the cart alone.
+        scan("998");
+        type(Qt::Key_Escape);
+        QCOMPARE(navigator->openCount(), 0);
+        QCOMPARE(quantities(), (QList<qint64>{2, 2}));
+
+        // Focus taken by a tap on the products goes back; the search field keeps its keys.
+        QTest::mouseClick(screen->tiles()->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+        scan("111");
+        QCOMPARE(quantities(), (QList<qint64>{3, 2}));
+        QTest::mouseClick(screen->header()->searchField()->field(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "Tea");
+        QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("Tea"));
     }
 
     void tilesShareOneShutterPlayerAndTheTableIsSilent() {
@@ -274,6 +351,29 @@ class TestSaleScreen : public QObject {
         if (inCart > 0)
             QCOMPARE(f.lines().first()->quantity, inCart);
         QVERIFY(f.played().isEmpty());
+    }
+
+    // Every digit of a large amount is shown: the text fits its label at the screen's size.
+    void largeAmountsAreNeverCut() {
+        SaleFixture f;
+        f.addLine(SaleFixture::product("1", "Generator", "9", "9999999.99"), 9, 9999999.99,
+                  1111111.11);
+        Dashboard screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        CartContainer* panel = screen.cartPanel();
+        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("ZMW 99999999.9"));
+        QCOMPARE(panel->rows().size(), 1);
+        for (QLabel* label : {panel->totalLabel(), panel->subtotalLabel(), panel->taxLabel(),
+                              panel->rows().first()->amountLabel()}) {
+            auto* fitting = qobject_cast<FittingLabel*>(label);
+            QVERIFY2(fitting, qPrintable(label->text()));
+            const qreal needed =
+                QFontMetricsF(fitting->fittedFont()).horizontalAdvance(label->text());
+            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->text()));
+            QVERIFY2(label->isVisible(), qPrintable(label->text()));
+        }
     }
 
     void cartPanelShowsLinesAmountsAndControls() {

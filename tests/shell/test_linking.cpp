@@ -1,5 +1,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -156,6 +157,26 @@ class TestLinking : public QObject {
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), code);
     }
 
+    // A stored device_id that is no UUID (here 1 MB of text) is replaced, with a warning.
+    void aStoredIdThatIsNoUuidIsReplaced() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        {
+            LocalPreferences stored(config.path());
+            stored.load();
+            stored.write(LocalPreferences::kDeviceId, QString(1 << 20, QLatin1Char('x')));
+            stored.flushed().waitForFinished();
+        }
+        Till till(QStringLiteral("bad-id"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("device_id is not a device identifier"));
+        till.start();
+        const QString code = till.deviceId();
+        QCOMPARE(code.size(), 36);
+        QCOMPARE(till.syncer()->session().code().value_or(QString()), code);
+        QVERIFY(till.syncer()->session().isSearching());
+    }
+
     void thePhonesLinkIsFoundMarkedAndTheShellOpens() {
         REQUIRE_EMULATOR();
         ScopedConfigDir config;
@@ -207,6 +228,31 @@ class TestLinking : public QObject {
         till.syncer()->regenerateButton()->click();
         QCOMPARE(*session.code(), code);
         QTRY_COMPARE_WITH_TIMEOUT(stores.count(), 2, 3000);
+    }
+
+    // Once linked, the till follows the store live; the phone deleting the link sends it back
+    // to the linking screen with a new code.
+    void aLinkedTillFollowsChangesUntilThePhoneDeletesTheLink() {
+        REQUIRE_EMULATOR();
+        ScopedConfigDir config;
+        Till till(QStringLiteral("live"));
+        till.start();
+        till.seedStore();
+        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        const QString code = till.deviceId();
+        till.writeLink(QStringLiteral("link-1"), code);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 8000);
+
+        runTask(till.cloud().update("store", "s1", {{"name", str("Corner Shop II")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(Registry::get<StoreController>().store.value()->name,
+                                  QStringLiteral("Corner Shop II"), 10000);
+
+        QString collection = kLinks;
+        QString link = QStringLiteral("link-1");
+        runTask(till.cloud().deleteDocument(collection, link));
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer() != nullptr && till.deviceId() != code, 10000);
+        QVERIFY(!till.deviceId().isEmpty());
+        QCOMPARE(decodeQr(*till.syncer()->qrCode()), till.deviceId());
     }
 
     void logoutWithoutAMatchingLinkRenewsTheCode() {

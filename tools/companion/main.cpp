@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "change_commands.h"
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
 #include "demo_store.h"
@@ -34,6 +35,15 @@ constexpr const char* kUsage =
     "        delete every link of DEVICE_ID.\n"
     "  list-orders [--store ID]\n"
     "        print the store's orders, oldest first (default: the demo store).\n"
+    "  set-product PRODUCT_ID FIELD=VALUE...\n"
+    "        change fields of a product as the phone does, e.g. price=12.50 quantity=0\n"
+    "        name=\"Rice 5 kg\" (values are written as texts).\n"
+    "  add-product PRODUCT_ID NAME PRICE [STOCK]\n"
+    "        add a product to the demo store (stock 10 by default).\n"
+    "  delete-product PRODUCT_ID\n"
+    "        delete a product.\n"
+    "  set-store FIELD=VALUE...\n"
+    "        change fields of the demo store, e.g. name=\"Kabwata Corner Shop II\".\n"
     "  serve-images DIR --port PORT\n"
     "        serve the pictures in DIR on http://127.0.0.1:PORT/ until stopped.\n"
     "\n"
@@ -136,6 +146,10 @@ int main(int argc, char** argv) {
             "no project: pass --project ID or set TALLIMO_FIRESTORE_PROJECT (see --help)"));
     const FirestoreConfig config = FirestoreConfig::fromSettings(settings);
     FirestoreClient client(config);
+    // The phone's part: against the emulator with its administrator access, which the access
+    // rules do not apply to (the mobile app has rules of its own in a real project).
+    if (config.usesEmulator())
+        client.setAccessTokens(std::make_shared<FixedAccessToken>(QStringLiteral("owner")));
 
     if (command == QStringLiteral("seed-demo")) {
         const QString url = takeOption(arguments, QStringLiteral("--images-url"))
@@ -194,6 +208,50 @@ int main(int argc, char** argv) {
             [&]() -> QCoro::Task<int> {
                 const int count = co_await companion::listOrders(client, store);
                 std::printf("%d order(s)\n", count);
+                co_return 0;
+            },
+            config);
+    }
+    if (command == QStringLiteral("set-product") || command == QStringLiteral("set-store")) {
+        const bool product = command == QStringLiteral("set-product");
+        if (product && arguments.isEmpty())
+            return fail(QStringLiteral("usage: set-product PRODUCT_ID FIELD=VALUE..."));
+        const QString id = product ? arguments.takeFirst() : demo::kStoreId;
+        QString error;
+        const FirestoreFields fields = companion::assignments(arguments, &error);
+        if (fields.isEmpty())
+            return fail(error);
+        return runCommand(
+            [&]() -> QCoro::Task<int> {
+                if (product)
+                    co_await companion::setProduct(client, id, fields);
+                else
+                    co_await companion::setStore(client, id, fields);
+                std::printf("Changed %s\n", qPrintable(id));
+                co_return 0;
+            },
+            config);
+    }
+    if (command == QStringLiteral("add-product")) {
+        if (arguments.size() < 3 || arguments.size() > 4)
+            return fail(QStringLiteral("usage: add-product PRODUCT_ID NAME PRICE [STOCK]"));
+        const QString stock = arguments.value(3, QStringLiteral("10"));
+        return runCommand(
+            [&]() -> QCoro::Task<int> {
+                co_await companion::addProduct(client, demo::kStoreId, arguments.at(0),
+                                               arguments.at(1), arguments.at(2), stock);
+                std::printf("Added %s\n", qPrintable(arguments.at(0)));
+                co_return 0;
+            },
+            config);
+    }
+    if (command == QStringLiteral("delete-product")) {
+        if (arguments.size() != 1)
+            return fail(QStringLiteral("usage: delete-product PRODUCT_ID"));
+        return runCommand(
+            [&]() -> QCoro::Task<int> {
+                co_await companion::deleteProduct(client, arguments.first());
+                std::printf("Deleted %s\n", qPrintable(arguments.first()));
                 co_return 0;
             },
             config);

@@ -4,10 +4,12 @@
 #include <QTimer>
 
 #include "auth/device_id.h"
+#include "auth/link_binding.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
 #include "helpers/device_connection_helper.h"
 #include "logging.h"
+#include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
 
 namespace {
@@ -52,12 +54,69 @@ bool LinkingSession::isSearching() const {
 
 void LinkingSession::generateRandomCodeAndCheck() {
     auto& preferences = Registry::get<LocalPreferences>();
-    // An empty stored text is no identifier: it would match links meant for nobody.
+    // An empty stored text is no identifier: it would match links meant for nobody. Nor is
+    // anything else that is not a UUID (a damaged file, a hand edit): it is replaced.
     QString code = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-    if (code.isEmpty())
+    if (!code.isEmpty() && !isDeviceId(code)) {
+        qCWarning(lcLinking).noquote() << "The stored device_id is not a device identifier ("
+                                       << code.size() << "characters); a new one replaces it";
+        code.clear();
+    }
+    const bool newCode = code.isEmpty();
+    if (newCode)
         code = newDeviceId();
-    code_ = code;
     preferences.write(LocalPreferences::kDeviceId, code);
+    if (!LinkBinding::current().signsIn()) {
+        showCode(code);
+        return;
+    }
+    // The code is shown only once it is this till's: whoever registers a code first is the
+    // one who can read the link written for it.
+    if (registering_)
+        return;
+    registering_ = true;
+    startDetached(registerAndShow(code, newCode), this, lcLinking(), "Registering the code");
+}
+
+QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
+    QPointer<LinkingSession> self(this);
+    bool registered = false;
+    QString failure;
+    try {
+        LinkBinding binding = LinkBinding::current();
+        registered = co_await binding.registerCode(code);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    registering_ = false;
+    if (failure.isEmpty() && !registered && !newCode) {
+        // The stored code is another account's (this till's sign-in was lost): a new one.
+        qCWarning(lcLinking) << "The stored device code belongs to another account; making a "
+                                "new one";
+        Registry::get<LocalPreferences>().remove(LocalPreferences::kDeviceId);
+        generateRandomCodeAndCheck();
+        co_return;
+    }
+    if (!failure.isEmpty() || !registered) {
+        if (failure.isEmpty())
+            failure = QStringLiteral(
+                "the database refused to register a new code (are the "
+                "till's access rules deployed?)");
+        qCWarning(lcLinking).noquote()
+            << "Could not register the device code, trying again shortly:" << failure;
+        QTimer::singleShot(kRegisterRetryMs, this, [this] {
+            if (!registering_)
+                generateRandomCodeAndCheck();
+        });
+        co_return;
+    }
+    showCode(code);
+}
+
+void LinkingSession::showCode(const QString& code) {
+    code_ = code;
     Q_EMIT changed();
     startCheckingConnection(code);
 }

@@ -15,14 +15,17 @@ class QTimer;
 QList<FieldFilter> linkFilter(const QString& deviceId);
 
 // What the linking screen does: it holds this computer's device identifier (the code shown as
-// the QR code), searches the link documents for it once a second, and on the first find marks
-// the link connected and starts the account download. Searches are not serialised; a result
-// that arrives after the link was found in the same round is ignored, so one link never
-// starts two downloads. Pressing regenerate starts a new round with the same code.
+// the QR code), registers it to the till's account before showing it (see LinkBinding;
+// retried until the database answers), searches the link documents for it once a second,
+// and on the first find marks the link connected and starts the account download. Searches are not
+// serialised; a result that arrives after the link was found in the same round is ignored, so one
+// link never starts two downloads. Pressing regenerate starts a new round with the same code.
 class LinkingSession : public QObject {
     Q_OBJECT
   public:
     static constexpr int kSearchPeriodMs = 1000;
+    // The pause before a registration that could not reach the database is tried again.
+    static constexpr int kRegisterRetryMs = 3000;
     static inline const QString kLinkedDevices = QStringLiteral("linked_devices");
 
     explicit LinkingSession(QObject* parent = nullptr);
@@ -33,9 +36,11 @@ class LinkingSession : public QObject {
     bool isSearching() const;
     DeviceConnectionHelper& download() { return *download_; }
 
-    // Takes the stored "device_id" (a new identifier when there is none), writes it back and
-    // starts searching for it.
+    // Takes the stored "device_id" (a new identifier when there is none), writes it back,
+    // registers it and then shows it and starts searching for it. A code that another
+    // account holds is replaced by a new one.
     void generateRandomCodeAndCheck();
+    bool isRegistering() const { return registering_; }
     // Searches for `code` every second.
     void startCheckingConnection(const QString& code);
     // One search for the link document of `code`.
@@ -48,6 +53,8 @@ class LinkingSession : public QObject {
     void changed();
 
   private:
+    QCoro::Task<> registerAndShow(QString code, bool newCode);
+    void showCode(const QString& code);
     void stopChecking();
     void startDownload(const QString& linkId);
     void markConnected(const QString& linkId);
@@ -57,6 +64,7 @@ class LinkingSession : public QObject {
     QTimer* timer_ = nullptr;
     // Shared with a running download so that it outlives the screen until it ends.
     std::shared_ptr<DeviceConnectionHelper> download_;
+    bool registering_ = false;
     int round_ = 0;
     int foundRound_ = -1;
 };

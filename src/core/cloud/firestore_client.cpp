@@ -167,8 +167,34 @@ QNetworkRequest FirestoreClient::request(const QUrl& url) const {
 
 QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl url,
                                                           QByteArray body) {
+    if (!tokens_) {
+        QString none;
+        co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), none);
+    }
+    // Hold the source for the whole request: the client may be given another one meanwhile.
+    const std::shared_ptr<AccessTokenSource> tokens = tokens_;
+    QString token = co_await tokens->accessToken();
+    try {
+        co_return co_await sendOnce(verb, url, body, token);
+    } catch (const CloudError& error) {
+        // A token that expired early or was revoked: refused before anything was applied.
+        if (error.status() != QStringLiteral("UNAUTHENTICATED")) {
+            throw;
+        }
+        tokens->tokenRefused(token);
+    }
+    token = co_await tokens->accessToken();
+    co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), token);
+}
+
+QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, QUrl url,
+                                                              QByteArray body, QString token) {
+    QNetworkRequest outgoing = request(url);
+    if (!token.isEmpty()) {
+        outgoing.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        network_->sendCustomRequest(request(url), verb, body));
+        network_->sendCustomRequest(outgoing, verb, body));
     Reply answer;
     // Read as it arrives so a large answer is held once, not in Qt's buffer and a copy.
     QNetworkReply* raw = reply.get();

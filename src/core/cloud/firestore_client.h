@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "cloud/access_token_source.h"
 #include "cloud/firestore_config.h"
 #include "cloud/firestore_value.h"
 
@@ -68,6 +70,9 @@ struct QueryResponse {
     // CloudError "INTERNAL" when the body is not a query answer.
     void forEachDocument(const std::function<void(FirestoreDocument&&)>& visit) const;
     std::vector<FirestoreDocument> documents() const;
+    // The moment the answer describes (RFC 3339), as the service stamped it; empty when the
+    // body carries none.
+    QString readTime() const;
 };
 
 // The client of the store's Cloud Firestore database (REST v1). One per process, found in the
@@ -91,6 +96,13 @@ class FirestoreClient : public QObject {
     // Requests sent and not yet answered. A caller still waiting when the client is destroyed
     // is never resumed, so whoever ends the client's life waits for this to reach zero first.
     int pendingRequests() const { return pendingRequests_; }
+
+    // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
+    // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
+    // token.
+    void setAccessTokens(std::shared_ptr<AccessTokenSource> tokens) { tokens_ = std::move(tokens); }
+    // The source the gRPC stream takes its "authorization" metadata from; null when none.
+    AccessTokenSource* accessTokens() const { return tokens_.get(); }
 
     // projects/{p}/databases/(default)/documents/{collection}/{id}; checks both parts.
     QString documentName(const DocumentKey& document) const;
@@ -148,11 +160,13 @@ class FirestoreClient : public QObject {
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
     QCoro::Task<Reply> send(QByteArray verb, QUrl url, QByteArray body);
+    QCoro::Task<Reply> sendOnce(QByteArray verb, QUrl url, QByteArray body, QString token);
     QCoro::Task<QJsonObject> call(QByteArray verb, QUrl url, QJsonObject body = {});
     QJsonObject writeToJson(const FirestoreWrite& write) const;
     QCoro::Task<TransactionRead> readDocuments(QList<DocumentKey> documents, QJsonObject body);
 
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
+    std::shared_ptr<AccessTokenSource> tokens_;
     int pendingRequests_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "cloud/listen_client.h"
 
+#include <QPointer>
 #include <utility>
 
 #include "logging.h"
+#include "platform/start_detached.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ bool refusesRequest(const QString& status) {
 
 }  // namespace
 
-ListenClient::ListenClient(FirestoreConfig config, MetadataProvider extraMetadata, QObject* parent)
-    : QObject(parent), config_(std::move(config)), extraMetadata_(std::move(extraMetadata)) {
+ListenClient::ListenClient(FirestoreConfig config, AccessTokenSource* tokens, QObject* parent)
+    : QObject(parent), config_(std::move(config)), tokens_(tokens) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &ListenClient::connectStream);
 }
@@ -70,6 +72,7 @@ void ListenClient::start() {
 }
 
 void ListenClient::stop() {
+    ++attempt_;
     retryTimer_.stop();
     dropStream();
     setState(State::Stopped);
@@ -87,7 +90,40 @@ void ListenClient::dropStream() {
 void ListenClient::connectStream() {
     dropStream();
     setState(State::Connecting);
-    const CallMetadata metadata = extraMetadata_ ? extraMetadata_() : CallMetadata{};
+    const int attempt = ++attempt_;
+    if (tokens_ == nullptr) {
+        openStream({});
+        return;
+    }
+    startDetached(connectSigned(attempt), this, lcSync(), "Signing the Listen stream");
+}
+
+QCoro::Task<> ListenClient::connectSigned(int attempt) {
+    QPointer<ListenClient> self(this);
+    AccessTokenSource* tokens = tokens_;
+    QString token;
+    try {
+        token = co_await tokens->accessToken();
+    } catch (const std::exception& error) {
+        // No token, no stream: the same backoff as a stream that cannot be held.
+        if (self && self->attempt_ == attempt) {
+            QString status = QStringLiteral("UNAVAILABLE");
+            QString message = QStringLiteral("no sign-in: ") + QString::fromUtf8(error.what());
+            self->streamEnded(status, message);
+        }
+        co_return;
+    }
+    if (!self || self->attempt_ != attempt) {
+        co_return;  // stopped, or another connection began meanwhile
+    }
+    self->token_ = token;
+    CallMetadata metadata;
+    metadata.emplace_back(QByteArrayLiteral("authorization"),
+                          QByteArrayLiteral("Bearer ") + token.toUtf8());
+    self->openStream(metadata);
+}
+
+void ListenClient::openStream(const CallMetadata& metadata) {
     stream_ = std::make_unique<ListenStream>(config_, metadata);
     connect(stream_.get(), &ListenStream::received, this, &ListenClient::onReceived);
     connect(stream_.get(), &ListenStream::closed, this, &ListenClient::onClosed);
@@ -238,6 +274,13 @@ void ListenClient::onClosed(const QString& status, const QString& message) {
         return;
     }
     dropStream();
+    if (status == QLatin1String("UNAUTHENTICATED") && tokens_ != nullptr) {
+        tokens_->tokenRefused(token_);
+    }
+    streamEnded(status, message);
+}
+
+void ListenClient::streamEnded(const QString& status, const QString& message) {
     lastError_ = message.isEmpty() ? status : status + QStringLiteral(": ") + message;
     qCInfo(lcSync).noquote() << "Listen stream ended:" << lastError_;
     if (refusesRequest(status)) {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
+#include "cloud/access_token_source.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
@@ -32,11 +33,9 @@ class ListenClient : public QObject {
     };
     Q_ENUM(State)
 
-    // Called on the UI thread before each connection; its metadata goes with the call (the
-    // signed-in till's "authorization: Bearer ..." when there is one).
-    using MetadataProvider = std::function<CallMetadata()>;
-
-    explicit ListenClient(FirestoreConfig config, MetadataProvider extraMetadata = {},
+    // `tokens`, when given, signs every connection ("authorization: Bearer ..."); it must
+    // outlive this client. Without one the stream goes unsigned (the emulator, tools).
+    explicit ListenClient(FirestoreConfig config, AccessTokenSource* tokens = nullptr,
                           QObject* parent = nullptr);
     ~ListenClient() override;
 
@@ -51,6 +50,7 @@ class ListenClient : public QObject {
     void start();
     void stop();
 
+    const FirestoreConfig& config() const { return config_; }
     State state() const { return state_; }
     // Why the last stream ended ("UNAVAILABLE: failed to connect ..."); empty while it holds.
     const QString& lastError() const { return lastError_; }
@@ -91,7 +91,10 @@ class ListenClient : public QObject {
     };
 
     void connectStream();
+    QCoro::Task<> connectSigned(int attempt);
+    void openStream(const CallMetadata& metadata);
     void dropStream();
+    void streamEnded(const QString& status, const QString& message);
     void sendTarget(TargetState& state);
     void onReceived(const QList<ListenEvent>& events);
     void onClosed(const QString& status, const QString& message);
@@ -100,7 +103,9 @@ class ListenClient : public QObject {
     QList<int> concerned(const QList<int>& ids) const;
 
     FirestoreConfig config_;
-    MetadataProvider extraMetadata_;
+    AccessTokenSource* tokens_;
+    QString token_;    // the token the open stream was signed with
+    int attempt_ = 0;  // counts connections, so a late sign-in for an old one is ignored
     QHash<int, TargetState> targets_;
     std::unique_ptr<ListenStream> stream_;
     State state_ = State::Stopped;

@@ -457,6 +457,27 @@ void QueryResponse::forEachDocument(const std::function<void(FirestoreDocument&&
     parser.elements(visit);
 }
 
+QString QueryResponse::readTime() const {
+    // Every element carries the same read time; the last one follows the last document, so
+    // searching from the end never meets a document field of that name first (and such a
+    // field's value would be an object, not a string).
+    static const QByteArray key = QByteArrayLiteral("\"readTime\"");
+    qsizetype at = body.lastIndexOf(key);
+    if (at < 0) {
+        return {};
+    }
+    at += key.size();
+    while (at < body.size() && (body.at(at) == ' ' || body.at(at) == ':' || body.at(at) == '\n' ||
+                                body.at(at) == '\r' || body.at(at) == '\t')) {
+        ++at;
+    }
+    if (at >= body.size() || body.at(at) != '"') {
+        return {};
+    }
+    const qsizetype end = body.indexOf('"', at + 1);
+    return end < 0 ? QString() : QString::fromLatin1(body.mid(at + 1, end - at - 1));
+}
+
 std::vector<FirestoreDocument> QueryResponse::documents() const {
     std::vector<FirestoreDocument> documents;
     forEachDocument(

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "auth/link_binding.h"
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
@@ -16,6 +17,7 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "sync/local_account.h"
+#include "sync/live_updates.h"
 
 namespace {
 
@@ -55,6 +57,9 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     QString linkCollection = QStringLiteral("linked_devices");
     const FirestoreDocument linkDocument = co_await client.get(linkCollection, linkId);
     const LinkTarget link = linkFromDocument(linkDocument);
+    // The database lets the till at its store and user only through the grant of the link.
+    LinkBinding binding = LinkBinding::current();
+    co_await binding.grantFromLink(linkDocument);
     QString storeCollection = QStringLiteral("store");
     const FirestoreDocument storeDocument = co_await client.get(storeCollection, link.storeId);
     QString userCollection = QStringLiteral("users");
@@ -98,18 +103,40 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     // a reading rule ends the download here, with the lists untouched.
     loader_.message.set(QStringLiteral("Almost done!..."));
     loader_.update();
+    // What live updates start from: each document's version and the queries' read times;
+    // and the documents themselves, kept on this computer.
+    LiveAccount live;
+    live.linkId = linkId;
+    live.storeId = currentStore->storeId;
+    live.userId = currentUser->user;
+    live.owner = isStoreOwner(*currentUser, *currentStore);
+    live.storeVersion = storeDocument.updateTime;
+    live.userVersion = userDocument.updateTime;
+    live.productsReadTime = productAnswer.readTime();
+    live.ordersReadTime = orderAnswer.readTime();
     StoredAccount account;
     account.linkId = linkId;
     account.store = storeDocument;
     account.user = userDocument;
-    productAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { account.products.push_back(std::move(document)); });
-    orderAnswer.forEachDocument(
-        [&](FirestoreDocument&& document) { account.orders.push_back(std::move(document)); });
+    productAnswer.forEachDocument([&](FirestoreDocument&& document) {
+        live.productVersions.insert(document.id, document.updateTime);
+        account.products.push_back(std::move(document));
+    });
+    orderAnswer.forEachDocument([&](FirestoreDocument&& document) {
+        live.orderVersions.insert(document.id, document.updateTime);
+        live.orderIds.append(document.id);
+        account.orders.push_back(std::move(document));
+    });
 
     // Kept on this computer, so the next start opens the shell at once; both lists are
     // replaced before either is announced.
     Registry::get<LocalAccount>().keep(account);
+
+    // From now on what changes in the cloud reaches the holders as it happens. Start-up
+    // registers the live updates; a download run on its own (its tests) has none.
+    if (LiveUpdates* updates = Registry::current().find<LiveUpdates>()) {
+        updates->begin(live);
+    }
 
     // One tick only; the shell replaces this screen, and with it this helper.
     QTimer::singleShot(shellDelay_, this,

@@ -1,5 +1,6 @@
 #include <qcorofuture.h>
 
+#include "auth/link_binding.h"
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
@@ -9,6 +10,7 @@
 #include "preferences/local_preferences.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue_status.h"
+#include "sync/live_updates.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
@@ -33,6 +35,11 @@ QCoro::Task<> Methods::logout() {
     const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
+    // Our own deletion of the link is no news for the live updates; they end once it is done.
+    LiveUpdates* updates = Registry::current().find<LiveUpdates>();
+    if (updates != nullptr) {
+        updates->expectOwnUnlink(true);
+    }
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
         if (!links.empty())
@@ -40,8 +47,17 @@ QCoro::Task<> Methods::logout() {
     } catch (const std::exception& error) {
         // The till stays linked and on its screen; the cashier can try again.
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
+        if (updates != nullptr) {
+            updates->expectOwnUnlink(false);
+        }
         co_return;
     }
+    if (updates != nullptr) {
+        updates->end();
+    }
+    // The link is gone: so are the till's grant, its code's registration and its account.
+    LinkBinding binding = LinkBinding::current();
+    co_await binding.release(deviceId);
     const QString key = LocalPreferences::kDeviceId;
     co_await preferences.remove(key);
     Registry::get<LocalAccount>().forget();

@@ -54,6 +54,10 @@ QCoro::Task<> Methods::sendSMS(QString recipient) {
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Authorization", "Bearer " + settings.smsToken.toUtf8());
     request.setTransferTimeout(kGatewayTimeoutMs);
+    // The token and the client key are for the configured gateway alone: a redirect would
+    // carry them to whatever host it names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     if (!settings.smsCaFile.isEmpty()) {
         // An extra authority to trust (a private gateway, tests); verification stays on.
         const QList<QSslCertificate> authorities = QSslCertificate::fromPath(settings.smsCaFile);
@@ -82,6 +86,11 @@ QCoro::Task<> Methods::sendSMS(QString recipient) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 200) {
         qCInfo(lcSms).noquote() << QString::fromUtf8(reply->readAll());
+    } else if (status >= 300 && status < 400) {
+        qCWarning(lcSms).noquote()
+            << "SMS not sent: the gateway answered" << status
+            << reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()
+            << "and redirects are not followed";
     } else if (status != 0) {
         qCWarning(lcSms).noquote()
             << reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();

@@ -72,10 +72,13 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
 }
 
 // Ends a cycle the same way whatever happened before: disconnect, close the overlay.
-QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle overlay) {
+// True when the link ended well: a network printer has a receipt only once it closed the
+// connection in order after the last byte.
+QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle overlay) {
+    bool ended = false;
     if (link) {
         try {
-            co_await link->disconnect();
+            ended = co_await link->disconnect();
         } catch (const std::exception& error) {
             qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
         }
@@ -83,6 +86,7 @@ QCoro::Task<> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle ove
     if (navigator) {
         navigator->close(overlay);
     }
+    co_return ended;
 }
 
 // The receipt as it prints now; what it had to print differently goes to the console.
@@ -120,8 +124,8 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
     }
-    co_await endCycle(link, navigator, overlay);
-    co_return printed;
+    const bool ended = co_await endCycle(link, navigator, overlay);
+    co_return printed && ended;
 }
 
 }  // namespace
@@ -196,11 +200,25 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
         const bool dated = co_await link->write(parts.at(1));
         printed = heading && dated;
     }
+    const bool ended = co_await endCycle(link, navigator, overlay);
+    printed = printed && ended;
     if (!printed) {
         qCWarning(lcPrint) << "The test page did not print";
     }
-    co_await endCycle(link, navigator, overlay);
     co_return printed;
+}
+
+QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print) {
+    const bool printed = co_await std::move(print);
+    if (printed) {
+        co_return;
+    }
+    if (Navigator* navigator = currentNavigator()) {
+        navigator->notify({QStringLiteral("Receipt not printed"),
+                           QStringLiteral("Check that the printer is on and in reach, then "
+                                          "print again."),
+                           QColor::fromRgba(0xFFEF7736), Qt::white});
+    }
 }
 
 QList<QByteArray> PrinterBluetoothHelper::testPage(const QString& localDateTime) {

@@ -63,3 +63,8 @@ class PrinterBluetoothHelper : public QObject {
     UserController& user_;
     ProductsController& products_;
 };
+
+// Awaits `print` and, when it did not come out, tells the cashier on screen: "Receipt not
+// printed", as the checkout does, with what to try. For prints the cashier asked for (a
+// reprint, the test page).
+QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print);

@@ -40,6 +40,13 @@ inline constexpr std::array<ColumnLayout, kColumnCount> kColumns{{
     {"", 150, 100},
 }};
 
+// The money columns; their cells show every digit, never an ellipsis.
+inline constexpr bool isAmountColumn(int column) {
+    return column >= kTotalColumn && column <= kChangeColumn;
+}
+// The widest amount a money column makes room for at the table's font.
+inline constexpr const char* kWidestAmount = "K9999999.99";
+
 inline constexpr int kHeaderHeight = 56;
 inline constexpr int kRowHeight = 52;
 inline constexpr int kFixedColumnWidth = 60;

@@ -61,6 +61,9 @@ QString replaceFileDurably(const QString& path, const QByteArray& bytes,
             return QStringLiteral("cannot keep %1 as %2: %3")
                 .arg(path, backupPath, QString::fromStdString(error.message()));
         }
+        // The copy holds what the file held: readable by the user only, whatever mode the
+        // old file had.
+        QFile::setPermissions(backupPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     std::filesystem::rename(fsPath(fresh), fsPath(path), error);
     if (error) {

@@ -4,6 +4,7 @@
 #include <qcoroiodevice.h>
 
 #include "logging.h"
+#include "platform/tcp_finish.h"
 #include "printing/signal_latch.h"
 
 using namespace std::chrono_literals;
@@ -45,7 +46,11 @@ QCoro::Task<bool> TcpPrinterLink::connectTo(QString address) {
     SignalLatch settled;
     connect(socket.get(), &QTcpSocket::connected, &settled, &SignalLatch::open);
     connect(socket.get(), &QTcpSocket::errorOccurred, &settled, &SignalLatch::open);
-    socket->connectToHost(host_, port_, QIODevice::WriteOnly);
+    // Open for reading too: the printer's close (early or in order) is seen only so.
+    socket->connectToHost(host_, port_, QIODevice::ReadWrite);
+    connect(socket.get(), &QTcpSocket::readyRead, socket.get(), [raw = socket.get()] {
+        raw->readAll();  // status bytes a printer may send back are not needed
+    });
     co_await settled.wait(kConnectLimit);
     const bool connected = socket_ == socket && isConnected();
     if (!connected) {
@@ -88,10 +93,25 @@ QCoro::Task<bool> TcpPrinterLink::disconnect() {
         co_return false;
     }
     const std::shared_ptr<QTcpSocket> socket = std::move(socket_);
-    // Closing flushes what is still buffered before the connection ends.
-    socket->disconnectFromHost();
-    if (socket->state() != QAbstractSocket::UnconnectedState) {
-        co_await qCoro(socket.get()).waitForDisconnected(kCloseLimit);
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        if (!co_await qCoro(socket.get()).waitForBytesWritten(kWriteLimit)) {
+            break;
+        }
     }
-    co_return true;
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0) {
+        qCWarning(lcPrint).noquote() << "Not printed: the" << describe()
+                                     << "closed the connection before it had the whole receipt";
+        socket->abort();
+        co_return false;
+    }
+    const PeerClose end = co_await finishSending(*socket, kCloseLimit);
+    if (end == PeerClose::Reset) {
+        qCWarning(lcPrint).noquote() << "Not printed: the" << describe()
+                                     << "dropped the connection before it had the whole receipt";
+    } else if (end == PeerClose::TimedOut) {
+        qCWarning(lcPrint).noquote()
+            << "Not printed: the" << describe() << "did not finish taking the receipt within"
+            << std::chrono::duration_cast<std::chrono::seconds>(kCloseLimit).count() << "s";
+    }
+    co_return end == PeerClose::Orderly;
 }

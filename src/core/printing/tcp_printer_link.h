@@ -6,7 +6,10 @@
 
 #include "printing/printer_link.h"
 
-// A network ESC/POS printer: the same bytes over raw TCP (usually port 9100).
+// A network ESC/POS printer: the same bytes over raw TCP (usually port 9100). A receipt has
+// arrived only when every byte went out and the printer then closed the connection in order
+// (it does once it has taken everything); disconnect() tells which. A printer that drops
+// the connection early, or never reads, fails the print.
 class TcpPrinterLink final : public PrinterLink {
     Q_OBJECT
   public:

@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "history/history_texts.h"
-#include "reports/order_amounts.h"
 
 namespace reports {
 
@@ -50,10 +49,9 @@ QByteArray salesCsv(const QList<OrderPtr>& sales) {
             continue;
         }
         rows.append({csvText(sale->orderNo), csvText(sale->datetime),
-                     QString::number(history::itemsCount(*sale)),
-                     exactAmount(sale->subtotal).fixedText(2), exactAmount(sale->tax).fixedText(2),
-                     exactAmount(sale->total).fixedText(2), exactAmount(sale->cash).fixedText(2),
-                     exactAmount(sale->change).fixedText(2), csvText(sale->user)});
+                     QString::number(history::itemsCount(*sale)), sale->subtotal.fixedText(2),
+                     sale->tax.fixedText(2), sale->total.fixedText(2), sale->cash.fixedText(2),
+                     sale->change.fixedText(2), csvText(sale->user)});
     }
     return csvDocument(rows);
 }

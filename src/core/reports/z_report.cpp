@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "history/history_texts.h"
-#include "reports/order_amounts.h"
 
 namespace reports {
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
@@ -47,16 +46,16 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         const OrderModel& order = *sale.order;
         ++report.sales;
         report.units += history::itemsCount(order);
-        report.gross += exactAmount(order.total);
-        report.tax += exactAmount(order.tax);
-        report.cash += exactAmount(order.cash);
-        report.change += exactAmount(order.change);
+        report.gross += order.total;
+        report.tax += order.tax;
+        report.cash += order.cash;
+        report.change += order.change;
         if (!report.firstSale) {
             report.firstSale = sale.at;
         }
         report.lastSale = sale.at;
         if (waitingOrderNos.contains(order.orderNo)) {
-            report.notSent.append({order.orderNo, exactAmount(order.total)});
+            report.notSent.append({order.orderNo, order.total});
         }
 
         for (const OrderItem& item : order.products) {

@@ -12,7 +12,7 @@
 
 namespace sale {
 
-ScanOutcome handleScan(const QString& scanned) {
+ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
@@ -26,7 +26,10 @@ ScanOutcome handleScan(const QString& scanned) {
         MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");
         request.message = scanned;
-        navigator.show(request);
+        const DialogHandle shown = navigator.show(request);
+        if (notFound) {
+            *notFound = shown;
+        }
         return ScanOutcome::NotFound;
     }
 

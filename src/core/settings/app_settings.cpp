@@ -32,6 +32,7 @@ AppSettings AppSettings::load(const QString& folder) {
     if (ok && timeout > 0) {
         settings.firestoreTimeoutMs = timeout;
     }
+    settings.authEmulatorHost = pick(file, "auth/emulator_host", "FIREBASE_AUTH_EMULATOR_HOST");
     settings.smsHost = pick(file, "sms/host", "TALLIMO_SMS_HOST");
     settings.smsToken = pick(file, "sms/token", "TALLIMO_SMS_TOKEN");
     settings.smsClientKey = pick(file, "sms/client_key", "TALLIMO_SMS_CLIENT_KEY");

@@ -10,6 +10,7 @@ struct AppSettings {
     QString firestoreEmulatorHost;   // firestore/emulator_host FIRESTORE_EMULATOR_HOST
     QString firestoreApiKey;         // firestore/api_key      TALLIMO_FIRESTORE_API_KEY (secret)
     int firestoreTimeoutMs = 30000;  // firestore/timeout_ms  TALLIMO_FIRESTORE_TIMEOUT_MS
+    QString authEmulatorHost;        // auth/emulator_host     FIREBASE_AUTH_EMULATOR_HOST
     QString smsHost;                 // sms/host (host[:port]) TALLIMO_SMS_HOST
     QString smsToken;                // sms/token              TALLIMO_SMS_TOKEN (secret)
     QString smsClientKey;            // sms/client_key         TALLIMO_SMS_CLIENT_KEY (secret)

@@ -313,6 +313,39 @@ void LocalDatabase::removeOrder(const QString& orderId) {
     remove.run();
 }
 
+void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
+    if (changes.isEmpty()) {
+        return;
+    }
+    SqliteConnection::Transaction transaction(*connection_);
+    if (changes.store) {
+        SqliteStatement store = connection_->prepare("UPDATE account SET store = ?");
+        store.bind(1, documentText(*changes.store));
+        store.run();
+    }
+    if (changes.user) {
+        SqliteStatement user = connection_->prepare("UPDATE account SET user = ?");
+        user.bind(1, documentText(*changes.user));
+        user.run();
+    }
+    for (const FirestoreDocument& product : changes.products) {
+        putProduct(product);
+    }
+    for (const QString& id : changes.removedProducts) {
+        removeProduct(id);
+    }
+    for (const FirestoreDocument& order : changes.orders) {
+        putOrder(order);
+    }
+    for (const QString& id : changes.removedOrders) {
+        removeOrder(id);
+    }
+    for (const auto& [key, value] : changes.values) {
+        setValue(key, value);
+    }
+    transaction.commit();
+}
+
 void LocalDatabase::saveSale(QueuedSale& sale) {
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);

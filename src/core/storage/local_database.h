@@ -3,8 +3,10 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cloud/firestore_value.h"
@@ -65,6 +67,23 @@ class LocalDatabase {
     void removeProduct(const QString& productId);
     void putOrder(const FirestoreDocument& order);
     void removeOrder(const QString& orderId);
+
+    // What one round of live updates changed, written in one transaction: a whole target
+    // sent again costs one commit, not one per document.
+    struct LiveChanges {
+        std::optional<FirestoreDocument> store;
+        std::optional<FirestoreDocument> user;
+        std::vector<FirestoreDocument> products;  // each replaces its id or is added
+        QStringList removedProducts;
+        std::vector<FirestoreDocument> orders;
+        QStringList removedOrders;
+        std::vector<std::pair<QString, QString>> values;  // named values to set
+        bool isEmpty() const {
+            return !store && !user && products.empty() && removedProducts.isEmpty() &&
+                   orders.empty() && removedOrders.isEmpty() && values.empty();
+        }
+    };
+    void applyLiveChanges(const LiveChanges& changes);
 
     // ---- The sale queue ----
     // Records a sale: its queue entry and its order in the account's order list, in one

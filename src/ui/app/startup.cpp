@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "checkout/receipt_printer.h"
+#include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "controllers/products_controller.h"
@@ -28,6 +29,7 @@
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
+#include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -79,6 +81,18 @@ Startup::Startup(const QStringList& arguments, Platform platform) {
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     // The one cloud database client of the process.
     FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
+    // Its requests carry the till's anonymous account; it signs in with the first of them.
+    if (const SignInConfig signIn = SignInConfig::fromSettings(settings, folder);
+        signIn.enabled()) {
+        auto account = std::make_shared<AnonymousSignIn>(signIn, *clock);
+        registry.put(account);
+        cloud.setAccessTokens(account);
+    } else if (!firestore.usesEmulator()) {
+        qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
+                                "and a database with access rules will refuse it";
+    }
+    // What the phone and the other tills change reaches this till while it is linked.
+    registerLiveUpdates(registry, firestore, folder);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "components/fitting_label.h"
 #include "components/network_image_cache.h"
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
@@ -65,7 +66,7 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     name_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px;"));
     middle->addWidget(name_);
     auto* amountRow = new QHBoxLayout();
-    amount_ = new QLabel(content_);
+    amount_ = new FittingLabel(content_);  // a long amount shrinks, it is never cut
     amount_->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1;").arg(AppPalette::primary().name()));
     amountRow->addWidget(amount_, 1);

@@ -1,7 +1,9 @@
 #include "components/header.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
+#include "platform/navigator.h"
 #include "sale/barcode_scan.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
@@ -78,6 +81,9 @@ Header::Header(QWidget* parent) : QWidget(parent) {
     connect(&Registry::get<UserController>(), &Holder::updated, this, &Header::redraw);
     connect(&Registry::get<UserController>().user, &ObservableSignal::changed, this,
             &Header::redraw);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    connect(&Registry::get<Navigator>(), &Navigator::closed, this, &Header::onDialogClosed);
     redraw();
 }
 
@@ -101,9 +107,12 @@ void Header::redraw() {
         scanner_->setFixedSize(0, 0);
         scanner_->setFrame(false);
         static_cast<QHBoxLayout*>(block_->layout())->insertWidget(0, scanner_);
-        connect(scanner_, &QLineEdit::returnPressed, this, &Header::onScannerSubmitted);
+        scanner_->installEventFilter(this);
     } else if (!barcodeMode && scanner_) {
-        delete scanner_;
+        // Out of reach first: deleting it moves the focus, which the focus watch sees.
+        QLineEdit* gone = scanner_;
+        scanner_ = nullptr;
+        delete gone;
     }
 }
 
@@ -115,10 +124,89 @@ void Header::onBarcodeSwitch() {
     // Switching off deleted the field, and its focus with it.
 }
 
+Header::~Header() {
+    // The children go after this body, and their focus moves must not reach a half-gone header.
+    disconnect(focusWatch_);
+    QLineEdit* gone = scanner_;
+    scanner_ = nullptr;
+    delete gone;
+}
+
+bool Header::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != scanner_ || event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && !scanner_->text().isEmpty()) {
+        onScannerSubmitted();
+        return true;
+    }
+    // Enter or Escape with nothing scanned answers our "NOT FOUND!", which has no focus of its
+    // own while the scanner keeps it.
+    if ((enter || key == Qt::Key_Escape) && notFoundOnTop()) {
+        Registry::get<Navigator>().close(notFound_);
+        return true;
+    }
+    // An empty Enter goes on to the sale screen.
+    return false;
+}
+
 void Header::onScannerSubmitted() {
+    Navigator& navigator = Registry::get<Navigator>();
     const QPointer<QLineEdit> field = scanner_;
-    const sale::ScanOutcome outcome = sale::handleScan(field->text());
+    const QString scanned = field->text();
+    if (notFoundOnTop()) {
+        navigator.close(notFound_);
+    }
+    notFoundDepth_ = 0;
+    const sale::ScanOutcome outcome = sale::handleScan(scanned, &notFound_);
+    if (outcome == sale::ScanOutcome::NotFound) {
+        // The message does not take the scanner's keys: the next scan answers it.
+        notFoundDepth_ = navigator.openCount();
+        returnFocusToScanner();
+    }
     if (field && sale::clearsScannerField(outcome)) {
         field->clear();
+    }
+}
+
+bool Header::notFoundOnTop() const {
+    return notFoundDepth_ > 0 && Registry::get<Navigator>().openCount() == notFoundDepth_;
+}
+
+void Header::onDialogClosed() {
+    if (Registry::get<Navigator>().openCount() < notFoundDepth_) {
+        notFoundDepth_ = 0;
+    }
+    if (Registry::get<Navigator>().openCount() == 0) {
+        returnFocusToScanner();
+    }
+}
+
+void Header::returnFocusToScanner() {
+    if (scanner_ && isVisible() && !scanner_->hasFocus()) {
+        scanner_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Header::onFocusChanged(QWidget* now) {
+    if (!scanner_ || now == scanner_ || !isVisible() ||
+        Registry::get<Navigator>().openCount() > 0) {
+        return;
+    }
+    // A field that takes text (the search) keeps the keys the cashier clicked it for; so does
+    // anything outside this window.
+    if (now && (now->testAttribute(Qt::WA_InputMethodEnabled) || now->window() != window())) {
+        return;
+    }
+    returnFocusToScanner();
+}
+
+void Header::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Back on the sale screen with barcode mode still on: the scanner is ready at once.
+    if (Registry::get<Navigator>().openCount() == 0) {
+        returnFocusToScanner();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/navigator.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -13,10 +15,17 @@ class SidebarMenuItem;
 
 // The top of the sale screen: the cashier's name, the product search field, the barcode
 // switch with its invisible scanner field, and the on-screen keyboard switch.
+//
+// While barcode mode is on no scan is lost: the scanner field takes the focus back whenever
+// it goes to something that takes no text (a tile, a button, nothing) or a dialog of ours
+// closes; only a text field the cashier clicks into (the search) keeps the keys. A scan made
+// while the "NOT FOUND!" of the previous scan is open closes it and is handled. Enter with
+// nothing scanned is left to the sale screen, where it opens the payment.
 class Header : public QWidget {
     Q_OBJECT
   public:
     explicit Header(QWidget* parent = nullptr);
+    ~Header() override;
 
     Oveltext* searchField() const { return search_; }
     // Present only while barcode mode is on.
@@ -24,10 +33,18 @@ class Header : public QWidget {
     SidebarMenuItem* barcodeSwitch() const { return barcodeSwitch_; }
     SidebarMenuItem* keyboardSwitch() const { return keyboardSwitch_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void redraw();
     void onBarcodeSwitch();
     void onScannerSubmitted();
+    void onFocusChanged(QWidget* now);
+    void onDialogClosed();
+    void returnFocusToScanner();
+    bool notFoundOnTop() const;
 
     QLabel* cashierName_;
     QWidget* block_;
@@ -36,4 +53,9 @@ class Header : public QWidget {
     QFrame* barcodeBox_;
     SidebarMenuItem* barcodeSwitch_;
     SidebarMenuItem* keyboardSwitch_;
+    // The navigator's open count right after the last scan's "NOT FOUND!" opened; 0 once it
+    // is gone.
+    DialogHandle notFound_;  // the last "NOT FOUND!" this header opened
+    int notFoundDepth_ = 0;
+    QMetaObject::Connection focusWatch_;
 };

@@ -85,9 +85,16 @@ QWidget* NumericKeypad::digitKey(int digit) const {
 }
 
 void NumericKeypad::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         Q_EMIT confirmPressed();
-        return;
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        Q_EMIT digitPressed(key - Qt::Key_0);
+    } else if (key == Qt::Key_Period) {
+        Q_EMIT pointPressed();
+    } else if (key == Qt::Key_Backspace) {
+        Q_EMIT backspacePressed();
+    } else {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }

@@ -5,8 +5,8 @@
 class Ovelbtn;
 
 // The payment dialog's keypad: 1 2 3 / 4 5 6 / 7 8 9 / OK 0 backspace. It takes the
-// keyboard focus and answers Enter as the OK button; once the cashier clicks into another
-// field, Enter there is that field's own.
+// keyboard focus and answers the keyboard like its keys: digits, the decimal point (which
+// it has no key for), Backspace, and Enter as the OK button.
 class NumericKeypad : public QWidget {
     Q_OBJECT
   public:
@@ -19,6 +19,8 @@ class NumericKeypad : public QWidget {
   Q_SIGNALS:
     void digitPressed(int digit);
     void backspacePressed();
+    // The decimal point was typed on the keyboard.
+    void pointPressed();
     // The OK button was tapped or Enter was pressed while the keypad had the focus.
     void confirmPressed();
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "components/cart_item.h"
+#include "components/fitting_label.h"
 #include "components/ovelbtn.h"
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
@@ -44,7 +45,7 @@ QPixmap tintedEmptyCart() {
 QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bool large) {
     auto* row = new QHBoxLayout();
     auto* left = new QLabel(caption, parent);
-    auto* right = new QLabel(parent);
+    auto* right = new FittingLabel(parent);  // a long amount shrinks, it is never cut
     right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (large) {
         left->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));

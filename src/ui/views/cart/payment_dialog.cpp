@@ -1,15 +1,18 @@
 #include "views/cart/payment_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "checkout/payment_session.h"
+#include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
+#include "controllers/text_editing_controller.h"
 #include "helpers/amount_text.h"
 #include "styles/colors.h"
 
@@ -21,7 +24,7 @@ QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) 
     QFont captionFont = captionLabel->font();
     captionFont.setPointSize(14);
     captionLabel->setFont(captionFont);
-    auto* amount = new QLabel(parent);
+    auto* amount = new FittingLabel(parent);  // a long amount shrinks, it is never cut
     QFont amountFont = amount->font();
     amountFont.setPointSize(20);
     amountFont.setBold(true);
@@ -83,6 +86,7 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(keypad_, &NumericKeypad::digitPressed, session_.get(), &PaymentSession::pressDigit);
     connect(keypad_, &NumericKeypad::backspacePressed, session_.get(),
             &PaymentSession::pressBackspace);
+    connect(keypad_, &NumericKeypad::pointPressed, this, &PaymentDialog::appendPoint);
     connect(keypad_, &NumericKeypad::confirmPressed, session_.get(), &PaymentSession::confirm);
     connect(&session_->change, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
@@ -97,6 +101,24 @@ void PaymentDialog::redraw() {
     keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()
                                                                    : AppPalette::inactive());
     working_->setVisible(session_->working.value());
+}
+
+void PaymentDialog::appendPoint() {
+    TextEditingController& cash = *session_->cashController();
+    if (!cash.text().contains(QLatin1Char('.'))) {
+        cash.setText(cash.text() + QLatin1Char('.'));
+    }
+}
+
+void PaymentDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter left over by the cash field (the keypad answers its own): confirm as OK does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        session_->confirm();
+        event->accept();
+        return;
+    }
+    // Escape and the rest go on to the dialog's frame, which closes on Escape.
+    QWidget::keyPressEvent(event);
 }
 
 void PaymentDialog::showEvent(QShowEvent* event) {

@@ -12,6 +12,9 @@ class WidgetNavigator;
 // "Make Payment": the cash field, the amount due and the change, and the keypad whose OK
 // (or Enter) starts the checkout. It draws a PaymentSession and redraws when the session's
 // values change; while the checkout runs it shows that it is working and confirms nothing.
+// The whole payment works from the keyboard: digits, the decimal point and Backspace edit
+// the cash whether the keypad or the cash field has the focus, Enter confirms whenever OK is
+// lit, and Escape closes the dialog.
 class PaymentDialog : public QWidget {
     Q_OBJECT
   public:
@@ -30,10 +33,12 @@ class PaymentDialog : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
     void redraw();
+    void appendPoint();
 
     std::shared_ptr<PaymentSession> session_;
     bool drawsCard_;

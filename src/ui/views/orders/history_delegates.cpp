@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "components/fitting_label.h"
+#include "history/history_columns.h"
 #include "platform/asset_paths.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -22,6 +24,10 @@ QPixmap picture(const QString& asset, const QString& icon, int size) {
 }
 }  // namespace
 
+int HistoryCellDelegate::widthFor(const QFontMetrics& metrics, const QString& text) {
+    return metrics.horizontalAdvance(text) + 2 * kCellPadding + 1;
+}
+
 void HistoryCellDelegate::paintRowLine(QPainter* painter, const QStyleOptionViewItem& option) {
     painter->save();
     painter->setPen(kRowLine);
@@ -37,9 +43,16 @@ void HistoryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         }
     }
     const QRect textRect = option.rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
-    const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                       Qt::ElideRight, textRect.width());
+    const QString shown = index.data(Qt::DisplayRole).toString();
     painter->save();
+    QString text;
+    if (history::isAmountColumn(index.column())) {
+        // An amount wider than its column is drawn smaller, never cut.
+        painter->setFont(fontToFit(option.font, shown, textRect.width()));
+        text = shown;
+    } else {
+        text = option.fontMetrics.elidedText(shown, Qt::ElideRight, textRect.width());
+    }
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();

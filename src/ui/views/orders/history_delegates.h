@@ -3,13 +3,16 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-// A history cell: its text cut with an ellipsis, and a thin line under the row.
+// A history cell: its text cut with an ellipsis (an amount is drawn smaller instead, never
+// cut), and a thin line under the row.
 class HistoryCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The cell width that shows `text` whole, padding included.
+    static int widthFor(const QFontMetrics& metrics, const QString& text);
 
   protected:
     static void paintRowLine(QPainter* painter, const QStyleOptionViewItem& option);

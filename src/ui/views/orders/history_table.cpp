@@ -42,7 +42,12 @@ HistoryTable::HistoryTable(HistoryTableModel* model, QWidget* parent)
         fixed_->setColumnHidden(column, true);
         const auto& widths = history::kColumns.at(static_cast<size_t>(column));
         // Header and cells share one width per column so that they line up.
-        scrolling_->setColumnWidth(column, std::max(widths.headerWidth, widths.cellWidth));
+        int width = std::max(widths.headerWidth, widths.cellWidth);
+        if (history::isAmountColumn(column)) {
+            width = std::max(width, HistoryCellDelegate::widthFor(scrolling_->fontMetrics(),
+                                                                  history::kWidestAmount));
+        }
+        scrolling_->setColumnWidth(column, width);
     }
     scrolling_->setColumnHidden(history::kSerialColumn, true);
     fixed_->setColumnWidth(history::kSerialColumn, history::kFixedColumnWidth);

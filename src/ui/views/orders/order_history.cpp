@@ -27,11 +27,13 @@
 #include "platform/durable_file.h"
 #include "platform/file_chooser.h"
 #include "platform/navigator.h"
+#include "platform/start_detached.h"
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
+#include "ui_logging.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
@@ -276,8 +278,8 @@ void OrderHistory::openReprint(int row) {
 
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
-    // the console. The print carries on if the page goes away meanwhile.
-    printer_->printReceipt(sale);
+    // screen. The print carries on if the page goes away meanwhile.
+    startDetached(tellIfNotPrinted(printer_->printReceipt(sale)), this, lcUi(), "reprint");
 }
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {

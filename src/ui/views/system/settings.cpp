@@ -21,19 +21,21 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
 #include "printing/preview/preview_choice.h"
 #include "stock/low_stock.h"
 #include "styles/colors.h"
+#include "ui_logging.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
 namespace {
-// Runs the test page and waits for it; the printer link reports the outcome itself. The
+// Runs the test page and waits for it; a page that does not come out is said on screen. The
 // helper finishes its cycle even when the page is closed meanwhile.
 QCoro::Task<> testPrintAndWait(QPointer<PrinterBluetoothHelper> printer) {
     if (printer) {
-        co_await printer->testPrint();
+        co_await tellIfNotPrinted(printer->testPrint());
     }
 }
 
@@ -270,7 +272,7 @@ void SettingsPage::setAlwaysPrint(bool on) {
 }
 
 void SettingsPage::runTestPrint() {
-    testPrintAndWait(printer_);
+    startDetached(testPrintAndWait(printer_), this, lcUi(), "test print");
 }
 
 void SettingsPage::openReceiptPreview() {

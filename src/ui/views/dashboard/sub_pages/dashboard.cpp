@@ -1,5 +1,6 @@
 #include "views/dashboard/sub_pages/dashboard.h"
 
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "components/sale_footer.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "sale/sale_catalog.h"
@@ -61,8 +63,9 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({width() - kCartStartWidth, kCartStartWidth});
 
-    // The three triggers of the filter: creation (below), search text, chip taps (in the
-    // strip's actions). A new product list alone does not filter again.
+    // The triggers of the filter: creation (below), search text, chip taps (in the strip's
+    // actions) and a new product list (a download, or a live change from the phone or another
+    // till). Stock lowered in place by a sale does not filter again.
     connect(ui.searchController.value().get(), &TextEditingController::changed, this,
             [this, last = ui.searchController.value()->text()]() mutable {
                 // The controller also announces cursor moves; only text changes filter.
@@ -73,6 +76,8 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
                     filterProducts();
                 }
             });
+    connect(&Registry::get<ProductsController>().products, &ObservableSignal::changed, this,
+            &Dashboard::filterProducts);
     connect(&ui.filteredProducts, &ObservableSignal::changed, this, &Dashboard::redrawCompletely);
     connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
     connect(&cart, &Holder::updated, this, [this] {
@@ -108,6 +113,15 @@ void Dashboard::redrawInner() {
         tiles_->reload();
     }
     keyboard_->setVisible(ui.isKeyboardVisible.value());
+}
+
+void Dashboard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cart_->tapPay();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Dashboard::showEvent(QShowEvent* event) {

@@ -37,6 +37,10 @@ class Dashboard : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Enter that nothing on the screen took (an empty scanner field, the search field, a
+    // button) is the pay button's: it opens the payment when the cart has lines and no dialog
+    // is open.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // After every filter: the category list, then the inner part.

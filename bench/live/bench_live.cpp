@@ -1,0 +1,285 @@
+// Live updates against the Firestore emulator (needs FIRESTORE_EMULATOR_HOST):
+//  1. a REST write of a product's price until the new price is in the till's products
+//     holder, over `writes` writes (median, 99th percentile), beside one REST round trip (a
+//     read of one document) measured in the same run;
+//  2. the documents a restart reads with nothing changed and with 1 % of the products
+//     changed: counted from the answers of the stream, and those that changed something;
+//  3. the same write on the large store (the emulator answers every change of a query with
+//     the whole query, so this grows with the catalogue there; the service sends one document).
+//
+//   bench_live [writes=100] [products=20000]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "cloud/document_mapping.h"
+#include "cloud/firestore_client.h"
+#include "cloud/listen_client.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "storage/local_database.h"
+#include "sync/live_updates.h"
+
+namespace {
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+template <typename T>
+T await(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; false on timeout.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+FirestoreFields productFields(int i, const QString& price) {
+    const auto str = [](const QString& text) { return FirestoreValue::string(text); };
+    return {{"store_id", str("s1")},
+            {"name", str(QStringLiteral("Product %1").arg(i))},
+            {"description", str("")},
+            {"category", str("Food")},
+            {"images", FirestoreValue::array({})},
+            {"stock_quantity", str("9")},
+            {"price", str(price)},
+            {"quantity", str("5")},
+            {"tax", str("0")},
+            {"cost", str("1")}};
+}
+
+FirestoreFields userFields() {
+    return {{"email", FirestoreValue::string("email")},
+            {"displayName", FirestoreValue::string("Bench")},
+            {"photo", FirestoreValue::string("")},
+            {"datetime", FirestoreValue::string("")},
+            {"isAdmin", FirestoreValue::boolean(false)}};
+}
+
+FirestoreFields storeFields() {
+    FirestoreFields fields;
+    for (const char* field :
+         {"name", "description", "address", "district", "province", "area", "logo", "printer_mac",
+          "datetime", "street", "cover", "phone", "location", "email"}) {
+        fields.insert(field, FirestoreValue::string(field));
+    }
+    fields.insert("hasDelivery", FirestoreValue::boolean(false));
+    fields.insert("isOnline", FirestoreValue::boolean(true));
+    return fields;
+}
+
+void seedProducts(FirestoreClient& client, int count, const QString& price) {
+    std::vector<FirestoreWrite> writes;
+    for (int i = 1; i <= count; ++i) {
+        writes.push_back(FirestoreWrite::set(
+            {QStringLiteral("product"), QStringLiteral("p%1").arg(i)}, productFields(i, price)));
+        if (writes.size() == 500 || i == count) {
+            await(client.commit(std::exchange(writes, {})));
+        }
+    }
+}
+
+struct Till {
+    Till(const FirestoreConfig& config, const QString& path)
+        : database(path), client(config), live(client, database, store, user, products, orders) {}
+
+    LocalDatabase database;
+    StoreController store;
+    UserController user;
+    ProductsController products;
+    OrdersController orders;
+    ListenClient client;
+    LiveUpdates live;
+};
+
+// Downloads the account into the till as the linking does, and starts live updates.
+void downloadAndListen(FirestoreClient& rest, Till& till) {
+    const FirestoreDocument store = await(rest.get("store", "s1"));
+    const FirestoreDocument user = await(rest.get("users", "u1"));
+    QList<FieldFilter> filters{{QStringLiteral("store_id"), FirestoreValue::string("s1")}};
+    const QueryResponse products = await(rest.queryResponse("product", filters));
+    const StoredAccount stored{"L1", store, user, products.documents(), {}};
+    till.database.saveAccount(stored);
+    QList<ProductPtr> list;
+    for (const FirestoreDocument& document : stored.products) {
+        list.append(productFromDocument(document));
+    }
+    till.products.products.set(list);
+    LiveAccount account = LiveAccount::fromStored(stored);
+    account.productsReadTime = products.readTime();
+    till.live.begin(account);
+}
+
+// A restart from the local database: the counts of one resumed run until every target is
+// current again.
+void restart(const FirestoreConfig& config, const QString& path, const char* what) {
+    Till till(config, path);
+    const StoredAccount stored = *till.database.account();
+    QList<ProductPtr> list;
+    for (const FirestoreDocument& document : stored.products) {
+        list.append(productFromDocument(document));
+    }
+    till.products.products.set(list);
+    int current = 0;
+    QObject::connect(&till.client, &ListenClient::targetCurrent, [&current] { ++current; });
+    QElapsedTimer timer;
+    timer.start();
+    till.live.begin(LiveAccount::fromStored(stored));
+    waitUntil([&] { return current >= 5; });
+    QCoreApplication::processEvents();
+    std::printf("restart, %s: %lld documents in the answers, %lld changed something, %.0f ms\n",
+                what, till.client.documentsReceived(), till.live.documentsApplied(),
+                double(timer.elapsed()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tallimo.sync.info=false"));
+    const int writes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100;
+    const int productCount =
+        argc > 2 ? std::max(100, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
+    const QString host = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
+    if (host.isEmpty()) {
+        std::fprintf(stderr,
+                     "FIRESTORE_EMULATOR_HOST is not set (scripts/bench live starts one)\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    FirestoreConfig config;
+    config.emulatorHost = host;
+
+    // ---- 1. latency of one change, on a small store (the emulator sends a whole query
+    // again on every change, so its time grows with the catalogue; the service does not) ----
+    config.projectId =
+        QStringLiteral("bench-live-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    {
+        FirestoreClient rest(config);
+        await(rest.create("store", "s1", storeFields()));
+        await(rest.create("users", "u1", userFields()));
+        await(rest.create("linked_devices", "L1", {{"linked_id", FirestoreValue::string("d")}}));
+        const int small = 100;
+        seedProducts(rest, small, "10");
+        Till till(config, folder.filePath("latency.db"));
+        downloadAndListen(rest, till);
+        waitUntil([&] { return till.client.state() == ListenClient::State::Live; });
+        waitUntil([&] { return till.database.value("listen/target/4").has_value(); });
+
+        std::vector<double> roundTrips;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            await(rest.get("product", "p1"));
+            roundTrips.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::vector<double> latencies;
+        for (int i = 0; i < writes; ++i) {
+            const QString id = QStringLiteral("p%1").arg(1 + i % small);
+            const QString price = QStringLiteral("%1.5").arg(100 + i);
+            ProductPtr product;
+            for (const ProductPtr& p : till.products.products.value()) {
+                if (p->productId == id) {
+                    product = p;
+                }
+            }
+            QElapsedTimer timer;
+            timer.start();
+            await(rest.update("product", id, {{"price", FirestoreValue::string(price)}}));
+            if (!waitUntil([&] { return product->price == price; }, 30000)) {
+                std::fprintf(stderr, "write %d never arrived\n", i);
+                return 1;
+            }
+            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const double roundTrip = percentile(roundTrips, 0.5);
+        const double median = percentile(latencies, 0.5);
+        std::printf(
+            "write -> holders, %d writes, %d products: median %.1f ms, p99 %.1f ms; "
+            "one REST round trip %.2f ms (median ratio %.1f x)\n",
+            writes, small, median, percentile(latencies, 0.99), roundTrip, median / roundTrip);
+        till.live.end();
+    }
+
+    // ---- 2. documents read by a restart ----
+    config.projectId =
+        QStringLiteral("bench-live-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    FirestoreClient rest(config);
+    await(rest.create("store", "s1", storeFields()));
+    await(rest.create("users", "u1", userFields()));
+    await(rest.create("linked_devices", "L1", {{"linked_id", FirestoreValue::string("d")}}));
+    seedProducts(rest, productCount, "10");
+    const QString path = folder.filePath("restart.db");
+    {
+        Till till(config, path);
+        downloadAndListen(rest, till);
+        waitUntil([&] { return till.database.value("listen/target/4").has_value(); });
+        till.live.end();
+    }
+    restart(config, path, "nothing changed");
+    const int changed = productCount / 100;
+    std::vector<FirestoreWrite> updates;
+    for (int i = 1; i <= changed; ++i) {
+        updates.push_back(
+            FirestoreWrite::update({QStringLiteral("product"), QStringLiteral("p%1").arg(i)},
+                                   {{"price", FirestoreValue::string("11")}}));
+    }
+    await(rest.commit(updates));
+    restart(config, path,
+            qPrintable(QStringLiteral("%1 of %2 products changed").arg(changed).arg(productCount)));
+
+    // ---- 3. one change on the large store: the emulator sends the whole query again ----
+    {
+        Till till(config, path);
+        const StoredAccount stored = *till.database.account();
+        QList<ProductPtr> list;
+        for (const FirestoreDocument& document : stored.products) {
+            list.append(productFromDocument(document));
+        }
+        till.products.products.set(list);
+        int current = 0;
+        QObject::connect(&till.client, &ListenClient::targetCurrent, [&current] { ++current; });
+        till.live.begin(LiveAccount::fromStored(stored));
+        waitUntil([&] { return current >= 5; });
+        const ProductPtr product = list.last();
+        std::vector<double> latencies;
+        for (int i = 0; i < 10; ++i) {
+            const QString price = QStringLiteral("%1.25").arg(200 + i);
+            QElapsedTimer timer;
+            timer.start();
+            await(rest.update("product", product->productId,
+                              {{"price", FirestoreValue::string(price)}}));
+            if (!waitUntil([&] { return product->price == price; }, 60000)) {
+                std::fprintf(stderr, "a write to the large store never arrived\n");
+                return 1;
+            }
+            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("write -> holders, 10 writes, %d products: median %.0f ms, worst %.0f ms\n",
+                    productCount, percentile(latencies, 0.5), percentile(latencies, 1.0));
+        till.live.end();
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QString>
+
+class AnonymousSignIn;
+class FirestoreClient;
+struct FirestoreDocument;
+
+// Binds the till's access to its link, for the database's rules (firestore.rules) to check:
+// before the till shows its code it registers the code to its account
+// (`till_registrations`/{code}), so that only this till can find the link the phone writes
+// for it; once it has found the link it writes its account's grant from it
+// (`till_grants`/{account}: the link's id, code, store and user), which every later request
+// is checked against. Without sign-in there is no account and both steps do nothing.
+class LinkBinding {
+  public:
+    static inline const QString kRegistrations = QStringLiteral("till_registrations");
+    static inline const QString kGrants = QStringLiteral("till_grants");
+
+    // `account` is null when the till runs without sign-in.
+    LinkBinding(FirestoreClient& cloud, AnonymousSignIn* account);
+
+    // The registered database client and sign-in (none when the till runs without sign-in).
+    static LinkBinding current();
+
+    bool signsIn() const { return account_ != nullptr; }
+
+    // Registers `code` to the till's account, once: true when it is the till's now (also when
+    // it already was), false when another account holds it (the till must show another
+    // code). Throws CloudError when the database or the sign-in cannot be reached.
+    QCoro::Task<bool> registerCode(QString code);
+
+    // Writes the account's grant from the link document the till found for its code.
+    QCoro::Task<> grantFromLink(FirestoreDocument link);
+
+    // At logout, after the link is deleted: removes the grant and the registration of `code`
+    // (a failure is only logged: they give nothing without the link) and forgets the
+    // account's tokens on this computer.
+    QCoro::Task<> release(QString code);
+
+  private:
+    FirestoreClient& cloud_;
+    AnonymousSignIn* account_;
+};

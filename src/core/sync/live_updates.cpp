@@ -1,0 +1,483 @@
+#include "sync/live_updates.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "cloud/document_mapping.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "logging.h"
+#include "storage/sqlite_connection.h"
+
+namespace {
+
+const QString kProducts = QStringLiteral("product");
+const QString kOrders = QStringLiteral("order");
+
+QString lastSegment(const QString& name) {
+    return name.section(QLatin1Char('/'), -1);
+}
+
+// The records of one holder list changed in one round: records keep their objects, so that
+// whoever refers to one (a cart line) sees the change.
+template <typename Ptr>
+QList<Ptr> mergedList(const QList<Ptr>& current, const QList<QString>& ids,
+                      QHash<QString, Ptr>& updates, const QSet<QString>& removed,
+                      const std::function<QString(const Ptr&)>& idOf) {
+    QList<Ptr> next;
+    next.reserve(current.size() + updates.size());
+    for (const Ptr& record : current) {
+        const QString id = idOf(record);
+        if (removed.contains(id)) {
+            continue;
+        }
+        if (auto it = updates.find(id); it != updates.end()) {
+            *record = **it;
+            updates.erase(it);
+        }
+        next.append(record);
+    }
+    for (const QString& id : ids) {
+        if (auto it = updates.find(id); it != updates.end()) {
+            next.append(*it);
+            updates.erase(it);
+        }
+    }
+    return next;
+}
+
+}  // namespace
+
+LiveAccount LiveAccount::fromStored(const StoredAccount& stored) {
+    LiveAccount account;
+    account.linkId = stored.linkId;
+    account.storeId = stored.store.id;
+    account.userId = stored.user.id;
+    account.owner = isStoreOwner(*userFromDocument(stored.user), *storeFromDocument(stored.store));
+    account.storeVersion = stored.store.updateTime;
+    account.userVersion = stored.user.updateTime;
+    for (const FirestoreDocument& product : stored.products) {
+        account.productVersions.insert(product.id, product.updateTime);
+    }
+    for (const FirestoreDocument& order : stored.orders) {
+        account.orderVersions.insert(order.id, order.updateTime);
+        account.orderIds.append(order.id);
+    }
+    return account;
+}
+
+// Changes of one round, waiting for the flush.
+struct LiveUpdates::Round {
+    QHash<QString, ProductPtr> products;
+    QList<QString> productOrder;  // new ids in arrival order
+    QSet<QString> removedProducts;
+    QHash<QString, OrderPtr> orders;
+    QList<QString> orderOrder;
+    QSet<QString> removedOrders;
+    std::optional<FirestoreDocument> store;
+    std::optional<FirestoreDocument> user;
+};
+
+LiveUpdates::LiveUpdates(ListenClient& client, LocalDatabase& database, StoreController& store,
+                         UserController& user, ProductsController& products,
+                         OrdersController& orders, QObject* parent)
+    : QObject(parent),
+      client_(client),
+      database_(database),
+      store_(store),
+      user_(user),
+      products_(products),
+      orders_(orders),
+      round_(std::make_unique<Round>()) {
+    connect(&client_, &ListenClient::documentChanged, this, &LiveUpdates::onDocumentChanged);
+    connect(&client_, &ListenClient::documentRemoved, this, &LiveUpdates::onDocumentRemoved);
+    connect(&client_, &ListenClient::targetCurrent, this, &LiveUpdates::onTargetCurrent);
+    connect(&client_, &ListenClient::resumePointChanged, this, &LiveUpdates::onResumePoint);
+    connect(&client_, &ListenClient::existenceFilter, this, &LiveUpdates::onExistenceFilter);
+}
+
+LiveUpdates::~LiveUpdates() = default;
+
+QString LiveUpdates::resumeKey(int targetId) {
+    return QStringLiteral("listen/target/%1").arg(targetId);
+}
+
+QString LiveUpdates::documentName(const QString& collection, const QString& id) const {
+    return client_.config().documentsName() + QLatin1Char('/') + collection + QLatin1Char('/') + id;
+}
+
+ListenTarget LiveUpdates::targetFor(int targetId) const {
+    switch (targetId) {
+        case kLinkTarget:
+            return ListenTarget::forDocuments(
+                targetId, {documentName(QStringLiteral("linked_devices"), account_.linkId)});
+        case kStoreTarget:
+            return ListenTarget::forDocuments(
+                targetId, {documentName(QStringLiteral("store"), account_.storeId)});
+        case kUserTarget:
+            return ListenTarget::forDocuments(
+                targetId, {documentName(QStringLiteral("users"), account_.userId)});
+        case kProductsTarget: {
+            QList<FieldFilter> filters{
+                {QStringLiteral("store_id"), FirestoreValue::string(account_.storeId)}};
+            return ListenTarget::forQuery(targetId, kProducts, filters);
+        }
+        case kOrdersTarget: {
+            // The same queries as the account download: the owner's whole store, a
+            // cashier's own sales.
+            QList<FieldFilter> filters{
+                {QStringLiteral("storeId"), FirestoreValue::string(account_.storeId)}};
+            if (!account_.owner) {
+                filters.append({QStringLiteral("user"), FirestoreValue::string(account_.userId)});
+            }
+            return ListenTarget::forQuery(targetId, kOrders, filters);
+        }
+        default:
+            break;
+    }
+    return {};
+}
+
+QString LiveUpdates::signatureOf(const ListenTarget& target) const {
+    QJsonObject signature;
+    signature.insert(QStringLiteral("documents"), QJsonArray::fromStringList(target.documents));
+    signature.insert(QStringLiteral("collection"), target.collection);
+    QJsonArray filters;
+    for (const FieldFilter& filter : target.filters) {
+        filters.append(QJsonArray{filter.field, filter.value.toJson()});
+    }
+    signature.insert(QStringLiteral("filters"), filters);
+    return QString::fromUtf8(QJsonDocument(signature).toJson(QJsonDocument::Compact));
+}
+
+void LiveUpdates::begin(const LiveAccount& account) {
+    end();
+    account_ = account;
+    orderIds_.clear();
+    const QList<OrderPtr>& held = orders_.orders.value();
+    if (held.size() == account.orderIds.size()) {
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            orderIds_.insert(held.at(i).get(), account.orderIds.at(i));
+        }
+    } else {
+        qCWarning(lcSync) << "Live updates: the listed orders do not match their ids;"
+                          << "changes to them are added as new";
+    }
+    linkGone_ = false;
+    ownUnlink_ = false;
+    running_ = true;
+    for (const int id : {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget}) {
+        ListenTarget target = targetFor(id);
+        const QString readTime = id == kProductsTarget ? account.productsReadTime
+                                 : id == kOrdersTarget ? account.ordersReadTime
+                                                       : QString();
+        if (!readTime.isEmpty()) {
+            target.readTime = readTime;
+        } else if (const std::optional<QString> stored = database_.value(resumeKey(id))) {
+            // A point kept for another query (another store, another user) is no use.
+            const QJsonObject point = QJsonDocument::fromJson(stored->toUtf8()).object();
+            if (point.value(QStringLiteral("target")).toString() == signatureOf(target)) {
+                target.resumeToken = QByteArray::fromBase64(
+                    point.value(QStringLiteral("token")).toString().toLatin1());
+                target.readTime = point.value(QStringLiteral("readTime")).toString();
+            }
+        }
+        client_.listen(target);
+    }
+    client_.start();
+}
+
+void LiveUpdates::end() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    for (const int id : {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget}) {
+        client_.stopListening(id);
+    }
+    client_.stop();
+    flush();
+}
+
+void LiveUpdates::onDocumentChanged(const FirestoreDocument& document, const QList<int>& targetIds,
+                                    const QList<int>& removedTargetIds) {
+    if (!running_) {
+        return;
+    }
+    for (const int id : targetIds) {
+        switch (id) {
+            case kStoreTarget:
+                if (std::exchange(account_.storeVersion, document.updateTime) !=
+                    document.updateTime) {
+                    round_->store = document;
+                    ++documentsApplied_;
+                }
+                break;
+            case kUserTarget:
+                if (std::exchange(account_.userVersion, document.updateTime) !=
+                    document.updateTime) {
+                    round_->user = document;
+                    ++documentsApplied_;
+                }
+                break;
+            case kProductsTarget:
+                putProduct(document);
+                break;
+            case kOrdersTarget:
+                putOrder(document);
+                break;
+            default:
+                break;
+        }
+    }
+    // A document that left a query (another store's now) is gone from this till's view.
+    if (removedTargetIds.contains(kProductsTarget)) {
+        removeProduct(document.id);
+    }
+    if (removedTargetIds.contains(kOrdersTarget)) {
+        removeOrder(document.id);
+    }
+    scheduleFlush();
+}
+
+void LiveUpdates::onDocumentRemoved(const QString& name, const QList<int>& targetIds) {
+    if (!running_) {
+        return;
+    }
+    const QString id = lastSegment(name);
+    if (targetIds.contains(kLinkTarget) ||
+        name == documentName(QStringLiteral("linked_devices"), account_.linkId)) {
+        linkGone_ = true;
+    }
+    if (targetIds.contains(kProductsTarget)) {
+        removeProduct(id);
+    }
+    if (targetIds.contains(kOrdersTarget)) {
+        removeOrder(id);
+    }
+    scheduleFlush();
+}
+
+void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QString>& names) {
+    if (!running_ || !fullRead) {
+        return;
+    }
+    // A whole read names every document that matches: what else is held is gone.
+    switch (targetId) {
+        case kLinkTarget:
+            if (names.isEmpty()) {
+                linkGone_ = true;
+            }
+            break;
+        case kProductsTarget: {
+            QStringList gone;
+            for (const ProductPtr& product : products_.products.value()) {
+                if (!names.contains(documentName(kProducts, product->productId)) &&
+                    !round_->removedProducts.contains(product->productId)) {
+                    gone.append(product->productId);
+                }
+            }
+            for (const QString& id : round_->productOrder) {
+                if (!names.contains(documentName(kProducts, id))) {
+                    gone.append(id);
+                }
+            }
+            for (const QString& id : gone) {
+                removeProduct(id);
+            }
+            break;
+        }
+        case kOrdersTarget: {
+            // This till's sales not yet in the cloud are listed without being there.
+            QSet<QString> waiting;
+            for (const QueuedSale& sale : database_.unsentSales()) {
+                waiting.insert(sale.orderId);
+            }
+            QStringList gone;
+            for (auto it = account_.orderVersions.cbegin(); it != account_.orderVersions.cend();
+                 ++it) {
+                if (!names.contains(documentName(kOrders, it.key())) &&
+                    !waiting.contains(it.key())) {
+                    gone.append(it.key());
+                }
+            }
+            for (const QString& id : gone) {
+                removeOrder(id);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    scheduleFlush();
+}
+
+void LiveUpdates::onResumePoint(int targetId, const QByteArray& token, const QString& readTime) {
+    if (!running_) {
+        return;
+    }
+    QJsonObject point;
+    point.insert(QStringLiteral("target"), signatureOf(targetFor(targetId)));
+    point.insert(QStringLiteral("token"), QString::fromLatin1(token.toBase64()));
+    point.insert(QStringLiteral("readTime"), readTime);
+    pending_.values.emplace_back(
+        resumeKey(targetId),
+        QString::fromUtf8(QJsonDocument(point).toJson(QJsonDocument::Compact)));
+    scheduleFlush();
+}
+
+void LiveUpdates::onExistenceFilter(int targetId, int count) {
+    // After a resume the service may only say how many documents match; when that is not
+    // what this till holds, something was deleted meanwhile: read the query whole.
+    qsizetype held = -1;
+    if (targetId == kProductsTarget) {
+        held = account_.productVersions.size();
+    } else if (targetId == kOrdersTarget) {
+        held = account_.orderVersions.size();
+    }
+    if (held >= 0 && held != count) {
+        qCInfo(lcSync) << "Live updates: target" << targetId << "holds" << held << "of" << count
+                       << "documents; reading it whole";
+        client_.readAgain(targetId);
+    }
+}
+
+void LiveUpdates::putProduct(const FirestoreDocument& document) {
+    const auto known = account_.productVersions.constFind(document.id);
+    if (known != account_.productVersions.cend() && !document.updateTime.isEmpty() &&
+        *known == document.updateTime) {
+        return;  // sent again unchanged
+    }
+    ProductPtr product;
+    try {
+        product = productFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        qCWarning(lcSync).noquote() << "Live update of a product skipped:" << error.message();
+        return;
+    }
+    ++documentsApplied_;
+    account_.productVersions.insert(document.id, document.updateTime);
+    round_->removedProducts.remove(document.id);
+    if (!round_->products.contains(document.id)) {
+        round_->productOrder.append(document.id);
+    }
+    round_->products.insert(document.id, product);
+    pending_.removedProducts.removeAll(document.id);
+    pending_.products.push_back(document);
+    productsChanged_ = true;
+}
+
+void LiveUpdates::removeProduct(const QString& id) {
+    ++documentsApplied_;
+    account_.productVersions.remove(id);
+    round_->products.remove(id);
+    round_->productOrder.removeAll(id);
+    round_->removedProducts.insert(id);
+    pending_.removedProducts.append(id);
+    productsChanged_ = true;
+}
+
+void LiveUpdates::putOrder(const FirestoreDocument& document) {
+    const auto known = account_.orderVersions.constFind(document.id);
+    if (known != account_.orderVersions.cend() && !document.updateTime.isEmpty() &&
+        *known == document.updateTime) {
+        return;
+    }
+    OrderPtr order;
+    try {
+        order = orderFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        qCWarning(lcSync).noquote() << "Live update of an order skipped:" << error.message();
+        return;
+    }
+    ++documentsApplied_;
+    account_.orderVersions.insert(document.id, document.updateTime);
+    round_->removedOrders.remove(document.id);
+    if (!round_->orders.contains(document.id)) {
+        round_->orderOrder.append(document.id);
+    }
+    round_->orders.insert(document.id, order);
+    orderIds_.insert(order.get(), document.id);
+    pending_.removedOrders.removeAll(document.id);
+    pending_.orders.push_back(document);
+    ordersChanged_ = true;
+}
+
+void LiveUpdates::removeOrder(const QString& id) {
+    ++documentsApplied_;
+    account_.orderVersions.remove(id);
+    round_->orders.remove(id);
+    round_->orderOrder.removeAll(id);
+    round_->removedOrders.insert(id);
+    pending_.removedOrders.append(id);
+    ordersChanged_ = true;
+}
+
+void LiveUpdates::scheduleFlush() {
+    if (flushScheduled_) {
+        return;
+    }
+    flushScheduled_ = true;
+    // Everything that arrived in the same round of answers goes in together.
+    QTimer::singleShot(0, this, &LiveUpdates::flush);
+}
+
+void LiveUpdates::flush() {
+    flushScheduled_ = false;
+    std::unique_ptr<Round> round = std::exchange(round_, std::make_unique<Round>());
+    LocalDatabase::LiveChanges changes = std::exchange(pending_, {});
+    if (round->store) {
+        changes.store = round->store;
+        try {
+            store_.store.set(storeFromDocument(*round->store));
+            store_.update();
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote() << "Live update of the store skipped:" << error.message();
+            changes.store.reset();
+        }
+    }
+    if (round->user) {
+        changes.user = round->user;
+        try {
+            user_.user.set(userFromDocument(*round->user));
+            user_.update();
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote() << "Live update of the user skipped:" << error.message();
+            changes.user.reset();
+        }
+    }
+    if (std::exchange(ordersChanged_, false)) {
+        orders_.orders.set(mergedList<OrderPtr>(
+            orders_.orders.value(), round->orderOrder, round->orders, round->removedOrders,
+            [this](const OrderPtr& order) { return orderIds_.value(order.get()); }));
+        orders_.update();
+    }
+    if (std::exchange(productsChanged_, false)) {
+        // A new list object: whatever indexes the list (the sale screen's catalog) rebuilds.
+        products_.products.set(mergedList<ProductPtr>(
+            products_.products.value(), round->productOrder, round->products,
+            round->removedProducts, [](const ProductPtr& product) { return product->productId; }));
+        products_.update();
+    }
+    try {
+        database_.applyLiveChanges(changes);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote()
+            << "Live update not kept in the local database:" << error.what();
+    }
+    Q_EMIT applied();
+    if (linkGone_ && running_) {
+        end();
+        if (!ownUnlink_) {
+            qCInfo(lcSync) << "The link of this till was deleted";
+            Q_EMIT linkDeleted();
+        }
+    }
+}

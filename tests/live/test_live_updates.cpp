@@ -1,0 +1,269 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cloud/document_mapping.h"
+#include "cloud/firestore_client.h"
+#include "cloud/listen_client.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "models/cart_item_model.h"
+#include "run_task.h"
+#include "storage/local_database.h"
+#include "sync/live_updates.h"
+#include "test_environment.h"
+
+using emulator::boolean;
+using emulator::str;
+
+namespace {
+
+constexpr int kWait = 15000;
+constexpr int kProducts = 30;
+
+FirestoreFields storeFields(const QString& name) {
+    FirestoreFields fields;
+    for (const char* field : {"description", "address", "district", "province", "area", "logo",
+                              "printer_mac", "datetime", "street", "cover", "phone", "location"}) {
+        fields.insert(field, str(field));
+    }
+    fields.insert("name", str(name));
+    fields.insert("email", str("owner@shop.zm"));
+    fields.insert("hasDelivery", boolean(false));
+    fields.insert("isOnline", boolean(true));
+    return fields;
+}
+
+FirestoreFields productFields(const QString& name, const QString& price, const QString& stock) {
+    return {{"store_id", str("s1")},
+            {"name", str(name)},
+            {"description", str("")},
+            {"category", str("Food")},
+            {"images", FirestoreValue::array({})},
+            {"stock_quantity", str("9")},
+            {"price", str(price)},
+            {"quantity", str(stock)},
+            {"tax", str("0")},
+            {"cost", str("1")}};
+}
+
+FirestoreFields orderFields(const QString& user, const QString& total) {
+    return {{"orderNo", str("ORD-" + total)},
+            {"products", FirestoreValue::array({})},
+            {"datetime", str("2024-05-01 14:03:27.123")},
+            {"quantity", str("0")},
+            {"total", str(total)},
+            {"tax", str("0")},
+            {"subtotal", str(total)},
+            {"cash", str(total)},
+            {"change", str("0")},
+            {"customer", str("")},
+            {"user", str(user)},
+            {"storeId", str("s1")}};
+}
+
+ProductPtr productById(const ProductsController& products, const QString& id) {
+    for (const ProductPtr& product : products.products.value()) {
+        if (product->productId == id) {
+            return product;
+        }
+    }
+    return nullptr;
+}
+
+// One till: its holders, its local database and its live updates, as start-up makes them.
+struct Till {
+    Till(const QString& project, const QString& databasePath)
+        : database(databasePath),
+          client(emulator::config(project)),
+          live(client, database, store, user, products, orders) {}
+
+    // What a start from the local database does: the holders from the stored account.
+    LiveAccount loadStored() {
+        const StoredAccount stored = *database.account();
+        store.store.set(storeFromDocument(stored.store));
+        user.user.set(userFromDocument(stored.user));
+        QList<ProductPtr> productList;
+        for (const FirestoreDocument& document : stored.products) {
+            productList.append(productFromDocument(document));
+        }
+        products.products.set(productList);
+        QList<OrderPtr> orderList;
+        for (const FirestoreDocument& document : stored.orders) {
+            orderList.append(orderFromDocument(document));
+        }
+        orders.orders.set(orderList);
+        return LiveAccount::fromStored(stored);
+    }
+
+    LocalDatabase database;
+    StoreController store;
+    UserController user;
+    ProductsController products;
+    OrdersController orders;
+    ListenClient client;
+    LiveUpdates live;
+};
+
+}  // namespace
+
+class TestLiveUpdates : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        REQUIRE_EMULATOR();
+        project_ = emulator::freshProjectId(QStringLiteral("live"));
+        rest_ = std::make_unique<FirestoreClient>(emulator::config(project_));
+        emulator::seed(*rest_, "store", "s1", storeFields("Corner Shop"));
+        emulator::seed(*rest_, "users", "u1",
+                       {{"email", str("cashier@shop.zm")},
+                        {"displayName", str("Chanda")},
+                        {"photo", str("")},
+                        {"datetime", str("")},
+                        {"isAdmin", boolean(false)}});
+        emulator::seed(
+            *rest_, "linked_devices", "L1",
+            {{"linked_id", str("device-1")}, {"userid", str("u1")}, {"storeid", str("s1")}});
+        std::vector<emulator::SeedDocument> products;
+        for (int i = 1; i <= kProducts; ++i) {
+            products.push_back({QStringLiteral("p%1").arg(i),
+                                productFields(QStringLiteral("Product %1").arg(i), "10", "5")});
+        }
+        emulator::seed(*rest_, "product", products);
+        emulator::seed(*rest_, "order",
+                       {{"o1", orderFields("u1", "10")}, {"o2", orderFields("u2", "20")}});
+    }
+    void cleanup() {
+        rest_.reset();
+        if (!project_.isEmpty()) {
+            emulator::clearProject(project_);
+        }
+    }
+
+    // What the phone and another till change shows in a linked till's holders, and is kept in
+    // its local database for the next start.
+    void changesReachTheHoldersAndTheDatabase() {
+        Till till(project_, dir_.filePath("changes.db"));
+        till.live.begin(download(till));
+        QTRY_VERIFY_WITH_TIMEOUT(till.client.state() == ListenClient::State::Live, kWait);
+
+        // A cart line made before the change keeps its price and sees the new stock.
+        const ProductPtr soap = productById(till.products, "p1");
+        const CartItemModel line{soap, 1, *Money::parse(soap->price), Money(), QString()};
+
+        runTask(rest_->update(
+            "product", "p1",
+            {{"price", str("12.5")}, {"quantity", str("0")}, {"name", str("Soap XL")}}));
+        runTask(rest_->create("product", "p31", productFields("Sugar", "30", "3")));
+        runTask(rest_->deleteDocument("product", "p2"));
+        runTask(rest_->create("order", "o3", orderFields("u1", "30")));  // by another till
+        runTask(rest_->create("order", "o4", orderFields("u2", "40")));  // not this cashier's
+        runTask(rest_->update("store", "s1", {{"name", str("Corner Shop II")}}));
+
+        QTRY_COMPARE_WITH_TIMEOUT(soap->price, QStringLiteral("12.5"), kWait);
+        QCOMPARE(productById(till.products, "p1"), soap);  // the same record
+        QCOMPARE(soap->name, QStringLiteral("Soap XL"));
+        QCOMPARE(soap->quantity, QStringLiteral("0"));
+        QCOMPARE(line.price.text(), QStringLiteral("10.0"));  // the price it was added with
+        QTRY_VERIFY_WITH_TIMEOUT(productById(till.products, "p31"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!productById(till.products, "p2"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(till.orders.orders.value().size(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(till.store.store.value()->name, QStringLiteral("Corner Shop II"),
+                                  kWait);
+        // Five changes are this till's; the other cashier's sale is not.
+        QTRY_COMPARE_WITH_TIMEOUT(till.live.documentsApplied(), 5, kWait);
+
+        till.live.end();
+        const StoredAccount stored = *till.database.account();
+        QStringList ids;
+        for (const FirestoreDocument& product : stored.products) {
+            ids.append(product.id);
+        }
+        QVERIFY(ids.contains("p31"));
+        QVERIFY(!ids.contains("p2"));
+        QCOMPARE(ids.size(), kProducts);
+        QCOMPARE(stored.orders.size(), size_t(2));
+        QCOMPARE(storeFromDocument(stored.store)->name, QStringLiteral("Corner Shop II"));
+    }
+
+    // A restart resumes each query where the last run stopped: what changed meanwhile is
+    // applied, nothing else. The service sends only the changes; the emulator sends a resumed
+    // query whole again, which is then told apart by each document's update time.
+    void aRestartAppliesOnlyWhatChanged_data() {
+        QTest::addColumn<int>("changed");
+        QTest::newRow("nothing changed") << 0;
+        QTest::newRow("10 products changed") << 10;
+    }
+    void aRestartAppliesOnlyWhatChanged() {
+        QFETCH(int, changed);
+        const QString path = dir_.filePath(QStringLiteral("restart-%1.db").arg(changed));
+        {
+            Till first(project_, path);
+            first.live.begin(download(first));
+            QTRY_VERIFY_WITH_TIMEOUT(first.database.value("listen/target/4").has_value() &&
+                                         first.database.value("listen/target/5").has_value(),
+                                     kWait);
+            first.live.end();
+        }
+        for (int i = 1; i <= changed; ++i) {
+            runTask(rest_->update("product", QStringLiteral("p%1").arg(i), {{"price", str("11")}}));
+        }
+
+        Till second(project_, path);
+        QSignalSpy current(&second.client, &ListenClient::targetCurrent);
+        second.live.begin(second.loadStored());
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        QTest::qWait(200);  // the round's flush
+        qInfo("restart after %d changes: %lld documents in the answers, %lld applied", changed,
+              second.client.documentsReceived(), second.live.documentsApplied());
+        QCOMPARE(second.live.documentsApplied(), qint64(changed));
+        QCOMPARE(second.products.products.value().size(), kProducts);
+        for (int i = 1; i <= changed; ++i) {
+            QCOMPARE(productById(second.products, QStringLiteral("p%1").arg(i))->price,
+                     QStringLiteral("11"));
+        }
+    }
+
+    // The phone unlinks the till: it is told, once, and listens no more.
+    void aDeletedLinkIsReported() {
+        Till till(project_, dir_.filePath("unlink.db"));
+        QSignalSpy deleted(&till.live, &LiveUpdates::linkDeleted);
+        till.live.begin(download(till));
+        QTRY_VERIFY_WITH_TIMEOUT(till.client.state() == ListenClient::State::Live, kWait);
+        QTest::qWait(300);
+        QCOMPARE(deleted.count(), 0);
+        runTask(rest_->deleteDocument("linked_devices", "L1"));
+        QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, kWait);
+        QVERIFY(!till.live.isRunning());
+        QCOMPARE(till.client.state(), ListenClient::State::Stopped);
+    }
+
+  private:
+    // The account download as the till does it: the link, the store, the user and the two
+    // queries, into the holders and the local database.
+    LiveAccount download(Till& till) {
+        const FirestoreDocument store = runTask(rest_->get("store", "s1"));
+        const FirestoreDocument user = runTask(rest_->get("users", "u1"));
+        QList<FieldFilter> productFilters{{QStringLiteral("store_id"), str("s1")}};
+        const QueryResponse products = runTask(rest_->queryResponse("product", productFilters));
+        QList<FieldFilter> orderFilters{{QStringLiteral("storeId"), str("s1")},
+                                        {QStringLiteral("user"), str("u1")}};
+        const QueryResponse orders = runTask(rest_->queryResponse("order", orderFilters));
+        StoredAccount account{"L1", store, user, products.documents(), orders.documents()};
+        till.database.saveAccount(account);
+        LiveAccount live = till.loadStored();
+        live.productsReadTime = products.readTime();
+        live.ordersReadTime = orders.readTime();
+        return live;
+    }
+
+    QTemporaryDir dir_;
+    QString project_;
+    std::unique_ptr<FirestoreClient> rest_;
+};
+
+QTEST_GUILESS_MAIN(TestLiveUpdates)
+#include "test_live_updates.moc"

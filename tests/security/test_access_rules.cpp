@@ -1,0 +1,308 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <functional>
+
+#include "auth/link_binding.h"
+#include "cloud/anonymous_sign_in.h"
+#include "cloud/cloud_error.h"
+#include "cloud/firestore_client.h"
+#include "emulator_seed.h"
+#include "platform/clock.h"
+#include "run_task.h"
+#include "security_fixture.h"
+
+using emulator::str;
+
+namespace {
+
+// Who asks. The two tills are linked the way a real one is: registered code, the phone's
+// link, the grant made from it.
+enum Actor { LinkedTill, OtherStoreTill, Stranger, NoToken, kActors };
+const char* const kActorNames[] = {"linked till", "till of another store", "anonymous stranger",
+                                   "no token"};
+
+const QString kCode = QStringLiteral("0b0e5f3c-1111-4aaa-8bbb-000000000001");
+const QString kOtherCode = QStringLiteral("0b0e5f3c-2222-4aaa-8bbb-000000000002");
+
+FirestoreFields fields(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    FirestoreFields result;
+    for (const auto& [name, value] : pairs)
+        result.insert(QString::fromLatin1(name), str(QString::fromUtf8(value)));
+    return result;
+}
+
+QList<FieldFilter> equal(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    QList<FieldFilter> result;
+    for (const auto& [name, value] : pairs)
+        result.append({QString::fromLatin1(name), str(QString::fromUtf8(value))});
+    return result;
+}
+
+std::vector<FirestoreWrite> writes(FirestoreWrite write) {
+    std::vector<FirestoreWrite> all;
+    all.push_back(std::move(write));
+    return all;
+}
+
+// A write with an update mask, as the till sends its field changes.
+FirestoreWrite masked(const QString& collection, const QString& id, FirestoreFields changed) {
+    return FirestoreWrite::update({collection, id}, std::move(changed));
+}
+
+// One request: it completes when the rules allow it.
+struct Operation {
+    const char* name;
+    std::function<QCoro::Task<>(FirestoreClient&)> run;
+    QList<Actor> allowed;
+};
+
+// Request parts are made outside the coroutines (GCC 12 and braced lists in coroutines).
+QCoro::Task<> query(FirestoreClient& client, QString collection, QList<FieldFilter> filters) {
+    const auto found = co_await client.query(std::move(collection), std::move(filters));
+    Q_UNUSED(found);
+}
+QCoro::Task<> read(FirestoreClient& client, QString collection, QString id) {
+    const FirestoreDocument document = co_await client.get(std::move(collection), std::move(id));
+    Q_UNUSED(document);
+}
+QCoro::Task<> commit(FirestoreClient& client, FirestoreWrite write) {
+    std::vector<FirestoreWrite> all = writes(std::move(write));
+    co_await client.commit(std::move(all));
+}
+QCoro::Task<> create(FirestoreClient& client, QString collection, FirestoreFields values) {
+    QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const FirestoreDocument created =
+        co_await client.create(std::move(collection), std::move(id), std::move(values));
+    Q_UNUSED(created);
+}
+std::vector<FirestoreWrite> grantWrite(const QString& account, FirestoreFields values) {
+    return writes(FirestoreWrite::set({LinkBinding::kGrants, account}, std::move(values)));
+}
+// Writes a grant for the caller's own account (a made-up one without a token).
+QCoro::Task<> grant(FirestoreClient& client, FirestoreFields values) {
+    QString account = QStringLiteral("nobody");
+    if (auto* signIn = dynamic_cast<AnonymousSignIn*>(client.accessTokens()))
+        account = co_await signIn->accountId();
+    std::vector<FirestoreWrite> all = grantWrite(account, std::move(values));
+    co_await client.commit(std::move(all));
+}
+FirestoreFields grantOf(const char* store) {
+    FirestoreFields values =
+        fields({{"link", "link1"}, {"storeid", store}, {"userid", "cashier1"}});
+    values.insert(QStringLiteral("linked_id"), str(kCode));
+    return values;
+}
+
+}  // namespace
+
+class TestAccessRules : public QObject {
+    Q_OBJECT
+
+    QString project_;
+    QTemporaryDir folder_;
+    SystemClock clock_;
+    std::unique_ptr<FirestoreClient> admin_;
+    std::shared_ptr<AnonymousSignIn> accounts_[kActors];
+    std::unique_ptr<FirestoreClient> clients_[kActors];
+    QList<Operation> operations_;
+
+    std::unique_ptr<FirestoreClient> clientOf(Actor actor) {
+        auto client = std::make_unique<FirestoreClient>(emulator::config(project_));
+        if (actor != NoToken) {
+            SignInConfig config;
+            config.emulatorHost = security::authEmulatorHost();
+            config.accountFile = folder_.filePath(QString::number(actor) + ".json");
+            accounts_[actor] = std::make_shared<AnonymousSignIn>(config, clock_);
+            client->setAccessTokens(accounts_[actor]);
+        }
+        return client;
+    }
+
+    // The till registers its code, the phone links it, the till turns the link into its grant.
+    void link(Actor till, const QString& code, const QString& linkId, const char* store,
+              const char* user) {
+        LinkBinding binding(*clients_[till], accounts_[till].get());
+        QVERIFY(runTask(binding.registerCode(code)));
+        FirestoreFields link = fields({{"userid", user}, {"storeid", store}});
+        link.insert("linked_id", str(code));
+        emulator::seed(*admin_, "linked_devices", linkId, link);
+        const FirestoreDocument found = runTask(clients_[till]->get("linked_devices", linkId));
+        runTask(binding.grantFromLink(found));
+    }
+
+    static QString outcome(FirestoreClient& client, const Operation& operation) {
+        try {
+            runTask(operation.run(client));
+            return QStringLiteral("allowed");
+        } catch (const CloudError& error) {
+            return error.status() == QStringLiteral("PERMISSION_DENIED")
+                       ? QStringLiteral("denied")
+                       : QStringLiteral("failed: ") + QString::fromUtf8(error.what());
+        }
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        REQUIRE_EMULATORS();
+        project_ = emulator::freshProjectId(QStringLiteral("rules"));
+        QVERIFY(security::loadRules(project_, security::shippedRules()));
+        admin_ = security::adminClient(project_);
+        // Store s1 with its owner and a cashier; store s2 with its own user.
+        emulator::seed(*admin_, "store", "s1", fields({{"email", "owner@s1.example"}}));
+        emulator::seed(*admin_, "store", "s2", fields({{"email", "owner@s2.example"}}));
+        emulator::seed(*admin_, "users", "owner1", fields({{"email", "owner@s1.example"}}));
+        emulator::seed(*admin_, "users", "cashier1", fields({{"email", "cashier@s1.example"}}));
+        emulator::seed(*admin_, "users", "user2", fields({{"email", "owner@s2.example"}}));
+        emulator::seed(*admin_, "product", "p1",
+                       fields({{"store_id", "s1"}, {"quantity", "10"}, {"price", "5"}}));
+        emulator::seed(*admin_, "product", "p2", fields({{"store_id", "s2"}, {"quantity", "10"}}));
+        emulator::seed(*admin_, "order", "by-cashier1",
+                       fields({{"storeId", "s1"}, {"user", "cashier1"}}));
+        emulator::seed(*admin_, "order", "by-owner1",
+                       fields({{"storeId", "s1"}, {"user", "owner1"}}));
+        for (int actor = 0; actor < kActors; ++actor)
+            clients_[actor] = clientOf(Actor(actor));
+        link(LinkedTill, kCode, "link1", "s1", "cashier1");
+        link(OtherStoreTill, kOtherCode, "link2", "s2", "user2");
+        // A second link for the same code, for the deletion at logout.
+        emulator::seed(*admin_, "linked_devices", "link1-spare",
+                       fields({{"linked_id", "0b0e5f3c-1111-4aaa-8bbb-000000000001"},
+                               {"userid", "cashier1"},
+                               {"storeid", "s1"}}));
+
+        const QList<Actor> till{LinkedTill};
+        operations_ = {
+            {"link: find by its code",
+             [](FirestoreClient& c) {
+                 return query(c, "linked_devices",
+                              equal({{"linked_id", "0b0e5f3c-1111-4aaa-8bbb-000000000001"}}));
+             },
+             till},
+            {"link: read", [](FirestoreClient& c) { return read(c, "linked_devices", "link1"); },
+             till},
+            {"link: mark connected",
+             [](FirestoreClient& c) {
+                 FirestoreFields connected;
+                 connected.insert("isConnected", FirestoreValue::boolean(true));
+                 return commit(c, masked("linked_devices", "link1", connected));
+             },
+             till},
+            {"link: change its store",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("linked_devices", "link1", fields({{"storeid", "s2"}})));
+             },
+             {}},
+            {"registration: take over the till's code",
+             [](FirestoreClient& c) {
+                 return commit(c, FirestoreWrite::set({"till_registrations",
+                                                       "0b0e5f3c-1111-4aaa-8bbb-000000000001"},
+                                                      fields({{"uid", "someone"}})));
+             },
+             {}},
+            {"grant: its own, from the till's link",
+             [](FirestoreClient& c) { return grant(c, grantOf("s1")); }, till},
+            {"grant: its own, from the till's link, claiming another store",
+             [](FirestoreClient& c) { return grant(c, grantOf("s2")); },
+             {}},
+            {"store: read its own", [](FirestoreClient& c) { return read(c, "store", "s1"); },
+             till},
+            {"users: read its user",
+             [](FirestoreClient& c) { return read(c, "users", "cashier1"); }, till},
+            {"users: read another user",
+             [](FirestoreClient& c) { return read(c, "users", "owner1"); },
+             {}},
+            {"products: query its store",
+             [](FirestoreClient& c) {
+                 return query(c, "product", equal({{"store_id", "s1"}}));
+             },
+             till},
+            {"products: query all", [](FirestoreClient& c) { return query(c, "product", {}); }, {}},
+            {"products: read one", [](FirestoreClient& c) { return read(c, "product", "p1"); },
+             till},
+            {"products: change quantity",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("product", "p1", fields({{"quantity", "9"}})));
+             },
+             till},
+            {"products: change price",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("product", "p1", fields({{"price", "1"}})));
+             },
+             {}},
+            {"orders: query the cashier's own",
+             [](FirestoreClient& c) {
+                 return query(c, "order", equal({{"storeId", "s1"}, {"user", "cashier1"}}));
+             },
+             till},
+            {"orders: query the whole store (not the owner)",
+             [](FirestoreClient& c) {
+                 return query(c, "order", equal({{"storeId", "s1"}}));
+             },
+             {}},
+            {"orders: read the owner's",
+             [](FirestoreClient& c) { return read(c, "order", "by-owner1"); },
+             {}},
+            {"orders: create for its store",
+             [](FirestoreClient& c) {
+                 return create(c, "order", fields({{"storeId", "s1"}, {"user", "cashier1"}}));
+             },
+             till},
+            {"orders: create for another store",
+             [](FirestoreClient& c) {
+                 return create(c, "order", fields({{"storeId", "s2"}, {"user", "cashier1"}}));
+             },
+             {}},
+            {"orders: create in another user's name",
+             [](FirestoreClient& c) {
+                 return create(c, "order", fields({{"storeId", "s1"}, {"user", "owner1"}}));
+             },
+             {}},
+            {"orders: update",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("order", "by-cashier1",
+                                         fields({{"user", "cashier1"}, {"total", "0"}})));
+             },
+             {}},
+            {"link: delete at logout",
+             [](FirestoreClient& c) {
+                 return commit(c, FirestoreWrite::remove({"linked_devices", "link1-spare"}));
+             },
+             till},
+        };
+    }
+
+    void eachActorGetsWhatTheRulesSay_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("actor");
+        for (int o = 0; o < operations_.size(); ++o) {
+            // The allowed actor last: a deletion it makes leaves nothing for the others.
+            for (int a = kActors - 1; a >= 0; --a) {
+                QTest::addRow("%s / %s", operations_[o].name, kActorNames[a]) << o << a;
+            }
+        }
+    }
+    void eachActorGetsWhatTheRulesSay() {
+        QFETCH(int, operation);
+        QFETCH(int, actor);
+        const Operation& op = operations_[operation];
+        const QString expected = op.allowed.contains(Actor(actor)) ? QStringLiteral("allowed")
+                                                                   : QStringLiteral("denied");
+        QCOMPARE(outcome(*clients_[actor], op), expected);
+    }
+
+    // The grant holds only while its link stands: unlinked on the phone, the till is out.
+    void deletingTheLinkOnThePhoneEndsTheTillsAccess() {
+        REQUIRE_EMULATORS();
+        FirestoreClient& till = *clients_[OtherStoreTill];
+        QVERIFY(runTask(till.get("store", "s2")).exists);
+        runTask(admin_->deleteDocument("linked_devices", "link2"));
+        QCOMPARE(outcome(till, {"store: read its own",
+                                [](FirestoreClient& c) { return read(c, "store", "s2"); },
+                                {}}),
+                 QStringLiteral("denied"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccessRules)
+#include "test_access_rules.moc"

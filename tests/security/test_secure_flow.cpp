@@ -1,0 +1,272 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "checkout/checkout.h"
+#include "sync/sale_queue_status.h"
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "auth/link_binding.h"
+#include "auth/linking_session.h"
+#include "auth/mobile_syncer.h"
+#include "checkout/payment_session.h"
+#include "cloud/anonymous_sign_in.h"
+#include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/text_editing_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "fake_tray_icon.h"
+#include "helpers/device_connection_helper.h"
+#include "helpers/methods.h"
+#include "helpers/printer_bluetooth_helper.h"
+#include "models/cart_item_model.h"
+#include "navigation/widget_navigator.h"
+#include "preferences/local_preferences.h"
+#include "run_task.h"
+#include "security_fixture.h"
+#include "views/dashboard/anchor.h"
+
+using emulator::str;
+
+namespace {
+
+// The phone's part, by the companion tool with the emulator's administrator access.
+bool companion(const QString& project, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALLIMO_FIRESTORE_PROJECT"), project);
+    process.setProcessEnvironment(environment);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("tallimo-companion"),
+                  arguments);
+    process.waitForFinished(120000);
+    if (process.exitCode() != 0)
+        qWarning().noquote() << process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString accountIdIn(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("account.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("localId").toString();
+}
+
+// A till started with sign-in against its own project with the shipped rules, and the phone
+// of its store.
+struct SignedInTill {
+    ScopedConfigDir config;
+    QString project;
+    ScopedEnv projectEnv;
+    ScopedEnv authEnv;
+    ScopedEnv printerEnv;
+    std::unique_ptr<FirestoreClient> phone;
+    std::shared_ptr<FakeTrayIcon> tray = std::make_shared<FakeTrayIcon>();
+    std::unique_ptr<Startup> startup;
+
+    SignedInTill(const QString& purpose, const QString& authHost)
+        : project(emulator::freshProjectId(purpose)),
+          projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()),
+          authEnv("FIREBASE_AUTH_EMULATOR_HOST", authHost.toUtf8()),
+          printerEnv("TALLIMO_PRINTER", "file:" + receipts().toUtf8()),
+          phone(security::adminClient(project)) {}
+    ~SignedInTill() {
+        // A request the test no longer watches may still wait for its answer.
+        if (startup && !QTest::qWaitFor([] { return idle(); }, 10000))
+            qWarning("a request of the finished test is still unanswered");
+    }
+    static bool idle() {
+        auto* signIn = Registry::current().find<AnonymousSignIn>();
+        return Registry::get<FirestoreClient>().pendingRequests() == 0 &&
+               (!signIn || !signIn->isSigningIn());
+    }
+
+    void start() {
+        startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                            Startup::Platform{tray, nullptr});
+    }
+    WidgetNavigator& navigator() {
+        return qobject_cast<MyApp*>(startup->window().root())->navigator();
+    }
+    MobileSyncer* syncer() {
+        QWidget* root = navigator().currentRoot();
+        if (auto* alone = qobject_cast<MobileSyncer*>(root))
+            return alone;
+        return root ? root->findChild<MobileSyncer*>() : nullptr;
+    }
+    QString receipts() const {
+        return QDir(config.path()).filePath(QStringLiteral("receipts.bin"));
+    }
+    QString accountId() const { return accountIdIn(config.path()); }
+    // The account the phone's view of the database has the code registered to.
+    QString registeredTo(const QString& code) {
+        const std::vector<FirestoreDocument> found =
+            runTask(phone->batchGet({{LinkBinding::kRegistrations, code}}));
+        return found.front().exists ? found.front().field("uid")->toString() : QString();
+    }
+};
+
+}  // namespace
+
+// A till's whole day against a project with the shipped rules loaded: linked by the owner or
+// by the cashier, it downloads the store, sells, reprints and logs out, with no access beyond
+// what its link grants.
+class TestSecureFlow : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void aTillsDayWithTheRulesOn_data() {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("owner") << QStringLiteral("owner");
+        QTest::newRow("cashier") << QStringLiteral("cashier");
+    }
+    void aTillsDayWithTheRulesOn() {
+        QFETCH(QString, user);
+        REQUIRE_EMULATORS();
+        SignedInTill till(QStringLiteral("flow"), security::authEmulatorHost());
+        const QString& project = till.project;
+        FirestoreClient* phone = till.phone.get();
+        QVERIFY(security::loadRules(project, security::shippedRules()));
+        QVERIFY(companion(project, {QStringLiteral("seed-demo")}));
+        const QString userId =
+            user == "owner" ? QStringLiteral("demo-owner") : QStringLiteral("demo-cashier");
+
+        // The till shows its code once the code is registered to its account.
+        till.start();
+        MobileSyncer* syncer = till.syncer();
+        QVERIFY(syncer);
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().code(), 10000);
+        const QString code = *syncer->session().code();
+        const QString account = till.accountId();
+        QVERIFY(!account.isEmpty());
+        QCOMPARE(till.registeredTo(code), account);
+        syncer->session().download().setShellDelay(std::chrono::milliseconds(100));
+
+        // The phone links it; the till finds the link, marks it and downloads the store.
+        QVERIFY(companion(project, {QStringLiteral("link"), code, QStringLiteral("--user"), user}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
+        const std::vector<FirestoreDocument> links =
+            runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code)));
+        QCOMPARE(links.size(), size_t(1));
+        QTRY_VERIFY(runTask(phone->get(LinkingSession::kLinkedDevices, links.front().id))
+                        .field("isConnected")
+                        ->toBool());
+        QCOMPARE(Registry::get<UserController>().user.value()->user, userId);
+        QVERIFY(!Registry::get<ProductsController>().products.value().isEmpty());
+        // The owner sees every sale of the store, the cashier only their own.
+        QList<FieldFilter> visible{{"storeId", str("demo-store")}};
+        if (user == "cashier")
+            visible.append({"user", str(userId)});
+        const size_t expected = runTask(phone->query("order", visible)).size();
+        QVERIFY(expected > 0);
+        QCOMPARE(size_t(Registry::get<OrdersController>().orders.value().size()), expected);
+
+        // A sale: the order in the till's user's name and the stock one lower.
+        ProductPtr sold;
+        for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
+            if (product->quantity.toLongLong() > 0) {
+                sold = product;
+                break;
+            }
+        }
+        QVERIFY(sold);
+        const qint64 stockBefore = sold->quantity.toLongLong();
+        const Money price = Money::parse(sold->price).value_or(Money::whole(1));
+        Registry::get<CartController>().addToCart(std::make_shared<CartItemModel>(
+            CartItemModel{sold, 1, price, Money(), QStringLiteral("1")}));
+        const int ordersBefore =
+            int(runTask(phone->query("order", {{"storeId", str("demo-store")}})).size());
+        std::shared_ptr<PaymentSession> payment = PaymentSession::create(
+            price, Money(), price,
+            std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle()));
+        payment->cashController()->setText((price + Money::whole(1)).text());
+        QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
+        payment->confirm();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.front().front().toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+            QString::number(stockBefore - 1), 30000);
+        // The queue has sent it: nothing waits, so the logout below may go ahead.
+        QTRY_COMPARE_WITH_TIMEOUT(Registry::get<SaleQueueStatus>().unsentCount(), 0, 10000);
+        const std::vector<FirestoreDocument> all =
+            runTask(phone->query("order", {{"storeId", str("demo-store")}}));
+        QCOMPARE(int(all.size()), ordersBefore + 1);
+
+        // A reprint from the sales history.
+        const OrderPtr reprinted = Registry::get<OrdersController>().orders.value().front();
+        PrinterBluetoothHelper printerHelper;
+        QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
+        QVERIFY(QFileInfo(till.receipts()).size() > 0);
+
+        // Logout: the link, the grant and the registration go, and with them the account here;
+        // the next code belongs to a new account.
+        Methods methods;
+        runTask(methods.logout());
+        QVERIFY(runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code))).empty());
+        QVERIFY(!runTask(phone->batchGet({{LinkBinding::kGrants, account}})).front().exists);
+        QVERIFY(till.registeredTo(code).isEmpty());
+        auto* linking = qobject_cast<MobileSyncer*>(till.navigator().currentRoot());
+        QVERIFY(linking);
+        QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 10000);
+        QVERIFY(*linking->session().code() != code);
+        const QString nextAccount = till.accountId();
+        QVERIFY(!nextAccount.isEmpty());
+        QVERIFY(nextAccount != account);
+        QCOMPARE(till.registeredTo(*linking->session().code()), nextAccount);
+    }
+
+    // No network at start: the till opens on its linking screen without a code it could not
+    // register, and signs in, registers and shows it once the network is back.
+    void theTillSignsInOnceTheNetworkIsBack() {
+        REQUIRE_EMULATORS();
+        security::TcpRelay network(security::authEmulatorHost());
+        SignedInTill till(QStringLiteral("offline"), network.host());
+        QVERIFY(security::loadRules(till.project, security::shippedRules()));
+        till.start();
+        MobileSyncer* syncer = till.syncer();
+        QVERIFY(syncer);
+        QTest::qWait(1000);
+        QVERIFY(!syncer->session().code());
+        QVERIFY(till.accountId().isEmpty());
+
+        QVERIFY(network.open());
+        QTRY_VERIFY_WITH_TIMEOUT(syncer->session().code(), 3 * LinkingSession::kRegisterRetryMs);
+        QVERIFY(!till.accountId().isEmpty());
+        QCOMPARE(till.registeredTo(*syncer->session().code()), till.accountId());
+    }
+
+    // The stored code is registered to an account this till no longer has (its sign-in file
+    // was lost): the till shows a new code of its new account instead of one it cannot use.
+    void aCodeOfAnotherAccountIsReplaced() {
+        REQUIRE_EMULATORS();
+        SignedInTill till(QStringLiteral("lost"), security::authEmulatorHost());
+        QVERIFY(security::loadRules(till.project, security::shippedRules()));
+        till.start();
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 10000);
+        const QString code = *till.syncer()->session().code();
+        const QString account = till.accountId();
+        Registry::get<LocalPreferences>().flushed().waitForFinished();
+        till.startup.reset();
+        QVERIFY(QFile::remove(QDir(till.config.path()).filePath(QStringLiteral("account.json"))));
+
+        till.start();
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 10000);
+        const QString next = *till.syncer()->session().code();
+        QVERIFY(next != code);
+        QCOMPARE(till.registeredTo(code), account);
+        QVERIFY(till.accountId() != account);
+        QCOMPARE(till.registeredTo(next), till.accountId());
+    }
+};
+
+QTEST_MAIN(TestSecureFlow)
+#include "test_secure_flow.moc"
