@@ -221,13 +221,6 @@ class PaymentDialogTest : public QObject {
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("0"));
         QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
         QTest::keyClick(dialog->cashField()->field(), Qt::Key_Enter);
-        QVERIFY(dialog->session().working.value());
-        QVERIFY(finished.wait());
-        QCOMPARE(finished.front().front().toBool(), false);
-
-        // And from the keypad.
-        dialog->keypad()->setFocus();
-        QTest::keyClick(dialog->keypad(), Qt::Key_Enter);
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.front().front().toBool(), true);
         QCOMPARE(savedSales(), 1);

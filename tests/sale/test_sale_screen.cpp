@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "checkout/payment_session.h"
+#include "sync/till_composition.h"
 
 #include "components/cart_item.h"
 #include "components/category_list_item.h"
@@ -224,6 +225,7 @@ class TestSaleScreen : public QObject {
         surface.resize(1200, 800);
         auto navigator = std::make_shared<WidgetNavigator>(surface);
         f.scope.registry().put<Navigator>(navigator);
+        registerCheckoutServices(f.scope.registry());  // the checkout closes this dialog
         registerPaymentDialog(*navigator);
         sale::toggleBarcodeMode(f.ui());
         auto* screen = new Dashboard;

@@ -190,7 +190,7 @@ class TestSecureFlow : public QObject {
         payment->cashController()->setText((price + Money::whole(1)).text());
         QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
         payment->confirm();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));  // saved on the till at once
         QVERIFY(finished.front().front().toBool());
         QTRY_COMPARE_WITH_TIMEOUT(
             runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
