@@ -37,10 +37,10 @@ class KeyboardSaleTest : public QObject {
         REQUIRE_EMULATOR();
         CheckoutFixture till(QStringLiteral("keyboard-sale"));
         ProductPtr bread = till.addProduct(QStringLiteral("bread"), QStringLiteral("10"));
+        ProductPtr milk = till.addProduct(QStringLiteral("milk"), QStringLiteral("10"));
         bread->price = QStringLiteral("12.5");
         bread->barcode = QStringLiteral("111");
         bread->tax = QStringLiteral("0");
-        ProductPtr milk = till.addProduct(QStringLiteral("milk"), QStringLiteral("10"));
         milk->price = QStringLiteral("7.25");
         milk->barcode = QStringLiteral("222");
         milk->tax = QStringLiteral("0.1");

@@ -25,7 +25,7 @@
 #include "views/dashboard/anchor.h"
 
 namespace {
-const QString kDevice = QStringLiteral("device-offline-1");
+const QString kDevice = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f");
 
 struct Shop {
     QString project;

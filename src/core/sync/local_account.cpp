@@ -104,6 +104,18 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
 
 void LocalAccount::show(Records records) {
     storedStock_ = std::move(records.stock);
+    // A product already shown keeps its record object, updated in place: the cart's lines
+    // point at it, so they see the new stock and price.
+    QHash<QString, ProductPtr> shown;
+    for (const ProductPtr& product : holders_.products.products.value()) {
+        shown.insert(product->productId, product);
+    }
+    for (ProductPtr& fresh : records.products) {
+        if (const ProductPtr known = shown.value(fresh->productId)) {
+            *known = *fresh;
+            fresh = known;
+        }
+    }
     holders_.products.products.set(std::move(records.products));
     holders_.orders.orders.set(std::move(records.orders));
     applyShownStock();
