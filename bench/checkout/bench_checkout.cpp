@@ -1,68 +1,68 @@
-// Times a whole checkout of a 20-line cart against the Firestore emulator (printing off), from
-// the cashier's OK until the dialog would close, and counts its HTTP round trips, beside the time
-// of one raw commit round trip measured in the same run. Needs FIRESTORE_EMULATOR_HOST. Usage:
-// bench_checkout [runs] (15 by default, after three warm-up runs).
+// Times the checkout of a 20-line cart in one run, beside two references measured in the same
+// run: one raw one-document commit to the emulator and one bare local SQLite commit of the
+// same size (WAL, full durability).
+//   1. cashier's OK -> dialog closed, while the cloud database is stalled (it accepts
+//      connections and never answers): the local-first path alone;
+//   2. sale handed to the queue -> acknowledged by the cloud (begin, one read of the 20
+//      products, one commit of the order and its stock).
+// Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] (15 by default, after three
+// warm-up runs).
+#include <qcorotask.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "checkout/payment_session.h"
+#include "checkout/checkout.h"
+#include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
-#include "controllers/text_editing_controller.h"
 #include "controllers/user_controller.h"
-#include "helpers/amount_text.h"
 #include "platform/clock.h"
+#include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
 
 namespace {
 constexpr int kLines = 20;
 
-// Counts the requests the client sends (one per HTTP round trip) and times each by its
-// kind (the last part of the path: ":commit", "order", ...).
-class CountingNetwork : public QNetworkAccessManager {
+// Notes when the payment dialog is closed.
+class TimingNavigator final : public Navigator {
   public:
-    int requests = 0;
-    bool recording = false;
-    QMap<QString, std::vector<double>> phaseMs;
+    QElapsedTimer* clock = nullptr;
+    qint64 closedAtNs = -1;
+    DialogHandle show(const MessageDialogRequest&) override { return {}; }
+    DialogHandle show(const PaymentDialogRequest&) override { return DialogHandle(1); }
+    DialogHandle show(const WidgetDialogRequest&) override { return {}; }
+    DialogHandle show(OverlayRequest) override { return {}; }
+    void close(DialogHandle) override { closedAtNs = clock->nsecsElapsed(); }
+    bool isOpen(DialogHandle) const override { return false; }
+    int openCount() const override { return 0; }
+    void replaceRoot(const QString&) override {}
+    void notify(const Notification&) override {}
+};
 
-  protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
-                                 QIODevice* data) override {
-        ++requests;
-        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
-        const QString path = request.url().path();
-        const QString kind = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).section(':', 1);
-        const QString name = kind.isEmpty() ? QStringLiteral("create order") : kind;
-        auto timer = std::make_shared<QElapsedTimer>();
-        timer->start();
-        connect(reply, &QNetworkReply::finished, this, [this, name, timer] {
-            if (recording) {
-                phaseMs[name].push_back(static_cast<double>(timer->nsecsElapsed()) / 1e6);
-            }
-        });
-        return reply;
-    }
+class NoPrinter final : public ReceiptPrinter {
+  public:
+    QCoro::Task<bool> print(OrderPtr) override { co_return false; }
 };
 
 template <typename T>
 T wait(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
-}
-void wait(QCoro::Task<> task) {
-    QCoro::waitFor(std::move(task));
 }
 
 double median(std::vector<double> values) {
@@ -78,6 +78,15 @@ FirestoreFields stockFields(const QString& stock) {
     FirestoreFields fields;
     fields.insert(QStringLiteral("quantity"), FirestoreValue::string(stock));
     return fields;
+}
+
+void fillCart(CartController& cart, const QList<ProductPtr>& products) {
+    QList<CartItemPtr> lines;
+    for (const ProductPtr& product : products) {
+        lines.append(std::make_shared<CartItemModel>(
+            CartItemModel{product, 2, Money::whole(5), Money(), {}}));
+    }
+    cart.cartItems.set(lines);
 }
 }  // namespace
 
@@ -97,17 +106,21 @@ int main(int argc, char** argv) {
     registry.put<Clock>(clock);
     registerStateHolders(registry, *clock);
     QTemporaryDir folder;
-    auto preferences = std::make_shared<LocalPreferences>(folder.path());
-    preferences->load();
-    registry.put(preferences);  // "receipt" unset: printing off
+    LocalPreferences preferences(folder.path());
+    preferences.load();  // "receipt" unset: printing off
 
     FirestoreConfig config;
     config.projectId = QStringLiteral("bench-checkout-") +
                        QUuid::createUuid().toString(QUuid::Id128).left(8).toLower();
     config.emulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
-    CountingNetwork network;
-    auto client = std::make_shared<FirestoreClient>(config, &network);
-    registry.put(client);
+    FirestoreClient cloud(config);
+    // A database that takes the connection and never answers.
+    QTcpServer stalledServer;
+    stalledServer.listen(QHostAddress::LocalHost);
+    FirestoreConfig stalledConfig = config;
+    stalledConfig.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(stalledServer.serverPort());
+    stalledConfig.timeoutMs = 600000;
+    FirestoreClient stalled(stalledConfig);
 
     auto& products = Registry::get<ProductsController>();
     std::vector<FirestoreWrite> seed;
@@ -119,91 +132,123 @@ int main(int argc, char** argv) {
         product->quantity = QStringLiteral("1000000");
         products.products.ref().append(product);
     }
-    wait(client->commit(std::move(seed)));
+    wait(cloud.commit(seed));
+    Registry::get<UserController>().user.set(
+        std::make_shared<UserModel>(UserModel{QStringLiteral("bench-user"), {}, {}, {}}));
     auto store = std::make_shared<StoreModel>();
     store->storeId = QStringLiteral("bench-store");
     Registry::get<StoreController>().store.set(store);
-    Registry::get<UserController>().user.set(
-        std::make_shared<UserModel>(UserModel{QStringLiteral("bench-user"), {}, {}, {}}));
 
-    auto& cart = Registry::get<CartController>();
-    std::vector<double> commitMs;
-    std::vector<double> checkoutMs;
-    int roundTrips = 0;
-    int openingRequests = 0;
+    LocalDatabase stalledDatabase(folder.filePath(QStringLiteral("stalled.db")));
+    LocalDatabase database(folder.filePath(QStringLiteral("tallimo.db")));
+    SaleQueueStatus status;
+    SaleQueue stalledQueue(stalledDatabase, stalled, status);
+    SaleQueue queue(database, cloud, status);
+    stalledQueue.start();
+    queue.start();
+    TimingNavigator navigator;
+    QElapsedTimer timer;
+    navigator.clock = &timer;
+    NoPrinter printer;
+    const auto services = [&](LocalDatabase& db, SaleQueue& q) {
+        return CheckoutServices{db,
+                                q,
+                                navigator,
+                                *clock,
+                                printer,
+                                preferences,
+                                Registry::get<CartController>(),
+                                products,
+                                Registry::get<OrdersController>(),
+                                Registry::get<UserController>(),
+                                Registry::get<StoreController>()};
+    };
+
+    SqliteConnection bare(folder.filePath(QStringLiteral("bare.db")));
+    bare.exec(
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+        "CREATE TABLE sale (id INTEGER PRIMARY KEY, document TEXT, decrements TEXT)");
+
+    std::vector<double> rawCommit;
+    std::vector<double> bareLocal;
+    std::vector<double> okToClosed;
+    std::vector<double> queueToAck;
     for (int run = 0; run < kWarmUp + runs; ++run) {
-        // One raw commit round trip: a single stock write, no transaction.
-        std::vector<FirestoreWrite> one;
-        one.push_back(FirestoreWrite::update({QStringLiteral("product"), productId(0)},
-                                             stockFields(QStringLiteral("1000000"))));
-        QElapsedTimer commitTimer;
-        commitTimer.start();
-        wait(client->commit(std::move(one)));
-        const double commitTime = static_cast<double>(commitTimer.nsecsElapsed()) / 1e6;
+        const bool measured = run >= kWarmUp;
+        const QString runId = QString::number(run);
 
-        for (int i = 0; i < kLines; ++i) {
-            cart.cartItems.ref().append(std::make_shared<CartItemModel>(
-                CartItemModel{products.products.value()[i], 1 + i % 3, Money::fromUnits(25, 1),
-                              Money(), QString()}));
-        }
-        Money total;
-        for (const CartItemPtr& line : cart.cartItems.value()) {
-            total += line->price * line->quantity;
-        }
-        // The dialog opens and the cashier types the cash; meanwhile its stock transaction is
-        // begun (that request is counted apart).
-        const int beforeOpening = network.requests;
-        auto session = PaymentSession::create(total, Money(), total);
-        session->setDialogOpen(false);
-        session->cashController()->setText(amountText(total));
-        QElapsedTimer typing;
-        typing.start();
-        while (session->attempt().stockTransaction.isEmpty() && typing.elapsed() < 2000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-        openingRequests = network.requests - beforeOpening;
+        // Reference: one raw one-document commit.
+        std::vector<FirestoreWrite> raw;
+        raw.push_back(FirestoreWrite::set({QStringLiteral("bench_raw"), runId},
+                                          stockFields(QStringLiteral("1"))));
+        timer.start();
+        wait(cloud.commit(raw));
+        const double rawMs = double(timer.nsecsElapsed()) / 1e6;
 
-        const int before = network.requests;
-        network.recording = run >= kWarmUp;
-        bool stored = false;
-        QEventLoop finished;
-        QObject::connect(session.get(), &PaymentSession::checkoutFinished, &finished,
-                         [&](bool result) {
-                             stored = result;
-                             finished.quit();
-                         });
-        QElapsedTimer checkoutTimer;
-        checkoutTimer.start();
-        session->confirm();
-        finished.exec();
-        const double checkoutTime = static_cast<double>(checkoutTimer.nsecsElapsed()) / 1e6;
-        roundTrips = network.requests - before;
-        network.recording = false;
-        if (run >= kWarmUp) {
-            commitMs.push_back(commitTime);
-            checkoutMs.push_back(checkoutTime);
+        // 1. OK -> dialog closed, the cloud stalled.
+        fillCart(Registry::get<CartController>(), products.products.value());
+        Checkout offline(services(stalledDatabase, stalledQueue), DialogHandle(1));
+        timer.start();
+        navigator.closedAtNs = -1;
+        wait(offline.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"),
+                                     Money::whole(200), Money(), Money::whole(200)}));
+        const double okMs = double(navigator.closedAtNs) / 1e6;
+
+        // Reference: a bare local commit of the same size.
+        const std::optional<QueuedSale> saved = stalledDatabase.sale(offline.orderId());
+        const QString documentText = QString::fromUtf8(
+            QJsonDocument(fieldsToJson(saved->order)).toJson(QJsonDocument::Compact));
+        timer.start();
+        {
+            SqliteConnection::Transaction transaction(bare);
+            SqliteStatement insert =
+                bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
+            insert.bind(1, documentText)
+                .bind(2, QString(documentText.size() / 4, QLatin1Char('x')));
+            insert.run();
+            transaction.commit();
         }
-        if (!stored || !cart.cartItems.value().isEmpty()) {
-            std::fprintf(stderr, "run %d: the checkout did not go through\n", run);
-            return 1;
+        const double bareMs = double(timer.nsecsElapsed()) / 1e6;
+
+        // 2. Handed to the queue -> acknowledged by the cloud.
+        fillCart(Registry::get<CartController>(), products.products.value());
+        Checkout online(services(database, queue), DialogHandle(1));
+        bool acknowledged = false;
+        double ackMs = 0;
+        QObject::connect(&queue, &SaleQueue::saleSent, &online, [&](const QString& orderId) {
+            if (orderId == online.orderId()) {
+                ackMs = double(timer.nsecsElapsed()) / 1e6;
+                acknowledged = true;
+            }
+        });
+        QCoro::Task<bool> confirming =
+            online.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), Money::whole(200),
+                                   Money(), Money::whole(200)});
+        // confirm() hands the sale over at its end when nothing prints: time from there.
+        timer.start();
+        wait(std::move(confirming));
+        while (!acknowledged) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (measured) {
+            rawCommit.push_back(rawMs);
+            bareLocal.push_back(bareMs);
+            okToClosed.push_back(okMs);
+            queueToAck.push_back(ackMs);
         }
     }
 
-    const double commit = median(commitMs);
-    const double checkout = median(checkoutMs);
-    std::printf("checkout of a %d-line cart, printing off, median of %d runs\n", kLines, runs);
-    std::printf("  checkout wall time      %8.2f ms\n", checkout);
-    std::printf("  HTTP round trips        %8d (and %d when the dialog opened)\n", roundTrips,
-                openingRequests);
-    std::printf("  raw commit round trip   %8.2f ms\n", commit);
-    std::printf("  ratio                   %8.2f (goal <= 4)\n", checkout / commit);
-    // The order's create is a commit; it runs beside the transactional batchGet, then the
-    // stock commit follows.
-    std::printf(
-        "  requests after OK (median each; \"commit\" holds both the order's create,\n"
-        "  which runs beside batchGet, and the stock commit that follows):\n");
-    for (auto it = network.phaseMs.cbegin(); it != network.phaseMs.cend(); ++it) {
-        std::printf("    %-20s %8.2f ms\n", qPrintable(it.key()), median(it.value()));
-    }
+    const double raw = median(rawCommit);
+    const double local = median(bareLocal);
+    const double ok = median(okToClosed);
+    const double ack = median(queueToAck);
+    std::printf("checkout of a %d-line cart, median of %d runs (emulator %s)\n", kLines, runs,
+                qPrintable(config.emulatorHost));
+    std::printf("  raw one-document commit ............ %8.2f ms\n", raw);
+    std::printf("  bare local commit, same size ........ %8.2f ms\n", local);
+    std::printf("  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 3)\n", ok,
+                ok / local);
+    std::printf("  queue -> acknowledged by the cloud .. %8.2f ms  (%.2f x raw; goal <= 3)\n", ack,
+                ack / raw);
     return 0;
 }

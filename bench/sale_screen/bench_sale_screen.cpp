@@ -33,9 +33,12 @@ namespace {
 
 class QuietNavigator final : public Navigator {
   public:
-    void showDialog(const DialogRequest&) override {}
-    void showOverlay(const QString&) override {}
-    void closeTop() override {}
+    DialogHandle show(const MessageDialogRequest&) override { return {}; }
+    DialogHandle show(const PaymentDialogRequest&) override { return {}; }
+    DialogHandle show(const WidgetDialogRequest&) override { return {}; }
+    DialogHandle show(OverlayRequest) override { return {}; }
+    void close(DialogHandle) override {}
+    bool isOpen(DialogHandle) const override { return false; }
     int openCount() const override { return 0; }
     void replaceRoot(const QString&) override {}
     void notify(const Notification&) override {}

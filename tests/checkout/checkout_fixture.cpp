@@ -1,84 +1,57 @@
 #include "checkout_fixture.h"
 
-#include <QPointer>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
-#include "controllers/store_controller.h"
 #include "controllers/text_editing_controller.h"
-#include "controllers/user_controller.h"
 #include "emulator_seed.h"
+#include "helpers/methods.h"
+#include "local_till.h"
 #include "money_testing.h"
 #include "run_task.h"
+#include "store_documents.h"
+#include "sync/local_account.h"
 #include "test_environment.h"
 
 namespace {
 QStringList* captured = nullptr;
+QByteArray capturedCategory;
 QtMessageHandler previousHandler = nullptr;
 
-void captureSaleLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (captured && context.category && QByteArray(context.category) == "tallimo.sale") {
+void captureLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (captured && context.category && QByteArray(context.category) == capturedCategory) {
         captured->append(text);
     }
     previousHandler(type, context, text);
 }
+
 }  // namespace
 
-SaleConsoleCapture::SaleConsoleCapture() {
+ConsoleCapture::ConsoleCapture(const QByteArray& category) {
     captured = new QStringList;
-    previousHandler = qInstallMessageHandler(captureSaleLine);
+    capturedCategory = category;
+    previousHandler = qInstallMessageHandler(captureLine);
 }
 
-SaleConsoleCapture::~SaleConsoleCapture() {
+ConsoleCapture::~ConsoleCapture() {
     qInstallMessageHandler(previousHandler);
     delete captured;
     captured = nullptr;
 }
 
-QStringList SaleConsoleCapture::lines() const {
+QStringList ConsoleCapture::lines() const {
     return *captured;
 }
 
-qsizetype SaleConsoleCapture::indexOf(const QString& prefix) const {
+qsizetype ConsoleCapture::indexOf(const QString& prefix) const {
     for (qsizetype i = 0; i < captured->size(); ++i) {
         if (captured->at(i).startsWith(prefix)) {
             return i;
         }
     }
     return -1;
-}
-
-LostAnswers::LostAnswers() {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, &LostAnswers::relay);
-}
-
-std::shared_ptr<FirestoreClient> LostAnswers::client(const QString& projectId) const {
-    FirestoreConfig config = emulator::config(projectId);
-    config.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(server_.serverPort());
-    return std::make_shared<FirestoreClient>(config);
-}
-
-void LostAnswers::relay() {
-    while (QTcpSocket* till = server_.nextPendingConnection()) {
-        const QStringList host = emulator::config({}).emulatorHost.split(QLatin1Char(':'));
-        auto* emulatorSide = new QTcpSocket(till);
-        emulatorSide->connectToHost(host.value(0), host.value(1).toUShort());
-        QPointer<QTcpSocket> tillSide(till);
-        connect(till, &QTcpSocket::readyRead, emulatorSide,
-                [till, emulatorSide] { emulatorSide->write(till->readAll()); });
-        connect(emulatorSide, &QTcpSocket::readyRead, till, [tillSide, emulatorSide] {
-            emulatorSide->readAll();
-            if (tillSide) {
-                tillSide->abort();
-                tillSide->deleteLater();
-            }
-        });
-        connect(till, &QTcpSocket::disconnected, till, &QObject::deleteLater);
-    }
 }
 
 CheckoutFixture::CheckoutFixture(const QString& purpose)
@@ -94,17 +67,9 @@ CheckoutFixture::CheckoutFixture(const QString& purpose)
     preferences_ = std::make_shared<LocalPreferences>(folder_.path());
     preferences_->load();
     registry.put(preferences_);
-    client_ = std::make_shared<FirestoreClient>(emulator::config(projectId_));
-    reader_ = client_;
-    registry.put(client_);
-
-    Registry::get<UserController>().user.set(std::make_shared<UserModel>(
-        UserModel{QStringLiteral("user-1"), QStringLiteral("Ann"), {}, {}}));
-    auto store = std::make_shared<StoreModel>();
-    store->storeId = QStringLiteral("store-1");
-    store->name = QStringLiteral("Corner Shop");
-    store->printerMac = printer_->devices.front().address;
-    Registry::get<StoreController>().store.set(store);
+    registry.put(relay_.client(projectId_));
+    reader_ = std::make_shared<FirestoreClient>(emulator::config(projectId_));
+    installLocalTill(registry, folder_.path(), quickBackoff());
 }
 
 CheckoutFixture::~CheckoutFixture() {
@@ -114,18 +79,43 @@ CheckoutFixture::~CheckoutFixture() {
     }
 }
 
+LocalDatabase& CheckoutFixture::database() {
+    return Registry::get<LocalDatabase>();
+}
+
+SaleQueue& CheckoutFixture::queue() {
+    return Registry::get<SaleQueue>();
+}
+
+SaleQueueStatus& CheckoutFixture::status() {
+    return Registry::get<SaleQueueStatus>();
+}
+
 ProductPtr CheckoutFixture::addProduct(const QString& id, const QString& quantity) {
-    emulator::seed(*reader_, QStringLiteral("product"), id,
-                   {{QStringLiteral("name"), emulator::str(id)},
-                    {QStringLiteral("quantity"), emulator::str(quantity)},
-                    {QStringLiteral("stock_quantity"), emulator::str(quantity)}});
-    auto product = std::make_shared<ProductModel>();
-    product->productId = id;
-    product->name = id;
-    product->quantity = quantity;
-    product->stockQuantity = quantity;
-    Registry::get<ProductsController>().products.ref().append(product);
-    return product;
+    const FirestoreFields fields =
+        store_documents::product(QStringLiteral("store-1"), id, quantity);
+    emulator::seed(*reader_, QStringLiteral("product"), id, fields);
+    products_.push_back(store_documents::document(QStringLiteral("product"), id, fields));
+
+    StoredAccount account;
+    account.linkId = QStringLiteral("link-1");
+    account.store = store_documents::document(
+        QStringLiteral("store"), QStringLiteral("store-1"),
+        store_documents::store(QStringLiteral("Corner Shop"), QStringLiteral("owner@shop.example"),
+                               printer_->devices.front().address));
+    account.user = store_documents::document(
+        QStringLiteral("users"), QStringLiteral("user-1"),
+        store_documents::user(QStringLiteral("Ann"), QStringLiteral("ann@shop.example")));
+    account.products = products_;
+    LocalAccount& local = Registry::get<LocalAccount>();
+    local.keep(account);
+    local.showStoreAndUser(account.store, account.user);
+    for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
+        if (product->productId == id) {
+            return product;
+        }
+    }
+    return nullptr;
 }
 
 CartItemPtr CheckoutFixture::addLine(const ProductPtr& product, qint64 quantity, double price,
@@ -143,27 +133,36 @@ std::shared_ptr<PaymentSession> CheckoutFixture::openPayment() {
         subtotal += line->price * line->quantity;
         tax += line->tax * line->quantity;
     }
-    navigator_->showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
-    auto session = PaymentSession::create(subtotal + tax, tax, subtotal);
-    session->setDialogOpen(true);
-    return session;
+    const qsizetype before = navigator_->payments.size();
+    Methods methods;
+    methods.payNowModal(subtotal + tax, tax, subtotal);
+    if (navigator_->payments.size() == before) {
+        qWarning("the payment dialog did not open");
+        return nullptr;
+    }
+    return navigator_->payments.last().session;
 }
 
 bool CheckoutFixture::pay(PaymentSession& session, const QString& cash) {
     session.cashController()->setText(cash);
     QSignalSpy finished(&session, &PaymentSession::checkoutFinished);
     session.confirm();
-    if (!finished.wait(60000)) {
+    if (finished.isEmpty() && !finished.wait(30000)) {
         qWarning("the checkout did not finish");
         return false;
     }
     return finished.front().front().toBool();
 }
 
-void CheckoutFixture::dismiss(std::shared_ptr<PaymentSession>& session) {
-    navigator_->closeTop();
-    session->setDialogOpen(false);
-    session.reset();
+bool CheckoutFixture::sell(const ProductPtr& product, qint64 units) {
+    addLine(product, units, 10);
+    const std::shared_ptr<PaymentSession> session = openPayment();
+    return session && pay(*session, QString::number(units * 10));
+}
+
+bool CheckoutFixture::sendAll(int timeoutMs) {
+    queue().start();
+    return runTask(queue().drained(std::chrono::milliseconds(timeoutMs)));
 }
 
 std::vector<FirestoreDocument> CheckoutFixture::orders() {
@@ -174,9 +173,4 @@ QString CheckoutFixture::storedStock(const QString& productId) {
     const FirestoreDocument product = runTask(reader_->get(QStringLiteral("product"), productId));
     const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
     return quantity ? quantity->textForm() : QStringLiteral("(missing)");
-}
-
-void CheckoutFixture::useClient(std::shared_ptr<FirestoreClient> client) {
-    client_ = client ? std::move(client) : reader_;
-    scope_.registry().put(client_);
 }

@@ -1,16 +1,13 @@
-// A confirmed payment against the emulator: the order document, the receipt, the stock and
-// the cart, and what happens when the network, the printer or the cashier misbehave.
-#include <QRegularExpression>
+// A confirmed payment against the emulator: saved on the till first, then sent by the queue
+// as one order with its stock, whatever the network, the printer or the database does.
 #include <QSignalSpy>
 #include <QTest>
 
-#include "checkout/order_fields.h"
 #include "checkout_fixture.h"
 #include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
-#include "controllers/text_editing_controller.h"
 #include "emulator_seed.h"
-#include "helpers/date_time_text.h"
 #include "helpers/methods.h"
 #include "money_testing.h"
 #include "run_task.h"
@@ -26,13 +23,7 @@ QList<CartItemPtr>& cart() {
     return Registry::get<CartController>().cartItems.ref();
 }
 
-// A client of the same project that cannot reach the database (nothing listens there).
-std::shared_ptr<FirestoreClient> unreachableClient(const QString& projectId) {
-    FirestoreConfig config;
-    config.projectId = projectId;
-    config.emulatorHost = QStringLiteral("127.0.0.1:1");
-    return std::make_shared<FirestoreClient>(config);
-}
+using Fault = FaultRelay::Fault;
 }  // namespace
 
 class CheckoutTest : public QObject {
@@ -40,9 +31,9 @@ class CheckoutTest : public QObject {
   private Q_SLOTS:
     void init() { REQUIRE_EMULATOR(); }
 
-    void aSaleWritesOneOrderAndLowersTheStock() {
-        SaleConsoleCapture console;
+    void okSavesTheSaleLocallyAndTheQueueSendsOneOrderWithItsStock() {
         CheckoutFixture till(QStringLiteral("sale"));
+        ConsoleCapture console;
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
         const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("5"));
         till.addLine(a, 2, 25.0);
@@ -50,10 +41,28 @@ class CheckoutTest : public QObject {
         const auto session = till.openPayment();
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("100")));
 
+        // Before anything left the computer: the dialog it was opened for is closed, the cart
+        // is empty, the tiles show the stock less the sale and the history lists it unsent.
+        QVERIFY(till.navigator().stack.isEmpty());
+        QCOMPARE(till.navigator().closeCount, 1);
+        QVERIFY(cart().isEmpty());
+        QCOMPARE(a->quantity, QStringLiteral("8"));
+        QCOMPARE(b->quantity, QStringLiteral("4"));
+        const QString orderId = session->checkout().orderId();
+        QCOMPARE(Registry::get<OrdersController>().orders.value().last()->id, orderId);
+        QVERIFY(till.status().isUnsent(orderId));
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::Waiting);
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("10"));
+        QVERIFY(till.orders().empty());
+
+        QSignalSpy stages(&session->checkout(), &Checkout::stageChanged);
+        QVERIFY(till.sendAll());
+        QCOMPARE(session->checkout().stage(), Checkout::Stage::Sent);
+        QCOMPARE(stages.size(), 1);
         const auto orders = till.orders();
         QCOMPARE(orders.size(), size_t(1));
         const FirestoreDocument& order = orders.front();
-        QCOMPARE(order.id, session->attempt().orderId);
+        QCOMPARE(order.id, orderId);
         QCOMPARE(text(order, QStringLiteral("orderNo")), QStringLiteral("ORD-20240501140327"));
         QCOMPARE(text(order, QStringLiteral("datetime")),
                  QStringLiteral("2024-05-01 14:03:27.123"));
@@ -67,25 +76,24 @@ class CheckoutTest : public QObject {
         QCOMPARE(text(order, QStringLiteral("user")), QStringLiteral("user-1"));
         QCOMPARE(text(order, QStringLiteral("storeId")), QStringLiteral("store-1"));
         QCOMPARE(order.fields.size(), 12);
-        const FirestoreArray& products = order.field(QStringLiteral("products"))->toArray();
+        const FirestoreArray products = order.field(QStringLiteral("products"))->toArray();
         QCOMPARE(products.size(), 2);
         QCOMPARE(products[0].toMap().value(QStringLiteral("productId")).toString(), "A");
         QCOMPARE(products[0].toMap().value(QStringLiteral("qty")).toString(), "2");
         QCOMPARE(products[1].toMap().value(QStringLiteral("productId")).toString(), "B");
         QCOMPARE(products[1].toMap().value(QStringLiteral("qty")).toString(), "1");
-        QCOMPARE(products[0].toMap().size(), 2);
-
-        // Stock, stored and local, as decimal texts; the other product fields untouched.
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
         QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("4"));
-        const FirestoreDocument storedA = runTask(till.client().get("product", "A"));
+        const FirestoreDocument storedA =
+            runTask(till.reader().get(QStringLiteral("product"), QStringLiteral("A")));
         QCOMPARE(text(storedA, QStringLiteral("stock_quantity")), QStringLiteral("10"));
-        QCOMPARE(a->quantity, QStringLiteral("8"));
-        QCOMPARE(b->quantity, QStringLiteral("4"));
+        // One read of both products, one commit of the order with both stock updates.
+        QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 1);
+        QCOMPARE(till.relay().seen(QStringLiteral(":commit")), 1);
+        QCOMPARE(till.relay().seen(QStringLiteral(":beginTransaction")), 0);
 
-        QVERIFY(cart().isEmpty());
-        QVERIFY(till.navigator().stack.isEmpty());
-        QCOMPARE(till.navigator().closeCount, 1);
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
+        QCOMPARE(a->quantity, QStringLiteral("8"));
         QVERIFY(till.printer().calls.isEmpty());  // "receipt" never set
         QVERIFY(till.navigator().notifications.isEmpty());
 
@@ -101,7 +109,7 @@ class CheckoutTest : public QObject {
                                    QStringLiteral("5"),
                                    QStringLiteral("5"),
                                    QStringLiteral("Stock reduced successfully for: B")};
-        QCOMPARE(lines.mid(first), expected);
+        QCOMPARE(lines.mid(first, expected.size()), expected);
     }
 
     void negativeChangeAndStockAreStoredAsTexts() {
@@ -111,6 +119,7 @@ class CheckoutTest : public QObject {
         till.addLine(c, 3, 3.5);
         const auto session = till.openPayment();
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QVERIFY(till.sendAll());
         const auto orders = till.orders();
         QCOMPARE(orders.size(), size_t(1));
         QCOMPARE(text(orders.front(), QStringLiteral("total")), QStringLiteral("10.5"));
@@ -119,29 +128,29 @@ class CheckoutTest : public QObject {
         QCOMPARE(c->quantity, QStringLiteral("-1"));
     }
 
-    void aSaleOnAnotherDeviceIsNotOverwritten() {
+    void theCommitLowersTheStockTheCloudHoldsNotTheTillsCopy() {
         CheckoutFixture till(QStringLiteral("otherdevice"));
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
         // The phone sold 3 since this till downloaded the products.
-        emulator::seed(till.client(), QStringLiteral("product"), QStringLiteral("A"),
+        emulator::seed(till.reader(), QStringLiteral("product"), QStringLiteral("A"),
                        {{QStringLiteral("quantity"), emulator::str(QStringLiteral("7"))}});
-        till.addLine(a, 2, 5.0);
-        const auto session = till.openPayment();
-        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QVERIFY(till.sell(a, 2));
+        QCOMPARE(a->quantity, QStringLiteral("8"));  // what this till knows
+        QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("5"));
-        QCOMPARE(a->quantity, QStringLiteral("5"));
+        QCOMPARE(a->quantity, QStringLiteral("5"));  // the committed stock, nothing waiting
     }
 
     void printsOnlyWhenReceiptIsOn_data() {
         QTest::addColumn<int>("preference");  // -1 never set, 0 false, 1 true
-        QTest::addColumn<int>("printed");
-        QTest::newRow("never set") << -1 << 0;
-        QTest::newRow("off") << 0 << 0;
-        QTest::newRow("on") << 1 << 1;
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("never set") << -1 << false;
+        QTest::newRow("off") << 0 << false;
+        QTest::newRow("on") << 1 << true;
     }
     void printsOnlyWhenReceiptIsOn() {
         QFETCH(int, preference);
-        QFETCH(int, printed);
+        QFETCH(bool, printed);
         CheckoutFixture till(QStringLiteral("print"));
         if (preference >= 0) {
             till.preferences().write(LocalPreferences::kReceipt, preference == 1);
@@ -151,236 +160,150 @@ class CheckoutTest : public QObject {
         const auto session = till.openPayment();
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("30")));
         const QByteArray receipt = till.printer().printed();
-        QCOMPARE(receipt.isEmpty(), !printed);
+        QCOMPARE(!receipt.isEmpty(), printed);
         if (printed) {
             QVERIFY(receipt.contains("ORD-20240501140327"));
             QVERIFY(receipt.contains("CORNER SHOP"));
         }
+        QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
     }
 
-    void aFailedReceiptStillLowersTheStock() {
+    void aFailedReceiptKeepsTheSaleAndSaysSo() {
         CheckoutFixture till(QStringLiteral("printfail"));
         till.preferences().write(LocalPreferences::kReceipt, true);
         till.printer().failConnect = true;
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        till.addLine(a, 1, 5.0);
-        const auto session = till.openPayment();
-        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("5")));
-        QCOMPARE(till.orders().size(), size_t(1));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QVERIFY(till.sell(a, 1));
         QVERIFY(cart().isEmpty());
         QVERIFY(till.navigator().stack.isEmpty());
         QCOMPARE(till.navigator().notifications.size(), 1);
         QCOMPARE(till.navigator().notifications.front().title,
                  QStringLiteral("Receipt not printed"));
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
     }
 
-    void anOutageBeforeTheAddChangesNothingAndARetryStoresOneOrder() {
-        CheckoutFixture till(QStringLiteral("outage"));
+    void okIsAsFastOfflineAndTheCheckoutClosesOnlyItsOwnDialog() {
+        CheckoutFixture till(QStringLiteral("offline"));
+        till.relay().setOffline(true);
+        till.queue().start();
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        const CartItemPtr line = till.addLine(a, 2, 5.0);
+        till.addLine(a, 1, 10.0);
         const auto session = till.openPayment();
-
-        till.useClient(unreachableClient(till.projectId()));
-        QVERIFY(!CheckoutFixture::pay(*session, QStringLiteral("10")));
-        QCOMPARE(till.orders().size(), size_t(0));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("10"));
-        QCOMPARE(a->quantity, QStringLiteral("10"));
-        QCOMPARE(cart(), QList<CartItemPtr>{line});
-        QCOMPARE(till.navigator().stack, QStringList{QStringLiteral("payment")});
-        QVERIFY(session->canConfirm());
-
-        // The connection is back; the cashier confirms again a few seconds later.
-        till.useClient(nullptr);
-        till.clock().advance(std::chrono::seconds(3));
+        // Something else opened above the payment dialog meanwhile (a notice, a scan).
+        till.navigator().show(MessageDialogRequest{QStringLiteral("NOT FOUND!"), {}});
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("10")));
+        QCOMPARE(till.navigator().stack, QStringList{QStringLiteral("message")});
+        QVERIFY(cart().isEmpty());
+        QTRY_VERIFY(till.status().offline());
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::Waiting);
+        QCOMPARE(queueStatusText(till.status()), QStringLiteral("1 sale waiting (offline)"));
+
+        till.relay().setOffline(false);
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.orders().size(), size_t(1));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
+        QCOMPARE(queueStatusText(till.status()), QStringLiteral("All sales sent"));
+    }
+
+    // Every request a sale sends, met by every fault, twice in a row: once the queue has
+    // drained, the cloud holds exactly one order and the stock is lowered exactly once.
+    void everyFaultOfEveryRequestEndsWithOneOrderAndExactStock_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("fault");
+        const QList<std::pair<const char*, Fault>> faults{{"drop", Fault::Drop},
+                                                          {"lost answer", Fault::LostAnswer},
+                                                          {"delay past the timeout", Fault::Delay},
+                                                          {"refuse", Fault::Refuse}};
+        for (const char* method : {":batchGet", ":commit"}) {
+            for (const auto& [name, fault] : faults) {
+                QTest::addRow("%s %s", method, name) << QString::fromLatin1(method) << int(fault);
+            }
+        }
+    }
+    void everyFaultOfEveryRequestEndsWithOneOrderAndExactStock() {
+        QFETCH(QString, method);
+        QFETCH(int, fault);
+        CheckoutFixture till(QStringLiteral("fault"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("10"));
+        till.relay().failNext(method, Fault(fault), 2);
+        till.addLine(a, 2, 10.0);
+        till.addLine(b, 3, 10.0);
+        const auto session = till.openPayment();
+        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("50")));
+        QVERIFY(till.sendAll());
+        QVERIFY(till.relay().seen(method) >= 3);
         const auto orders = till.orders();
         QCOMPARE(orders.size(), size_t(1));
-        QCOMPARE(orders.front().id, session->attempt().orderId);
-        QCOMPARE(text(orders.front(), QStringLiteral("orderNo")),
-                 QStringLiteral("ORD-20240501140327"));
+        QCOMPARE(orders.front().id, session->checkout().orderId());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
-        QVERIFY(cart().isEmpty());
-        QVERIFY(till.navigator().stack.isEmpty());
+        QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("7"));
+        QCOMPARE(a->quantity, QStringLiteral("8"));
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
     }
 
-    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce_data() {
-        QTest::addColumn<bool>("cartChanged");
-        QTest::newRow("same cart") << false;
-        QTest::newRow("changed cart: a new sale") << true;
-    }
-    void aLostAnswerThenDismissAndReopenStoresTheSaleOnce() {
-        QFETCH(bool, cartChanged);
-        CheckoutFixture till(QStringLiteral("reopen"));
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        const CartItemPtr line = till.addLine(a, 2, 5.0);
-        auto session = till.openPayment();
-        const QString firstId = session->attempt().orderId;
-
-        // The order reaches the database, but its answer never comes back.
-        LostAnswers network;
-        till.useClient(network.client(till.projectId()));
-        QVERIFY(!CheckoutFixture::pay(*session, QStringLiteral("10")));
-        QCOMPARE(till.orders().size(), size_t(1));
-        QCOMPARE(a->quantity, QStringLiteral("10"));
-
-        // The cashier dismisses the dialog; later, with the network back, opens it again.
-        till.dismiss(session);
-        till.useClient(nullptr);
-        till.clock().advance(std::chrono::seconds(20));
-        if (cartChanged) {
-            line->quantity = 3;
-            Registry::get<CartController>().update();
+    void aRandomMixOfFaultsLosesNoSaleAndNoStock() {
+        CheckoutFixture till(QStringLiteral("mix"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("100"));
+        till.relay().setRandomFaults(10, 10, 5);
+        till.queue().start();
+        constexpr int kSales = 12;
+        for (int i = 0; i < kSales; ++i) {
+            till.clock().advance(std::chrono::seconds(1));
+            QVERIFY(till.sell(a, 1));
         }
-        session = till.openPayment();
-        QCOMPARE(session->attempt().orderId == firstId, !cartChanged);
+        QVERIFY(till.sendAll(120000));
+        QCOMPARE(int(till.orders().size()), kSales);
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QString::number(100 - kSales));
+    }
+
+    void aProductGoneFromTheCloudIsLeftOutAndTheOrderStillGoes() {
+        CheckoutFixture till(QStringLiteral("gone"));
+        ConsoleCapture console;
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("10"));
+        runTask(till.reader().deleteDocument(QStringLiteral("product"), QStringLiteral("B")));
+        till.addLine(a, 1, 10.0);
+        till.addLine(b, 1, 10.0);
+        const auto session = till.openPayment();
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("20")));
-
-        const auto orders = till.orders();
-        QCOMPARE(orders.size(), size_t(cartChanged ? 2 : 1));
-        QCOMPARE(till.storedStock(QStringLiteral("A")),
-                 cartChanged ? QStringLiteral("7") : QStringLiteral("8"));
-        if (!cartChanged) {
-            QCOMPARE(orders.front().id, firstId);
-            QCOMPARE(text(orders.front(), QStringLiteral("orderNo")),
-                     QStringLiteral("ORD-20240501140327"));
-        }
-        QVERIFY(cart().isEmpty());
-        QVERIFY(till.navigator().stack.isEmpty());
-
-        // The sale is done: the next opening for a new cart is a new attempt.
-        till.addLine(a, 1, 5.0);
-        const auto next = till.openPayment();
-        QVERIFY(next->attempt().orderId != session->attempt().orderId);
-    }
-
-    void aReopeningWhileTheCheckoutRunsSellsNothingMore() {
-        CheckoutFixture till(QStringLiteral("reopenrunning"));
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        till.addLine(a, 1, 5.0);
-        auto session = till.openPayment();
-        session->cashController()->setText(QStringLiteral("5"));
-        QSignalSpy finished(session.get(), &PaymentSession::checkoutFinished);
-        session->confirm();
-        // Dismissed at once and opened again while the order is still being written.
-        till.dismiss(session);
-        const auto reopened = till.openPayment();
-        QVERIFY(reopened->working.value());
-        reopened->cashController()->setText(QStringLiteral("5"));
-        QVERIFY(!reopened->canConfirm());
-        reopened->confirm();
-        QVERIFY(finished.wait(30000));
-        QTest::qWait(300);
+        QVERIFY(till.sendAll());
         QCOMPARE(till.orders().size(), size_t(1));
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
-        QVERIFY(!reopened->working.value());
-        QVERIFY(!reopened->canConfirm());
-        QVERIFY(till.navigator().stack.isEmpty());  // the sale closed the dialog opened for it
-    }
-
-    void anOrderStoredByALostAttemptIsNotWrittenTwice() {
-        // The first attempt reached the database but its answer was lost: the order exists
-        // under the session's id, with the cash entered then.
-        CheckoutFixture till(QStringLiteral("stored"));
-        till.preferences().write(LocalPreferences::kReceipt, true);
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        const CartItemPtr line = till.addLine(a, 2, 5.0);
-        const auto session = till.openPayment();
-        Payment earlier{QStringLiteral("20"), QStringLiteral("10.0"), kwacha(10), Money(),
-                        kwacha(10)};
-        const OrderDocument stored = buildOrderDocument(
-            QStringLiteral("ORD-20240501140300"), {line}, earlier, QStringLiteral("user-1"),
-            QStringLiteral("store-1"), QStringLiteral("2024-05-01 14:03:00.000"));
-        emulator::seed(till.client(), QStringLiteral("order"), session->attempt().orderId,
-                       orderFields(stored));
-
-        till.preferences().write(LocalPreferences::kReceipt, true);
-        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("10")));
-        const auto orders = till.orders();
-        QCOMPARE(orders.size(), size_t(1));
-        QCOMPARE(text(orders.front(), QStringLiteral("cash")), QStringLiteral("20"));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
-        // The receipt tells the stored sale.
-        QVERIFY(till.printer().printed().contains("ORD-20240501140300"));
-        QVERIFY(!till.printer().printed().contains("ORD-20240501140327"));
-        QVERIFY(cart().isEmpty());
-    }
-
-    void aDoubleConfirmationWritesOneOrder() {
-        CheckoutFixture till(QStringLiteral("double"));
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        till.addLine(a, 1, 5.0);
-        const auto session = till.openPayment();
-        session->cashController()->setText(QStringLiteral("5"));
-        QSignalSpy finished(session.get(), &PaymentSession::checkoutFinished);
-        session->confirm();
-        session->confirm();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        session->confirm();  // the dialog is closed by now; nothing is left to sell
-        QTest::qWait(300);
-        QCOMPARE(till.orders().size(), size_t(1));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
-    }
-
-    void onlyTheSoldLinesLeaveAndAMissingProductIsSkipped() {
-        SaleConsoleCapture console;
-        CheckoutFixture till(QStringLiteral("lines"));
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("5"));
-        const ProductPtr c = till.addProduct(QStringLiteral("C"), QStringLiteral("7"));
-        till.addLine(b, 1, 2.0);
-        till.addLine(a, 2, 1.0);
-        // B is no longer in the products list (a new download dropped it).
-        Registry::get<ProductsController>().products.ref().removeOne(b);
-        const auto session = till.openPayment();
-        // The cashier scans C as soon as the cart panel empties, while the stock updates run.
-        CartItemPtr added;
-        QMetaObject::Connection scan;
-        scan = connect(&Registry::get<CartController>(), &Holder::updated, this, [&] {
-            QObject::disconnect(scan);
-            added = till.addLine(c, 1, 4.0);
-        });
-        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("4")));
-
-        QCOMPARE(cart(), QList<CartItemPtr>{added});
-        QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("5"));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
-        QCOMPARE(till.storedStock(QStringLiteral("C")), QStringLiteral("7"));
+        QList<DocumentKey> keys;
+        keys.append({QStringLiteral("product"), QStringLiteral("B")});
+        QVERIFY(!runTask(till.reader().batchGet(keys)).front().exists);  // not made again
         QVERIFY(console.indexOf(QStringLiteral("Error reducing stock for item B")) >= 0);
-        QCOMPARE(console.indexOf(QStringLiteral("Stock reduced successfully for: B")), -1);
-        QVERIFY(console.indexOf(QStringLiteral("Stock reduced successfully for: A")) >= 0);
     }
 
-    void aPaymentWithoutADialogSessionClosesTheDialogOnTop() {
-        CheckoutFixture till(QStringLiteral("nosession"));
+    void aSaleRefusedForGoodStaysQueuedWithItsReasonUntilRetried() {
+        CheckoutFixture till(QStringLiteral("refused"));
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        till.addLine(a, 1, 5.0);
-        till.navigator().showDialog({QStringLiteral("payment"), {}, {}, {}, true, {}});
-        Methods methods;
-        QVERIFY(runTask(methods.payNow(QStringLiteral("5"), QStringLiteral("0.0"), kwacha(5),
-                                       Money(), kwacha(5))));
+        till.relay().failNext(QStringLiteral(":commit"), Fault::Deny);
+        QVERIFY(till.sell(a, 1));
+        till.clock().advance(std::chrono::seconds(1));
+        QVERIFY(till.sell(a, 2));
+        QVERIFY(till.sendAll());  // the refused one does not hold up the next
         QCOMPARE(till.orders().size(), size_t(1));
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("9"));
-        QVERIFY(till.navigator().stack.isEmpty());
-    }
-
-    void twoCheckoutsInOneSecondShareTheNumber() {
-        CheckoutFixture till(QStringLiteral("samesecond"));
-        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        for (int sale = 0; sale < 2; ++sale) {
-            till.addLine(a, 1, 5.0);
-            const auto session = till.openPayment();
-            QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("5")));
-            till.clock().advance(std::chrono::milliseconds(300));
-        }
-        const auto orders = till.orders();
-        QCOMPARE(orders.size(), size_t(2));
-        QCOMPARE(text(orders[0], QStringLiteral("orderNo")),
-                 text(orders[1], QStringLiteral("orderNo")));
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::Refused);
+        QCOMPARE(queueStatusText(till.status()), QStringLiteral("1 sale refused"));
+        const QList<SaleQueueStatus::Refusal> refused = till.status().refusals();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.front().orderNo, QStringLiteral("ORD-20240501140327"));
+        QVERIFY(refused.front().reason.startsWith(QStringLiteral("PERMISSION_DENIED")));
+        QCOMPARE(a->quantity, QStringLiteral("7"));  // its units are still taken off
+
+        till.queue().retry(refused.front().orderId);
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.orders().size(), size_t(2));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("7"));
+        QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
     }
 };
 
-QTEST_GUILESS_MAIN(CheckoutTest)
+QTEST_MAIN(CheckoutTest)
 #include "test_checkout.moc"

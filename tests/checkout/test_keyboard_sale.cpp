@@ -10,6 +10,7 @@
 #include "controllers/products_controller.h"
 #include "navigation/widget_navigator.h"
 #include "sale/sale_screen_actions.h"
+#include "sync/till_composition.h"
 #include "test_environment.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -36,10 +37,10 @@ class KeyboardSaleTest : public QObject {
         REQUIRE_EMULATOR();
         CheckoutFixture till(QStringLiteral("keyboard-sale"));
         ProductPtr bread = till.addProduct(QStringLiteral("bread"), QStringLiteral("10"));
+        ProductPtr milk = till.addProduct(QStringLiteral("milk"), QStringLiteral("10"));
         bread->price = QStringLiteral("12.5");
         bread->barcode = QStringLiteral("111");
         bread->tax = QStringLiteral("0");
-        ProductPtr milk = till.addProduct(QStringLiteral("milk"), QStringLiteral("10"));
         milk->price = QStringLiteral("7.25");
         milk->barcode = QStringLiteral("222");
         milk->tax = QStringLiteral("0.1");
@@ -50,6 +51,7 @@ class KeyboardSaleTest : public QObject {
         surface.resize(1200, 800);
         auto navigator = std::make_shared<WidgetNavigator>(surface);
         till.registry().put<Navigator>(navigator);
+        registerCheckoutServices(till.registry());  // the checkout closes this navigator's dialog
         registerPaymentDialog(*navigator);
         sale::toggleBarcodeMode(Registry::get<FunctionalityController>());
         auto* screen = new Dashboard;
@@ -70,6 +72,7 @@ class KeyboardSaleTest : public QObject {
         QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K8.15"));
         type(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->openCount(), 0, 30000);
+        QVERIFY(till.sendAll());
 
         const std::vector<FirestoreDocument> orders = till.orders();
         QCOMPARE(orders.size(), size_t(1));

@@ -16,9 +16,13 @@
 #include "components/oveltext.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "local_till.h"
 #include "money_testing.h"
 #include "navigation/widget_navigator.h"
 #include "platform/clock.h"
+#include "recording_navigator.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "styles/colors.h"
 #include "views/cart/payment_dialog.h"
 
@@ -32,11 +36,17 @@ class PaymentDialogTest : public QObject {
     Q_OBJECT
   private:
     std::unique_ptr<Registry::Scope> scope_;
-    FakeClock clock_;
+    std::shared_ptr<RecordingNavigator> navigator_;
+    std::unique_ptr<LocalTillFolder> till_;
+
+    static std::shared_ptr<PaymentSession> session(double total) {
+        return PaymentSession::create(
+            kwacha(total), Money(), kwacha(total),
+            std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle()));
+    }
 
     std::unique_ptr<PaymentDialog> open(double total) {
-        auto dialog = std::make_unique<PaymentDialog>(
-            PaymentSession::create(kwacha(total), Money(), kwacha(total)));
+        auto dialog = std::make_unique<PaymentDialog>(session(total));
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get())) {
             qWarning("the payment dialog was not exposed");
@@ -59,19 +69,22 @@ class PaymentDialogTest : public QObject {
   private Q_SLOTS:
     void init() {
         scope_ = std::make_unique<Registry::Scope>();
-        registerStateHolders(scope_->registry(), clock_);
-        // Nothing listens there: a confirmed checkout fails at once, leaving everything as it
-        // was, which is all these tests need of it.
-        FirestoreConfig unreachable;
-        unreachable.projectId = QStringLiteral("payment-dialog");
-        unreachable.emulatorHost = QStringLiteral("127.0.0.1:1");
-        scope_->registry().put(std::make_shared<FirestoreClient>(unreachable));
+        Registry& registry = scope_->registry();
+        registry.put<Clock>(std::make_shared<FakeClock>());
+        registerStateHolders(registry, Registry::get<Clock>());
+        navigator_ = std::make_shared<RecordingNavigator>();
+        registry.put<Navigator>(navigator_);
+        // The queue is not started: a confirmed sale stays on this computer.
+        till_ = std::make_unique<LocalTillFolder>(registry);
     }
+
     void cleanup() {
-        // Each opening begins a stock transaction; let those refused requests come back
-        // before their client goes.
-        QTest::qWait(50);
+        till_.reset();
         scope_.reset();
+    }
+
+    static qsizetype savedSales() {
+        return qsizetype(Registry::get<LocalDatabase>().unsentSales().size());
     }
 
     void keypadComputesTheChange_data() {
@@ -208,33 +221,45 @@ class PaymentDialogTest : public QObject {
         QTest::keyClicks(dialog->cashField()->field(), QStringLiteral("0"));
         QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
         QTest::keyClick(dialog->cashField()->field(), Qt::Key_Enter);
-        QVERIFY(dialog->session().working.value());
-        QVERIFY(finished.wait());
-        QCOMPARE(finished.front().front().toBool(), false);
-
-        // And from the keypad.
-        dialog->keypad()->setFocus();
-        QTest::keyClick(dialog->keypad(), Qt::Key_Enter);
-        QVERIFY(dialog->session().working.value());
-        QVERIFY(finished.wait());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.front().front().toBool(), true);
+        QCOMPARE(savedSales(), 1);
     }
 
-    void aRunningCheckoutShowsItAndConfirmsNothingMore() {
+    void aSavedSaleConfirmsNothingMoreAndAFailedSaveCanBeConfirmedAgain() {
         auto dialog = open(10.0);
         press(*dialog, QStringLiteral("10"));
-        QVERIFY(!dialog->workingLabel()->isVisible());
         QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
         clickKey(dialog->keypad()->okButton());
-        QVERIFY(dialog->workingLabel()->isVisible());
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.front().front().toBool());
+        QCOMPARE(dialog->session().checkout().stage(), Checkout::Stage::SavedLocally);
         QVERIFY(!okLit(*dialog));
         clickKey(dialog->keypad()->okButton());
         QTest::keyClick(dialog->keypad(), Qt::Key_Return);
-        QVERIFY(finished.wait());
-        QTest::qWait(200);
+        QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
-        QVERIFY(!dialog->workingLabel()->isVisible());
-        // After the failed attempt the cashier can confirm again.
-        QVERIFY(okLit(*dialog));
+        QCOMPARE(savedSales(), 1);
+
+        // The disk refuses the next sale: nothing is recorded, the cashier is told and can
+        // confirm again.
+        {
+            SqliteConnection raw(Registry::get<LocalDatabase>().path());
+            raw.exec(
+                "CREATE TRIGGER refuse BEFORE INSERT ON sale_queue "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        }
+        auto next = open(10.0);
+        press(*next, QStringLiteral("10"));
+        QSignalSpy failed(&next->session(), &PaymentSession::checkoutFinished);
+        clickKey(next->keypad()->okButton());
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(!failed.front().front().toBool());
+        QCOMPARE(navigator_->notifications.size(), 1);
+        QCOMPARE(navigator_->notifications.front().title, QStringLiteral("Sale not saved"));
+        QCOMPARE(next->session().checkout().stage(), Checkout::Stage::Open);
+        QVERIFY(okLit(*next));
+        QCOMPARE(savedSales(), 1);
     }
 
     void longPressOnBackspaceDoesNothing() {
@@ -254,16 +279,7 @@ class PaymentDialogTest : public QObject {
         registerPaymentDialog(navigator);
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
-        const DialogRequest request{
-            QStringLiteral("payment"),
-            QStringLiteral("Make Payment"),
-            {},
-            {{QStringLiteral("total"), QVariant::fromValue(kwacha(28.36))},
-             {QStringLiteral("tax"), QVariant::fromValue(Money())},
-             {QStringLiteral("subtotal"), QVariant::fromValue(kwacha(28.36))}},
-            true,
-            {}};
-        navigator.showDialog(request);
+        navigator.show(PaymentDialogRequest{session(28.36)});
         auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
         QVERIFY(dialog);
         QCOMPARE(dialog->amountDueLabel()->text(), QStringLiteral("K28.36"));
@@ -277,7 +293,7 @@ class PaymentDialogTest : public QObject {
         // Escape closes it as well.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(navigator.openCount(), 0);
-        navigator.showDialog(request);
+        navigator.show(PaymentDialogRequest{session(28.36)});
         QVERIFY(qobject_cast<PaymentDialog*>(navigator.topContent()));
 
         // A click on the backdrop, outside the card.
@@ -285,7 +301,7 @@ class PaymentDialogTest : public QObject {
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(navigator.openCount(), 0);
 
-        navigator.showDialog(request);
+        navigator.show(PaymentDialogRequest{session(28.36)});
         dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
         QVERIFY(dialog);
         QCOMPARE(dialog->cashField()->field()->text(), QString());

@@ -2,6 +2,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include "local_till.h"
+#include "storage/local_database.h"
+
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "controllers/loader_status_controller.h"
@@ -137,7 +140,8 @@ class TestAccountDownload : public QObject {
         REQUIRE_EMULATOR();
         scope_ = std::make_unique<Registry::Scope>();
         Registry& registry = scope_->registry();
-        registerStateHolders(registry, FakeClock());
+        registry.put<Clock>(std::make_shared<FakeClock>());
+        registerStateHolders(registry, Registry::get<Clock>());
         network_ = std::make_shared<RecordingNetworkAccessManager>();
         registry.put(std::make_shared<FirestoreClient>(emulator::config(project_), network_.get()));
         auto navigator = std::make_shared<RecordingNavigator>();
@@ -147,6 +151,7 @@ class TestAccountDownload : public QObject {
         AppSettings settings;
         settings.smsHost = QStringLiteral("127.0.0.1:1");
         registry.put(std::make_shared<AppSettings>(settings));
+        till_ = std::make_unique<LocalTillFolder>(registry);
         events_.clear();
         auto record = [this](Holder& holder, const QString& name) {
             connect(&holder, &Holder::updated, this, [this, name, &holder] {
@@ -169,6 +174,7 @@ class TestAccountDownload : public QObject {
         record(Registry::get<ProductsController>(), "products");
     }
     void cleanup() {
+        till_.reset();
         scope_.reset();
         network_.reset();
     }
@@ -195,6 +201,14 @@ class TestAccountDownload : public QObject {
             orders.append(o->orderNo);
         }
         QCOMPARE(orders, QStringList({"ORD-10.0", "ORD-20.0", "ORD-30.0"}));
+        // Kept on the till for the next start, in the order the database returned them.
+        const std::optional<StoredAccount> kept = Registry::get<LocalDatabase>().account();
+        QVERIFY(kept);
+        QCOMPARE(kept->linkId, QStringLiteral("L-owner"));
+        QCOMPARE(kept->store.id, QStringLiteral("s1"));
+        QCOMPARE(kept->products.size(), size_t(2));
+        QCOMPARE(kept->products.front().id, QStringLiteral("p1"));
+        QCOMPARE(kept->orders.size(), size_t(3));
         // The shell opens once the delay has passed, once.
         QVERIFY(navigator_->roots.isEmpty());
         QTRY_COMPARE(navigator_->roots, QStringList{Navigator::kShellRoot});
@@ -294,6 +308,7 @@ class TestAccountDownload : public QObject {
   private:
     QString project_;
     std::unique_ptr<Registry::Scope> scope_;
+    std::unique_ptr<LocalTillFolder> till_;
     std::shared_ptr<RecordingNetworkAccessManager> network_;
     RecordingNavigator* navigator_ = nullptr;
     QStringList events_;

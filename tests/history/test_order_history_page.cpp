@@ -69,8 +69,9 @@ void click(QWidget* widget, QPoint at) {
 }
 
 template <typename Dialog>
-std::unique_ptr<Dialog> buildContent(const DialogRequest& request) {
-    auto* widget = qobject_cast<Dialog*>(request.content());
+std::unique_ptr<Dialog> buildContent(const RecordingNavigator& navigator) {
+    auto* widget =
+        qobject_cast<Dialog*>(navigator.widgets.last().content(navigator.widgetHandles.last()));
     if (widget) {
         widget->show();
     }
@@ -220,10 +221,10 @@ class TestOrderHistoryPage : public QObject {
         page_->resize(1200, 800);
         page_->show();
         click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
-        QCOMPARE(navigator_->dialogs.size(), 1);
-        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Select Date Range"));
-        QVERIFY(navigator_->dialogs.last().dismissible);
-        const auto dialog = buildContent<DateRangeDialog>(navigator_->dialogs.last());
+        QCOMPARE(navigator_->widgets.size(), 1);
+        QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Select Date Range"));
+        QVERIFY(navigator_->widgets.last().dismissible);
+        const auto dialog = buildContent<DateRangeDialog>(*navigator_);
         QVERIFY(dialog);
         QCOMPARE(dialog->leftMonth()->month(), QDate(2024, 5, 1));
         QCOMPARE(dialog->rightMonth()->month(), QDate(2024, 6, 1));
@@ -261,9 +262,9 @@ class TestOrderHistoryPage : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
 
         clickActionOfRow(0, true);
-        QCOMPARE(navigator_->dialogs.size(), 1);
-        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Sold products"));
-        const auto dialog = buildContent<SoldProductsDialog>(navigator_->dialogs.last());
+        QCOMPARE(navigator_->widgets.size(), 1);
+        QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Sold products"));
+        const auto dialog = buildContent<SoldProductsDialog>(*navigator_);
         QVERIFY(dialog);
         QCOMPARE(dialog->bags().size(), 2);  // the newest sale's two lines
         const QStringList texts = [&] {
@@ -295,16 +296,15 @@ class TestOrderHistoryPage : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
         const auto answer = [&](const QString& text) {
             clickActionOfRow(1, false);
-            QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("Print Receipt"));
-            navigator_->stack = {navigator_->dialogs.last().kind};
-            const auto dialog = buildContent<ReprintDialog>(navigator_->dialogs.last());
+            QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Print Receipt"));
+            const auto dialog = buildContent<ReprintDialog>(*navigator_);
             QVERIFY(dialog);
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == text)
                     QTest::mouseClick(button, Qt::LeftButton);
         };
         answer(QStringLiteral("Cancel"));
-        QCOMPARE(navigator_->dialogs.size(), 1);
+        QCOMPARE(navigator_->widgets.size(), 1);
         QCOMPARE(navigator_->closeCount, 1);
         QVERIFY(navigator_->stack.isEmpty());
         QVERIFY(printerLink_->calls.isEmpty());
@@ -330,16 +330,15 @@ class TestOrderHistoryPage : public QObject {
     void reprintOffersAPreviewThatPrintsTheSameReceipt() {
         page_ = std::make_unique<OrderHistory>();
         page_->openReprint(1);
-        const auto reprint = buildContent<ReprintDialog>(navigator_->dialogs.last());
+        const auto reprint = buildContent<ReprintDialog>(*navigator_);
         QVERIFY(reprint);
-        navigator_->stack = {navigator_->dialogs.last().kind};
         for (QPushButton* button : reprint->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Preview"))
                 QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(navigator_->dialogs.size(), 2);
+        QCOMPARE(navigator_->widgets.size(), 2);
         QVERIFY(printerLink_->calls.isEmpty());
 
-        const auto preview = buildContent<ReceiptPreviewDialog>(navigator_->dialogs.last());
+        const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
         QVERIFY(preview);
         const OrderPtr older = page_->tableModel()->saleAt(1);
         const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older);
@@ -348,7 +347,6 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(paper->size(), rendered.size());
         QCOMPARE(paper->grab().toImage().convertToFormat(rendered.format()), rendered);
 
-        navigator_->stack = {navigator_->dialogs.last().kind};
         for (QPushButton* button : preview->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Print"))
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -360,8 +358,8 @@ class TestOrderHistoryPage : public QObject {
         page_ = std::make_unique<OrderHistory>();
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyEndOfDay")),
                           Qt::LeftButton);
-        QCOMPARE(navigator_->dialogs.last().title, QStringLiteral("End of day"));
-        const auto dialog = buildContent<EndOfDayDialog>(navigator_->dialogs.last());
+        QCOMPARE(navigator_->widgets.last().title, QStringLiteral("End of day"));
+        const auto dialog = buildContent<EndOfDayDialog>(*navigator_);
         QVERIFY(dialog);
         // Today by default: the clock stands on 3 June, a day without sales.
         QCOMPARE(dialog->report().day, QDate(2024, 6, 3));

@@ -126,9 +126,10 @@ class TestSettingsPage : public QObject {
         const auto shows = [&fixture](const QByteArray& bytes) {
             SettingsPage page;
             QTest::mouseClick(page.previewButton(), Qt::LeftButton);
-            const DialogRequest request = fixture.navigator->dialogs.takeLast();
+            const WidgetDialogRequest request = fixture.navigator->widgets.takeLast();
+            const DialogHandle handle = fixture.navigator->widgetHandles.takeLast();
             std::unique_ptr<ReceiptPreviewDialog> dialog(
-                qobject_cast<ReceiptPreviewDialog*>(request.content()));
+                qobject_cast<ReceiptPreviewDialog*>(request.content(handle)));
             if (!dialog || request.title != QStringLiteral("Receipt preview")) {
                 return false;
             }

@@ -121,7 +121,7 @@ class TestPrinterHelper : public QObject {
             }
             world.link->failConnect = failure == "connect";
             world.link->failWrite = failure == "write";
-            world.navigator->showDialog(DialogRequest{"payment", {}, {}, {}, true, {}});
+            world.navigator->show(PaymentDialogRequest{});
             PrinterBluetoothHelper helper;
 
             const bool printed = testPage ? QCoro::waitFor(helper.testPrint())

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "local_till.h"
+
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,7 +39,9 @@ struct SaleFixture {
         registry.put<Navigator>(navigator);
         registry.put<SoundPlayerFactory>(sounds);
         registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
+        local.emplace(registry);
     }
+    std::optional<LocalTillFolder> local;
 
     CartController& cart() { return Registry::get<CartController>(); }
     ProductsController& products() { return Registry::get<ProductsController>(); }

@@ -27,7 +27,7 @@ class TestBarcodeScan : public QObject {
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->quantity, 2);
         QCOMPARE(announced.size(), 2);
-        QVERIFY(f.navigator->dialogs.isEmpty());
+        QVERIFY(f.navigator->stack.isEmpty());
         QVERIFY(f.navigator->notifications.isEmpty());
         QVERIFY(f.played().isEmpty());  // no sound on this path
     }
@@ -49,9 +49,8 @@ class TestBarcodeScan : public QObject {
         f.setProducts({SaleFixture::product("p", "Cola", "5", "1", stored)});
         QCOMPARE(sale::handleScan(scanned), ScanOutcome::NotFound);
         QVERIFY(sale::clearsScannerField(ScanOutcome::NotFound));
-        QCOMPARE(f.navigator->dialogs.size(), 1);
-        const DialogRequest& dialog = f.navigator->dialogs.first();
-        QCOMPARE(dialog.kind, QStringLiteral("message"));
+        QCOMPARE(f.navigator->messages.size(), 1);
+        const MessageDialogRequest& dialog = f.navigator->messages.first();
         QCOMPARE(dialog.title, QStringLiteral("NOT FOUND!"));
         QCOMPARE(dialog.message, scanned);
         QVERIFY(dialog.dismissible);
@@ -125,7 +124,7 @@ class TestBarcodeScan : public QObject {
         QCOMPARE(sale::handleScan("8"), ScanOutcome::Abandoned);
         QVERIFY(!sale::clearsScannerField(ScanOutcome::Abandoned));
         QVERIFY(f.lines().isEmpty());
-        QVERIFY(f.navigator->dialogs.isEmpty());
+        QVERIFY(f.navigator->stack.isEmpty());
         QVERIFY(f.navigator->notifications.isEmpty());
     }
 

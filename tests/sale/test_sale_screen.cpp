@@ -5,6 +5,9 @@
 #include <QSplitter>
 #include <QTest>
 
+#include "checkout/payment_session.h"
+#include "sync/till_composition.h"
+
 #include "components/cart_item.h"
 #include "components/category_list_item.h"
 #include "components/category_strip.h"
@@ -222,6 +225,7 @@ class TestSaleScreen : public QObject {
         surface.resize(1200, 800);
         auto navigator = std::make_shared<WidgetNavigator>(surface);
         f.scope.registry().put<Navigator>(navigator);
+        registerCheckoutServices(f.scope.registry());  // the checkout closes this dialog
         registerPaymentDialog(*navigator);
         sale::toggleBarcodeMode(f.ui());
         auto* screen = new Dashboard;
@@ -384,7 +388,7 @@ class TestSaleScreen : public QObject {
         QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::inactive());
         panel.tapPay();
         panel.tapClearAll();
-        QVERIFY(f.navigator->dialogs.isEmpty());
+        QVERIFY(f.navigator->stack.isEmpty());
         QVERIFY(f.played().isEmpty());
 
         const ProductPtr bread = SaleFixture::product("b", "Bread", "3", "10.5");
@@ -407,15 +411,15 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.played(), QStringList{"shutter_sound.wav"});
 
         panel.tapPay();
-        QCOMPARE(f.navigator->dialogs.size(), 1);
-        const DialogRequest& pay = f.navigator->dialogs.first();
-        QCOMPARE(pay.kind, QStringLiteral("payment"));
-        QCOMPARE(pay.arguments.value("subtotal").value<Money>(), kwacha(35.5));
-        QCOMPARE(pay.arguments.value("tax").value<Money>(), panel.amounts().tax);
-        QCOMPARE(pay.arguments.value("total").value<Money>(), kwacha(35.5) + panel.amounts().tax);
-        QCOMPARE(pay.arguments.value("methods").value<QObject*>(), &panel.methods());
+        QCOMPARE(f.navigator->payments.size(), 1);
+        const PaymentSession& pay = *f.navigator->payments.first().session;
+        QCOMPARE(pay.subtotal(), kwacha(35.5));
+        QCOMPARE(pay.tax(), panel.amounts().tax);
+        QCOMPARE(pay.total(), kwacha(35.5) + panel.amounts().tax);
+        // The checkout closes exactly the dialog it was opened for.
+        QCOMPARE(pay.checkout().dialog(), f.navigator->top());
         panel.tapPay();  // a dialog is open: nothing
-        QCOMPARE(f.navigator->dialogs.size(), 1);
+        QCOMPARE(f.navigator->payments.size(), 1);
 
         row->swipe(-row->width());  // carried off: removed, no sound
         QCOMPARE(panel.rows().size(), 1);

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "checkout/checkout.h"
+#include "sync/sale_queue_status.h"
+
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
@@ -181,14 +184,19 @@ class TestSecureFlow : public QObject {
             CartItemModel{sold, 1, price, Money(), QStringLiteral("1")}));
         const int ordersBefore =
             int(runTask(phone->query("order", {{"storeId", str("demo-store")}})).size());
-        std::shared_ptr<PaymentSession> payment = PaymentSession::create(price, Money(), price);
+        std::shared_ptr<PaymentSession> payment = PaymentSession::create(
+            price, Money(), price,
+            std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle()));
         payment->cashController()->setText((price + Money::whole(1)).text());
         QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
         payment->confirm();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));  // saved on the till at once
         QVERIFY(finished.front().front().toBool());
-        QTRY_COMPARE(runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
-                     QString::number(stockBefore - 1));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+            QString::number(stockBefore - 1), 30000);
+        // The queue has sent it: nothing waits, so the logout below may go ahead.
+        QTRY_COMPARE_WITH_TIMEOUT(Registry::get<SaleQueueStatus>().unsentCount(), 0, 10000);
         const std::vector<FirestoreDocument> all =
             runTask(phone->query("order", {{"storeId", str("demo-store")}}));
         QCOMPARE(int(all.size()), ordersBefore + 1);

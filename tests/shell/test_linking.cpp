@@ -392,7 +392,7 @@ class TestLinking : public QObject {
         auto* shell = qobject_cast<Anchor*>(till.navigator().currentRoot());
         QVERIFY(shell);
         till.writeLink(QStringLiteral("link-1"), code);
-        till.navigator().showDialog({"message", {}, "Are you sure?", {}, true, {}});
+        till.navigator().show(MessageDialogRequest{{}, QStringLiteral("Are you sure?")});
         if (deletionRefused) {
             // The link is found, but the database's rules refuse to delete it.
             QVERIFY(refuseWrites(till.project));

@@ -31,12 +31,8 @@ class TestNavigator : public QObject {
     void messageDialogShowsTitleOverMessageAndClosesOnAClickOutside() {
         Fixture f;
         QSignalSpy closed(&f.navigator, &Navigator::closed);
-        f.navigator.showDialog({QStringLiteral("message"),
-                                QStringLiteral("NOT FOUND!"),
-                                QStringLiteral("12345"),
-                                {},
-                                true,
-                                {}});
+        f.navigator.show(
+            MessageDialogRequest{QStringLiteral("NOT FOUND!"), QStringLiteral("12345")});
         QCOMPARE(f.navigator.openCount(), 1);
         QWidget* layer = f.navigator.openWidgets().last();
         const auto* title = layer->findChild<QLabel*>(QStringLiteral("dialogTitle"));
@@ -56,41 +52,50 @@ class TestNavigator : public QObject {
 
     void aDialogThatIsNotDismissibleStaysUntilClosedByCode() {
         Fixture f;
-        DialogRequest request{QStringLiteral("message"), {}, QStringLiteral("wait"), {}, false, {}};
-        f.navigator.showDialog(request);
+        const DialogHandle wait =
+            f.navigator.show(MessageDialogRequest{{}, QStringLiteral("wait"), false});
         f.clickAt(QPoint(5, 5));
         QTest::keyClick(f.navigator.openWidgets().last(), Qt::Key_Escape);
         QCOMPARE(f.navigator.openCount(), 1);
-        f.navigator.closeTop();
+        QVERIFY(f.navigator.isOpen(wait));
+        f.navigator.close(wait);
         QCOMPARE(f.navigator.openCount(), 0);
-        f.navigator.closeTop();  // nothing open: nothing happens
+        QVERIFY(!f.navigator.isOpen(wait));
+        f.navigator.close(wait);  // already closed: nothing happens
+        f.navigator.close(DialogHandle());
         QCOMPARE(f.navigator.openCount(), 0);
     }
 
-    void dialogsStackAndCloseTopmostFirst() {
+    void eachHandleClosesItsOwnLayerWhateverIsOnTop() {
         Fixture f;
-        f.navigator.registerDialog(QStringLiteral("payment"), [](const DialogRequest& request) {
-            return new QLabel(QStringLiteral("pay ") + request.arguments.value("total").toString());
-        });
-        f.navigator.showDialog({QStringLiteral("payment"),
-                                QStringLiteral("Make Payment"),
-                                {},
-                                {{QStringLiteral("total"), 25.0}},
-                                true,
-                                {}});
-        f.navigator.showOverlay(QStringLiteral("unknown"));  // not registered: ignored
+        f.navigator.registerPaymentDialog(
+            [](const PaymentDialogRequest&) { return new QLabel(QStringLiteral("pay")); });
+        QSignalSpy closed(&f.navigator, &Navigator::closed);
+        const DialogHandle payment = f.navigator.show(PaymentDialogRequest{});
+        QVERIFY(f.navigator.show(OverlayRequest::ReceiptPrinting).isNull());  // not registered
         f.navigator.registerOverlay(
-            QStringLiteral("printing"), [] { return new QLabel("gif"); },
+            OverlayRequest::ReceiptPrinting, [] { return new QLabel("gif"); },
             OverlayStyle{true, QColor(0, 0, 0, 0x8A)});
-        f.navigator.showOverlay(QStringLiteral("printing"));
-        QCOMPARE(f.navigator.openCount(), 2);
-        QCOMPARE(qobject_cast<QLabel*>(f.navigator.topContent())->text(), QStringLiteral("gif"));
-        f.navigator.closeTop();
-        QCOMPARE(qobject_cast<QLabel*>(f.navigator.topContent())->text(), QStringLiteral("pay 25"));
-        // A request with its own content shows that widget.
-        f.navigator.showDialog({{}, {}, {}, {}, true, [] { return new QLabel("own"); }});
+        const DialogHandle printing = f.navigator.show(OverlayRequest::ReceiptPrinting);
+        DialogHandle ownHandle;
+        const DialogHandle own = f.navigator.show(WidgetDialogRequest{
+            QStringLiteral("own"), {}, Qt::black, true, [&ownHandle](DialogHandle handle) {
+                ownHandle = handle;  // the body knows its own handle
+                return new QLabel("own");
+            }});
+        QCOMPARE(ownHandle, own);
+        QCOMPARE(f.navigator.openCount(), 3);
         QCOMPARE(qobject_cast<QLabel*>(f.navigator.topContent())->text(), QStringLiteral("own"));
+
+        // The payment dialog below the others closes; the layers above it stay.
+        f.navigator.close(payment);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.first().first().value<DialogHandle>(), payment);
         QCOMPARE(f.navigator.openCount(), 2);
+        QVERIFY(f.navigator.isOpen(printing));
+        QCOMPARE(qobject_cast<QLabel*>(f.navigator.topContent())->text(), QStringLiteral("own"));
+        f.navigator.close(own);
+        QCOMPARE(qobject_cast<QLabel*>(f.navigator.topContent())->text(), QStringLiteral("gif"));
     }
 
     void keyBindingsBelowAnOpenDialogStaySilent() {
@@ -103,7 +108,7 @@ class TestNavigator : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&f.surface));
         QTest::keyClick(&f.surface, Qt::Key_F2);
         QCOMPARE(fired, 1);
-        f.navigator.showDialog({QStringLiteral("message"), {}, QStringLiteral("x"), {}, true, {}});
+        f.navigator.show(MessageDialogRequest{{}, QStringLiteral("x")});
         QTest::keyClick(f.navigator.openWidgets().last(), Qt::Key_F2);
         QCOMPARE(fired, 1);
         QTest::keyClick(f.navigator.openWidgets().last(), Qt::Key_Escape);
@@ -118,17 +123,18 @@ class TestNavigator : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&f.surface));
         field->setFocus();
         QLineEdit* cash = nullptr;
-        f.navigator.showDialog({{}, QStringLiteral("Make Payment"), {}, {}, true, [&cash] {
-                                    auto* body = new QWidget;
-                                    cash = new QLineEdit(body);
-                                    body->setFocusProxy(cash);
-                                    return body;
-                                }});
+        const DialogHandle payment = f.navigator.show(WidgetDialogRequest{
+            {}, QStringLiteral("Make Payment"), Qt::black, true, [&cash](DialogHandle) {
+                auto* body = new QWidget;
+                cash = new QLineEdit(body);
+                body->setFocusProxy(cash);
+                return body;
+            }});
         QCOMPARE(QApplication::focusWidget(), cash);
-        f.navigator.closeTop();
+        f.navigator.close(payment);
         QCOMPARE(QApplication::focusWidget(), field);
         // A body without focus of its own: the dialog holds the keys, no button does.
-        f.navigator.showDialog({QStringLiteral("message"), {}, QStringLiteral("x"), {}, true, {}});
+        f.navigator.show(MessageDialogRequest{{}, QStringLiteral("x")});
         QCOMPARE(QApplication::focusWidget(), f.navigator.openWidgets().last());
     }
 
@@ -143,8 +149,8 @@ class TestNavigator : public QObject {
             },
             true);
         f.navigator.registerRoot(Navigator::kLinkingRoot, [] { return new QLabel("linking"); });
-        f.navigator.showDialog({QStringLiteral("message"), {}, QStringLiteral("a"), {}, true, {}});
-        f.navigator.showDialog({QStringLiteral("message"), {}, QStringLiteral("b"), {}, false, {}});
+        f.navigator.show(MessageDialogRequest{{}, QStringLiteral("a")});
+        f.navigator.show(MessageDialogRequest{{}, QStringLiteral("b"), false});
         QSignalSpy closed(&f.navigator, &Navigator::closed);
         QPointer<QWidget> oldRoot = f.navigator.currentRoot();
 

@@ -1,85 +1,40 @@
 #include "checkout/payment_session.h"
 
 #include <qcorotask.h>
-#include <utility>
 
 #include "checkout/cash_amount.h"
-#include "checkout/pending_checkout.h"
 #include "checkout/sale_console.h"
-#include "checkout/stock_transaction.h"
-#include "cloud/firestore_client.h"
-#include "controllers/cart_controller.h"
-#include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/amount_text.h"
-#include "helpers/methods.h"
+#include "logging.h"
+#include "platform/start_detached.h"
 
 namespace {
-// Begins the stock transaction of this opening ahead of the confirmation.
-QCoro::Task<> beginStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
-    FirestoreClient* client = Registry::current().find<FirestoreClient>();
-    if (!client) {
-        co_return;
-    }
-    PreparedStock begun = co_await prepareStock(*client, {}, false);
-    if (attempt->stockTransactionTaken) {
-        co_await releasePreparedStock(*client, std::move(begun));
-        co_return;
-    }
-    attempt->stockTransaction = begun.transaction;
-}
-
-QCoro::Task<> releaseStockAhead(std::shared_ptr<CheckoutAttempt> attempt) {
-    FirestoreClient* client = Registry::current().find<FirestoreClient>();
-    attempt->stockTransactionTaken = true;
-    PreparedStock begun;
-    begun.transaction = std::exchange(attempt->stockTransaction, QString());
-    if (client) {
-        co_await releasePreparedStock(*client, std::move(begun));
-    }
-}
-
-// Runs one checkout; the session pointer keeps the session alive until it ends.
-QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Methods* methods,
-                          Payment payment, std::shared_ptr<CheckoutAttempt> attempt) {
-    const bool stored = co_await methods->payNow(std::move(payment), attempt);
-    attempt->running = false;
+// The session pointer keeps the session and its checkout alive until the checkout ends.
+QCoro::Task<> runCheckout(std::shared_ptr<PaymentSession> session, Payment payment) {
+    const bool saved = co_await session->checkout().confirm(std::move(payment));
     session->working.set(false);
-    PendingCheckout::current().ended(attempt);
-    Q_EMIT session->checkoutFinished(stored);
+    Q_EMIT session->checkoutFinished(saved);
 }
 }  // namespace
 
-std::shared_ptr<PaymentSession> PaymentSession::create(Money total, Money tax, Money subtotal) {
-    return std::shared_ptr<PaymentSession>(new PaymentSession(total, tax, subtotal));
+std::shared_ptr<PaymentSession> PaymentSession::create(Money total, Money tax, Money subtotal,
+                                                       std::unique_ptr<Checkout> checkout) {
+    return std::shared_ptr<PaymentSession>(
+        new PaymentSession(total, tax, subtotal, std::move(checkout)));
 }
 
-PaymentSession::PaymentSession(Money total, Money tax, Money subtotal)
+PaymentSession::PaymentSession(Money total, Money tax, Money subtotal,
+                               std::unique_ptr<Checkout> checkout)
     : total_(total),
       tax_(tax),
       subtotal_(subtotal),
       cash_(std::make_shared<TextEditingController>()),
-      methods_(std::make_unique<Methods>()) {
-    // A sale confirmed before in a dialog that was dismissed goes on under its own attempt.
-    PendingCheckout& pending = PendingCheckout::current();
-    const CartController* cart = Registry::current().find<CartController>();
-    attempt_ = pending.attemptFor(cart ? cart->cartItems.value() : QList<CartItemPtr>());
-    working.set(attempt_->running);
-    if (!attempt_->stockTransactionTaken) {
-        beginStockAhead(attempt_);
-    }
+      checkout_(std::move(checkout)) {
     connect(cash_.get(), &TextEditingController::changed, this, &PaymentSession::onCashChanged);
-    connect(&pending, &PendingCheckout::checkoutEnded, this,
-            [this] { working.set(attempt_->running); });
 }
 
-PaymentSession::~PaymentSession() {
-    setDialogOpen(false);
-    // A dialog closed without a sale leaves no open transaction behind.
-    if (!attempt_->stockTransactionTaken) {
-        releaseStockAhead(attempt_);
-    }
-}
+PaymentSession::~PaymentSession() = default;
 
 void PaymentSession::onCashChanged() {
     // The controller also announces cursor moves; only a new text matters here.
@@ -112,7 +67,7 @@ void PaymentSession::pressBackspace() {
 }
 
 bool PaymentSession::canConfirm() const {
-    return !working.value() && !attempt_->running && !attempt_->completed &&
+    return !working.value() && checkout_->stage() == Checkout::Stage::Open &&
            cashConfirmable(cash_->text(), change.value());
 }
 
@@ -121,16 +76,7 @@ void PaymentSession::confirm() {
         return;
     }
     working.set(true);
-    attempt_->running = true;
-    PendingCheckout::current().started(attempt_);
     Payment payment{cash_->text(), amountText(change.value()), total_, tax_, subtotal_};
-    runCheckout(shared_from_this(), methods_.get(), std::move(payment), attempt_);
-}
-
-void PaymentSession::setDialogOpen(bool open) {
-    if (open == dialogOpen_) {
-        return;
-    }
-    dialogOpen_ = open;
-    attempt_->openDialogs = open ? attempt_->openDialogs + 1 : qMax(0, attempt_->openDialogs - 1);
+    startDetached(runCheckout(shared_from_this(), std::move(payment)), this, lcSale(),
+                  "the checkout");
 }

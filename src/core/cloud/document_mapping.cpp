@@ -255,6 +255,7 @@ ProductPtr productFromDocument(const FirestoreDocument& document) {
 OrderPtr orderFromDocument(const FirestoreDocument& document) {
     const Reader read(document);
     auto order = std::make_shared<OrderModel>();
+    order->id = document.id;
     order->orderNo = read.string(QStringLiteral("orderNo"));
     const FirestoreArray& items = read.array(QStringLiteral("products"));
     order->products.reserve(items.size());

@@ -17,6 +17,7 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "platform/start_detached.h"
+#include "sync/local_account.h"
 #include "sync/live_updates.h"
 
 namespace {
@@ -124,7 +125,8 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     // a reading rule ends the download here, with the lists untouched.
     loader_.message.set(QStringLiteral("Almost done!..."));
     loader_.update();
-    // What live updates start from: each document's version and the queries' read times.
+    // What live updates start from: each document's version and the queries' read times;
+    // and the documents themselves, kept on this computer.
     LiveAccount live;
     live.linkId = linkId;
     live.storeId = currentStore->storeId;
@@ -134,23 +136,23 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     live.userVersion = userDocument.updateTime;
     live.productsReadTime = productAnswer.readTime();
     live.ordersReadTime = orderAnswer.readTime();
-    QList<ProductPtr> products;
+    StoredAccount account;
+    account.linkId = linkId;
+    account.store = storeDocument;
+    account.user = userDocument;
     productAnswer.forEachDocument([&](FirestoreDocument&& document) {
-        products.append(productFromDocument(document));
         live.productVersions.insert(document.id, document.updateTime);
+        account.products.push_back(std::move(document));
     });
-    QList<OrderPtr> orders;
     orderAnswer.forEachDocument([&](FirestoreDocument&& document) {
-        orders.append(orderFromDocument(document));
         live.orderVersions.insert(document.id, document.updateTime);
         live.orderIds.append(document.id);
+        account.orders.push_back(std::move(document));
     });
 
-    // Both lists are replaced before either is announced.
-    products_.products.set(std::move(products));
-    orders_.orders.set(std::move(orders));
-    orders_.update();
-    products_.update();
+    // Kept on this computer, so the next start opens the shell at once; both lists are
+    // replaced before either is announced.
+    Registry::get<LocalAccount>().keep(account);
 
     // From now on what changes in the cloud reaches the holders as it happens. Start-up
     // registers the live updates; a download run on its own (its tests) has none.

@@ -5,8 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "checkout/checkout_attempt.h"
-#include "checkout/stock_transaction.h"
+#include "checkout/order_document.h"
 #include "money/money.h"
 
 class CartController;
@@ -38,32 +37,20 @@ class Methods : public QObject {
     // The first product in list order whose barcode text equals `code` exactly, or null.
     // Looked up in an index rebuilt when the product list is replaced.
     std::shared_ptr<struct ProductModel> searchProductByBarcode(const QString& code) const;
-    // Opens the "payment" dialog for the amounts of the cart panel, only when the cart has
-    // lines and no other dialog is open. The request's arguments carry "total", "tax",
-    // "subtotal" (`Money` values) and "methods" (this object, whose cash controller and payNow the
-    // dialog uses). Returns at once.
+    // Opens the payment dialog for the amounts of the cart panel, only when the cart has
+    // lines and no other dialog is open, with a Checkout of its own that closes exactly this
+    // dialog. Returns at once.
     void payNowModal(Money total, Money tax, Money subtotal);
 
     // ---- Checkout (methods_checkout.cpp) ----
     // "ORD-" followed by the local time now as yyyyMMddHHmmss.
     QString generateOrderNumber() const;
-    // Records a confirmed cash payment: writes one order document (created under the
-    // attempt's own id, so a repeated confirmation never writes a second order), prints the
-    // receipt when "receipt" is on, lowers the stock of every product sold, takes the sold
-    // lines out of the cart and closes the payment dialog. Resolves to true once the order is
-    // stored; false when it could not be written (nothing else has changed then).
-    QCoro::Task<bool> payNow(Payment payment, std::shared_ptr<CheckoutAttempt> attempt);
-    // The same for a payment that no dialog session tracks; the dialog on top is closed.
+    // Records a confirmed cash payment with a Checkout of its own (no dialog to close): the
+    // sale is saved on this computer, the sold lines leave the cart, the receipt prints when
+    // "receipt" is on and the sale queue sends the order with its stock updates. Resolves to
+    // true once the sale is saved; false when it could not be.
     QCoro::Task<bool> payNow(QString cashText, QString changeText, Money total, Money tax,
                              Money subtotal);
-    // Lowers the stored and the local stock of one product by `unitsSold`; reports its own
-    // failures to the console and never fails towards its caller.
-    QCoro::Task<> reduceStock(QString productId, qint64 unitsSold);
-
-  private:
-    // ---- Checkout (methods_checkout.cpp) ----
-    QCoro::Task<> lowerStockOfSale(const OrderDocument& document, PreparedStock prepared);
-    void closePaymentDialog(CheckoutAttempt& attempt);
 
   protected:
     StoreController& store_;

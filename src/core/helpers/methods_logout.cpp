@@ -8,11 +8,28 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue_status.h"
 #include "sync/live_updates.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
     // replaced while the logout waits.
+    const SaleQueueStatus& queue = Registry::get<SaleQueueStatus>();
+    if (queue.unsentCount() > 0) {
+        // The sales belong to this account: a logout now would leave them to the next one.
+        qCWarning(lcLinking) << "Log-out refused:" << queue.unsentCount() << "sales wait";
+        MessageDialogRequest refusal;
+        refusal.title = QStringLiteral("Cannot log out yet");
+        refusal.message = QStringLiteral(
+                              "%1 not in the cloud yet. Log out once the indicator says "
+                              "\"All sales sent\".")
+                              .arg(queue.unsentCount() == 1
+                                       ? QStringLiteral("1 sale is")
+                                       : QStringLiteral("%1 sales are").arg(queue.unsentCount()));
+        Registry::get<Navigator>().show(refusal);
+        co_return;
+    }
     LocalPreferences& preferences = Registry::get<LocalPreferences>();
     FirestoreClient& cloud = Registry::get<FirestoreClient>();
     const QString deviceId = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
@@ -43,5 +60,6 @@ QCoro::Task<> Methods::logout() {
     co_await binding.release(deviceId);
     const QString key = LocalPreferences::kDeviceId;
     co_await preferences.remove(key);
+    Registry::get<LocalAccount>().forget();
     Registry::get<Navigator>().replaceRoot(Navigator::kLinkingRoot);
 }

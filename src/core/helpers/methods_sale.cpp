@@ -1,3 +1,4 @@
+#include "checkout/payment_session.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
@@ -9,16 +10,13 @@ ProductPtr Methods::searchProductByBarcode(const QString& code) const {
 }
 
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {
-    Navigator& navigator = Registry::get<Navigator>();
+    CheckoutServices& services = Registry::get<CheckoutServices>();
+    Navigator& navigator = services.navigator;
     if (cart_.cartItems.value().isEmpty() || navigator.openCount() > 0) {
         return;
     }
-    DialogRequest request;
-    request.kind = QStringLiteral("payment");
-    request.title = QStringLiteral("Make Payment");
-    request.arguments = {{QStringLiteral("total"), QVariant::fromValue(total)},
-                         {QStringLiteral("tax"), QVariant::fromValue(tax)},
-                         {QStringLiteral("subtotal"), QVariant::fromValue(subtotal)},
-                         {QStringLiteral("methods"), QVariant::fromValue<QObject*>(this)}};
-    navigator.showDialog(request);
+    auto session = PaymentSession::create(total, tax, subtotal,
+                                          std::make_unique<Checkout>(services, DialogHandle()));
+    const DialogHandle dialog = navigator.show(PaymentDialogRequest{session});
+    session->checkout().setDialog(dialog);
 }

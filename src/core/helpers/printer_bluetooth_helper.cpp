@@ -17,10 +17,6 @@
 
 namespace {
 
-const QString kPrintingOverlay = QStringLiteral("printing");
-// The test page shows the lighter variant of the same overlay.
-const QString kTestPageOverlay = QStringLiteral("printing_light");
-
 // Looked up at every cycle: tests and start-up may register them after the helper is made.
 PrinterLink* currentLink() {
     PrinterLink* link = Registry::current().find<PrinterLink>();
@@ -79,7 +75,7 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
 // stays open a short while for the next print, the others disconnect), close the overlay.
 // True when the link ended well: a network printer has a receipt only once it closed the
 // connection in order after the last byte.
-QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator) {
+QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle overlay) {
     bool ended = false;
     if (link) {
         try {
@@ -89,7 +85,7 @@ QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator) {
         }
     }
     if (navigator) {
-        navigator->closeTop();
+        navigator->close(overlay);
     }
     co_return ended;
 }
@@ -114,8 +110,9 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
 QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
     PrinterLink* link = currentLink();
     Navigator* navigator = currentNavigator();
+    DialogHandle overlay;
     if (navigator) {
-        navigator->showOverlay(kPrintingOverlay);
+        overlay = navigator->show(OverlayRequest::ReceiptPrinting);
     }
     bool printed = false;
     try {
@@ -140,8 +137,8 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
     }
-    const bool ended = co_await endCycle(link, navigator);
-    co_return printed&& ended;
+    const bool ended = co_await endCycle(link, navigator, overlay);
+    co_return printed && ended;
 }
 
 }  // namespace
@@ -201,8 +198,9 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     const SystemClock systemClock;
     const QString now = localDateTimeText((registered ? *registered : systemClock).now());
 
+    DialogHandle overlay;
     if (navigator) {
-        navigator->showOverlay(kTestPageOverlay);
+        overlay = navigator->show(OverlayRequest::TestPagePrinting);
     }
     qCInfo(lcPrint) << "Connecting to printer";
     co_await connectToStorePrinter(store, link, nullptr);
@@ -215,7 +213,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
         const bool dated = co_await link->write(parts.at(1));
         printed = heading && dated;
     }
-    const bool ended = co_await endCycle(link, navigator);
+    const bool ended = co_await endCycle(link, navigator, overlay);
     printed = printed && ended;
     if (!printed) {
         qCWarning(lcPrint) << "The test page did not print";

@@ -16,6 +16,7 @@ struct OrderItem {
 
 // One sale. Amounts are exact decimals here and decimal texts in the cloud document.
 struct OrderModel {
+    QString id;  // the order document's id (made by the till that sold it)
     QString orderNo;
     Money total;
     Money tax;

@@ -3,23 +3,53 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
+#include <memory>
 
-// What core asks of the screens: dialogs, overlays, floating notifications and replacing
-// the whole screen stack. The widget implementation lives in the ui library; tests record.
-struct DialogRequest {
-    // Which dialog: "message" (title over message, no buttons) is always there; other kinds
-    // ("payment", "confirm_logout", ...) are registered by the screens that provide them.
-    QString kind;
+class PaymentSession;
+
+// Names what the screens opened for a request, so the requester closes its own dialog and
+// never "whatever is on top". A null handle names nothing.
+class DialogHandle {
+  public:
+    DialogHandle() = default;
+    explicit DialogHandle(quint64 id) : id_(id) {}
+    bool isNull() const { return id_ == 0; }
+    quint64 id() const { return id_; }
+    bool operator==(const DialogHandle& other) const = default;
+
+  private:
+    quint64 id_ = 0;
+};
+
+// A bold title over a message, without buttons.
+struct MessageDialogRequest {
     QString title;
     QString message;
-    QVariantMap arguments;
     // A click outside the dialog closes it.
     bool dismissible = true;
-    // Screens that open their own dialogs pass a builder of the dialog's widget (a QWidget,
-    // typed QObject so core stays free of widgets); core code leaves it empty and uses kind.
-    std::function<QObject*()> content;
+};
+
+// "Make Payment" for one opening of the payment dialog, drawn from its session.
+struct PaymentDialogRequest {
+    std::shared_ptr<PaymentSession> session;
+};
+
+// A dialog whose body a screen builds itself. `content` gets the dialog's handle, so its
+// buttons can close exactly this dialog; it returns a QWidget, typed QObject so core stays
+// free of widgets.
+struct WidgetDialogRequest {
+    QString name;  // object name of the dialog layer (tests and style sheets find it by it)
+    QString title;
+    QColor titleColor = Qt::black;
+    bool dismissible = true;
+    std::function<QObject*(DialogHandle)> content;
+};
+
+// Full-window overlays that the user cannot dismiss by accident.
+enum class OverlayRequest {
+    ReceiptPrinting,   // while a receipt prints
+    TestPagePrinting,  // while the test page prints (a lighter backdrop)
 };
 
 struct Notification {
@@ -29,6 +59,8 @@ struct Notification {
     QColor foreground;
 };
 
+// What core asks of the screens: dialogs, overlays, floating notifications and replacing
+// the whole screen stack. The widget implementation lives in the ui library; tests record.
 class Navigator : public QObject {
     Q_OBJECT
   public:
@@ -38,11 +70,13 @@ class Navigator : public QObject {
 
     using QObject::QObject;
 
-    virtual void showDialog(const DialogRequest& request) = 0;
-    // A full-window overlay that the user cannot dismiss (e.g. "printing").
-    virtual void showOverlay(const QString& kind) = 0;
-    // Closes the topmost dialog or overlay, if any.
-    virtual void closeTop() = 0;
+    virtual DialogHandle show(const MessageDialogRequest& request) = 0;
+    virtual DialogHandle show(const PaymentDialogRequest& request) = 0;
+    virtual DialogHandle show(const WidgetDialogRequest& request) = 0;
+    virtual DialogHandle show(OverlayRequest overlay) = 0;
+    // Closes that dialog or overlay; nothing when it is already closed (or the handle is null).
+    virtual void close(DialogHandle handle) = 0;
+    virtual bool isOpen(DialogHandle handle) const = 0;
     // Number of dialogs and overlays open.
     virtual int openCount() const = 0;
     // Replaces every screen, dialogs included, by the named root.
@@ -51,6 +85,8 @@ class Navigator : public QObject {
     virtual void notify(const Notification& notification) = 0;
 
   Q_SIGNALS:
-    // A dialog or overlay was closed, by the user or by closeTop().
-    void closed();
+    // A dialog or overlay was closed, by the user or by close().
+    void closed(DialogHandle handle);
 };
+
+Q_DECLARE_METATYPE(DialogHandle)

@@ -12,7 +12,7 @@
 
 namespace sale {
 
-ScanOutcome handleScan(const QString& scanned) {
+ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
@@ -23,11 +23,13 @@ ScanOutcome handleScan(const QString& scanned) {
     const Methods methods;
     const ProductPtr product = methods.searchProductByBarcode(scanned);
     if (!product) {
-        DialogRequest request;
-        request.kind = QStringLiteral("message");
+        MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");
         request.message = scanned;
-        navigator.showDialog(request);
+        const DialogHandle shown = navigator.show(request);
+        if (notFound) {
+            *notFound = shown;
+        }
         return ScanOutcome::NotFound;
     }
 

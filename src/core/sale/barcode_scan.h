@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/navigator.h"
+
 #include <QColor>
 #include <QString>
 
@@ -17,7 +19,8 @@ enum class ScanOutcome {
 
 // Handles the text a barcode scanner typed into the scanner field (followed by Enter).
 // Uses the registry's holders, Clock and Navigator.
-ScanOutcome handleScan(const QString& scanned);
+// `notFound`, when given, receives the handle of the "NOT FOUND!" dialog it opened.
+ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound = nullptr);
 
 // Whether the scanner field is emptied after the scan.
 inline bool clearsScannerField(ScanOutcome outcome) {

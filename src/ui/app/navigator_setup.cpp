@@ -44,10 +44,10 @@ void setUpNavigator(WidgetNavigator& navigator) {
 
     // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.
     navigator.registerOverlay(
-        QStringLiteral("printing"), [] { return printingPicture(100); },
+        OverlayRequest::ReceiptPrinting, [] { return printingPicture(100); },
         OverlayStyle{true, QColor(0, 0, 0, 0x8A)});
     navigator.registerOverlay(
-        QStringLiteral("printing_light"), [] { return printingPicture(90); },
+        OverlayRequest::TestPagePrinting, [] { return printingPicture(90); },
         OverlayStyle{true, QColor(128, 128, 128, 30)});
 
     registerPaymentDialog(navigator);

@@ -7,6 +7,7 @@
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
@@ -18,12 +19,16 @@
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
+#include "sync/till_composition.h"
 #include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -95,6 +100,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
 
@@ -125,10 +131,38 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
             qCWarning(lcStartup).noquote() << request->warning;
         }
         window_->setRoot(new SmartOvelin(request->title));
-    } else {
-        window_->setRoot(new MyApp());
-        lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(),
-                                                      preferences, Registry::get<Navigator>());
+        return;
+    }
+    // The till's local database beside the preferences: the account and the sale queue. The
+    // secondary window never opens it.
+    const QString storageReport =
+        registerLocalStorage(registry, folder, SaleQueue::defaultTiming());
+    if (!storageReport.isEmpty()) {
+        qCWarning(lcStorage).noquote() << storageReport;
+    }
+    // A linked till shows its account from the database at once, whatever the network does.
+    LocalAccount& account = registry.get<LocalAccount>();
+    const bool linked = account.load();
+
+    window_->setRoot(new MyApp());
+    Navigator& navigator = registry.get<Navigator>();
+    lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(), preferences,
+                                                  navigator);
+    registerCheckoutServices(registry);
+    SaleQueue& queue = registry.get<SaleQueue>();
+    queue.start();
+    if (!storageReport.isEmpty()) {
+        navigator.notify({QStringLiteral("Local database repaired"),
+                          QStringLiteral("A damaged file was set aside; unsent sales were kept. "
+                                         "The store is downloaded again at the next link."),
+                          QColor::fromRgba(0xFFEF7736), Qt::white});
+    }
+    if (linked) {
+        navigator.replaceRoot(Navigator::kShellRoot);
+        const QString deviceId =
+            preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+        startDetached(refreshLinkedAccount(cloud, account, queue, navigator, deviceId), &account,
+                      lcSync(), "the background account refresh");
     }
 }
 

@@ -11,12 +11,12 @@
 
 void showConfirmation(Navigator& navigator, const QString& title, const QString& message,
                       std::function<void()> confirm) {
-    DialogRequest request;
-    request.kind = kConfirmLogoutDialog;
+    WidgetDialogRequest request;
+    request.name = kConfirmLogoutDialog;
     request.title = title;
-    request.message = message;
     QPointer<Navigator> guarded(&navigator);
-    request.content = [message, confirm = std::move(confirm), guarded]() -> QObject* {
+    request.content = [message, confirm = std::move(confirm),
+                       guarded](DialogHandle handle) -> QObject* {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
@@ -36,9 +36,9 @@ void showConfirmation(Navigator& navigator, const QString& title, const QString&
         cancelStyle.labelColor = AppPalette::primary();
         auto* cancelButton = new Ovelbtn(
             QStringLiteral("Cancel"),
-            [guarded] {
+            [guarded, handle] {
                 if (guarded)
-                    guarded->closeTop();
+                    guarded->close(handle);
             },
             cancelStyle, body);
         confirmButton->setObjectName(QStringLiteral("confirm"));
@@ -49,5 +49,5 @@ void showConfirmation(Navigator& navigator, const QString& title, const QString&
         body->setMinimumWidth(320);
         return body;
     };
-    navigator.showDialog(request);
+    navigator.show(request);
 }

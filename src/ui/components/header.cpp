@@ -145,7 +145,7 @@ bool Header::eventFilter(QObject* watched, QEvent* event) {
     // Enter or Escape with nothing scanned answers our "NOT FOUND!", which has no focus of its
     // own while the scanner keeps it.
     if ((enter || key == Qt::Key_Escape) && notFoundOnTop()) {
-        Registry::get<Navigator>().closeTop();
+        Registry::get<Navigator>().close(notFound_);
         return true;
     }
     // An empty Enter goes on to the sale screen.
@@ -157,10 +157,10 @@ void Header::onScannerSubmitted() {
     const QPointer<QLineEdit> field = scanner_;
     const QString scanned = field->text();
     if (notFoundOnTop()) {
-        navigator.closeTop();
+        navigator.close(notFound_);
     }
     notFoundDepth_ = 0;
-    const sale::ScanOutcome outcome = sale::handleScan(scanned);
+    const sale::ScanOutcome outcome = sale::handleScan(scanned, &notFound_);
     if (outcome == sale::ScanOutcome::NotFound) {
         // The message does not take the scanner's keys: the next scan answers it.
         notFoundDepth_ = navigator.openCount();

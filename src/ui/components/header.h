@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/navigator.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -53,6 +55,7 @@ class Header : public QWidget {
     SidebarMenuItem* keyboardSwitch_;
     // The navigator's open count right after the last scan's "NOT FOUND!" opened; 0 once it
     // is gone.
+    DialogHandle notFound_;  // the last "NOT FOUND!" this header opened
     int notFoundDepth_ = 0;
     QMetaObject::Connection focusWatch_;
 };

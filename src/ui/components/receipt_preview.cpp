@@ -37,8 +37,8 @@ void ReceiptPreview::setBytes(const QByteArray& bytes) {
     paper_->resize(image_.size());
 }
 
-ReceiptPreviewDialog::ReceiptPreviewDialog(const QByteArray& bytes, std::function<void()> print,
-                                           QWidget* parent)
+ReceiptPreviewDialog::ReceiptPreviewDialog(DialogHandle handle, const QByteArray& bytes,
+                                           std::function<void()> print, QWidget* parent)
     : QWidget(parent), preview_(new ReceiptPreview(this)) {
     setObjectName(QStringLiteral("receiptPreviewDialog"));
     preview_->setBytes(bytes);
@@ -50,14 +50,15 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const QByteArray& bytes, std::functio
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     buttons->addWidget(close);
-    connect(close, &QPushButton::clicked, this, [] { Registry::get<Navigator>().closeTop(); });
+    connect(close, &QPushButton::clicked, this,
+            [handle] { Registry::get<Navigator>().close(handle); });
     if (print) {
         auto* printButton = new QPushButton(QStringLiteral("Print"), this);
         buttons->addWidget(printButton);
-        connect(printButton, &QPushButton::clicked, this, [print = std::move(print)] {
+        connect(printButton, &QPushButton::clicked, this, [handle, print = std::move(print)] {
             // Closing may delete this dialog; the action was copied into the lambda.
             const auto action = print;
-            Registry::get<Navigator>().closeTop();
+            Registry::get<Navigator>().close(handle);
             action();
         });
     }

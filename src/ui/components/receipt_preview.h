@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/navigator.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QScrollArea>
@@ -29,7 +31,8 @@ class ReceiptPreview : public QScrollArea {
 class ReceiptPreviewDialog : public QWidget {
     Q_OBJECT
   public:
-    ReceiptPreviewDialog(const QByteArray& bytes, std::function<void()> print,
+    // `handle` is the dialog's own, so its buttons close exactly it.
+    ReceiptPreviewDialog(DialogHandle handle, const QByteArray& bytes, std::function<void()> print,
                          QWidget* parent = nullptr);
 
     ReceiptPreview* preview() const { return preview_; }

@@ -121,6 +121,11 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     row->addWidget(close);
 }
 
+void TitleBar::addIndicator(QWidget* widget) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(menuButton_), widget);
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient shade(0, 0, width(), 0);

@@ -18,6 +18,8 @@ class TitleBar : public QWidget {
     TitleBar(StoreController& store, FunctionalityController& ui, QWidget* parent = nullptr);
 
     QMenu* menu() const { return menu_; }
+    // Puts `widget` (the shell's queue indicator) before the menu button.
+    void addIndicator(QWidget* widget);
     QToolButton* menuButton() const { return menuButton_; }
 
   protected:

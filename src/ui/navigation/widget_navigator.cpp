@@ -20,7 +20,7 @@ constexpr int kNotificationTop = 12;
 constexpr int kNotificationGap = 8;
 constexpr int kNotificationWidth = 360;
 
-QWidget* messageBody(const DialogRequest& request) {
+QWidget* messageBody(const MessageDialogRequest& request) {
     auto* label = new QLabel(request.message);
     label->setWordWrap(true);
     label->setMinimumWidth(240);
@@ -55,12 +55,15 @@ struct WidgetNavigator::Private {
 
     QPointer<QWidget> surface;
     QPointer<QWidget> root;
-    QHash<QString, DialogBuilder> dialogs;
-    QHash<QString, OverlayEntry> overlays;
+    PaymentBuilder payment;
+    QHash<int, OverlayEntry> overlays;
     QHash<QString, RootEntry> roots;
-    // Open layers, topmost last, with the widget that had the focus before each opened.
+    // Open layers, topmost last, with their handles and the widget that had the focus
+    // before each opened.
     QList<QPointer<QWidget>> layers;
+    QList<quint64> handles;
     QList<QPointer<QWidget>> focusBefore;
+    quint64 lastHandle = 0;
     QList<QPointer<QWidget>> notifications;
 };
 
@@ -73,7 +76,6 @@ WidgetNavigator::WidgetNavigator(QWidget& surface, QObject* parent)
         layout->setSpacing(0);
     }
     surface.installEventFilter(this);
-    registerDialog(QStringLiteral("message"), &messageBody);
 }
 
 WidgetNavigator::~WidgetNavigator() {
@@ -81,62 +83,78 @@ WidgetNavigator::~WidgetNavigator() {
         qApp->removeEventFilter(this);
 }
 
-void WidgetNavigator::registerDialog(const QString& kind, DialogBuilder builder) {
-    d->dialogs.emplace(kind, std::move(builder));
+void WidgetNavigator::registerPaymentDialog(PaymentBuilder builder) {
+    d->payment = std::move(builder);
 }
 
-void WidgetNavigator::registerOverlay(const QString& kind, RootBuilder builder,
+void WidgetNavigator::registerOverlay(OverlayRequest overlay, RootBuilder builder,
                                       OverlayStyle style) {
-    d->overlays.insert(kind, {std::move(builder), style});
+    d->overlays.insert(int(overlay), {std::move(builder), style});
 }
 
 void WidgetNavigator::registerRoot(const QString& name, RootBuilder builder, bool fadeIn) {
     d->roots.insert(name, {std::move(builder), fadeIn});
 }
 
-void WidgetNavigator::showDialog(const DialogRequest& request) {
-    if (!d->surface)
-        return;
-    QWidget* body = nullptr;
-    if (request.content) {
-        body = qobject_cast<QWidget*>(request.content());
-    } else if (const auto it = d->dialogs.constFind(request.kind); it != d->dialogs.constEnd()) {
-        body = (*it)(request);
-    } else {
-        qCWarning(lcUi) << "No dialog of kind" << request.kind << "is registered";
-        return;
-    }
-    if (!body)
-        return;
-    const QColor titleColor =
-        request.arguments.contains(QStringLiteral("titleColor"))
-            ? request.arguments.value(QStringLiteral("titleColor")).value<QColor>()
-            : QColor(Qt::black);
-    auto* card = new DialogCard(request.title, titleColor, body);
-    auto* layer = new ModalLayer(card, OverlayStyle{}.backdrop, request.dismissible, d->surface);
-    layer->setObjectName(request.kind.isEmpty() ? QStringLiteral("dialog") : request.kind);
-    openLayer(layer);
+DialogHandle WidgetNavigator::showCard(const QString& name, const QString& title,
+                                       const QColor& titleColor, bool dismissible, QWidget* body) {
+    if (!d->surface || !body)
+        return {};
+    auto* card = new DialogCard(title, titleColor, body);
+    auto* layer = new ModalLayer(card, OverlayStyle{}.backdrop, dismissible, d->surface);
+    layer->setObjectName(name.isEmpty() ? QStringLiteral("dialog") : name);
+    return openLayer(layer);
 }
 
-void WidgetNavigator::showOverlay(const QString& kind) {
-    const auto it = d->overlays.constFind(kind);
+DialogHandle WidgetNavigator::show(const MessageDialogRequest& request) {
+    return showCard(QStringLiteral("message"), request.title, Qt::black, request.dismissible,
+                    messageBody(request));
+}
+
+DialogHandle WidgetNavigator::show(const PaymentDialogRequest& request) {
+    if (!d->payment) {
+        qCWarning(lcUi) << "No payment dialog is registered";
+        return {};
+    }
+    return showCard(QStringLiteral("payment"), QStringLiteral("Make Payment"), Qt::black, true,
+                    d->payment(request));
+}
+
+DialogHandle WidgetNavigator::show(const WidgetDialogRequest& request) {
+    if (!d->surface || !request.content)
+        return {};
+    // The body learns its handle before it exists, so its buttons can close their own dialog.
+    const DialogHandle handle(d->lastHandle + 1);
+    QWidget* body = qobject_cast<QWidget*>(request.content(handle));
+    const DialogHandle shown =
+        showCard(request.name, request.title, request.titleColor, request.dismissible, body);
+    Q_ASSERT(shown.isNull() || shown == handle);
+    return shown;
+}
+
+DialogHandle WidgetNavigator::show(OverlayRequest overlay) {
+    const auto it = d->overlays.constFind(int(overlay));
     if (!d->surface || it == d->overlays.constEnd()) {
-        qCWarning(lcUi) << "No overlay of kind" << kind << "is registered";
-        return;
+        qCWarning(lcUi) << "No overlay" << int(overlay) << "is registered";
+        return {};
     }
     QWidget* content = it->builder();
     if (!content)
-        return;
+        return {};
     auto* layer = new ModalLayer(content, it->style.backdrop, it->style.dismissible, d->surface);
-    layer->setObjectName(kind);
-    openLayer(layer);
+    layer->setObjectName(overlay == OverlayRequest::ReceiptPrinting
+                             ? QStringLiteral("printing")
+                             : QStringLiteral("printing_light"));
+    return openLayer(layer);
 }
 
-void WidgetNavigator::openLayer(QWidget* layer) {
+DialogHandle WidgetNavigator::openLayer(QWidget* layer) {
     auto* modal = static_cast<ModalLayer*>(layer);
     connect(modal, &ModalLayer::dismissRequested, this, [this, modal] { closeLayer(modal); });
     d->focusBefore.append(QApplication::focusWidget());
     d->layers.append(layer);
+    const DialogHandle handle(++d->lastHandle);
+    d->handles.append(handle.id());
     if (d->layers.size() == 1)
         qApp->installEventFilter(this);
     layer->setGeometry(d->surface->rect());
@@ -157,6 +175,7 @@ void WidgetNavigator::openLayer(QWidget* layer) {
         body->setFocus(Qt::PopupFocusReason);
     else if (!focus || !layer->isAncestorOf(focus))
         layer->setFocus(Qt::PopupFocusReason);
+    return handle;
 }
 
 void WidgetNavigator::closeLayer(QWidget* layer) {
@@ -164,6 +183,7 @@ void WidgetNavigator::closeLayer(QWidget* layer) {
     if (index < 0)
         return;
     d->layers.removeAt(index);
+    const DialogHandle handle(d->handles.takeAt(index));
     QPointer<QWidget> previousFocus = d->focusBefore.takeAt(index);
     layer->hide();
     layer->deleteLater();
@@ -171,16 +191,26 @@ void WidgetNavigator::closeLayer(QWidget* layer) {
         qApp->removeEventFilter(this);
     if (previousFocus && previousFocus->isVisible())
         previousFocus->setFocus(Qt::PopupFocusReason);
-    Q_EMIT closed();
+    Q_EMIT closed(handle);
 }
 
-void WidgetNavigator::closeTop() {
-    while (!d->layers.isEmpty() && !d->layers.last()) {
-        d->layers.removeLast();
-        d->focusBefore.removeLast();
+void WidgetNavigator::close(DialogHandle handle) {
+    const qsizetype index = d->handles.indexOf(handle.id());
+    if (handle.isNull() || index < 0)
+        return;
+    if (QWidget* layer = d->layers.at(index)) {
+        closeLayer(layer);
+        return;
     }
-    if (!d->layers.isEmpty())
-        closeLayer(d->layers.last());
+    // Already destroyed with its parent: forget it.
+    d->layers.removeAt(index);
+    d->handles.removeAt(index);
+    d->focusBefore.removeAt(index);
+}
+
+bool WidgetNavigator::isOpen(DialogHandle handle) const {
+    const qsizetype index = d->handles.indexOf(handle.id());
+    return !handle.isNull() && index >= 0 && d->layers.at(index);
 }
 
 int WidgetNavigator::openCount() const {
@@ -197,8 +227,8 @@ void WidgetNavigator::replaceRoot(const QString& root) {
         return;
     }
     // Every dialog goes with the screens below it.
-    while (!d->layers.isEmpty())
-        closeTop();
+    while (!d->handles.isEmpty())
+        close(DialogHandle(d->handles.last()));
     qCInfo(lcUi).noquote() << "Showing the" << root << "screen";
     showRoot(it->builder(), it->fadeIn);
 }

@@ -20,17 +20,17 @@ struct OverlayStyle {
 // a click outside a dismissible dialog closes it), floating notifications at the top for
 // 3 seconds, and root screens that replace everything (the shell fades in).
 //
-// Dialog kinds asked for by core code ("payment", ...) are registered by the screens that
-// provide them; "message" (bold title over the message) is built in. A request with a
-// `content` builder shows that widget instead. A dialog builder returns the dialog's body;
-// the navigator frames it in a white rounded card under the request's title (no title line
-// when the title is empty; `arguments["titleColor"]` colours it). A body that takes focus
+// Every request returns a handle that closes exactly its own layer. The message dialog (bold
+// title over the message) is built in; the payment dialog and the overlays are registered
+// by the screens that provide them; a widget dialog brings its own body. A dialog body is
+// framed in a white rounded card under the request's title (no title line when the title is
+// empty). A body that takes focus
 // (or has a focus proxy) gets the keyboard when the dialog opens; otherwise the dialog itself
 // swallows the keys, and the key bindings (QShortcut) of the screens below stay silent.
 class WidgetNavigator : public Navigator {
     Q_OBJECT
   public:
-    using DialogBuilder = std::function<QWidget*(const DialogRequest&)>;
+    using PaymentBuilder = std::function<QWidget*(const PaymentDialogRequest&)>;
     using RootBuilder = std::function<QWidget*()>;
 
     static constexpr int kNotificationMs = 3000;
@@ -40,13 +40,16 @@ class WidgetNavigator : public Navigator {
     explicit WidgetNavigator(QWidget& surface, QObject* parent = nullptr);
     ~WidgetNavigator() override;
 
-    void registerDialog(const QString& kind, DialogBuilder builder);
-    void registerOverlay(const QString& kind, RootBuilder builder, OverlayStyle style = {});
+    void registerPaymentDialog(PaymentBuilder builder);
+    void registerOverlay(OverlayRequest overlay, RootBuilder builder, OverlayStyle style = {});
     void registerRoot(const QString& name, RootBuilder builder, bool fadeIn = false);
 
-    void showDialog(const DialogRequest& request) override;
-    void showOverlay(const QString& kind) override;
-    void closeTop() override;
+    DialogHandle show(const MessageDialogRequest& request) override;
+    DialogHandle show(const PaymentDialogRequest& request) override;
+    DialogHandle show(const WidgetDialogRequest& request) override;
+    DialogHandle show(OverlayRequest overlay) override;
+    void close(DialogHandle handle) override;
+    bool isOpen(DialogHandle handle) const override;
     int openCount() const override;
     void replaceRoot(const QString& root) override;
     void notify(const Notification& notification) override;
@@ -66,7 +69,9 @@ class WidgetNavigator : public Navigator {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void openLayer(QWidget* layer);
+    DialogHandle showCard(const QString& name, const QString& title, const QColor& titleColor,
+                          bool dismissible, QWidget* body);
+    DialogHandle openLayer(QWidget* layer);
     void closeLayer(QWidget* layer);
     void layoutNotifications();
 

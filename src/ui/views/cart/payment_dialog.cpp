@@ -91,14 +91,10 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(&session_->change, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
-    session_->setDialogOpen(true);
     redraw();
 }
 
-PaymentDialog::~PaymentDialog() {
-    // A checkout still running must not close whatever is on top by then.
-    session_->setDialogOpen(false);
-}
+PaymentDialog::~PaymentDialog() = default;
 
 void PaymentDialog::redraw() {
     change_->setText(QStringLiteral("K") + amountText(session_->change.value()));

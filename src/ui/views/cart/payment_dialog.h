@@ -49,7 +49,6 @@ class PaymentDialog : public QWidget {
     QLabel* working_ = nullptr;
 };
 
-// Lets the shell's navigator open the payment dialog for the dialog kind "payment". The
-// request's arguments "total", "tax" and "subtotal" are the cart panel's amounts; every
-// opening gets a session of its own, so it starts from an empty cash text.
+// Lets the shell's navigator draw payment dialog requests. Every opening comes with a session
+// of its own, so it starts from an empty cash text.
 void registerPaymentDialog(WidgetNavigator& navigator);

@@ -3,13 +3,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "components/queue_indicator.h"
 #include "components/side_nav_bar.h"
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "helpers/page_names.h"
+#include "platform/navigator.h"
 #include "styles/colors.h"
+#include "sync/sale_queue_status.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 #include "views/home/home.h"
 #include "views/orders/order_history.h"
@@ -43,6 +46,9 @@ Anchor::Anchor(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(titleBar_);
+    // Where this till's sales are, always in sight.
+    titleBar_->addIndicator(new QueueIndicator(Registry::get<SaleQueueStatus>(),
+                                               Registry::get<Navigator>(), titleBar_));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

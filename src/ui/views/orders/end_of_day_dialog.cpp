@@ -15,7 +15,7 @@
 #include "styles/colors.h"
 #include "ui_logging.h"
 
-EndOfDayDialog::EndOfDayDialog(std::shared_ptr<const EndOfDay> endOfDay,
+EndOfDayDialog::EndOfDayDialog(DialogHandle handle, std::shared_ptr<const EndOfDay> endOfDay,
                                QPointer<PrinterBluetoothHelper> printer, QWidget* parent)
     : QWidget(parent),
       endOfDay_(std::move(endOfDay)),
@@ -54,7 +54,8 @@ EndOfDayDialog::EndOfDayDialog(std::shared_ptr<const EndOfDay> endOfDay,
     layout->addLayout(buttons);
 
     connect(day_, &QDateEdit::dateChanged, this, &EndOfDayDialog::redraw);
-    connect(close, &QPushButton::clicked, this, [] { Registry::get<Navigator>().closeTop(); });
+    connect(close, &QPushButton::clicked, this,
+            [handle] { Registry::get<Navigator>().close(handle); });
     connect(print_, &QPushButton::clicked, this, &EndOfDayDialog::printOnReceiptPrinter);
     connect(page_, &QPushButton::clicked, this, &EndOfDayDialog::printPage);
     redraw();

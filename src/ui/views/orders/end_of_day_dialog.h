@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/navigator.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -18,7 +20,8 @@ class ReceiptPreview;
 class EndOfDayDialog : public QWidget {
     Q_OBJECT
   public:
-    EndOfDayDialog(std::shared_ptr<const EndOfDay> endOfDay,
+    // `handle` is the dialog's own, so "Close" closes exactly it.
+    EndOfDayDialog(DialogHandle handle, std::shared_ptr<const EndOfDay> endOfDay,
                    QPointer<PrinterBluetoothHelper> printer, QWidget* parent = nullptr);
 
     const ZReport& report() const { return report_; }

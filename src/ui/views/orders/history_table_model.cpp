@@ -1,5 +1,7 @@
 #include "views/orders/history_table_model.h"
 
+#include "sync/sale_queue_status.h"
+
 #include <QDebug>
 
 #include "history/history_columns.h"
@@ -52,8 +54,10 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     if (!sale) {
         return {};
     }
+    const bool unsent = queue_ && queue_->isUnsent(sale->id);
     if (role == Qt::ToolTipRole && index.column() == history::kOrderNumberColumn) {
-        return sale->orderNo;
+        return unsent ? sale->orderNo + QStringLiteral(": not sent yet, waiting on this till")
+                      : sale->orderNo;
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -62,7 +66,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         case history::kSerialColumn:
             return QString::number(index.row() + 1);
         case history::kOrderNumberColumn:
-            return sale->orderNo;
+            return unsent ? sale->orderNo + QStringLiteral(" · not sent") : sale->orderNo;
         case history::kItemsColumn:
             return QString::number(history::itemsCount(*sale));
         case history::kTotalColumn:

@@ -10,12 +10,17 @@
 
 // The listed sales as table rows: row i is the i-th sale of the filtered, newest-first list.
 // Cell texts are made only for the rows a view asks for.
+class SaleQueueStatus;
+
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit HistoryTableModel(QObject* parent = nullptr);
 
     void setSales(QList<OrderPtr> sales);
+    // Tells which sales are this till's own and not in the cloud yet; their number reads
+    // "… · not sent". Null: none is marked.
+    void setUnsent(const SaleQueueStatus* queue) { queue_ = queue; }
     const QList<OrderPtr>& sales() const { return sales_; }
     OrderPtr saleAt(int row) const;
 
@@ -29,6 +34,7 @@ class HistoryTableModel : public QAbstractTableModel {
 
   private:
     QList<OrderPtr> sales_;
+    const SaleQueueStatus* queue_ = nullptr;
     Formatters formatters_;
     mutable std::vector<bool> drawnRows_;
 };

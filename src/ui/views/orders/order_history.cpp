@@ -32,6 +32,7 @@
 #include "reports/end_of_day.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "sync/sale_queue_status.h"
 #include "ui_logging.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
@@ -71,11 +72,11 @@ class RangeChip : public QFrame {
 };
 
 // The history's dialogs: titled in bold primary colour, closed by a click outside.
-DialogRequest historyDialog(const QString& kind, const QString& title) {
-    DialogRequest request;
-    request.kind = kind;
+WidgetDialogRequest historyDialog(const QString& name, const QString& title) {
+    WidgetDialogRequest request;
+    request.name = name;
     request.title = title;
-    request.arguments.insert(QStringLiteral("titleColor"), AppPalette::primary());
+    request.titleColor = AppPalette::primary();
     request.dismissible = true;
     return request;
 }
@@ -122,6 +123,11 @@ OrderHistory::OrderHistory(QWidget* parent)
         redraw();
     });
     connect(&orders.orders, &ObservableSignal::changed, this, [this] { timelineStale_ = true; });
+    // This till's own sales read "not sent" until the queue has sent them.
+    if (const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>()) {
+        model_->setUnsent(queue);
+        connect(queue, &Holder::updated, this, &OrderHistory::redraw);
+    }
     connect(&Registry::get<FunctionalityController>(), &Holder::updated, this,
             &OrderHistory::redraw);
     redraw();
@@ -222,16 +228,16 @@ void OrderHistory::redraw() {
 
 void OrderHistory::openRangeDialog() {
     QPointer<OrderHistory> page(this);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_range"), QStringLiteral("Select Date Range"));
-    request.content = [page]() -> QObject* {
+    request.content = [page](DialogHandle) -> QObject* {
         return new DateRangeDialog([page] {
             if (page) {
                 page->redraw();
             }
         });
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::openSoldProducts(int row) {
@@ -239,10 +245,10 @@ void OrderHistory::openSoldProducts(int row) {
     if (!sale) {
         return;
     }
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
-    request.content = [sale]() -> QObject* { return new SoldProductsDialog(sale); };
-    Registry::get<Navigator>().showDialog(request);
+    request.content = [sale](DialogHandle) -> QObject* { return new SoldProductsDialog(sale); };
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::openReprint(int row) {
@@ -251,10 +257,11 @@ void OrderHistory::openReprint(int row) {
         return;
     }
     QPointer<OrderHistory> page(this);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
-    request.content = [page, sale]() -> QObject* {
+    request.content = [page, sale](DialogHandle handle) -> QObject* {
         return new ReprintDialog(
+            handle,
             [page, sale] {
                 if (page) {
                     page->startReprint(sale);
@@ -266,7 +273,7 @@ void OrderHistory::openReprint(int row) {
                 }
             });
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {
@@ -277,32 +284,37 @@ void OrderHistory::startReprint(const OrderPtr& sale) {
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     QPointer<OrderHistory> page(this);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
     const QByteArray bytes = printer_->_receipt(*sale);
-    request.content = [page, sale, bytes]() -> QObject* {
-        return new ReceiptPreviewDialog(bytes, [page, sale] {
+    request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
             if (page) {
                 page->startReprint(sale);
             }
         });
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::openEndOfDay() {
-    // Sales still waiting to be sent are not known here yet; none are listed.
+    // This till's sales not yet in the cloud, as the sale queue knows them.
+    const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>();
+    EndOfDay::WaitingSales waiting;
+    if (queue) {
+        waiting = [queue] { return queue->unsentOrderNumbers(); };
+    }
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
         Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
-        EndOfDay::WaitingSales{});
+        waiting);
     QPointer<PrinterBluetoothHelper> printer(printer_);
-    DialogRequest request =
+    WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
-    request.content = [endOfDay, printer]() -> QObject* {
-        return new EndOfDayDialog(endOfDay, printer);
+    request.content = [endOfDay, printer](DialogHandle handle) -> QObject* {
+        return new EndOfDayDialog(handle, endOfDay, printer);
     };
-    Registry::get<Navigator>().showDialog(request);
+    Registry::get<Navigator>().show(request);
 }
 
 void OrderHistory::exportSales() {

@@ -12,17 +12,17 @@
 namespace {
 // Closes the dialog, then runs `action`; closing may delete the dialog, so the action is a
 // copy.
-void closeThen(const std::function<void()>& action) {
+void closeThen(DialogHandle dialog, const std::function<void()>& action) {
     const auto copy = action;
-    Registry::get<Navigator>().closeTop();
+    Registry::get<Navigator>().close(dialog);
     if (copy) {
         copy();
     }
 }
 }  // namespace
 
-ReprintDialog::ReprintDialog(std::function<void()> confirmed, std::function<void()> preview,
-                             QWidget* parent)
+ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirmed,
+                             std::function<void()> preview, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
@@ -47,12 +47,13 @@ ReprintDialog::ReprintDialog(std::function<void()> confirmed, std::function<void
     if (look) {
         buttons->addWidget(look);
         connect(look, &QPushButton::clicked, this,
-                [preview = std::move(preview)] { closeThen(preview); });
+                [handle, preview = std::move(preview)] { closeThen(handle, preview); });
     }
     buttons->addWidget(ok);
     layout->addLayout(buttons);
 
-    connect(cancel, &QPushButton::clicked, this, [] { Registry::get<Navigator>().closeTop(); });
+    connect(cancel, &QPushButton::clicked, this,
+            [handle] { Registry::get<Navigator>().close(handle); });
     connect(ok, &QPushButton::clicked, this,
-            [confirmed = std::move(confirmed)] { closeThen(confirmed); });
+            [handle, confirmed = std::move(confirmed)] { closeThen(handle, confirmed); });
 }

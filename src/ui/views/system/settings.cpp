@@ -279,12 +279,14 @@ void SettingsPage::openReceiptPreview() {
     const QByteArray bytes =
         preview::settingsPreviewBytes(*printer_, Registry::get<OrdersController>().orders.value(),
                                       localDateTimeText(Registry::get<Clock>().now()));
-    DialogRequest request;
-    request.kind = QStringLiteral("settings_receipt_preview");
+    WidgetDialogRequest request;
+    request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
-    request.arguments.insert(QStringLiteral("titleColor"), AppPalette::primary());
-    request.content = [bytes]() -> QObject* { return new ReceiptPreviewDialog(bytes, {}); };
-    Registry::get<Navigator>().showDialog(request);
+    request.titleColor = AppPalette::primary();
+    request.content = [bytes](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, bytes, {});
+    };
+    Registry::get<Navigator>().show(request);
 }
 
 void SettingsPage::setLowStockThreshold(int threshold) {

@@ -1,0 +1,145 @@
+#include "checkout/checkout.h"
+
+#include "checkout/document_id.h"
+#include "checkout/order_fields.h"
+#include "checkout/receipt_printer.h"
+#include "checkout/sale_console.h"
+#include "cloud/document_mapping.h"
+#include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "helpers/date_time_text.h"
+#include "platform/clock.h"
+#include "preferences/local_preferences.h"
+#include "sale/number_text.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+#include "sync/sale_queue.h"
+
+namespace {
+const QString kOrders = QStringLiteral("order");
+
+QList<StockDecrement> decrementsOf(const OrderDocument& document) {
+    QList<StockDecrement> decrements;
+    for (const SoldLine& sold : document.lines) {
+        if (!sold.productId.isEmpty()) {
+            decrements.append({sold.productId, sold.quantity});
+        }
+    }
+    return decrements;
+}
+
+Notification notSavedNotice() {
+    return {QStringLiteral("Sale not saved"),
+            QStringLiteral("This computer could not save the sale. Nothing was charged; try OK "
+                           "again."),
+            QColor::fromRgba(0xFFE53935), Qt::white};
+}
+
+Notification receiptNotPrintedNotice() {
+    return {QStringLiteral("Receipt not printed"),
+            QStringLiteral("The sale is saved. Reprint the receipt from the sales history."),
+            QColor::fromRgba(0xFFEF7736), Qt::white};
+}
+}  // namespace
+
+Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
+    : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
+    connect(&services_.queue, &SaleQueue::saleSent, this, [this](const QString& orderId) {
+        if (orderId == orderId_) {
+            setStage(Stage::Sent);
+        }
+    });
+    connect(&services_.queue, &SaleQueue::saleRefused, this, [this](const QString& orderId) {
+        if (orderId == orderId_) {
+            setStage(Stage::Refused);
+        }
+    });
+}
+
+void Checkout::setStage(Stage stage) {
+    if (stage_ == stage) {
+        return;
+    }
+    stage_ = stage;
+    Q_EMIT stageChanged(stage);
+}
+
+bool Checkout::saveLocally(const Payment& payment) {
+    const QList<CartItemPtr> cart = services_.cart.cartItems.value();
+    const UserPtr user = services_.user.user.value();
+    const StorePtr store = services_.store.store.value();
+    const QString orderNo = orderNumberAt(services_.clock.nowLocal());
+    const QString datetime = localDateTimeText(services_.clock.now());
+    OrderDocument document =
+        buildOrderDocument(orderNo, cart, payment, user ? user->user : QString(),
+                           store ? store->storeId : QString(), datetime);
+    QueuedSale sale;
+    sale.orderId = orderId_;
+    sale.order = orderFields(document);
+    sale.decrements = decrementsOf(document);
+    sale.savedAt = datetime;
+    try {
+        services_.database.saveSale(sale);
+    } catch (const StorageError& error) {
+        saleConsoleWarning(QString::fromLatin1("Saving the sale failed: ") +
+                           QString::fromUtf8(error.what()));
+        services_.navigator.notify(notSavedNotice());
+        return false;
+    }
+    document_ = std::move(document);
+    setStage(Stage::SavedLocally);
+    return true;
+}
+
+void Checkout::showSaved() {
+    // The shown stock is the stored stock less the units of sales not yet in the cloud.
+    for (const SoldLine& sold : std::as_const(document_.lines)) {
+        const ProductPtr& product = sold.line->product;
+        if (const auto stock = sale::readWholeNumber(product ? product->quantity : QString())) {
+            product->quantity = QString::number(*stock - sold.quantity);
+        }
+    }
+    services_.products.update();
+
+    // The sale is listed in the history at once.
+    FirestoreDocument listed;
+    listed.name = kOrders + QLatin1Char('/') + orderId_;
+    listed.id = orderId_;
+    listed.fields = orderFields(document_);
+    services_.orders.orders.ref().append(orderFromDocument(listed));
+    services_.orders.update();
+
+    // Exactly the sold lines leave the cart; lines added meanwhile stay.
+    QList<CartItemPtr>& lines = services_.cart.cartItems.ref();
+    for (const SoldLine& sold : std::as_const(document_.lines)) {
+        lines.removeOne(sold.line);
+    }
+    services_.cart.update();
+}
+
+QCoro::Task<bool> Checkout::confirm(Payment payment) {
+    if (stage_ != Stage::Open) {
+        co_return false;
+    }
+    if (!saveLocally(payment)) {
+        co_return false;
+    }
+    services_.navigator.close(dialog_);
+    showSaved();
+    services_.queue.saleSaved();
+
+    const bool printing =
+        services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);
+    if (printing) {
+        const OrderPtr receipt = receiptRecord(document_, localDateTimeText(services_.clock.now()));
+        Navigator& navigator = services_.navigator;
+        const bool printed = co_await services_.printer.print(receipt);
+        if (!printed) {
+            navigator.notify(receiptNotPrintedNotice());
+        }
+    }
+    co_return true;
+}

@@ -1,0 +1,230 @@
+#include "sync/local_account.h"
+
+#include <qcorotimer.h>
+#include <QPointer>
+#include <QSet>
+#include <optional>
+
+#include "auth/linking_session.h"
+#include "cloud/cloud_error.h"
+#include "cloud/document_mapping.h"
+#include "cloud/firestore_client.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "logging.h"
+#include "platform/navigator.h"
+#include "sale/number_text.h"
+#include "storage/sqlite_connection.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
+
+namespace {
+const QString kQuantity = QStringLiteral("quantity");
+}  // namespace
+
+LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
+                           Holders holders, QObject* parent)
+    : QObject(parent), database_(database), status_(status), holders_(holders) {
+    connect(&queue, &SaleQueue::saleSent, this, &LocalAccount::onSaleSent);
+}
+
+QString LocalAccount::linkId() const {
+    const std::optional<StoredAccount> account = database_.account();
+    return account ? account->linkId : QString();
+}
+
+bool LocalAccount::load() {
+    std::optional<StoredAccount> account;
+    try {
+        account = database_.account();
+        if (!account) {
+            return false;
+        }
+        Records records = recordsOf(*account);
+        showStoreAndUser(account->store, account->user);
+        show(std::move(records));
+        return true;
+    } catch (const std::exception& error) {
+        // A record that no longer reads (another version's rules): link and download anew.
+        qCWarning(lcStorage).noquote() << "The stored account cannot be shown:" << error.what();
+        database_.clearAccount();
+        return false;
+    }
+}
+
+void LocalAccount::keep(const StoredAccount& account) {
+    // Records first: a document that breaks a reading rule stops here, with nothing changed.
+    Records records = recordsOf(account);
+    database_.saveAccount(account);
+    QSet<QString> listed;
+    for (const FirestoreDocument& order : account.orders) {
+        listed.insert(order.id);
+    }
+    // This till's sales the cloud has not listed yet stay in the history.
+    for (const QueuedSale& sale : database_.unsentSales()) {
+        if (!listed.contains(sale.orderId)) {
+            FirestoreDocument own;
+            own.name = QStringLiteral("order/") + sale.orderId;
+            own.id = sale.orderId;
+            own.fields = sale.order;
+            records.orders.append(orderFromDocument(own));
+        }
+    }
+    show(std::move(records));
+}
+
+void LocalAccount::showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user) {
+    UserPtr userRecord = userFromDocument(user);
+    StorePtr storeRecord = storeFromDocument(store);
+    holders_.store.store.set(storeRecord);
+    holders_.store.update();
+    holders_.user.user.set(userRecord);
+    holders_.user.update();
+}
+
+void LocalAccount::forget() {
+    database_.clearAccount();
+    storedStock_.clear();
+}
+
+LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
+    Records records;
+    for (const FirestoreDocument& document : account.products) {
+        records.products.append(productFromDocument(document));
+        const FirestoreValue* quantity = document.field(kQuantity);
+        records.stock.insert(document.id, quantity ? quantity->textForm() : QStringLiteral("null"));
+    }
+    for (const FirestoreDocument& document : account.orders) {
+        records.orders.append(orderFromDocument(document));
+    }
+    return records;
+}
+
+void LocalAccount::show(Records records) {
+    storedStock_ = std::move(records.stock);
+    // A product already shown keeps its record object, updated in place: the cart's lines
+    // point at it, so they see the new stock and price.
+    QHash<QString, ProductPtr> shown;
+    for (const ProductPtr& product : holders_.products.products.value()) {
+        shown.insert(product->productId, product);
+    }
+    for (ProductPtr& fresh : records.products) {
+        if (const ProductPtr known = shown.value(fresh->productId)) {
+            *known = *fresh;
+            fresh = known;
+        }
+    }
+    holders_.products.products.set(std::move(records.products));
+    holders_.orders.orders.set(std::move(records.orders));
+    applyShownStock();
+    holders_.orders.update();
+    holders_.products.update();
+}
+
+void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
+    for (const CommittedStock& committed : stock) {
+        if (storedStock_.contains(committed.productId)) {
+            storedStock_.insert(committed.productId, committed.quantity);
+        }
+    }
+    applyShownStock();
+    holders_.products.update();
+}
+
+void LocalAccount::applyShownStock() {
+    for (const ProductPtr& product : holders_.products.products.value()) {
+        const auto stored = storedStock_.constFind(product->productId);
+        if (stored == storedStock_.constEnd()) {
+            continue;
+        }
+        const std::optional<qint64> stock = sale::readWholeNumber(*stored);
+        product->quantity =
+            stock ? QString::number(*stock - status_.unsentUnits(product->productId)) : *stored;
+    }
+}
+
+namespace {
+// Sales still waiting are sent before the linking screen replaces the shell: nothing is left
+// behind for the next account to inherit. Waits at most this long.
+constexpr std::chrono::minutes kDrainBeforeUnlink{2};
+
+QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString linkId) {
+    StoredAccount account;
+    account.linkId = linkId;
+    QString links = LinkingSession::kLinkedDevices;
+    const FirestoreDocument linkDocument = co_await client.get(links, linkId);
+    const LinkTarget link = linkFromDocument(linkDocument);
+    QString stores = QStringLiteral("store");
+    account.store = co_await client.get(stores, link.storeId);
+    QString users = QStringLiteral("users");
+    account.user = co_await client.get(users, link.userId);
+    const StorePtr store = storeFromDocument(account.store);
+    const UserPtr user = userFromDocument(account.user);
+    QString products = QStringLiteral("product");
+    QList<FieldFilter> productFilters;
+    productFilters.append({QStringLiteral("store_id"), FirestoreValue::string(link.storeId)});
+    account.products = co_await client.query(products, productFilters);
+    QList<FieldFilter> orderFilters;
+    orderFilters.append({QStringLiteral("storeId"), FirestoreValue::string(store->storeId)});
+    if (!isStoreOwner(*user, *store)) {
+        orderFilters.append({QStringLiteral("user"), FirestoreValue::string(user->user)});
+    }
+    QString orders = QStringLiteral("order");
+    account.orders = co_await client.query(orders, orderFilters);
+    co_return account;
+}
+}  // namespace
+
+QCoro::Task<> refreshLinkedAccount(FirestoreClient& client, LocalAccount& account, SaleQueue& queue,
+                                   Navigator& navigator, QString deviceId) {
+    QPointer<LocalAccount> alive(&account);
+    RetryBackoff backoff(SaleQueue::defaultTiming());
+    const QList<FieldFilter> filters = linkFilter(deviceId);
+    // Until the cloud answers once: a till that started offline refreshes when it is back.
+    std::vector<FirestoreDocument> links;
+    std::optional<StoredAccount> fresh;
+    while (!fresh) {
+        std::optional<CloudError> failure;
+        try {
+            QString collection = LinkingSession::kLinkedDevices;
+            links = co_await client.query(collection, filters);
+            if (links.empty()) {
+                break;
+            }
+            fresh = co_await downloadAccount(client, links.front().id);
+        } catch (const CloudError& error) {
+            failure = error;
+        }
+        if (!alive) {
+            co_return;
+        }
+        if (failure) {
+            const std::chrono::milliseconds delay = backoff.nextDelay();
+            qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
+                                     << "- trying again in" << delay.count() << "ms";
+            co_await QCoro::sleepFor(delay);
+            if (!alive) {
+                co_return;
+            }
+        }
+    }
+    if (links.empty()) {
+        qCInfo(lcSync)
+            << "This till's link is gone; sending its waiting sales before it links anew";
+        const bool drained = co_await queue.drained(kDrainBeforeUnlink);
+        if (!alive) {
+            co_return;
+        }
+        if (!drained) {
+            qCWarning(lcSync) << "Sales still wait; they stay in the queue for the next link";
+        }
+        account.forget();
+        navigator.replaceRoot(Navigator::kLinkingRoot);
+        co_return;
+    }
+    account.keep(*fresh);
+    qCInfo(lcSync).noquote() << "The account was refreshed:" << fresh->products.size()
+                             << "products," << fresh->orders.size() << "orders";
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "models/order_model.h"
+#include "models/product_model.h"
+#include "storage/local_database.h"
+
+class OrdersController;
+class ProductsController;
+class SaleQueue;
+class SaleQueueStatus;
+class StoreController;
+class UserController;
+
+// The linked account between the local database and the holders: a download is kept in the
+// database and shown from it, a till that starts linked shows it from the database at once,
+// and the shown stock of every product is the stored stock less the units of this till's
+// sales not yet in the cloud.
+class LocalAccount : public QObject {
+    Q_OBJECT
+  public:
+    struct Holders {
+        StoreController& store;
+        UserController& user;
+        ProductsController& products;
+        OrdersController& orders;
+    };
+
+    LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
+                 Holders holders, QObject* parent = nullptr);
+
+    bool hasAccount() const { return database_.hasAccount(); }
+    QString linkId() const;
+    // Fills the holders from the database. False when it holds no account, or one that no
+    // longer reads (it is then forgotten, so the till links anew).
+    bool load();
+    // Keeps a download (replacing the account) and shows it: the product and order lists are
+    // replaced, then the orders holder announces, then the products holder.
+    void keep(const StoredAccount& account);
+    // The store and user records, for a download that has read them first.
+    void showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user);
+    // Logout: the account goes; sales in the queue stay.
+    void forget();
+
+  private:
+    struct Records {
+        QList<ProductPtr> products;
+        QList<OrderPtr> orders;
+        QHash<QString, QString> stock;
+    };
+    static Records recordsOf(const StoredAccount& account);
+    void show(Records records);
+    void onSaleSent(const QString& orderId, const QList<CommittedStock>& stock);
+    void applyShownStock();
+
+    LocalDatabase& database_;
+    SaleQueueStatus& status_;
+    Holders holders_;
+    // The stock text each product has in the cloud as last known.
+    QHash<QString, QString> storedStock_;
+};
+
+// The background check of a till that started from its database: is the link still there,
+// and what does the account look like now. When the query answers and no link of this
+// device is left, the waiting sales are sent first, then the linking screen is shown.
+class FirestoreClient;
+class Navigator;
+QCoro::Task<> refreshLinkedAccount(FirestoreClient& client, LocalAccount& account, SaleQueue& queue,
+                                   Navigator& navigator, QString deviceId);

@@ -1,0 +1,176 @@
+#include "sync/sale_queue.h"
+
+#include <qcorotimer.h>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+#include "cloud/cloud_error.h"
+#include "logging.h"
+#include "platform/start_detached.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+#include "sync/sale_commit.h"
+#include "sync/sale_queue_status.h"
+
+namespace {
+// The request did not reach the cloud or its answer did not come back.
+bool unreachable(const CloudError& error) {
+    return error.httpCode() == 0 || error.status() == QLatin1String("UNAVAILABLE") ||
+           error.status() == QLatin1String("DEADLINE_EXCEEDED");
+}
+
+std::optional<QueuedSale> firstWaiting(const std::vector<QueuedSale>& unsent) {
+    for (const QueuedSale& sale : unsent) {
+        if (sale.state == QueuedSale::State::Waiting) {
+            return sale;
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+BackoffTiming SaleQueue::defaultTiming() {
+    return BackoffTiming{std::chrono::milliseconds(1000), std::chrono::milliseconds(30000)};
+}
+
+SaleQueue::SaleQueue(LocalDatabase& database, FirestoreClient& client, SaleQueueStatus& status,
+                     BackoffTiming timing, QObject* parent)
+    : QObject(parent), database_(database), client_(client), status_(status), backoff_(timing) {
+    connect(&status_, &SaleQueueStatus::retryRequested, this, &SaleQueue::retry);
+}
+
+SaleQueue::~SaleQueue() {
+    // A sender waiting for work ends now; one waiting for the cloud or the backoff ends
+    // when it resumes and finds the queue gone.
+    stopping_ = true;
+    if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
+        sender.resume();
+    }
+}
+
+void SaleQueue::wake() {
+    wakePending_ = true;
+    if (idleSender_) {
+        // Resumed from the event loop, not from inside the caller.
+        QTimer::singleShot(0, this, [this] {
+            if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
+                sender.resume();
+            }
+        });
+    }
+}
+
+void SaleQueue::start() {
+    refreshStatus();
+    if (running_) {
+        wake();
+        return;
+    }
+    running_ = true;
+    startDetached(run(), this, lcSync(), "sending the sale queue");
+}
+
+void SaleQueue::saleSaved() {
+    // A running sender takes it at once; the indicator says so rather than "offline".
+    sending_ = running_ && !offline_;
+    refreshStatus();
+    wake();
+}
+
+void SaleQueue::retry(const QString& orderId) {
+    database_.markWaiting(orderId);
+    qCInfo(lcSync).noquote() << "Sale" << orderId << "is sent again on request";
+    saleSaved();
+}
+
+void SaleQueue::refreshStatus() {
+    status_.show(database_.unsentSales(), sending_, offline_);
+}
+
+QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
+    QPointer<SaleQueue> self(this);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (self && firstWaiting(database_.unsentSales())) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            co_return false;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+    co_return bool(self);
+}
+
+QCoro::Task<> SaleQueue::run() {
+    QPointer<SaleQueue> self(this);
+    while (!stopping_) {
+        std::optional<QString> storageFailure;
+        try {
+            if (!co_await sendNext()) {
+                co_return;
+            }
+        } catch (const StorageError& error) {
+            storageFailure = QString::fromUtf8(error.what());
+        }
+        if (!self || stopping_) {
+            co_return;
+        }
+        if (storageFailure) {
+            // The sale stays where it is; the disk may come back (space freed, ...).
+            const std::chrono::milliseconds delay = backoff_.nextDelay();
+            qCWarning(lcSync).noquote() << "The local database failed:" << *storageFailure
+                                        << "- trying again in" << delay.count() << "ms";
+            co_await QCoro::sleepFor(delay);
+            if (!self) {
+                co_return;
+            }
+        }
+    }
+}
+
+QCoro::Task<bool> SaleQueue::sendNext() {
+    QPointer<SaleQueue> self(this);
+    std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
+    if (!next) {
+        sending_ = false;
+        refreshStatus();
+        Q_EMIT idle();
+        co_await WakeAwaiter{*this};
+        co_return self && !stopping_;
+    }
+    sending_ = true;
+    refreshStatus();
+    std::optional<CloudError> failure;
+    SaleCommitResult result;
+    try {
+        result = co_await commitSale(client_, *next);
+    } catch (const CloudError& error) {
+        failure = error;
+    }
+    if (!self || stopping_) {
+        co_return false;
+    }
+    if (!failure) {
+        database_.markSent(next->orderId, result.stock);
+        offline_ = false;
+        backoff_.reset();
+        qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
+        refreshStatus();
+        Q_EMIT saleSent(next->orderId, result.stock);
+        co_return true;
+    }
+    if (isRefusal(failure->status())) {
+        const QString reason = QString::fromUtf8(failure->what());
+        database_.markRefused(next->orderId, reason);
+        qCWarning(lcSync).noquote() << "The cloud refused sale" << next->orderId << ":" << reason;
+        refreshStatus();
+        Q_EMIT saleRefused(next->orderId, reason);
+        co_return true;
+    }
+    offline_ = unreachable(*failure);
+    const std::chrono::milliseconds delay = backoff_.nextDelay();
+    qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
+                             << "- trying again in" << delay.count() << "ms";
+    refreshStatus();
+    co_await QCoro::sleepFor(delay);
+    co_return bool(self);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <coroutine>
+
+#include "storage/queued_sale.h"
+#include "sync/retry_backoff.h"
+
+class FirestoreClient;
+class LocalDatabase;
+class SaleQueueStatus;
+
+// Sends the sales of the local database to the cloud, one after another in the order they
+// were made, each as one atomic commit (see commitSale). A failure that may pass (no
+// connection, no answer in time, contention, a server error) is retried after the backoff,
+// for as long as the till runs and again at every start; a sale the database refuses for
+// good stays in the queue, marked refused with its reason, until the cashier retries it.
+// Nothing is ever dropped. Every change is shown on the status holder.
+class SaleQueue : public QObject {
+    Q_OBJECT
+  public:
+    // Waits start at 1 s and grow up to 30 s between attempts.
+    static BackoffTiming defaultTiming();
+
+    SaleQueue(LocalDatabase& database, FirestoreClient& client, SaleQueueStatus& status,
+              BackoffTiming timing = defaultTiming(), QObject* parent = nullptr);
+    ~SaleQueue() override;
+
+    // Starts sending what the database holds; later sales are picked up by saleSaved().
+    void start();
+    // A sale was just saved to the database: show it and send it.
+    void saleSaved();
+    // Puts a refused sale back in line.
+    void retry(const QString& orderId);
+    // Resolves once no sale waits any more (refused ones do not count), or after `timeout`;
+    // true when none waits.
+    QCoro::Task<bool> drained(std::chrono::milliseconds timeout);
+    // Shows the database's queue on the status holder.
+    void refreshStatus();
+
+  Q_SIGNALS:
+    // The cloud holds the sale and its stock; `stock` is what it now holds for the products.
+    void saleSent(const QString& orderId, const QList<CommittedStock>& stock);
+    void saleRefused(const QString& orderId, const QString& reason);
+    // Nothing waits any more.
+    void idle();
+
+  private:
+    QCoro::Task<> run();
+    // Sends the first waiting sale, or waits for one; false when the queue is going away.
+    QCoro::Task<bool> sendNext();
+    // Wakes the sender when it waits for work (or lets it skip its next wait).
+    void wake();
+
+    // What the idle sender awaits: resumed by wake(), from the event loop.
+    struct WakeAwaiter {
+        SaleQueue& queue;
+        bool await_ready() const { return queue.wakePending_ || queue.stopping_; }
+        void await_suspend(std::coroutine_handle<> sender) { queue.idleSender_ = sender; }
+        void await_resume() { queue.wakePending_ = false; }
+    };
+
+    LocalDatabase& database_;
+    FirestoreClient& client_;
+    SaleQueueStatus& status_;
+    RetryBackoff backoff_;
+    bool running_ = false;
+    bool stopping_ = false;
+    bool sending_ = false;
+    bool offline_ = false;
+    bool wakePending_ = false;
+    std::coroutine_handle<> idleSender_;
+};

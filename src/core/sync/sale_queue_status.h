@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+#include "controllers/holder.h"
+#include "storage/queued_sale.h"
+
+// What the till knows about its sales not yet in the cloud; the shell's indicator, the tiles
+// (stock less waiting units), the history ("not sent") and the logout read it. Written only
+// by the sale queue, which announces every change.
+class SaleQueueStatus : public Holder {
+    Q_OBJECT
+  public:
+    enum class State {
+        AllSent,  // nothing waits
+        Waiting,  // sales wait and the last attempt did not reach the cloud (offline)
+        Sending,  // sales wait and are being sent
+        Refused,  // at least one sale was refused for good
+    };
+    struct Refusal {
+        QString orderId;
+        QString orderNo;
+        QString reason;
+    };
+
+    State state() const;
+    // Sales not in the cloud yet, refused ones included.
+    int unsentCount() const { return int(unsent_.size()); }
+    int refusedCount() const { return int(refusals_.size()); }
+    bool offline() const { return offline_; }
+    const QList<Refusal>& refusals() const { return refusals_; }
+    // The order is this till's own and not in the cloud yet.
+    bool isUnsent(const QString& orderId) const { return unsent_.contains(orderId); }
+    // The ids of this till's orders not in the cloud yet.
+    const QSet<QString>& unsentOrderIds() const { return unsent_; }
+    // Their order numbers ("orderNo"), for reports that know sales by number.
+    const QSet<QString>& unsentOrderNumbers() const { return unsentNumbers_; }
+    // Units of the product taken by sales not in the cloud yet.
+    qint64 unsentUnits(const QString& productId) const { return units_.value(productId); }
+
+    // The cashier asks for a refused sale to be sent again (the queue takes it up).
+    void requestRetry(const QString& orderId) { Q_EMIT retryRequested(orderId); }
+
+    // The queue's view after each change; announces.
+    void show(const std::vector<QueuedSale>& unsent, bool sending, bool offline);
+
+  Q_SIGNALS:
+    void retryRequested(const QString& orderId);
+
+  private:
+    QSet<QString> unsent_;
+    QSet<QString> unsentNumbers_;
+    QHash<QString, qint64> units_;
+    QList<Refusal> refusals_;
+    bool sending_ = false;
+    bool offline_ = false;
+};
+
+// The indicator's words for a state: "All sales sent", "2 sales waiting (offline)",
+// "Sending 2 sales", "1 sale refused".
+QString queueStatusText(const SaleQueueStatus& status);

@@ -1,0 +1,53 @@
+#include "sync/till_composition.h"
+
+#include "checkout/checkout.h"
+#include "checkout/receipt_printer.h"
+#include "cloud/firestore_client.h"
+#include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
+#include "preferences/local_preferences.h"
+#include "storage/local_database.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
+
+namespace {
+// What must be registered before; a missing one is a start-up bug, not a case to work around.
+template <typename T>
+T& need(Registry& registry) {
+    T* object = registry.find<T>();
+    Q_ASSERT_X(object, "till composition", typeid(T).name());
+    return *object;
+}
+}  // namespace
+
+QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing) {
+    LocalDatabase::Opened opened = LocalDatabase::open(folder);
+    LocalDatabase& database =
+        registry.put(std::shared_ptr<LocalDatabase>(std::move(opened.database)));
+    SaleQueueStatus& status = registry.put(std::make_shared<SaleQueueStatus>());
+    SaleQueue& queue = registry.put(
+        std::make_shared<SaleQueue>(database, need<FirestoreClient>(registry), status, timing));
+    registry.put(std::make_shared<LocalAccount>(
+        database, queue, status,
+        LocalAccount::Holders{need<StoreController>(registry), need<UserController>(registry),
+                              need<ProductsController>(registry),
+                              need<OrdersController>(registry)}));
+    queue.refreshStatus();
+    return opened.report;
+}
+
+void registerCheckoutServices(Registry& registry) {
+    registry.put(std::make_shared<CheckoutServices>(CheckoutServices{
+        need<LocalDatabase>(registry), need<SaleQueue>(registry), need<Navigator>(registry),
+        need<Clock>(registry), need<ReceiptPrinter>(registry), need<LocalPreferences>(registry),
+        need<CartController>(registry), need<ProductsController>(registry),
+        need<OrdersController>(registry), need<UserController>(registry),
+        need<StoreController>(registry)}));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "sync/retry_backoff.h"
+
+class Registry;
+
+// The local side of a till, put together once at start-up (and by tests the same way).
+
+// Opens the local database in `folder` (setting aside a damaged one) and registers it with
+// the sale queue's status holder, the sale queue and the local account. Needs the state
+// holders and the cloud client registered. Returns the database's damage report (empty when
+// it was sound). Throws StorageError when no database can be made at all.
+QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing);
+
+// Registers the checkout's collaborators (CheckoutServices) from what the registry holds:
+// the local storage above, the navigator, the clock, the preferences, a ReceiptPrinter and
+// the holders. Every one of them must be registered first.
+void registerCheckoutServices(Registry& registry);

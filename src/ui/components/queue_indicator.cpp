@@ -1,0 +1,109 @@
+#include "components/queue_indicator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/navigator.h"
+#include "styles/colors.h"
+#include "sync/sale_queue_status.h"
+
+namespace {
+QColor dotColour(SaleQueueStatus::State state) {
+    switch (state) {
+        case SaleQueueStatus::State::AllSent:
+            return QColor(0x43, 0xA0, 0x47);
+        case SaleQueueStatus::State::Sending:
+            return QColor(0x1E, 0x88, 0xE5);
+        case SaleQueueStatus::State::Waiting:
+            return QColor(0xFB, 0x8C, 0x00);
+        case SaleQueueStatus::State::Refused:
+            return QColor(0xE5, 0x39, 0x35);
+    }
+    return Qt::gray;
+}
+
+QIcon dot(const QColor& colour) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 10, 10);
+    return QIcon(pixmap);
+}
+
+// One row per refused sale: its number, why, and "Retry".
+QWidget* refusalsBody(SaleQueueStatus& status, Navigator& navigator, DialogHandle handle) {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("refusedSales"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(
+        QStringLiteral("The store's database refused these sales. They stay on this computer "
+                       "until they are sent."),
+        body));
+    for (const SaleQueueStatus::Refusal& refusal : status.refusals()) {
+        auto* row = new QHBoxLayout;
+        auto* text =
+            new QLabel(QStringLiteral("<b>%1</b><br>%2")
+                           .arg(refusal.orderNo.toHtmlEscaped(), refusal.reason.toHtmlEscaped()),
+                       body);
+        text->setWordWrap(true);
+        text->setMinimumWidth(320);
+        row->addWidget(text, 1);
+        auto* retry = new QPushButton(QStringLiteral("Retry"), body);
+        retry->setObjectName(QStringLiteral("retry"));
+        const QString orderId = refusal.orderId;
+        QObject::connect(retry, &QPushButton::clicked, body,
+                         [&status, &navigator, handle, orderId] {
+                             navigator.close(handle);
+                             status.requestRetry(orderId);
+                         });
+        row->addWidget(retry);
+        column->addLayout(row);
+    }
+    return body;
+}
+}  // namespace
+
+QueueIndicator::QueueIndicator(SaleQueueStatus& status, Navigator& navigator, QWidget* parent)
+    : QToolButton(parent), status_(status), navigator_(navigator) {
+    setObjectName(QStringLiteral("queueIndicator"));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 0 8px; }"));
+    connect(&status_, &SaleQueueStatus::updated, this, &QueueIndicator::redraw);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (status_.state() == SaleQueueStatus::State::Refused) {
+            showRefusals();
+        }
+    });
+    redraw();
+}
+
+void QueueIndicator::redraw() {
+    setText(queueStatusText(status_));
+    setIcon(dot(dotColour(status_.state())));
+    setToolTip(status_.state() == SaleQueueStatus::State::Refused
+                   ? QStringLiteral("Show which sales were refused and why")
+                   : QString());
+}
+
+void QueueIndicator::showRefusals() {
+    WidgetDialogRequest request;
+    request.name = QStringLiteral("refused_sales");
+    request.title = QStringLiteral("Refused sales");
+    request.titleColor = AppPalette::primary();
+    SaleQueueStatus& status = status_;
+    Navigator& navigator = navigator_;
+    request.content = [&status, &navigator](DialogHandle handle) -> QObject* {
+        return refusalsBody(status, navigator, handle);
+    };
+    navigator_.show(request);
+}

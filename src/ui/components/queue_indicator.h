@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QToolButton>
+
+class Navigator;
+class SaleQueueStatus;
+
+// The shell's word on the sales not yet in the cloud: "All sales sent", "2 sales waiting
+// (offline)", "Sending 2 sales" or "1 sale refused", with a coloured dot. A click on a
+// refused state lists which sales were refused and why, each with "Retry".
+class QueueIndicator : public QToolButton {
+    Q_OBJECT
+  public:
+    QueueIndicator(SaleQueueStatus& status, Navigator& navigator, QWidget* parent = nullptr);
+
+  private:
+    void redraw();
+    void showRefusals();
+
+    SaleQueueStatus& status_;
+    Navigator& navigator_;
+};

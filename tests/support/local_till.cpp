@@ -1,0 +1,29 @@
+#include "local_till.h"
+
+#include "checkout/receipt_printer.h"
+#include "cloud/firestore_client.h"
+#include "controllers/registry.h"
+#include "preferences/local_preferences.h"
+#include "sync/till_composition.h"
+
+void installLocalTill(Registry& registry, const QString& folder, BackoffTiming timing) {
+    if (!registry.find<FirestoreClient>()) {
+        FirestoreConfig nowhere;
+        nowhere.projectId = QStringLiteral("no-project");
+        nowhere.emulatorHost = QStringLiteral("127.0.0.1:9");
+        registry.put(std::make_shared<FirestoreClient>(nowhere));
+    }
+    if (!registry.find<LocalPreferences>()) {
+        auto& preferences = registry.put(std::make_shared<LocalPreferences>(folder));
+        preferences.load();
+    }
+    if (!registry.find<ReceiptPrinter>()) {
+        registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
+    }
+    registerLocalStorage(registry, folder, timing);
+    registerCheckoutServices(registry);
+}
+
+LocalTillFolder::LocalTillFolder(Registry& registry, BackoffTiming timing) {
+    installLocalTill(registry, folder_.path(), timing);
+}

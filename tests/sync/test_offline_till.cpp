@@ -1,0 +1,164 @@
+// A linked till with no connection: it opens the shell from its database at once, sells,
+// starts again still offline, and sends everything once the database is back.
+#include <QDir>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "cloud/firestore_client.h"
+#include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "emulator_seed.h"
+#include "fake_tray_icon.h"
+#include "fault_relay.h"
+#include "helpers/methods.h"
+#include "navigation/widget_navigator.h"
+#include "preferences/local_preferences.h"
+#include "run_task.h"
+#include "storage/local_database.h"
+#include "store_documents.h"
+#include "sync/sale_queue_status.h"
+#include "test_environment.h"
+#include "views/dashboard/anchor.h"
+
+namespace {
+const QString kDevice = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f");
+
+struct Shop {
+    QString project;
+    FirestoreClient cloud;
+    explicit Shop(const QString& purpose)
+        : project(emulator::freshProjectId(purpose)), cloud(emulator::config(project)) {
+        using namespace store_documents;
+        emulator::seed(cloud, QStringLiteral("store"), QStringLiteral("s1"),
+                       store(QStringLiteral("Corner Shop"), QStringLiteral("o@shop.example")));
+        emulator::seed(cloud, QStringLiteral("users"), QStringLiteral("u1"),
+                       user(QStringLiteral("Ann"), QStringLiteral("o@shop.example")));
+        emulator::seed(cloud, QStringLiteral("product"), QStringLiteral("P"),
+                       product(QStringLiteral("s1"), QStringLiteral("Milk"), QStringLiteral("10")));
+        emulator::seed(cloud, QStringLiteral("linked_devices"), QStringLiteral("link-1"),
+                       {{QStringLiteral("linked_id"), emulator::str(kDevice)},
+                        {QStringLiteral("userid"), emulator::str(QStringLiteral("u1"))},
+                        {QStringLiteral("storeid"), emulator::str(QStringLiteral("s1"))},
+                        {QStringLiteral("isConnected"), emulator::boolean(true)}});
+    }
+    // The account as this till downloaded it when it was linked, kept in its database.
+    void keepAccountIn(const QString& folder) {
+        StoredAccount account;
+        account.linkId = QStringLiteral("link-1");
+        account.store = runTask(cloud.get(QStringLiteral("store"), QStringLiteral("s1")));
+        account.user = runTask(cloud.get(QStringLiteral("users"), QStringLiteral("u1")));
+        account.products.push_back(
+            runTask(cloud.get(QStringLiteral("product"), QStringLiteral("P"))));
+        LocalDatabase(QDir(folder).filePath(LocalDatabase::kFileName)).saveAccount(account);
+        LocalPreferences preferences(folder);
+        preferences.load();
+        preferences.write(LocalPreferences::kDeviceId, kDevice).waitForFinished();
+    }
+    QString stock() {
+        return runTask(cloud.get(QStringLiteral("product"), QStringLiteral("P")))
+            .field(QStringLiteral("quantity"))
+            ->toString();
+    }
+};
+
+std::unique_ptr<Startup> startTill() {
+    auto startup =
+        std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                  Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr});
+    return startup;
+}
+
+bool showsShell(Startup& startup) {
+    auto* app = qobject_cast<MyApp*>(startup.window().root());
+    return app && qobject_cast<Anchor*>(app->navigator().currentRoot());
+}
+
+void sellOne() {
+    const ProductPtr milk = Registry::get<ProductsController>().products.value().front();
+    Registry::get<CartController>().addToCart(std::make_shared<CartItemModel>(
+        CartItemModel{milk, 1, Money::whole(10), Money(), QString()}));
+    Methods methods;
+    QVERIFY(runTask(methods.payNow(QStringLiteral("10"), QStringLiteral("0.0"), Money::whole(10),
+                                   Money(), Money::whole(10))));
+}
+}  // namespace
+
+class TestOfflineTill : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { REQUIRE_EMULATOR(); }
+
+    void threeSalesOfflineAcrossARestartAreSentWhenTheDatabaseIsBack() {
+        Shop shop(QStringLiteral("offline-till"));
+        FaultRelay relay;  // made before the till points at it
+        relay.setOffline(true);
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path());
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        ScopedEnv host("FIRESTORE_EMULATOR_HOST", relay.config(shop.project).emulatorHost.toUtf8());
+
+        {
+            auto till = startTill();
+            QVERIFY(showsShell(*till));  // at once, from the database
+            for (int i = 0; i < 3; ++i) {
+                sellOne();
+                QTest::qWait(1100);  // order numbers of their own second
+            }
+            SaleQueueStatus& status = Registry::get<SaleQueueStatus>();
+            QCOMPARE(status.unsentCount(), 3);
+            QTRY_VERIFY(status.offline());
+            QCOMPARE(queueStatusText(status), QStringLiteral("3 sales waiting (offline)"));
+            QCOMPARE(Registry::get<ProductsController>().products.value().front()->quantity,
+                     QStringLiteral("7"));
+            QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);
+        }
+
+        auto till = startTill();
+        QVERIFY(showsShell(*till));
+        SaleQueueStatus& status = Registry::get<SaleQueueStatus>();
+        QCOMPARE(status.unsentCount(), 3);
+        QCOMPARE(Registry::get<ProductsController>().products.value().front()->quantity,
+                 QStringLiteral("7"));
+        QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);  // listed, unsent
+
+        relay.setOffline(false);
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), SaleQueueStatus::State::AllSent, 90000);
+        QCOMPARE(queueStatusText(status), QStringLiteral("All sales sent"));
+        QCOMPARE(int(runTask(shop.cloud.query(QStringLiteral("order"), {})).size()), 3);
+        QCOMPARE(shop.stock(), QStringLiteral("7"));
+        QVERIFY(showsShell(*till));  // the link is still there
+    }
+
+    void aTillWhoseLinkIsGoneSendsItsSalesThenShowsTheLinkingScreen() {
+        Shop shop(QStringLiteral("unlinked-till"));
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path());
+        {
+            // A sale made while this till was offline, still in its queue.
+            FaultRelay relay;
+            relay.setOffline(true);
+            ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+            ScopedEnv host("FIRESTORE_EMULATOR_HOST",
+                           relay.config(shop.project).emulatorHost.toUtf8());
+            auto till = startTill();
+            sellOne();
+        }
+        runTask(
+            shop.cloud.deleteDocument(QStringLiteral("linked_devices"), QStringLiteral("link-1")));
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        auto till = startTill();
+        auto* app = qobject_cast<MyApp*>(till->window().root());
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<Anchor*>(app->navigator().currentRoot()), 30000);
+        QCOMPARE(Registry::get<SaleQueueStatus>().unsentCount(), 0);  // sent first
+        QCOMPARE(int(runTask(shop.cloud.query(QStringLiteral("order"), {})).size()), 1);
+        QCOMPARE(shop.stock(), QStringLiteral("9"));
+        QVERIFY(!Registry::get<LocalDatabase>().hasAccount());
+    }
+};
+
+QTEST_MAIN(TestOfflineTill)
+#include "test_offline_till.moc"
