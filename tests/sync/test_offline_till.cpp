@@ -72,6 +72,13 @@ std::unique_ptr<Startup> startTill() {
     return startup;
 }
 
+// Lets a failed cloud request of the background refresh end before the till goes: the relay
+// drops it at once and the refresh then waits at least half a second for its next try. A
+// request still out when the client goes never resumes its coroutine.
+void settle() {
+    QTest::qWait(300);
+}
+
 bool showsShell(Startup& startup) {
     auto* app = qobject_cast<MyApp*>(startup.window().root());
     return app && qobject_cast<Anchor*>(app->navigator().currentRoot());
@@ -115,6 +122,7 @@ class TestOfflineTill : public QObject {
             QCOMPARE(Registry::get<ProductsController>().products.value().front()->quantity,
                      QStringLiteral("7"));
             QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);
+            settle();
         }
 
         auto till = startTill();
@@ -146,6 +154,7 @@ class TestOfflineTill : public QObject {
                            relay.config(shop.project).emulatorHost.toUtf8());
             auto till = startTill();
             sellOne();
+            settle();
         }
         runTask(
             shop.cloud.deleteDocument(QStringLiteral("linked_devices"), QStringLiteral("link-1")));

@@ -139,7 +139,13 @@ FirestoreClient::FirestoreClient(FirestoreConfig config, QNetworkAccessManager* 
       config_(std::move(config)),
       network_(network ? network : new QNetworkAccessManager(this)) {}
 
-FirestoreClient::~FirestoreClient() = default;
+FirestoreClient::~FirestoreClient() {
+    // Requests still out end now, as failures: a coroutine awaiting one resumes and ends
+    // instead of staying suspended for ever (its frame would never be freed).
+    for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) {
+        reply->abort();
+    }
+}
 
 QString FirestoreClient::documentName(const DocumentKey& document) const {
     requireValidDocumentId(document.collection, QStringLiteral("collection"));

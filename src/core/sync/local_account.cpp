@@ -177,9 +177,14 @@ QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString link
 }
 }  // namespace
 
-QCoro::Task<> refreshLinkedAccount(FirestoreClient& client, LocalAccount& account, SaleQueue& queue,
-                                   Navigator& navigator, QString deviceId) {
-    QPointer<LocalAccount> alive(&account);
+LocalAccount::~LocalAccount() {
+    retryWait_.end();
+}
+
+QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, SaleQueue& queue, Navigator& navigator,
+                                    QString deviceId) {
+    QPointer<LocalAccount> alive(this);
+    LocalAccount& account = *this;
     RetryBackoff backoff(SaleQueue::defaultTiming());
     const QList<FieldFilter> filters = linkFilter(deviceId);
     // Until the cloud answers once: a till that started offline refreshes when it is back.
@@ -204,8 +209,8 @@ QCoro::Task<> refreshLinkedAccount(FirestoreClient& client, LocalAccount& accoun
             const std::chrono::milliseconds delay = backoff.nextDelay();
             qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
                                      << "- trying again in" << delay.count() << "ms";
-            co_await QCoro::sleepFor(delay);
-            if (!alive) {
+            co_await retryWait_.until(delay);
+            if (retryWait_.ended()) {
                 co_return;
             }
         }

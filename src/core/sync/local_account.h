@@ -7,8 +7,11 @@
 
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "platform/owned_wait.h"
 #include "storage/local_database.h"
 
+class FirestoreClient;
+class Navigator;
 class OrdersController;
 class ProductsController;
 class SaleQueue;
@@ -32,6 +35,7 @@ class LocalAccount : public QObject {
 
     LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
                  Holders holders, QObject* parent = nullptr);
+    ~LocalAccount() override;
 
     bool hasAccount() const { return database_.hasAccount(); }
     QString linkId() const;
@@ -45,6 +49,13 @@ class LocalAccount : public QObject {
     void showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user);
     // Logout: the account goes; sales in the queue stay.
     void forget();
+
+    // The background check of a till that started from its database: is the link still
+    // there, and what does the account look like now. Retries until the cloud answers. When
+    // the query answers and no link of this device is left, the waiting sales are sent
+    // first, then the linking screen is shown.
+    QCoro::Task<> refresh(FirestoreClient& client, SaleQueue& queue, Navigator& navigator,
+                          QString deviceId);
 
   private:
     struct Records {
@@ -62,12 +73,6 @@ class LocalAccount : public QObject {
     Holders holders_;
     // The stock text each product has in the cloud as last known.
     QHash<QString, QString> storedStock_;
+    // Between tries of refresh(); ended with this object.
+    OwnedWait retryWait_{this};
 };
-
-// The background check of a till that started from its database: is the link still there,
-// and what does the account look like now. When the query answers and no link of this
-// device is left, the waiting sales are sent first, then the linking screen is shown.
-class FirestoreClient;
-class Navigator;
-QCoro::Task<> refreshLinkedAccount(FirestoreClient& client, LocalAccount& account, SaleQueue& queue,
-                                   Navigator& navigator, QString deviceId);

@@ -44,21 +44,11 @@ SaleQueue::~SaleQueue() {
     // A sender waiting for work ends now; one waiting for the cloud or the backoff ends
     // when it resumes and finds the queue gone.
     stopping_ = true;
-    if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
-        sender.resume();
-    }
+    waiting_.end();
 }
 
 void SaleQueue::wake() {
-    wakePending_ = true;
-    if (idleSender_) {
-        // Resumed from the event loop, not from inside the caller.
-        QTimer::singleShot(0, this, [this] {
-            if (const std::coroutine_handle<> sender = std::exchange(idleSender_, {})) {
-                sender.resume();
-            }
-        });
-    }
+    waiting_.wake();
 }
 
 void SaleQueue::start() {
@@ -119,8 +109,8 @@ QCoro::Task<> SaleQueue::run() {
             const std::chrono::milliseconds delay = backoff_.nextDelay();
             qCWarning(lcSync).noquote() << "The local database failed:" << *storageFailure
                                         << "- trying again in" << delay.count() << "ms";
-            co_await QCoro::sleepFor(delay);
-            if (!self) {
+            co_await waiting_.until(delay);
+            if (stopping_) {
                 co_return;
             }
         }
@@ -134,8 +124,8 @@ QCoro::Task<bool> SaleQueue::sendNext() {
         sending_ = false;
         refreshStatus();
         Q_EMIT idle();
-        co_await WakeAwaiter{*this};
-        co_return self && !stopping_;
+        co_await waiting_.until();
+        co_return !stopping_;
     }
     sending_ = true;
     refreshStatus();
@@ -171,6 +161,7 @@ QCoro::Task<bool> SaleQueue::sendNext() {
     qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
                              << "- trying again in" << delay.count() << "ms";
     refreshStatus();
-    co_await QCoro::sleepFor(delay);
-    co_return bool(self);
+    // A new sale cuts the wait short: the cashier is there, the network may be too.
+    co_await waiting_.until(delay);
+    co_return !stopping_;
 }

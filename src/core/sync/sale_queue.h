@@ -6,6 +6,7 @@
 #include <chrono>
 #include <coroutine>
 
+#include "platform/owned_wait.h"
 #include "storage/queued_sale.h"
 #include "sync/retry_backoff.h"
 
@@ -52,16 +53,8 @@ class SaleQueue : public QObject {
     QCoro::Task<> run();
     // Sends the first waiting sale, or waits for one; false when the queue is going away.
     QCoro::Task<bool> sendNext();
-    // Wakes the sender when it waits for work (or lets it skip its next wait).
+    // Wakes the sender when it waits for work or for its next try.
     void wake();
-
-    // What the idle sender awaits: resumed by wake(), from the event loop.
-    struct WakeAwaiter {
-        SaleQueue& queue;
-        bool await_ready() const { return queue.wakePending_ || queue.stopping_; }
-        void await_suspend(std::coroutine_handle<> sender) { queue.idleSender_ = sender; }
-        void await_resume() { queue.wakePending_ = false; }
-    };
 
     LocalDatabase& database_;
     FirestoreClient& client_;
@@ -71,6 +64,6 @@ class SaleQueue : public QObject {
     bool stopping_ = false;
     bool sending_ = false;
     bool offline_ = false;
-    bool wakePending_ = false;
-    std::coroutine_handle<> idleSender_;
+    // What the sender waits on, idle or between tries; ended with the queue.
+    OwnedWait waiting_{this};
 };

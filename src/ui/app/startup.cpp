@@ -26,10 +26,10 @@
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
+#include "sync/live_setup.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
-#include "sync/live_setup.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -161,8 +161,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         navigator.replaceRoot(Navigator::kShellRoot);
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-        startDetached(refreshLinkedAccount(cloud, account, queue, navigator, deviceId), &account,
-                      lcSync(), "the background account refresh");
+        startDetached(account.refresh(cloud, queue, navigator, deviceId), &account, lcSync(),
+                      "the background account refresh");
     }
 }
 
