@@ -17,8 +17,8 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "platform/start_detached.h"
-#include "sync/local_account.h"
 #include "sync/live_updates.h"
+#include "sync/local_account.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "logging.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue_status.h"
-#include "sync/live_updates.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be

@@ -138,7 +138,7 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
     }
     const bool ended = co_await endCycle(link, navigator, overlay);
-    co_return printed && ended;
+    co_return printed&& ended;
 }
 
 }  // namespace
