@@ -90,7 +90,7 @@ class TestObservable : public QObject {
         QCOMPARE(ui.selectedCategories.value(), QList<QString>{QStringLiteral("All")});
         QCOMPARE(ui.isListView.value(), false);
         QCOMPARE(ui.currentPage.value(), QStringLiteral("dashboard"));
-        QCOMPARE(ui.startDate.value(), at.addSecs(-24 * 3600));
+        QCOMPARE(ui.startDate.value(), at.addSecs(-24LL * 3600));
         QCOMPARE(ui.endDate.value(), at);
         QCOMPARE(ui.isSortAscending.value(), true);
     }

@@ -54,6 +54,7 @@ class TestManyTills : public QObject {
                        store_documents::product(QStringLiteral("s1"), QStringLiteral("Milk"),
                                                 QStringLiteral("200")));
         std::vector<std::unique_ptr<Till>> tills;
+        tills.reserve(kTills);
         for (int i = 0; i < kTills; ++i) {
             tills.push_back(std::make_unique<Till>(project, i));
         }

@@ -182,7 +182,7 @@ QCoro::Task<> printZReportPage(ZReport report, ZReportHeading heading) {
         PrintJob job;
         job.name = QStringLiteral("End of day");
         job.proposedLayout = a4(20);
-        job.documentBytes = [pdf](const QPageLayout&) { return pdf; };
+        job.documentBytes = [pdf](const QPageLayout&) { return QByteArray(pdf); };
         job.paint = [report, heading](QPagedPaintDevice& device) {
             paintZReport(device, report, heading);
         };
