@@ -147,8 +147,11 @@ class TestLiveUpdates : public QObject {
     // its local database for the next start.
     void changesReachTheHoldersAndTheDatabase() {
         Till till(project_, dir_.filePath("changes.db"));
+        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
         till.live.begin(download(till));
-        QTRY_VERIFY_WITH_TIMEOUT(till.client.state() == ListenClient::State::Live, kWait);
+        // Changed once every query is being followed: the emulator may miss a write that
+        // lands while it still sets a query up.
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
 
         // A cart line made before the change keeps its price and sees the new stock.
         const ProductPtr soap = productById(till.products, "p1");
@@ -231,8 +234,9 @@ class TestLiveUpdates : public QObject {
     void aDeletedLinkIsReported() {
         Till till(project_, dir_.filePath("unlink.db"));
         QSignalSpy deleted(&till.live, &LiveUpdates::linkDeleted);
+        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
         till.live.begin(download(till));
-        QTRY_VERIFY_WITH_TIMEOUT(till.client.state() == ListenClient::State::Live, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
         QTest::qWait(300);
         QCOMPARE(deleted.count(), 0);
         runTask(rest_->deleteDocument("linked_devices", "L1"));
