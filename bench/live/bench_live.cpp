@@ -28,6 +28,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "grpc_listen_transport.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
 
@@ -105,8 +106,11 @@ void seedProducts(FirestoreClient& client, int count, const QString& price) {
 
 struct Till {
     Till(const FirestoreConfig& config, const QString& path)
-        : database(path), client(config), live(client, database, store, user, products, orders) {}
+        : database(path),
+          client(config, &transport),
+          live(client, database, store, user, products, orders) {}
 
+    GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
     UserController user;

@@ -10,6 +10,7 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "emulator_seed.h"
+#include "grpc_listen_transport.h"
 #include "models/cart_item_model.h"
 #include "run_task.h"
 #include "storage/local_database.h"
@@ -78,7 +79,7 @@ ProductPtr productById(const ProductsController& products, const QString& id) {
 struct Till {
     Till(const QString& project, const QString& databasePath)
         : database(databasePath),
-          client(emulator::config(project)),
+          client(emulator::config(project), &transport),
           live(client, database, store, user, products, orders) {}
 
     // What a start from the local database does: the holders from the stored account.
@@ -99,6 +100,7 @@ struct Till {
         return LiveAccount::fromStored(stored);
     }
 
+    GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
     UserController user;

@@ -28,7 +28,8 @@ QCoro::Task<> unlinkAfterDeletedLink() {
 
 }  // namespace
 
-void registerLiveUpdates(Registry& registry, const FirestoreConfig& config, const QString& folder) {
+void registerLiveUpdates(Registry& registry, const FirestoreConfig& config, const QString& folder,
+                         ListenTransport* transport) {
     LocalDatabase* database = registry.find<LocalDatabase>();
     if (database == nullptr) {
         try {
@@ -47,7 +48,7 @@ void registerLiveUpdates(Registry& registry, const FirestoreConfig& config, cons
     // settings enable it).
     FirestoreClient& cloud = Registry::get<FirestoreClient>();
     ListenClient& client =
-        registry.put(std::make_shared<ListenClient>(config, cloud.accessTokens()));
+        registry.put(std::make_shared<ListenClient>(config, transport, cloud.accessTokens()));
     LiveUpdates& live = registry.put(std::make_shared<LiveUpdates>(
         client, *database, Registry::get<StoreController>(), Registry::get<UserController>(),
         Registry::get<ProductsController>(), Registry::get<OrdersController>()));

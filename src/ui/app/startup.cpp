@@ -6,11 +6,13 @@
 
 #include "app/first_frame.h"
 #include "app/main_window.h"
+#include "app/module_setup.h"
 #include "app/my_app.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "cloud/listen_client.h"
 #include "controllers/products_controller.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
@@ -19,6 +21,7 @@
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "platform/sale_sounds.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
@@ -94,8 +97,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
                                 "and a database with access rules will refuse it";
     }
-    // What the phone and the other tills change reaches this till while it is linked.
-    registerLiveUpdates(registry, firestore, folder);
+    // What the phone and the other tills change reaches this till while it is linked. Its
+    // transport, like the sound player, is a module loaded after the first frame.
+    registerLiveUpdates(registry, firestore, folder, nullptr);
+    auto sounds = std::make_shared<ModuleSoundPlayers>();
+    registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
@@ -110,7 +116,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     // Shown only once the event loop has run, maximised.
     QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
     // What the first frame does not need comes after it.
-    afterFirstFrame(*window_, [] { loadBundledFonts(); });
+    afterFirstFrame(*window_, [listen = registry.find<ListenClient>(), sounds] {
+        loadModules(listen, *sounds);
+        loadBundledFonts();
+    });
 
     std::shared_ptr<TrayIcon> tray =
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
