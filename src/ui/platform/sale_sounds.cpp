@@ -48,6 +48,10 @@ void ModuleSoundPlayers::setModule(SoundModule* module) {
     shared_->module = module;
 }
 
+bool ModuleSoundPlayers::hasModule() const {
+    return shared_->module != nullptr;
+}
+
 void registerSaleSounds(Registry& registry, std::shared_ptr<SoundPlayerFactory> factory) {
     auto tiles = std::make_shared<SharedTileSoundPlayer>();
     tiles->player = factory->create();

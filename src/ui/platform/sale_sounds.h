@@ -23,6 +23,7 @@ class ModuleSoundPlayers final : public SoundPlayerFactory {
     std::unique_ptr<SoundPlayer> create() override;
     // The module; it lives until the process ends.
     void setModule(SoundModule* module);
+    bool hasModule() const;
 
     // What the players made share: the module once it is there.
     struct Shared;
