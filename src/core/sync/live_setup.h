@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
-
 class Registry;
 struct FirestoreConfig;
 
-// Makes the live updates of the process and registers them (with the Listen client and, when
-// start-up has not opened it yet, the local database in `folder`): a download that finishes
-// starts them, a logout ends them, and a link deleted from the phone logs the till out. A
-// local database that cannot be opened at all leaves the till without live updates (said on
-// the console); selling is not affected.
-void registerLiveUpdates(Registry& registry, const FirestoreConfig& config, const QString& folder);
+// Makes the live updates of the process and registers them with their Listen client: a
+// download that finishes starts them and a logout ends them. Needs the local storage
+// (registerLocalStorage) and the cloud client registered.
+void registerLiveUpdates(Registry& registry, const FirestoreConfig& config);

@@ -14,11 +14,11 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "logging.h"
-#include "platform/navigator.h"
 #include "sale/number_text.h"
 #include "storage/sqlite_connection.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 namespace {
 const QString kQuantity = QStringLiteral("quantity");
@@ -93,8 +93,7 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
     Records records;
     for (const FirestoreDocument& document : account.products) {
         records.products.append(productFromDocument(document));
-        const FirestoreValue* quantity = document.field(kQuantity);
-        records.stock.insert(document.id, quantity ? quantity->textForm() : QStringLiteral("null"));
+        records.stock.insert(document.id, cloudStockOf(document));
     }
     for (const FirestoreDocument& document : account.orders) {
         records.orders.append(orderFromDocument(document));
@@ -123,6 +122,25 @@ void LocalAccount::show(Records records) {
     holders_.products.update();
 }
 
+QString LocalAccount::cloudStockOf(const FirestoreDocument& product) {
+    const FirestoreValue* quantity = product.field(kQuantity);
+    return quantity ? quantity->textForm() : QStringLiteral("null");
+}
+
+void LocalAccount::showLiveProducts(QList<ProductPtr> products,
+                                    const QHash<QString, QString>& cloudStock,
+                                    const QStringList& removed) {
+    for (const QString& id : removed) {
+        storedStock_.remove(id);
+    }
+    for (auto it = cloudStock.cbegin(); it != cloudStock.cend(); ++it) {
+        storedStock_.insert(it.key(), it.value());
+    }
+    holders_.products.products.set(std::move(products));
+    applyShownStock();
+    holders_.products.update();
+}
+
 void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
     for (const CommittedStock& committed : stock) {
         if (storedStock_.contains(committed.productId)) {
@@ -146,10 +164,6 @@ void LocalAccount::applyShownStock() {
 }
 
 namespace {
-// Sales still waiting are sent before the linking screen replaces the shell: nothing is left
-// behind for the next account to inherit. Waits at most this long.
-constexpr std::chrono::minutes kDrainBeforeUnlink{2};
-
 QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString linkId) {
     StoredAccount account;
     account.linkId = linkId;
@@ -181,8 +195,7 @@ LocalAccount::~LocalAccount() {
     retryWait_.end();
 }
 
-QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, SaleQueue& queue, Navigator& navigator,
-                                    QString deviceId) {
+QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, QString deviceId) {
     QPointer<LocalAccount> alive(this);
     LocalAccount& account = *this;
     RetryBackoff backoff(SaleQueue::defaultTiming());
@@ -216,17 +229,7 @@ QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, SaleQueue& queue, N
         }
     }
     if (links.empty()) {
-        qCInfo(lcSync)
-            << "This till's link is gone; sending its waiting sales before it links anew";
-        const bool drained = co_await queue.drained(kDrainBeforeUnlink);
-        if (!alive) {
-            co_return;
-        }
-        if (!drained) {
-            qCWarning(lcSync) << "Sales still wait; they stay in the queue for the next link";
-        }
-        account.forget();
-        navigator.replaceRoot(Navigator::kLinkingRoot);
+        unlink.linkGone();
         co_return;
     }
     account.keep(*fresh);

@@ -18,3 +18,8 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 // the local storage above, the navigator, the clock, the preferences, a ReceiptPrinter and
 // the holders. Every one of them must be registered first.
 void registerCheckoutServices(Registry& registry);
+
+// Registers the flow that runs when the till's link is gone (UnlinkFlow) and hands it the live
+// updates' news of a link deleted from the phone. Needs the local storage, the live updates,
+// the preferences, the navigator and the cloud client registered.
+void registerUnlinkFlow(Registry& registry);

@@ -32,6 +32,7 @@
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
+#include "sync/unlink_flow.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -96,8 +97,6 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
                                 "and a database with access rules will refuse it";
     }
-    // What the phone and the other tills change reaches this till while it is linked.
-    registerLiveUpdates(registry, firestore, folder);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
@@ -153,6 +152,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(), preferences,
                                                   navigator);
     registerCheckoutServices(registry);
+    // What the phone and the other tills change reaches this till while it is linked; a link
+    // deleted from the phone ends it.
+    registerLiveUpdates(registry, firestore);
+    registerUnlinkFlow(registry);
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
@@ -165,8 +168,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         navigator.replaceRoot(Navigator::kShellRoot);
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-        startDetached(account.refresh(cloud, queue, navigator, deviceId), &account, lcSync(),
-                      "the background account refresh");
+        startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(), deviceId), &account,
+                      lcSync(), "the background account refresh");
     }
 }
 
