@@ -11,7 +11,9 @@
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "components/network_image_cache.h"
 #include "controllers/products_controller.h"
+#include "images/image_loader.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -102,6 +104,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
+    // Logos, photos and product pictures, cached in memory and on disk.
+    registerPictureServices(registry, std::make_shared<ImageLoader>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
