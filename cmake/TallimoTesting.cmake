@@ -1,10 +1,16 @@
-# tallimo_add_test(NAME SOURCES a.cpp ... [LIBS extra...] [EMULATOR] [LABELS ...])
+# tallimo_add_test(NAME SOURCES a.cpp ... [LIBS extra...] [EMULATOR] [BARE] [LABELS ...])
 # One QtTest executable per unit of behaviour, run under the offscreen platform.
 # EMULATOR marks tests that need FIRESTORE_EMULATOR_HOST (scripts/test starts one).
+# BARE links only LIBS and QtTest, not the libraries, for a test that compiles its own
+# variant of library sources.
 function(tallimo_add_test name)
-  cmake_parse_arguments(T "EMULATOR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "EMULATOR;BARE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tallimo_test_support ${T_LIBS})
+  if(T_BARE)
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE tallimo_test_support ${T_LIBS})
+  endif()
   tallimo_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(_env "QT_QPA_PLATFORM=offscreen;TALLIMO_ASSETS_DIR=${CMAKE_BINARY_DIR}/bin/assets"

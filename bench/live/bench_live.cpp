@@ -31,6 +31,9 @@
 #include "grpc_listen_transport.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
 
 namespace {
 
@@ -104,11 +107,37 @@ void seedProducts(FirestoreClient& client, int count, const QString& price) {
     }
 }
 
+// One till as start-up makes it: holders, local database, sale queue, local account and
+// live updates.
 struct Till {
     Till(const FirestoreConfig& config, const QString& path)
         : database(path),
+          cloud(config),
+          queue(database, cloud, status),
+          account(database, queue, status, {store, user, products, orders}),
           client(config, &transport),
-          live(client, database, store, user, products, orders) {}
+          live(client, database, account) {}
+
+    // A start from the local database: the holders from the stored account, and live updates
+    // resumed from the stored points until every target is current again.
+    void resume() {
+        account.load();
+        int current = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&client, &ListenClient::targetCurrent, [&current] { ++current; });
+        live.begin(LiveAccount::fromStored(*database.account()));
+        waitUntil([&] { return current >= 5; });
+        QObject::disconnect(counting);
+    }
+
+    ProductPtr product(const QString& id) const {
+        for (const ProductPtr& candidate : products.products.value()) {
+            if (candidate->productId == id) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
 
     GrpcListenTransport transport;
     LocalDatabase database;
@@ -116,6 +145,10 @@ struct Till {
     UserController user;
     ProductsController products;
     OrdersController orders;
+    FirestoreClient cloud;
+    SaleQueueStatus status;
+    SaleQueue queue;
+    LocalAccount account;
     ListenClient client;
     LiveUpdates live;
 };
@@ -127,12 +160,7 @@ void downloadAndListen(FirestoreClient& rest, Till& till) {
     QList<FieldFilter> filters{{QStringLiteral("store_id"), FirestoreValue::string("s1")}};
     const QueryResponse products = await(rest.queryResponse("product", filters));
     const StoredAccount stored{"L1", store, user, products.documents(), {}};
-    till.database.saveAccount(stored);
-    QList<ProductPtr> list;
-    for (const FirestoreDocument& document : stored.products) {
-        list.append(productFromDocument(document));
-    }
-    till.products.products.set(list);
+    till.account.keep(stored);
     LiveAccount account = LiveAccount::fromStored(stored);
     account.productsReadTime = products.readTime();
     till.live.begin(account);
@@ -142,22 +170,35 @@ void downloadAndListen(FirestoreClient& rest, Till& till) {
 // current again.
 void restart(const FirestoreConfig& config, const QString& path, const char* what) {
     Till till(config, path);
-    const StoredAccount stored = *till.database.account();
-    QList<ProductPtr> list;
-    for (const FirestoreDocument& document : stored.products) {
-        list.append(productFromDocument(document));
-    }
-    till.products.products.set(list);
-    int current = 0;
-    QObject::connect(&till.client, &ListenClient::targetCurrent, [&current] { ++current; });
     QElapsedTimer timer;
     timer.start();
-    till.live.begin(LiveAccount::fromStored(stored));
-    waitUntil([&] { return current >= 5; });
+    till.resume();
     QCoreApplication::processEvents();
     std::printf("restart, %s: %lld documents in the answers, %lld changed something, %.0f ms\n",
                 what, till.client.documentsReceived(), till.live.documentsApplied(),
                 double(timer.elapsed()));
+}
+
+// Writes a new price of product `idOf(i)` over REST, `count` times, and times each until the
+// till's record shows it; empty when one never arrives within `timeoutMs`.
+std::vector<double> timeWrites(FirestoreClient& rest, Till& till, int count,
+                               const std::function<QString(int)>& idOf, const char* cents,
+                               int timeoutMs) {
+    std::vector<double> latencies;
+    for (int i = 0; i < count; ++i) {
+        const QString id = idOf(i);
+        const QString price = QStringLiteral("%1.%2").arg(100 + i).arg(QLatin1String(cents));
+        const ProductPtr product = till.product(id);
+        QElapsedTimer timer;
+        timer.start();
+        await(rest.update("product", id, {{"price", FirestoreValue::string(price)}}));
+        if (!product || !waitUntil([&] { return product->price == price; }, timeoutMs)) {
+            std::fprintf(stderr, "write %d to %s never arrived\n", i, qPrintable(id));
+            return {};
+        }
+        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return latencies;
 }
 
 }  // namespace
@@ -187,7 +228,7 @@ int main(int argc, char** argv) {
         await(rest.create("store", "s1", storeFields()));
         await(rest.create("users", "u1", userFields()));
         await(rest.create("linked_devices", "L1", {{"linked_id", FirestoreValue::string("d")}}));
-        const int small = 100;
+        constexpr int small = 100;
         seedProducts(rest, small, "10");
         Till till(config, folder.filePath("latency.db"));
         downloadAndListen(rest, till);
@@ -201,24 +242,11 @@ int main(int argc, char** argv) {
             await(rest.get("product", "p1"));
             roundTrips.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::vector<double> latencies;
-        for (int i = 0; i < writes; ++i) {
-            const QString id = QStringLiteral("p%1").arg(1 + i % small);
-            const QString price = QStringLiteral("%1.5").arg(100 + i);
-            ProductPtr product;
-            for (const ProductPtr& p : till.products.products.value()) {
-                if (p->productId == id) {
-                    product = p;
-                }
-            }
-            QElapsedTimer timer;
-            timer.start();
-            await(rest.update("product", id, {{"price", FirestoreValue::string(price)}}));
-            if (!waitUntil([&] { return product->price == price; }, 30000)) {
-                std::fprintf(stderr, "write %d never arrived\n", i);
-                return 1;
-            }
-            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const std::vector<double> latencies = timeWrites(
+            rest, till, writes, [](int i) { return QStringLiteral("p%1").arg(1 + i % small); }, "5",
+            30000);
+        if (latencies.empty()) {
+            return 1;
         }
         const double roundTrip = percentile(roundTrips, 0.5);
         const double median = percentile(latencies, 0.5);
@@ -259,29 +287,12 @@ int main(int argc, char** argv) {
     // ---- 3. one change on the large store: the emulator sends the whole query again ----
     {
         Till till(config, path);
-        const StoredAccount stored = *till.database.account();
-        QList<ProductPtr> list;
-        for (const FirestoreDocument& document : stored.products) {
-            list.append(productFromDocument(document));
-        }
-        till.products.products.set(list);
-        int current = 0;
-        QObject::connect(&till.client, &ListenClient::targetCurrent, [&current] { ++current; });
-        till.live.begin(LiveAccount::fromStored(stored));
-        waitUntil([&] { return current >= 5; });
-        const ProductPtr product = list.last();
-        std::vector<double> latencies;
-        for (int i = 0; i < 10; ++i) {
-            const QString price = QStringLiteral("%1.25").arg(200 + i);
-            QElapsedTimer timer;
-            timer.start();
-            await(rest.update("product", product->productId,
-                              {{"price", FirestoreValue::string(price)}}));
-            if (!waitUntil([&] { return product->price == price; }, 60000)) {
-                std::fprintf(stderr, "a write to the large store never arrived\n");
-                return 1;
-            }
-            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        till.resume();
+        const QString last = QStringLiteral("p%1").arg(productCount);
+        const std::vector<double> latencies = timeWrites(
+            rest, till, 10, [&last](int) { return last; }, "25", 60000);
+        if (latencies.empty()) {
+            return 1;
         }
         std::printf("write -> holders, 10 writes, %d products: median %.0f ms, worst %.0f ms\n",
                     productCount, percentile(latencies, 0.5), percentile(latencies, 1.0));

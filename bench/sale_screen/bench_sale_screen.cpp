@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "components/network_image_cache.h"
 #include "components/product_grid_view.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
+#include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "platform/sale_sounds.h"
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     auto preferences = std::make_shared<LocalPreferences>(preferencesFolder.path());
     preferences->load();
     scope.registry().put(preferences);
+    registerPictureServices(scope.registry(), std::make_shared<ImageLoader>());
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
 

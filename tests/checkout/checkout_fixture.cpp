@@ -3,11 +3,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "components/network_image_cache.h"
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/text_editing_controller.h"
 #include "emulator_seed.h"
 #include "helpers/methods.h"
+#include "images/image_loader.h"
 #include "local_till.h"
 #include "money_testing.h"
 #include "platform/sale_sounds.h"
@@ -71,6 +73,7 @@ CheckoutFixture::CheckoutFixture(const QString& purpose)
     preferences_ = std::make_shared<LocalPreferences>(folder_.path());
     preferences_->load();
     registry.put(preferences_);
+    registerPictureServices(registry, std::make_shared<ImageLoader>());
     registry.put(relay_.client(projectId_));
     reader_ = std::make_shared<FirestoreClient>(emulator::config(projectId_));
     installLocalTill(registry, folder_.path(), quickBackoff());

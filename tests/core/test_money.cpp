@@ -1,7 +1,14 @@
 #include <QTest>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "money/money.h"
+
+#ifdef TALLIMO_PORTABLE_INT128
+// This build checks the two-word arithmetic, not the compiler's 128-bit integer.
+static_assert(std::is_same_v<money_detail::Int128, money_detail::PortableInt128>);
+#endif
 
 namespace {
 Money money(const char* text) {
@@ -84,10 +91,64 @@ class TestMoney : public QObject {
         QCOMPARE(result, text);
     }
 
+    // Amounts past 64 bits of units, where the two words of the arithmetic both carry.
+    void computesExactlyPastSixtyFourBits_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("parse and text") << money("123456789012345678901234567890.5").text()
+                                        << "123456789012345678901234567890.5";
+        QTest::newRow("carry into the high word")
+            << (money("99999999999999999.999999999999999999") + money("0.000000000000000001"))
+                   .text()
+            << "100000000000000000.0";
+        QTest::newRow("borrow from the high word")
+            << (money("-18446744073709551616") + money("1")).text() << "-18446744073709551615.0";
+        QTest::newRow("minus across scales")
+            << (money("0.000000000000000001") - money("576460752303423488")).text()
+            << "-576460752303423487.999999999999999999";
+        QTest::newRow("times whole")
+            << (money("18446744073709551615.5") * 3).text() << "55340232221128654846.5";
+        QTest::newRow("times a large whole")
+            << (money("18446744073709551615") * 54210108624275221LL).text()
+            << "999999999999999987026195044265031915.0";
+        QTest::newRow("times negative")
+            << (money("-18446744073709551615.5") * -2).text() << "36893488147419103231.0";
+        QTest::newRow("rounded half up")
+            << money("12345678901234567890.125").fixedText(2) << "12345678901234567890.13";
+        QTest::newRow("rounded half down negative")
+            << money("-12345678901234567890.125").rounded(2).text() << "-12345678901234567890.13";
+        QTest::newRow("divided by a small whole")
+            << money("1000000000000000000000").dividedBy(7, 10).text()
+            << "142857142857142857142.8571428571";
+        QTest::newRow("divided by a negative whole")
+            << money("-36893488147419103232").dividedBy(-3, 2).text() << "12297829382473034410.67";
+        QTest::newRow("divided to no places")
+            << money("123456789012345678901234.5").dividedBy(2, 0).text()
+            << "61728394506172839450617.0";
+        QTest::newRow("divided by a divisor past 64 bits")
+            << money("123456789012345678.123456789012345678").dividedBy(1000000000000LL, 2).text()
+            << "123456.79";
+        QTest::newRow("divided by the largest whole")
+            << money("100").dividedBy(std::numeric_limits<qint64>::max(), 18).text()
+            << "0.000000000000000011";
+    }
+    void computesExactlyPastSixtyFourBits() {
+        QFETCH(QString, result);
+        QFETCH(QString, text);
+        QCOMPARE(result, text);
+    }
+
     void comparesValuesNotScales() {
         QVERIFY(money("1.50") == money("1.5"));
         QVERIFY(money("-1") < money("-0.99"));
         QVERIFY(money("2") > money("1.999"));
+        // Scales far apart compare without widening past the range.
+        QVERIFY(money("1e35") > money("0.000000000000000001"));
+        QVERIFY(money("-1e35") < money("-0.000000000000000001"));
+        QVERIFY(money("576460752303423488.000000000000000001") > money("576460752303423488"));
+        QVERIFY(money("-576460752303423488.000000000000000001") < money("-576460752303423488"));
+        QVERIFY(money("576460752303423488") == money("576460752303423488.000"));
+        QVERIFY(money("1e36") > money("999999999999999999.999999999999999999"));
     }
 
     void roundsForDisplayHalfAwayFromZero_data() {
@@ -126,6 +187,13 @@ class TestMoney : public QObject {
         const Money big = *Money::parse(QStringLiteral("1e17")) * 1000000000000000000LL;
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * 100);
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, (big * 10).units());
+        // Checked before multiplying: a product past 128 bits must not wrap into range.
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * 1000000000000000000LL);
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * std::numeric_limits<qint64>::min());
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                                 big + *Money::parse(QStringLiteral("0.000000000000000001")));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big.dividedBy(3, 18));
+        QCOMPARE(big.fixedText(2), "100000000000000000000000000000000000.00");
     }
 };
 

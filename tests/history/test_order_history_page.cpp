@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include "components/network_image.h"
+#include "components/network_image_cache.h"
 #include "components/receipt_preview.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
@@ -21,6 +22,7 @@
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
+#include "images/image_loader.h"
 #include "money_testing.h"
 #include "platform/clock.h"
 #include "printing/preview/escpos_document.h"
@@ -126,6 +128,7 @@ class TestOrderHistoryPage : public QObject {
         auto chooser = std::make_shared<FakeFileChooser>();
         fileChooser_ = chooser.get();
         registry.put<FileChooser>(chooser);
+        registerPictureServices(registry, std::make_shared<ImageLoader>());
         auto store = std::make_shared<StoreModel>();
         store->name = QStringLiteral("Corner Shop");
         store->printerMac = QStringLiteral("AA:BB:CC:DD:EE:FF");

@@ -15,6 +15,9 @@
 #include "run_task.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
 #include "test_environment.h"
 
 using emulator::boolean;
@@ -75,29 +78,21 @@ ProductPtr productById(const ProductsController& products, const QString& id) {
     return nullptr;
 }
 
-// One till: its holders, its local database and its live updates, as start-up makes them.
+// One till: its holders, its local database and sale queue, and its live updates, as
+// start-up makes them.
 struct Till {
     Till(const QString& project, const QString& databasePath)
         : database(databasePath),
+          cloud(emulator::config(project)),
+          queue(database, cloud, status),
+          account(database, queue, status, {store, user, products, orders}),
           client(emulator::config(project), &transport),
-          live(client, database, store, user, products, orders) {}
+          live(client, database, account) {}
 
     // What a start from the local database does: the holders from the stored account.
     LiveAccount loadStored() {
-        const StoredAccount stored = *database.account();
-        store.store.set(storeFromDocument(stored.store));
-        user.user.set(userFromDocument(stored.user));
-        QList<ProductPtr> productList;
-        for (const FirestoreDocument& document : stored.products) {
-            productList.append(productFromDocument(document));
-        }
-        products.products.set(productList);
-        QList<OrderPtr> orderList;
-        for (const FirestoreDocument& document : stored.orders) {
-            orderList.append(orderFromDocument(document));
-        }
-        orders.orders.set(orderList);
-        return LiveAccount::fromStored(stored);
+        account.load();
+        return LiveAccount::fromStored(*database.account());
     }
 
     GrpcListenTransport transport;
@@ -106,6 +101,10 @@ struct Till {
     UserController user;
     ProductsController products;
     OrdersController orders;
+    FirestoreClient cloud;
+    SaleQueueStatus status;
+    SaleQueue queue;
+    LocalAccount account;
     ListenClient client;
     LiveUpdates live;
 };
@@ -194,6 +193,40 @@ class TestLiveUpdates : public QObject {
         QCOMPARE(storeFromDocument(stored.store)->name, QStringLiteral("Corner Shop II"));
     }
 
+    // A product's shown stock is the cloud's less this till's sales not in the cloud yet, also
+    // when the phone changes that stock while a sale waits.
+    void aLiveStockChangeKeepsTheWaitingUnitsOff() {
+        Till till(project_, dir_.filePath("waiting.db"));
+        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
+        till.live.begin(download(till));
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        const ProductPtr soap = productById(till.products, "p1");
+        QCOMPARE(soap->quantity, QStringLiteral("5"));
+
+        // A sale of 2 that the queue has not sent (it is not started yet).
+        QueuedSale sale;
+        sale.orderId = QStringLiteral("own-1");
+        sale.order = orderFields("u1", "20");
+        sale.decrements.append({QStringLiteral("p1"), 2});
+        till.database.saveSale(sale);
+        till.queue.refreshStatus();
+        soap->quantity = QStringLiteral("3");  // as the checkout shows it
+
+        runTask(rest_->update("product", "p1", {{"quantity", str("8")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(productById(till.products, "p1")->quantity, QStringLiteral("6"),
+                                  kWait);
+        QCOMPARE(productById(till.products, "p1"), soap);
+
+        // Sent: the cloud took the 2 off its 8; the till shows the cloud's stock.
+        till.queue.start();
+        QTRY_COMPARE_WITH_TIMEOUT(till.status.unsentCount(), 0, kWait);
+        const QString cloudStock =
+            runTask(rest_->get("product", "p1")).field("quantity")->toString();
+        QCOMPARE(cloudStock, QStringLiteral("6"));
+        QTest::qWait(300);  // the sale's own change coming back live
+        QCOMPARE(soap->quantity, cloudStock);
+    }
+
     // A restart resumes each query where the last run stopped: what changed meanwhile is
     // applied, nothing else. The service sends only the changes; the emulator sends a resumed
     // query whole again, which is then told apart by each document's update time.
@@ -241,7 +274,7 @@ class TestLiveUpdates : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
         QTest::qWait(300);
         QCOMPARE(deleted.count(), 0);
-        runTask(rest_->deleteDocument("linked_devices", "L1"));
+        emulator::removeWatched(*rest_, "linked_devices", "L1");
         QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, kWait);
         QVERIFY(!till.live.isRunning());
         QCOMPARE(till.client.state(), ListenClient::State::Stopped);

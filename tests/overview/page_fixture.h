@@ -3,12 +3,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "components/network_image_cache.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "fake_printer_link.h"
+#include "images/image_loader.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "recording_navigator.h"
@@ -25,6 +27,7 @@ struct PageFixture {
         registerStateHolders(registry, *clock);
         registry.put<Navigator>(navigator);
         registry.put<PrinterLink>(printer);
+        registerPictureServices(registry, std::make_shared<ImageLoader>());
         openPreferences();
     }
 

@@ -23,14 +23,16 @@ struct PrintingWorld {
     std::shared_ptr<FakePrinterLink> link = std::make_shared<FakePrinterLink>();
     std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
 
-    explicit PrintingWorld(bool withLink = true) {
+    explicit PrintingWorld(bool withLink = true, bool withNavigator = true) {
         Registry& registry = scope.registry();
         registry.put<Clock>(clock);
         registerStateHolders(registry, *clock);
         if (withLink) {
             registry.put<PrinterLink>(link);
         }
-        registry.put<Navigator>(navigator);
+        if (withNavigator) {
+            registry.put<Navigator>(navigator);
+        }
         Registry::get<StoreController>().store.set(std::make_shared<StoreModel>(fixture::store()));
         Registry::get<UserController>().user.set(std::make_shared<UserModel>(fixture::cashier()));
         Registry::get<ProductsController>().products.set(fixture::products());
@@ -142,6 +144,22 @@ class TestPrinterHelper : public QObject {
             !QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
         QCOMPARE(world.navigator->overlays, QStringList{"printing"});
         QVERIFY(world.navigator->stack.isEmpty());
+    }
+
+    // Printing without its overlay would leave the cashier guessing: the print fails and
+    // says why instead of going ahead unseen.
+    void withoutANavigatorNothingPrintsAndItSaysSo() {
+        PrintingWorld world(true, false);
+        PrinterBluetoothHelper helper;
+        const QRegularExpression why(QStringLiteral("No navigator is set up"));
+        QTest::ignoreMessage(QtWarningMsg, why);
+        QVERIFY(
+            !QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
+        QTest::ignoreMessage(QtWarningMsg, why);
+        QVERIFY(!QCoro::waitFor(helper.testPrint()));
+        QTest::ignoreMessage(QtWarningMsg, why);
+        QCoro::waitFor(tellIfNotPrinted(helper.printDocument("x", QStringLiteral("A report"))));
+        QVERIFY(world.link->calls.isEmpty());
     }
 
     // A line whose product is gone and a name the printer cannot show still print.

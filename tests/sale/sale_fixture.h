@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "components/network_image_cache.h"
+#include "images/image_loader.h"
 #include "local_till.h"
 
 #include <QDateTime>
@@ -40,6 +42,7 @@ struct SaleFixture {
         registry.put<Navigator>(navigator);
         registerSaleSounds(registry, sounds);
         registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
+        registerPictureServices(registry, std::make_shared<ImageLoader>());
         local.emplace(registry);
     }
     std::optional<LocalTillFolder> local;

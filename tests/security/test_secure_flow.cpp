@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "checkout/checkout.h"
+#include "storage/local_database.h"
 #include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 #include "app/main_window.h"
 #include "app/my_app.h"
@@ -222,6 +224,103 @@ class TestSecureFlow : public QObject {
         QVERIFY(!nextAccount.isEmpty());
         QVERIFY(nextAccount != account);
         QCOMPARE(till.registeredTo(*linking->session().code()), nextAccount);
+    }
+
+    // The phone deletes the link while a sale waits: the till sends it first, then shows the
+    // linking screen. With the rules on, the link's end ends the till's access, so the sale
+    // cannot go: it stays in the queue, the linking screen says so, and it goes once the till
+    // is linked to its store again.
+    void thePhoneDeletesTheLinkWhileASaleWaits_data() {
+        QTest::addColumn<bool>("rules");
+        QTest::newRow("no rules: sent first") << false;
+        QTest::newRow("rules: kept until the next link") << true;
+    }
+    void thePhoneDeletesTheLinkWhileASaleWaits() {
+        QFETCH(bool, rules);
+        REQUIRE_EMULATORS();
+        SignedInTill till(QStringLiteral("unlinked"), security::authEmulatorHost());
+        const QString& project = till.project;
+        FirestoreClient* phone = till.phone.get();
+        if (rules)
+            QVERIFY(security::loadRules(project, security::shippedRules()));
+        QVERIFY(companion(project, {QStringLiteral("seed-demo")}));
+        till.start();
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 10000);
+        const QString code = *till.syncer()->session().code();
+        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        QVERIFY(companion(project, {QStringLiteral("link"), code}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
+        // The link is followed (its resume point is kept once it is).
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LocalDatabase>().value("listen/target/1"), 15000);
+
+        ProductPtr sold;
+        for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
+            if (product->quantity.toLongLong() > 0) {
+                sold = product;
+                break;
+            }
+        }
+        QVERIFY(sold);
+        const QString stockBefore =
+            runTask(phone->get("product", sold->productId)).field("quantity")->toString();
+        const QList<FieldFilter> storeOrders{{"storeId", str("demo-store")}};
+        const size_t ordersBefore = runTask(phone->query("order", storeOrders)).size();
+        SaleQueueStatus& queue = Registry::get<SaleQueueStatus>();
+        QList<int> waitingAtStage;
+        connect(&Registry::get<UnlinkFlow>(), &UnlinkFlow::stageChanged, this,
+                [&](UnlinkFlow::Stage) { waitingAtStage.append(queue.unsentCount()); });
+
+        // The sale is saved at once; the queue sends it only once the event loop runs, and
+        // by then the phone (a process of its own, waited for without the event loop) has
+        // deleted the link.
+        const Money price = Money::parse(sold->price).value_or(Money::whole(1));
+        Registry::get<CartController>().addToCart(std::make_shared<CartItemModel>(
+            CartItemModel{sold, 1, price, Money(), QStringLiteral("1")}));
+        std::shared_ptr<PaymentSession> payment = PaymentSession::create(
+            price, Money(), price,
+            std::make_unique<Checkout>(Registry::get<CheckoutServices>(), DialogHandle()));
+        payment->cashController()->setText(price.text());
+        QSignalSpy finished(payment.get(), &PaymentSession::checkoutFinished);
+        payment->confirm();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(queue.unsentCount(), 1);
+        QVERIFY(companion(project, {QStringLiteral("unlink"), code}));
+
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 10000);
+        const QString nextCode = *till.syncer()->session().code();
+        QVERIFY(nextCode != code);
+        QVERIFY(!Registry::get<LocalDatabase>().hasAccount());
+        // Sending came first: the sale waited when it began, and was settled before the till
+        // left its account.
+        QCOMPARE(waitingAtStage.value(0), 1);
+        if (!rules) {
+            QCOMPARE(waitingAtStage.value(1), 0);
+            QCOMPARE(queue.unsentCount(), 0);
+            QCOMPARE(runTask(phone->query("order", storeOrders)).size(), ordersBefore + 1);
+            QCOMPARE(runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+                     QString::number(stockBefore.toLongLong() - 1));
+            QCOMPARE(till.syncer()->unsentNotice(), QString());
+            return;
+        }
+        // The link took the till's access with it: the sale is refused, kept and named.
+        QCOMPARE(queue.unsentCount(), 1);
+        QCOMPARE(queue.refusedCount(), 1);
+        QCOMPARE(till.syncer()->unsentNotice(),
+                 QStringLiteral("1 sale of this till could not be sent. It will be sent when this "
+                                "till is linked to its store again."));
+        QCOMPARE(runTask(phone->query("order", storeOrders)).size(), ordersBefore);
+        QCOMPARE(runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+                 stockBefore);
+
+        // Linked to the same store again: the sale goes.
+        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        QVERIFY(companion(project, {QStringLiteral("link"), nextCode}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.unsentCount(), 0, 30000);
+        QCOMPARE(runTask(phone->query("order", storeOrders)).size(), ordersBefore + 1);
+        QCOMPARE(runTask(phone->get("product", sold->productId)).field("quantity")->toString(),
+                 QString::number(stockBefore.toLongLong() - 1));
     }
 
     // No network at start: the till opens on its linking screen without a code it could not

@@ -19,6 +19,7 @@
 #include "platform/start_detached.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
+#include "sync/sale_queue.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     // Kept on this computer, so the next start opens the shell at once; both lists are
     // replaced before either is announced.
     Registry::get<LocalAccount>().keep(account);
+    // Sales an earlier link of this store left unsent (refused once the link was gone) go now.
+    Registry::get<SaleQueue>().linkedTo(live.storeId);
 
     // From now on what changes in the cloud reaches the holders as it happens. Start-up
     // registers the live updates; a download run on its own (its tests) has none.

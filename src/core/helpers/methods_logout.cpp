@@ -1,6 +1,3 @@
-#include <qcorofuture.h>
-
-#include "auth/link_binding.h"
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
@@ -9,8 +6,8 @@
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
 #include "sync/live_updates.h"
-#include "sync/local_account.h"
 #include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 QCoro::Task<> Methods::logout() {
     // Everything this needs is in the registry: the screen that made this object may be
@@ -36,10 +33,8 @@ QCoro::Task<> Methods::logout() {
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
     // Our own deletion of the link is no news for the live updates; they end once it is done.
-    LiveUpdates* updates = Registry::current().find<LiveUpdates>();
-    if (updates != nullptr) {
-        updates->expectOwnUnlink(true);
-    }
+    LiveUpdates& updates = Registry::get<LiveUpdates>();
+    updates.expectOwnUnlink(true);
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
         if (!links.empty())
@@ -47,19 +42,9 @@ QCoro::Task<> Methods::logout() {
     } catch (const std::exception& error) {
         // The till stays linked and on its screen; the cashier can try again.
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
-        if (updates != nullptr) {
-            updates->expectOwnUnlink(false);
-        }
+        updates.expectOwnUnlink(false);
         co_return;
     }
-    if (updates != nullptr) {
-        updates->end();
-    }
-    // The link is gone: so are the till's grant, its code's registration and its account.
-    LinkBinding binding = LinkBinding::current();
-    co_await binding.release(deviceId);
-    const QString key = LocalPreferences::kDeviceId;
-    co_await preferences.remove(key);
-    Registry::get<LocalAccount>().forget();
-    Registry::get<Navigator>().replaceRoot(Navigator::kLinkingRoot);
+    // From here on as when the phone deletes the link.
+    co_await Registry::get<UnlinkFlow>().leave();
 }

@@ -18,6 +18,8 @@
 namespace {
 
 // Looked up at every cycle: tests and start-up may register them after the helper is made.
+// A missing one is a fault of the composition: it is said on the console and the print
+// fails, so the caller learns of it.
 PrinterLink* currentLink() {
     PrinterLink* link = Registry::current().find<PrinterLink>();
     if (!link) {
@@ -27,7 +29,12 @@ PrinterLink* currentLink() {
 }
 
 Navigator* currentNavigator() {
-    return Registry::current().find<Navigator>();
+    Navigator* navigator = Registry::current().find<Navigator>();
+    if (!navigator) {
+        qCWarning(lcPrint) << "No navigator is set up; the printing overlay cannot show, so "
+                              "nothing is printed";
+    }
+    return navigator;
 }
 
 QString deviceListText(const QList<PrinterDevice>& devices) {
@@ -75,7 +82,7 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
 // stays open a short while for the next print, the others disconnect), close the overlay.
 // True when the link ended well: a network printer has a receipt only once it closed the
 // connection in order after the last byte.
-QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle overlay) {
+QCoro::Task<bool> endCycle(PrinterLink* link, Navigator& navigator, DialogHandle overlay) {
     bool ended = false;
     if (link) {
         try {
@@ -84,9 +91,7 @@ QCoro::Task<bool> endCycle(PrinterLink* link, Navigator* navigator, DialogHandle
             qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
         }
     }
-    if (navigator) {
-        navigator->close(overlay);
-    }
+    navigator.close(overlay);
     co_return ended;
 }
 
@@ -108,12 +113,12 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
 // listed (until the printer is seen) before connecting again. The bytes are made once the
 // printer is connected, so a receipt shows the details of that moment.
 QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
-    PrinterLink* link = currentLink();
     Navigator* navigator = currentNavigator();
-    DialogHandle overlay;
-    if (navigator) {
-        overlay = navigator->show(OverlayRequest::ReceiptPrinting);
+    if (!navigator) {
+        co_return false;
     }
+    PrinterLink* link = currentLink();
+    const DialogHandle overlay = navigator->show(OverlayRequest::ReceiptPrinting);
     bool printed = false;
     try {
         if (link) {
@@ -137,7 +142,7 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
     }
-    const bool ended = co_await endCycle(link, navigator, overlay);
+    const bool ended = co_await endCycle(link, *navigator, overlay);
     co_return printed&& ended;
 }
 
@@ -192,16 +197,14 @@ QCoro::Task<QList<PrinterDevice>> PrinterBluetoothHelper::listBluetooths() {
 
 QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
     StoreController& store = store_;
-    PrinterLink* link = currentLink();
     Navigator* navigator = currentNavigator();
-    const Clock* registered = Registry::current().find<Clock>();
-    const SystemClock systemClock;
-    const QString now = localDateTimeText((registered ? *registered : systemClock).now());
-
-    DialogHandle overlay;
-    if (navigator) {
-        overlay = navigator->show(OverlayRequest::TestPagePrinting);
+    if (!navigator) {
+        co_return false;
     }
+    PrinterLink* link = currentLink();
+    const QString now = localDateTimeText(Registry::get<Clock>().now());
+
+    const DialogHandle overlay = navigator->show(OverlayRequest::TestPagePrinting);
     qCInfo(lcPrint) << "Connecting to printer";
     co_await connectToStorePrinter(store, link, nullptr);
     qCInfo(lcPrint) << "Connected to printer";
@@ -213,7 +216,7 @@ QCoro::Task<bool> PrinterBluetoothHelper::testPrint() {
         const bool dated = co_await link->write(parts.at(1));
         printed = heading && dated;
     }
-    const bool ended = co_await endCycle(link, navigator, overlay);
+    const bool ended = co_await endCycle(link, *navigator, overlay);
     printed = printed && ended;
     if (!printed) {
         qCWarning(lcPrint) << "The test page did not print";
@@ -226,12 +229,16 @@ QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print) {
     if (printed) {
         co_return;
     }
-    if (Navigator* navigator = currentNavigator()) {
-        navigator->notify({QStringLiteral("Receipt not printed"),
-                           QStringLiteral("Check that the printer is on and in reach, then "
-                                          "print again."),
-                           QColor::fromRgba(0xFFEF7736), Qt::white});
+    Navigator* navigator = Registry::current().find<Navigator>();
+    if (!navigator) {
+        qCWarning(lcPrint) << "No navigator is set up; the cashier cannot be told that the "
+                              "receipt did not print";
+        co_return;
     }
+    navigator->notify({QStringLiteral("Receipt not printed"),
+                       QStringLiteral("Check that the printer is on and in reach, then "
+                                      "print again."),
+                       QColor::fromRgba(0xFFEF7736), Qt::white});
 }
 
 QList<QByteArray> PrinterBluetoothHelper::testPage(const QString& localDateTime) {

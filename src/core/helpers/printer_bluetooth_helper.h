@@ -16,7 +16,9 @@ class UserController;
 
 // The client's way to the store's receipt printer. Construct one where printing happens;
 // it looks up the store, user and products holders in the registry when it is made, and
-// the PrinterLink and Navigator from the registry at every print.
+// the PrinterLink, Navigator and Clock from the registry at every print. A missing link or
+// navigator is written to the console and the print fails (nothing is sent to a printer
+// without its overlay).
 //
 // Every cycle (list, connect, write, disconnect) shows the "printing" overlay, always
 // closes it and always disconnects, whatever fails. Nothing here throws: a failure is

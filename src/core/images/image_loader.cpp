@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 
-#include "controllers/registry.h"
 #include "logging.h"
 #include "platform/config_dir.h"
 
@@ -36,13 +35,6 @@ ImageLoader::~ImageLoader() {
         reply->abort();
         reply->deleteLater();
     }
-}
-
-ImageLoader& ImageLoader::shared() {
-    Registry& registry = Registry::current();
-    if (ImageLoader* loader = registry.find<ImageLoader>())
-        return *loader;
-    return registry.put(std::make_shared<ImageLoader>());
 }
 
 bool ImageLoader::isFetchable(const QString& url) {

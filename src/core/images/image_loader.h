@@ -28,8 +28,6 @@ class ImageLoader : public QObject {
                          const QString& diskCacheFolder = {}, QObject* parent = nullptr);
     ~ImageLoader() override;
 
-    // The loader of the current registry, made and registered on first use.
-    static ImageLoader& shared();
     // True for an absolute http or https address with a host.
     static bool isFetchable(const QString& url);
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-using Wide = __int128;
+using Wide = money_detail::Int128;
 
 constexpr Wide pow10(int n) {
     Wide value = 1;
@@ -21,6 +22,8 @@ constexpr Wide pow10(int n) {
 
 // Far above any amount, far below the 128-bit limit, so one more step never wraps.
 constexpr Wide kLimit = pow10(36);
+// How far a numerator may grow on the way to a quotient: still inside 127 bits.
+constexpr Wide kWorkLimit = pow10(38);
 
 Wide checked(Wide value) {
     if (value > kLimit || value < -kLimit) {
@@ -29,20 +32,54 @@ Wide checked(Wide value) {
     return value;
 }
 
+Wide magnitude(Wide value) {
+    return value < 0 ? -value : value;
+}
+
+// a × b, or std::overflow_error when its magnitude would pass `limit` (checked before
+// multiplying, so nothing wraps).
+Wide times(Wide a, Wide b, Wide limit = kLimit) {
+    constexpr Wide kWord = std::numeric_limits<std::int64_t>::max();
+    const Wide magnitudeA = magnitude(a);
+    const Wide magnitudeB = magnitude(b);
+    // Two factors of 63 bits multiply within 127 bits: no division needed to check them.
+    const bool fits = (magnitudeA <= kWord && magnitudeB <= kWord) || magnitudeA == 0 ||
+                      magnitudeB <= limit / magnitudeA;
+    if (!fits) {
+        throw std::overflow_error("amount out of range");
+    }
+    const Wide product = a * b;
+    if (product > limit || product < -limit) {
+        throw std::overflow_error("amount out of range");
+    }
+    return product;
+}
+
 // Units of `units`/10^from expressed in 10^-to, to >= from.
 Wide widen(Wide units, int from, int to) {
-    return units * pow10(to - from);
+    return to == from ? units : times(units, pow10(to - from));
 }
 
 // n / d rounded half away from zero (d > 0).
 Wide divideRounded(Wide n, Wide d) {
     const Wide quotient = n / d;
     const Wide remainder = n % d;
-    const Wide twice = (remainder < 0 ? -remainder : remainder) * 2;
+    const Wide twice = magnitude(remainder) * 2;
     if (twice >= d) {
         return quotient + (n < 0 ? -1 : 1);
     }
     return quotient;
+}
+
+// Compares a/10^shift with b without multiplying a by 10^shift, which could pass 128 bits:
+// b = q·10^shift + r with |r| < 10^shift and r of b's sign.
+std::strong_ordering compareShifted(Wide a, Wide b, int shift) {
+    const Wide step = pow10(shift);
+    const Wide q = b / step;
+    if (a != q) {
+        return a <=> q;
+    }
+    return Wide(0) <=> b % step;
 }
 
 }  // namespace
@@ -155,7 +192,7 @@ qint64 Money::units() const {
         units_ < Wide(std::numeric_limits<qint64>::min())) {
         throw std::overflow_error("amount out of range");
     }
-    return static_cast<qint64>(units_);
+    return static_cast<std::int64_t>(units_);
 }
 
 Money Money::operator+(Money other) const {
@@ -173,7 +210,7 @@ Money Money::operator-() const {
 }
 
 Money Money::operator*(qint64 factor) const {
-    return Money(checked(Wide(units_) * factor), scale_);
+    return Money(times(units_, Wide(factor)), scale_);
 }
 
 Money Money::rounded(int decimals) const {
@@ -196,8 +233,9 @@ Money Money::dividedBy(qint64 divisor, int decimals) const {
     Wide numerator = units_;
     Wide denominator = divisor;
     if (decimals >= scale_) {
-        numerator *= pow10(decimals - scale_);
+        numerator = times(numerator, pow10(decimals - scale_), kWorkLimit);
     } else {
+        // At most 2^63 · 10^18, inside 127 bits.
         denominator *= pow10(scale_ - decimals);
     }
     if (denominator < 0) {
@@ -208,8 +246,10 @@ Money Money::dividedBy(qint64 divisor, int decimals) const {
 }
 
 std::strong_ordering Money::operator<=>(const Money& other) const {
-    const int scale = std::max(scale_, other.scale_);
-    return widen(units_, scale_, scale) <=> widen(other.units_, other.scale_, scale);
+    if (scale_ <= other.scale_) {
+        return compareShifted(units_, other.units_, other.scale_ - scale_);
+    }
+    return 0 <=> compareShifted(other.units_, units_, scale_ - other.scale_);
 }
 
 QString Money::text() const {
@@ -227,13 +267,13 @@ QString Money::text() const {
 
 QString Money::fixedText(int decimals) const {
     const Money value = rounded(decimals);
-    const Wide scaled = widen(value.units_, value.scale_, std::max(value.scale_, decimals));
-    const bool negative = scaled < 0;
-    const Wide magnitude = negative ? -scaled : scaled;
+    const bool negative = value.units_ < 0;
     std::string digits;
-    for (Wide rest = magnitude; rest > 0; rest /= 10) {
-        digits.insert(digits.begin(), char('0' + int(rest % 10)));
+    for (Wide rest = magnitude(value.units_); rest > 0; rest /= 10) {
+        digits.insert(digits.begin(), char('0' + static_cast<std::int64_t>(rest % 10)));
     }
+    // Rounding leaves at most `decimals` places; the places it does not reach are zeros.
+    digits.append(size_t(decimals - value.scale_), '0');
     if (digits.size() <= size_t(decimals)) {
         digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
     }

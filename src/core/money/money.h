@@ -6,11 +6,14 @@
 #include <compare>
 #include <optional>
 
+#include "money/int128.h"
+
 // An exact decimal amount of money: a whole number of units of 10^-scale kwacha. Sums and
 // products by whole numbers are exact, so 0.1 + 0.2 is 0.3 and 3 × 19.99 is 59.97; nothing
 // goes through binary floating point. Up to 18 decimal places, so texts written from binary
 // doubles by earlier clients ("0.30000000000000004") still read exactly. A result beyond
-// 10^36 units throws std::overflow_error (far beyond any till's amounts).
+// 10^36 units, or a step on the way to one that needs more, throws std::overflow_error (far
+// beyond any till's amounts).
 class Money {
   public:
     static constexpr int kMaxScale = 18;
@@ -58,8 +61,8 @@ class Money {
     QString fixedText(int decimals) const;
 
   private:
-    constexpr Money(__int128 units, int scale) : units_(units), scale_(scale) {}
+    constexpr Money(money_detail::Int128 units, int scale) : units_(units), scale_(scale) {}
 
-    __int128 units_ = 0;
+    money_detail::Int128 units_ = 0;
     int scale_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "controllers/user_controller.h"
 #include "logging.h"
 #include "storage/sqlite_connection.h"
+#include "sync/local_account.h"
 
 namespace {
 
@@ -85,22 +86,23 @@ struct LiveUpdates::Round {
     std::optional<FirestoreDocument> user;
 };
 
-LiveUpdates::LiveUpdates(ListenClient& client, LocalDatabase& database, StoreController& store,
-                         UserController& user, ProductsController& products,
-                         OrdersController& orders, QObject* parent)
+LiveUpdates::LiveUpdates(ListenClient& client, LocalDatabase& database, LocalAccount& account,
+                         QObject* parent)
     : QObject(parent),
       client_(client),
       database_(database),
-      store_(store),
-      user_(user),
-      products_(products),
-      orders_(orders),
+      local_(account),
+      store_(account.holders().store),
+      user_(account.holders().user),
+      products_(account.holders().products),
+      orders_(account.holders().orders),
       round_(std::make_unique<Round>()) {
     connect(&client_, &ListenClient::documentChanged, this, &LiveUpdates::onDocumentChanged);
     connect(&client_, &ListenClient::documentRemoved, this, &LiveUpdates::onDocumentRemoved);
     connect(&client_, &ListenClient::targetCurrent, this, &LiveUpdates::onTargetCurrent);
     connect(&client_, &ListenClient::resumePointChanged, this, &LiveUpdates::onResumePoint);
     connect(&client_, &ListenClient::existenceFilter, this, &LiveUpdates::onExistenceFilter);
+    connect(&client_, &ListenClient::targetRefused, this, &LiveUpdates::onTargetRefused);
 }
 
 LiveUpdates::~LiveUpdates() = default;
@@ -333,6 +335,17 @@ void LiveUpdates::onResumePoint(int targetId, const QByteArray& token, const QSt
     scheduleFlush();
 }
 
+void LiveUpdates::onTargetRefused(int targetId, const QString& status, const QString&) {
+    // The database's rules let a till read its link only while the link stands for its code:
+    // one it may no longer read was deleted (or given to another code), and the till's
+    // access went with it. Without rules a deletion arrives as a deletion.
+    if (!running_ || targetId != kLinkTarget || status != QLatin1String("PERMISSION_DENIED")) {
+        return;
+    }
+    linkGone_ = true;
+    scheduleFlush();
+}
+
 void LiveUpdates::onExistenceFilter(int targetId, int count) {
     // After a resume the service may only say how many documents match; when that is not
     // what this till holds, something was deleted meanwhile: read the query whole.
@@ -460,11 +473,16 @@ void LiveUpdates::flush() {
         orders_.update();
     }
     if (std::exchange(productsChanged_, false)) {
+        QHash<QString, QString> cloudStock;
+        for (const FirestoreDocument& document : changes.products) {
+            cloudStock.insert(document.id, LocalAccount::cloudStockOf(document));
+        }
         // A new list object: whatever indexes the list (the sale screen's catalog) rebuilds.
-        products_.products.set(mergedList<ProductPtr>(
-            products_.products.value(), round->productOrder, round->products,
-            round->removedProducts, [](const ProductPtr& product) { return product->productId; }));
-        products_.update();
+        local_.showLiveProducts(
+            mergedList<ProductPtr>(products_.products.value(), round->productOrder, round->products,
+                                   round->removedProducts,
+                                   [](const ProductPtr& product) { return product->productId; }),
+            cloudStock, changes.removedProducts);
     }
     try {
         database_.applyLiveChanges(changes);

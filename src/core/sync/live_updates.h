@@ -10,6 +10,7 @@
 #include "models/order_model.h"
 #include "storage/local_database.h"
 
+class LocalAccount;
 class OrdersController;
 class ProductsController;
 class StoreController;
@@ -46,14 +47,15 @@ struct LiveAccount {
 // answers. Each target's resume point is kept in the local database, so that the next start
 // reads only what changed meanwhile. A product that changes keeps its record (cart lines that
 // refer to it see the new stock and name; their price stays as it was when they were added);
-// a deleted product leaves the list but not the cart.
+// a deleted product leaves the list but not the cart. Products are shown through the local
+// account, so their shown stock keeps its rule (the cloud's less this till's unsent sales).
 class LiveUpdates : public QObject {
     Q_OBJECT
   public:
     enum TargetId { kLinkTarget = 1, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget };
 
-    LiveUpdates(ListenClient& client, LocalDatabase& database, StoreController& store,
-                UserController& user, ProductsController& products, OrdersController& orders,
+    // The holders are the local account's.
+    LiveUpdates(ListenClient& client, LocalDatabase& database, LocalAccount& account,
                 QObject* parent = nullptr);
     ~LiveUpdates() override;
 
@@ -86,6 +88,7 @@ class LiveUpdates : public QObject {
     void onTargetCurrent(int targetId, bool fullRead, const QSet<QString>& names);
     void onResumePoint(int targetId, const QByteArray& token, const QString& readTime);
     void onExistenceFilter(int targetId, int count);
+    void onTargetRefused(int targetId, const QString& status, const QString& message);
     void putProduct(const FirestoreDocument& document);
     void removeProduct(const QString& id);
     void putOrder(const FirestoreDocument& document);
@@ -100,6 +103,7 @@ class LiveUpdates : public QObject {
 
     ListenClient& client_;
     LocalDatabase& database_;
+    LocalAccount& local_;
     StoreController& store_;
     UserController& user_;
     ProductsController& products_;

@@ -14,11 +14,12 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "logging.h"
-#include "platform/navigator.h"
 #include "sale/number_text.h"
 #include "storage/sqlite_connection.h"
+#include "sync/live_updates.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 namespace {
 const QString kQuantity = QStringLiteral("quantity");
@@ -93,8 +94,7 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
     Records records;
     for (const FirestoreDocument& document : account.products) {
         records.products.append(productFromDocument(document));
-        const FirestoreValue* quantity = document.field(kQuantity);
-        records.stock.insert(document.id, quantity ? quantity->textForm() : QStringLiteral("null"));
+        records.stock.insert(document.id, cloudStockOf(document));
     }
     for (const FirestoreDocument& document : account.orders) {
         records.orders.append(orderFromDocument(document));
@@ -123,6 +123,25 @@ void LocalAccount::show(Records records) {
     holders_.products.update();
 }
 
+QString LocalAccount::cloudStockOf(const FirestoreDocument& product) {
+    const FirestoreValue* quantity = product.field(kQuantity);
+    return quantity ? quantity->textForm() : QStringLiteral("null");
+}
+
+void LocalAccount::showLiveProducts(QList<ProductPtr> products,
+                                    const QHash<QString, QString>& cloudStock,
+                                    const QStringList& removed) {
+    for (const QString& id : removed) {
+        storedStock_.remove(id);
+    }
+    for (auto it = cloudStock.cbegin(); it != cloudStock.cend(); ++it) {
+        storedStock_.insert(it.key(), it.value());
+    }
+    holders_.products.products.set(std::move(products));
+    applyShownStock();
+    holders_.products.update();
+}
+
 void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
     for (const CommittedStock& committed : stock) {
         if (storedStock_.contains(committed.productId)) {
@@ -146,10 +165,6 @@ void LocalAccount::applyShownStock() {
 }
 
 namespace {
-// Sales still waiting are sent before the linking screen replaces the shell: nothing is left
-// behind for the next account to inherit. Waits at most this long.
-constexpr std::chrono::minutes kDrainBeforeUnlink{2};
-
 QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString linkId) {
     StoredAccount account;
     account.linkId = linkId;
@@ -181,55 +196,55 @@ LocalAccount::~LocalAccount() {
     retryWait_.end();
 }
 
-QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, SaleQueue& queue, Navigator& navigator,
+QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
                                     QString deviceId) {
     QPointer<LocalAccount> alive(this);
     LocalAccount& account = *this;
     RetryBackoff backoff(SaleQueue::defaultTiming());
     const QList<FieldFilter> filters = linkFilter(deviceId);
+    const QString storedLink = linkId();
     // Until the cloud answers once: a till that started offline refreshes when it is back.
     std::vector<FirestoreDocument> links;
     std::optional<StoredAccount> fresh;
-    while (!fresh) {
+    for (;;) {
         std::optional<CloudError> failure;
         try {
             QString collection = LinkingSession::kLinkedDevices;
             links = co_await client.query(collection, filters);
-            if (links.empty()) {
+            // The same link: the live updates resume from where the last run stopped. Another
+            // one (the phone linked this code anew) may name another store or user.
+            if (links.empty() || links.front().id == storedLink) {
                 break;
             }
             fresh = co_await downloadAccount(client, links.front().id);
+            break;
         } catch (const CloudError& error) {
             failure = error;
         }
         if (!alive) {
             co_return;
         }
-        if (failure) {
-            const std::chrono::milliseconds delay = backoff.nextDelay();
-            qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
-                                     << "- trying again in" << delay.count() << "ms";
-            co_await retryWait_.until(delay);
-            if (retryWait_.ended()) {
-                co_return;
-            }
-        }
-    }
-    if (links.empty()) {
-        qCInfo(lcSync)
-            << "This till's link is gone; sending its waiting sales before it links anew";
-        const bool drained = co_await queue.drained(kDrainBeforeUnlink);
-        if (!alive) {
+        const std::chrono::milliseconds delay = backoff.nextDelay();
+        qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
+                                 << "- trying again in" << delay.count() << "ms";
+        co_await retryWait_.until(delay);
+        if (retryWait_.ended()) {
             co_return;
         }
-        if (!drained) {
-            qCWarning(lcSync) << "Sales still wait; they stay in the queue for the next link";
-        }
-        account.forget();
-        navigator.replaceRoot(Navigator::kLinkingRoot);
+    }
+    if (!alive) {
         co_return;
     }
-    account.keep(*fresh);
-    qCInfo(lcSync).noquote() << "The account was refreshed:" << fresh->products.size()
-                             << "products," << fresh->orders.size() << "orders";
+    if (links.empty()) {
+        unlink.linkGone();
+        co_return;
+    }
+    if (fresh) {
+        account.keep(*fresh);
+        qCInfo(lcSync).noquote() << "The account was downloaded for its new link:"
+                                 << fresh->products.size() << "products," << fresh->orders.size()
+                                 << "orders";
+    }
+    // What changed meanwhile reaches the holders from here on.
+    live.begin(LiveAccount::fromStored(*database_.account()));
 }

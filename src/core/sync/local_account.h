@@ -11,12 +11,13 @@
 #include "storage/local_database.h"
 
 class FirestoreClient;
-class Navigator;
+class LiveUpdates;
 class OrdersController;
 class ProductsController;
 class SaleQueue;
 class SaleQueueStatus;
 class StoreController;
+class UnlinkFlow;
 class UserController;
 
 // The linked account between the local database and the holders: a download is kept in the
@@ -37,6 +38,7 @@ class LocalAccount : public QObject {
                  Holders holders, QObject* parent = nullptr);
     ~LocalAccount() override;
 
+    const Holders& holders() const { return holders_; }
     bool hasAccount() const { return database_.hasAccount(); }
     QString linkId() const;
     // Fills the holders from the database. False when it holds no account, or one that no
@@ -49,12 +51,20 @@ class LocalAccount : public QObject {
     void showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user);
     // Logout: the account goes; sales in the queue stay.
     void forget();
+    // Live updates changed the product list: `products` is the new list, `cloudStock` the
+    // stock text the cloud now holds for the products that changed, `removed` the products
+    // that left it. The shown stock follows the same rule as a download's; then announces.
+    void showLiveProducts(QList<ProductPtr> products, const QHash<QString, QString>& cloudStock,
+                          const QStringList& removed);
+    // The stock text a product document holds ("null" when it has none).
+    static QString cloudStockOf(const FirestoreDocument& product);
 
     // The background check of a till that started from its database: is the link still
-    // there, and what does the account look like now. Retries until the cloud answers. When
-    // the query answers and no link of this device is left, the waiting sales are sent
-    // first, then the linking screen is shown.
-    QCoro::Task<> refresh(FirestoreClient& client, SaleQueue& queue, Navigator& navigator,
+    // there. Retries until the cloud answers. When the query answers and no link of this
+    // device is left, `unlink` takes over (the waiting sales are sent first, then the linking
+    // screen is shown); when it is the stored link, `live` resumes from the stored points, so
+    // only what changed meanwhile is read; another link is downloaded first.
+    QCoro::Task<> refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
                           QString deviceId);
 
   private:

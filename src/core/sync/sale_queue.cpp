@@ -74,6 +74,22 @@ void SaleQueue::retry(const QString& orderId) {
     saleSaved();
 }
 
+void SaleQueue::linkedTo(const QString& storeId) {
+    int again = 0;
+    for (const QueuedSale& sale : database_.unsentSales()) {
+        if (sale.state == QueuedSale::State::Refused &&
+            sale.order.value(QStringLiteral("storeId")).textForm() == storeId) {
+            database_.markWaiting(sale.orderId);
+            ++again;
+        }
+    }
+    if (again > 0) {
+        qCInfo(lcSync) << again << "refused sales of this store are sent again";
+    }
+    backoff_.reset();
+    saleSaved();
+}
+
 void SaleQueue::refreshStatus() {
     status_.show(database_.unsentSales(), sending_, offline_);
 }

@@ -36,6 +36,9 @@ class SaleQueue : public QObject {
     void saleSaved();
     // Puts a refused sale back in line.
     void retry(const QString& orderId);
+    // The till is linked to `storeId` (again): that store's refused sales go back in line and
+    // every waiting sale is tried now. A sale refused because its link was gone can go now.
+    void linkedTo(const QString& storeId);
     // Resolves once no sale waits any more (refused ones do not count), or after `timeout`;
     // true when none waits.
     QCoro::Task<bool> drained(std::chrono::milliseconds timeout);

@@ -1,5 +1,6 @@
 #include "sync/till_composition.h"
 
+#include "auth/link_binding.h"
 #include "checkout/checkout.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
@@ -13,9 +14,12 @@
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
 #include "storage/local_database.h"
+#include "sync/live_status.h"
+#include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 namespace {
 // What must be registered before; a missing one is a start-up bug, not a case to work around.
@@ -32,6 +36,8 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
     LocalDatabase& database =
         registry.put(std::shared_ptr<LocalDatabase>(std::move(opened.database)));
     SaleQueueStatus& status = registry.put(std::make_shared<SaleQueueStatus>());
+    // Beside the queue's state the shell shows whether live updates hold.
+    registry.put(std::make_shared<LiveStatus>());
     SaleQueue& queue = registry.put(
         std::make_shared<SaleQueue>(database, need<FirestoreClient>(registry), status, timing));
     registry.put(std::make_shared<LocalAccount>(
@@ -50,4 +56,13 @@ void registerCheckoutServices(Registry& registry) {
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
         need<StoreController>(registry)}));
+}
+
+void registerUnlinkFlow(Registry& registry) {
+    LiveUpdates& live = need<LiveUpdates>(registry);
+    UnlinkFlow& flow = registry.put(std::make_shared<UnlinkFlow>(
+        UnlinkFlow::Services{need<SaleQueue>(registry), need<SaleQueueStatus>(registry),
+                             need<LocalAccount>(registry), need<LocalPreferences>(registry),
+                             need<Navigator>(registry), live, LinkBinding::current()}));
+    QObject::connect(&live, &LiveUpdates::linkDeleted, &flow, &UnlinkFlow::linkGone);
 }

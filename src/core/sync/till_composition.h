@@ -9,7 +9,8 @@ class Registry;
 // The local side of a till, put together once at start-up (and by tests the same way).
 
 // Opens the local database in `folder` (setting aside a damaged one) and registers it with
-// the sale queue's status holder, the sale queue and the local account. Needs the state
+// the sale queue's status holder, the sale queue, the local account and the live updates'
+// status holder. Needs the state
 // holders and the cloud client registered. Returns the database's damage report (empty when
 // it was sound). Throws StorageError when no database can be made at all.
 QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing);
@@ -18,3 +19,8 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 // the local storage above, the navigator, the clock, the preferences, a ReceiptPrinter and
 // the holders. Every one of them must be registered first.
 void registerCheckoutServices(Registry& registry);
+
+// Registers the flow that runs when the till's link is gone (UnlinkFlow) and hands it the live
+// updates' news of a link deleted from the phone. Needs the local storage, the live updates,
+// the preferences, the navigator and the cloud client registered.
+void registerUnlinkFlow(Registry& registry);

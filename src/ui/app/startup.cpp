@@ -13,7 +13,9 @@
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
+#include "components/network_image_cache.h"
 #include "controllers/products_controller.h"
+#include "images/image_loader.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -30,9 +32,11 @@
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
 #include "sync/live_setup.h"
+#include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
+#include "sync/unlink_flow.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -97,9 +101,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
                                 "and a database with access rules will refuse it";
     }
-    // What the phone and the other tills change reaches this till while it is linked. Its
-    // transport, like the sound player, is a module loaded after the first frame.
-    registerLiveUpdates(registry, firestore, folder, nullptr);
+    // The screens' sounds play through a module loaded after the first frame.
     auto sounds = std::make_shared<ModuleSoundPlayers>();
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
@@ -109,6 +111,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
+    // Logos, photos and product pictures, cached in memory and on disk.
+    registerPictureServices(registry, std::make_shared<ImageLoader>());
 
     window_ = std::make_unique<MainWindow>();
     window_->resize(MainWindow::kInitialSize);
@@ -116,8 +120,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     // Shown only once the event loop has run, maximised.
     QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
     // What the first frame does not need comes after it.
-    afterFirstFrame(*window_, [listen = registry.find<ListenClient>(), sounds] {
-        loadModules(listen, *sounds);
+    // The modules: the live updates' transport (when this is the point of sale) and the
+    // sound player.
+    afterFirstFrame(*window_, [this, sounds] {
+        loadModules(scope_.registry().find<ListenClient>(), *sounds);
         loadBundledFonts();
     });
 
@@ -158,6 +164,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(), preferences,
                                                   navigator);
     registerCheckoutServices(registry);
+    // What the phone and the other tills change reaches this till while it is linked; a link
+    // deleted from the phone ends it. The stream's transport is a module, given after the
+    // first frame.
+    registerLiveUpdates(registry, firestore, nullptr);
+    registerUnlinkFlow(registry);
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
@@ -170,8 +181,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         navigator.replaceRoot(Navigator::kShellRoot);
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-        startDetached(account.refresh(cloud, queue, navigator, deviceId), &account, lcSync(),
-                      "the background account refresh");
+        startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
+                                      registry.get<LiveUpdates>(), deviceId),
+                      &account, lcSync(), "the background account refresh");
     }
 }
 

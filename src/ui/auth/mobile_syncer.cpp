@@ -19,6 +19,8 @@
 #include "platform/asset_paths.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "sync/sale_queue_status.h"
+#include "sync/unlink_flow.h"
 
 namespace {
 constexpr int kPhotoSide = 80;
@@ -71,6 +73,7 @@ MobileSyncer::MobileSyncer(QWidget* parent)
       user_(Registry::get<UserController>()),
       store_(Registry::get<StoreController>()),
       loader_(Registry::get<LoaderStatusController>()),
+      queue_(Registry::get<SaleQueueStatus>()),
       session_(new LinkingSession(this)) {
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
@@ -87,6 +90,9 @@ MobileSyncer::MobileSyncer(QWidget* parent)
     states_ = new QStackedWidget(panel);
     panelColumn->addStretch();
     panelColumn->addWidget(states_);
+    unsent_ = centredLabel(panel, 14, true, QColor(0xC6, 0x28, 0x28));
+    unsent_->setObjectName(QStringLiteral("unsentNotice"));
+    panelColumn->addWidget(unsent_);
     panelColumn->addStretch();
 
     // Searching: the code as a QR code.
@@ -172,8 +178,10 @@ MobileSyncer::MobileSyncer(QWidget* parent)
     connect(&user_, &UserController::updated, this, &MobileSyncer::redrawFound);
     connect(&store_, &StoreController::updated, this, &MobileSyncer::redrawFound);
     connect(&loader_, &LoaderStatusController::updated, this, &MobileSyncer::redrawFound);
+    connect(&queue_, &SaleQueueStatus::updated, this, &MobileSyncer::redrawUnsent);
 
     redraw();
+    redrawUnsent();
     // The code and its QR code are there from the first frame on.
     session_->generateRandomCodeAndCheck();
 }
@@ -214,6 +222,16 @@ void MobileSyncer::redrawFound() {
         received.append(QStringLiteral("Orders received: %1").arg(loader_.ordersReceived.value()));
     }
     progress_->setText(received.join(QStringLiteral("   ")));
+}
+
+void MobileSyncer::redrawUnsent() {
+    const QString text = unsentAfterUnlinkText(queue_.unsentCount());
+    unsent_->setText(text);
+    unsent_->setVisible(!text.isEmpty());
+}
+
+QString MobileSyncer::unsentNotice() const {
+    return unsent_->isVisibleTo(this) ? unsent_->text() : QString();
 }
 
 QString MobileSyncer::progressText() const {

@@ -10,6 +10,7 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 class QrCodeView;
+class SaleQueueStatus;
 class StoreController;
 class SwingingBalls;
 class UserController;
@@ -18,7 +19,8 @@ class UserController;
 // the phone has linked it; then who is signing in and how far the download is (with the
 // counts of products and orders received). What stops linking is said in its place: a
 // failed download with "Try again", or a cloud project setting that is missing or
-// malformed. The round button at the lower right restarts the search.
+// malformed. Sales an earlier link left unsent are named under the panel: they go once the
+// till is linked to its store again. The round button at the lower right restarts the search.
 class MobileSyncer : public QWidget {
     Q_OBJECT
   public:
@@ -40,6 +42,8 @@ class MobileSyncer : public QWidget {
     bool isShowingFailure() const;
     QString failureText() const;
     Ovelbtn* tryAgainButton() const { return tryAgain_; }
+    // The words about sales left unsent by an earlier link; empty when it is hidden (tests).
+    QString unsentNotice() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,10 +51,12 @@ class MobileSyncer : public QWidget {
   private:
     void redraw();
     void redrawFound();
+    void redrawUnsent();
 
     UserController& user_;
     StoreController& store_;
     LoaderStatusController& loader_;
+    SaleQueueStatus& queue_;
     LinkingSession* session_;
     QStackedWidget* states_;
     Ovelbtn* generate_;
@@ -67,5 +73,6 @@ class MobileSyncer : public QWidget {
     QLabel* failureTitle_;
     QLabel* failureReason_;
     Ovelbtn* tryAgain_;
+    QLabel* unsent_;
     QToolButton* regenerate_;
 };

@@ -22,9 +22,10 @@
 // The line's product picture, small with rounded corners.
 class PictureBox : public QWidget {
   public:
-    explicit PictureBox(QWidget* parent) : QWidget(parent) {
+    explicit PictureBox(QWidget* parent)
+        : QWidget(parent), pictures_(Registry::get<NetworkImageCache>()) {
         setFixedSize(48, 48);
-        connect(&NetworkImageCache::instance(), &NetworkImageCache::pictureArrived, this,
+        connect(&pictures_, &NetworkImageCache::pictureArrived, this,
                 [this](const QString& arrived) {
                     if (arrived == url)
                         update();
@@ -35,8 +36,11 @@ class PictureBox : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        paintProductPicture(painter, QRectF(rect()), url, 8);
+        paintProductPicture(painter, pictures_, QRectF(rect()), url, 8);
     }
+
+  private:
+    NetworkImageCache& pictures_;
 };
 
 namespace {

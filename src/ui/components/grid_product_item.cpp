@@ -136,7 +136,8 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
                    onPixmap.drawPath(shape);
                });
 
-    paintProductPicture(*painter, g.picture, product->images.value(0), 10);
+    paintProductPicture(*painter, Registry::get<NetworkImageCache>(), g.picture,
+                        product->images.value(0), 10);
 
     const qreal progress = badgeProgress(product->productId, bool(state.line));
     if (state.line && progress > 0) {

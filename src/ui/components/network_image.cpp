@@ -3,15 +3,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "controllers/registry.h"
 #include "images/image_loader.h"
 
 NetworkImage::NetworkImage(QSize size, QPixmap placeholder, QPixmap errorPicture, QWidget* parent)
     : QWidget(parent),
+      loader_(Registry::get<ImageLoader>()),
       size_(size),
       placeholder_(std::move(placeholder)),
       error_(std::move(errorPicture)) {
     setFixedSize(size_);
-    connect(&ImageLoader::shared(), &ImageLoader::finished, this, &NetworkImage::onFinished);
+    connect(&loader_, &ImageLoader::finished, this, &NetworkImage::onFinished);
 }
 
 void NetworkImage::setUrl(const QString& url) {
@@ -19,15 +21,14 @@ void NetworkImage::setUrl(const QString& url) {
         return;
     url_ = url;
     image_ = {};
-    ImageLoader& loader = ImageLoader::shared();
     if (!ImageLoader::isFetchable(url)) {
         state_ = State::Failed;
-    } else if (const QImage image = loader.cached(url); !image.isNull()) {
+    } else if (const QImage image = loader_.cached(url); !image.isNull()) {
         image_ = image;
         state_ = State::Loaded;
     } else {
         state_ = State::Loading;
-        loader.request(url);
+        loader_.request(url);
     }
     update();
 }

@@ -4,9 +4,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+class ImageLoader;
+
 // A picture from an address: the placeholder while it loads, the error picture when it
 // cannot be loaded (an empty or non-http address included), drawn to cover the widget and
-// clipped to rounded corners or a circle.
+// clipped to rounded corners or a circle. Loads through the registered ImageLoader.
 class NetworkImage : public QWidget {
     Q_OBJECT
   public:
@@ -28,6 +30,7 @@ class NetworkImage : public QWidget {
   private:
     void onFinished(const QString& url, const QImage& image);
 
+    ImageLoader& loader_;
     QSize size_;
     QPixmap placeholder_;
     QPixmap error_;

@@ -9,16 +9,14 @@
 #include "styles/cached_paint.h"
 #include "styles/icons.h"
 
-NetworkImageCache& NetworkImageCache::instance() {
-    Registry& registry = Registry::current();
-    if (NetworkImageCache* cache = registry.find<NetworkImageCache>()) {
-        return *cache;
-    }
-    return registry.put(std::make_shared<NetworkImageCache>());
+void registerPictureServices(Registry& registry, std::shared_ptr<ImageLoader> loader) {
+    ImageLoader& registered = registry.put(std::move(loader));
+    registry.put(std::make_shared<NetworkImageCache>(registered));
 }
 
-NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent) {
-    connect(&ImageLoader::shared(), &ImageLoader::finished, this, &NetworkImageCache::onLoaded);
+NetworkImageCache::NetworkImageCache(ImageLoader& loader, QObject* parent)
+    : QObject(parent), loader_(loader) {
+    connect(&loader_, &ImageLoader::finished, this, &NetworkImageCache::onLoaded);
 }
 
 NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap* out) {
@@ -36,7 +34,7 @@ NetworkImageCache::State NetworkImageCache::picture(const QString& url, QPixmap*
     if (!loading_.contains(url)) {
         loading_.insert(url);
         // Answers at once when the loader already holds the picture.
-        ImageLoader::shared().request(url);
+        loader_.request(url);
         if (const QPixmap* cached = pictures_.object(url)) {
             *out = *cached;
             return State::Ready;
@@ -70,9 +68,10 @@ void NetworkImageCache::onLoaded(const QString& url, const QImage& image) {
     Q_EMIT pictureArrived(url);
 }
 
-void paintProductPicture(QPainter& painter, const QRectF& box, const QString& url, qreal radius) {
+void paintProductPicture(QPainter& painter, NetworkImageCache& pictures, const QRectF& box,
+                         const QString& url, qreal radius) {
     QPixmap pixmap;
-    const NetworkImageCache::State state = NetworkImageCache::instance().picture(url, &pixmap);
+    const NetworkImageCache::State state = pictures.picture(url, &pixmap);
     // The rounded, cropped picture is made once per picture, size and state, then copied:
     // clipping to a rounded path on every paint of every tile is slow.
     const QString key = QStringLiteral("product-picture/%1/%2/%3")
@@ -98,8 +97,7 @@ void paintProductPicture(QPainter& painter, const QRectF& box, const QString& ur
         const QString symbol = state == NetworkImageCache::State::Failed
                                    ? QStringLiteral("broken_image")
                                    : QStringLiteral("image");
-        const QPixmap icon =
-            NetworkImageCache::instance().placeholderSymbol(symbol, std::max(size, 8));
+        const QPixmap icon = pictures.placeholderSymbol(symbol, std::max(size, 8));
         onPixmap.drawPixmap(QPointF(area.center().x() - size / 2.0, area.center().y() - size / 2.0),
                             icon);
     });

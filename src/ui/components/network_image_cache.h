@@ -5,19 +5,20 @@
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
+#include <memory>
+
+class ImageLoader;
+class Registry;
 
 // Product pictures ready to paint, so tiles and cart lines can ask for them on every paint.
-// Only what is on screen asks; the fetching, with its memory and disk caches, is the shared
-// ImageLoader's.
+// Only what is on screen asks; the fetching, with its memory and disk caches, is the
+// ImageLoader's it is given.
 class NetworkImageCache : public QObject {
     Q_OBJECT
   public:
     enum class State { Loading, Ready, Failed };
 
-    // The cache of the current registry, made on first use.
-    static NetworkImageCache& instance();
-
-    explicit NetworkImageCache(QObject* parent = nullptr);
+    explicit NetworkImageCache(ImageLoader& loader, QObject* parent = nullptr);
 
     // The picture at `url`; starts fetching it when it is not there yet. Addresses other
     // than http(s), empty ones and undecodable answers give Failed.
@@ -33,13 +34,19 @@ class NetworkImageCache : public QObject {
   private:
     void onLoaded(const QString& url, const QImage& image);
 
+    ImageLoader& loader_;
     QCache<QString, QPixmap> pictures_{qsizetype(64) * 1024};  // cost in kilobytes
     QSet<QString> loading_;
     QSet<QString> failed_;
     QHash<QString, QPixmap> symbols_;
 };
 
-// Draws a picture cropped to fill `box` with rounded corners, or a grey placeholder with an
-// image symbol (loading) or a broken-image symbol (failed).
+// Draws a picture of `pictures` cropped to fill `box` with rounded corners, or a grey
+// placeholder with an image symbol (loading) or a broken-image symbol (failed).
 class QPainter;
-void paintProductPicture(QPainter& painter, const QRectF& box, const QString& url, qreal radius);
+void paintProductPicture(QPainter& painter, NetworkImageCache& pictures, const QRectF& box,
+                         const QString& url, qreal radius);
+
+// Registers `loader` (every picture from an address goes through it) and the product picture
+// cache over it, in that order.
+void registerPictureServices(Registry& registry, std::shared_ptr<ImageLoader> loader);

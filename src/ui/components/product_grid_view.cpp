@@ -50,7 +50,7 @@ ProductGridView::ProductGridView(QWidget* parent)
             viewport()->update();
         }
     });
-    connect(&NetworkImageCache::instance(), &NetworkImageCache::pictureArrived, viewport(),
+    connect(&Registry::get<NetworkImageCache>(), &NetworkImageCache::pictureArrived, viewport(),
             qOverload<>(&QWidget::update));
 }
 
