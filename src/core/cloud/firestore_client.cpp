@@ -355,28 +355,10 @@ QCoro::Task<QString> FirestoreClient::beginTransaction() {
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::batchGet(QList<DocumentKey> documents,
                                                                       QString transaction) {
     // The transaction goes in the body: a transactional read by URL hangs on the emulator.
-    QJsonObject options;
+    QJsonObject body;
     if (!transaction.isEmpty()) {
-        options.insert(QStringLiteral("transaction"), transaction);
+        body.insert(QStringLiteral("transaction"), transaction);
     }
-    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
-    co_return std::move(read.documents);
-}
-
-QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::batchGetInNewTransaction(
-    QList<DocumentKey> documents) {
-    const QJsonObject readWrite{{QStringLiteral("readWrite"), QJsonObject{}}};
-    QJsonObject options{{QStringLiteral("newTransaction"), readWrite}};
-    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
-    if (read.transaction.isEmpty()) {
-        throw CloudError(QStringLiteral("INTERNAL"), 200,
-                         QStringLiteral("the database opened no transaction"));
-    }
-    co_return read;
-}
-
-QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
-    QList<DocumentKey> documents, QJsonObject body) {
     QJsonArray names;
     QStringList wanted;
     for (const DocumentKey& key : documents) {
@@ -392,15 +374,10 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
         notAQueryAnswer();
     }
     // The service may answer in any order; give the documents back in the order asked for.
-    TransactionRead read;
     QHash<QString, FirestoreDocument> found;
     const QJsonArray results = answer.array();
     for (const QJsonValue element : results) {
         const QJsonObject result = element.toObject();
-        if (const QString opened = result.value(QStringLiteral("transaction")).toString();
-            !opened.isEmpty()) {
-            read.transaction = opened;
-        }
         if (result.value(QStringLiteral("found")).isObject()) {
             FirestoreDocument document =
                 FirestoreDocument::fromJson(result.value(QStringLiteral("found")).toObject());
@@ -408,17 +385,18 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
             found.emplace(name, std::move(document));
         }
     }
-    read.documents.reserve(wanted.size());
+    std::vector<FirestoreDocument> read;
+    read.reserve(wanted.size());
     for (const QString& name : wanted) {
         auto it = found.find(name);
         if (it != found.end()) {
-            read.documents.push_back(it.value());
+            read.push_back(it.value());
         } else {
             FirestoreDocument missing;
             missing.name = name;
             missing.id = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
             missing.exists = false;
-            read.documents.push_back(std::move(missing));
+            read.push_back(std::move(missing));
         }
     }
     co_return read;

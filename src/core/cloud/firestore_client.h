@@ -139,13 +139,6 @@ class FirestoreClient : public QObject {
     // rollback (a concurrent write then waits and may fail with "ABORTED").
     QCoro::Task<std::vector<FirestoreDocument>> batchGet(QList<DocumentKey> documents,
                                                          QString transaction = {});
-    // A batch read that also opens a read-write transaction (one request instead of two):
-    // the documents are locked for it as above.
-    struct TransactionRead {
-        QString transaction;
-        std::vector<FirestoreDocument> documents;
-    };
-    QCoro::Task<TransactionRead> batchGetInNewTransaction(QList<DocumentKey> documents);
     // Applies all writes or none. With a transaction it also ends the transaction.
     // "ABORTED" means contention: the caller may run the transaction again.
     QCoro::Task<> commit(std::vector<FirestoreWrite> writes, QString transaction = {});
@@ -163,7 +156,6 @@ class FirestoreClient : public QObject {
     QCoro::Task<Reply> sendOnce(QByteArray verb, QUrl url, QByteArray body, QString token);
     QCoro::Task<QJsonObject> call(QByteArray verb, QUrl url, QJsonObject body = {});
     QJsonObject writeToJson(const FirestoreWrite& write) const;
-    QCoro::Task<TransactionRead> readDocuments(QList<DocumentKey> documents, QJsonObject body);
 
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
