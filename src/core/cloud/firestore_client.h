@@ -93,9 +93,11 @@ class FirestoreClient : public QObject {
     ~FirestoreClient() override;
 
     const FirestoreConfig& config() const { return config_; }
-    // Requests sent and not yet answered. A caller still waiting when the client is destroyed
-    // is never resumed, so whoever ends the client's life waits for this to reach zero first.
-    int pendingRequests() const { return pendingRequests_; }
+    // Requests sent and not yet answered. Destroying the client ends them: each caller still
+    // waiting resumes at once, inside the destructor, with CloudError "CANCELLED", and so does
+    // any request made from then on. A caller resumed so must touch nothing the client's
+    // end has already destroyed (its owners check they are alive after every wait).
+    int pendingRequests() const { return static_cast<int>(outstanding_.size()); }
 
     // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
     // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
@@ -149,6 +151,8 @@ class FirestoreClient : public QObject {
         int httpCode = 0;
         QByteArray body;
     };
+    struct Outstanding;
+    class AnswerWait;
 
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
@@ -160,5 +164,7 @@ class FirestoreClient : public QObject {
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
     std::shared_ptr<AccessTokenSource> tokens_;
-    int pendingRequests_ = 0;
+    // Requests whose callers wait for their answer, oldest first.
+    std::vector<Outstanding*> outstanding_;
+    bool closing_ = false;
 };
