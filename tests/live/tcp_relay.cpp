@@ -1,5 +1,9 @@
 #include "tcp_relay.h"
 
+namespace {
+const char* const kSilenced = "silenced";
+}  // namespace
+
 TcpRelay::TcpRelay(const QHostAddress& upstreamHost, quint16 upstreamPort, QObject* parent)
     : QObject(parent), upstreamHost_(upstreamHost), upstreamPort_(upstreamPort) {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -19,6 +23,15 @@ void TcpRelay::cut() {
     sockets_.clear();
 }
 
+void TcpRelay::silence() {
+    for (const QPointer<QTcpSocket>& socket : sockets_) {
+        if (socket) {
+            socket->setProperty(kSilenced, true);
+        }
+    }
+    sockets_.clear();
+}
+
 void TcpRelay::onNewConnection() {
     while (QTcpSocket* client = server_.nextPendingConnection()) {
         client->setParent(this);
@@ -31,14 +44,20 @@ void TcpRelay::onNewConnection() {
         auto* upstream = new QTcpSocket(this);
         sockets_ << client << upstream;
         connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
-            if (upstream->state() == QAbstractSocket::ConnectedState) {
+            if (client->property(kSilenced).toBool()) {
+                client->readAll();
+            } else if (upstream->state() == QAbstractSocket::ConnectedState) {
                 upstream->write(client->readAll());
             }
         });
         connect(upstream, &QTcpSocket::connected, client,
                 [client, upstream] { upstream->write(client->readAll()); });
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
+            const QByteArray bytes = upstream->readAll();
+            if (!upstream->property(kSilenced).toBool()) {
+                client->write(bytes);
+            }
+        });
         // Either side ending ends the other.
         connect(client, &QTcpSocket::disconnected, upstream, [upstream] {
             upstream->abort();

@@ -9,7 +9,9 @@
 
 // A loopback TCP relay in front of the emulator that a test can cut: every byte is passed
 // through unchanged (HTTP/2 and gRPC included) until cut() resets every open connection.
-// While refusing, new connections are reset as soon as they arrive.
+// While refusing, new connections are reset as soon as they arrive. silence() makes the open
+// connections pass nothing any more while they stay open, as a path that died silently
+// (a NAT or proxy that dropped it) does; new connections pass again.
 class TcpRelay : public QObject {
     Q_OBJECT
   public:
@@ -18,6 +20,7 @@ class TcpRelay : public QObject {
     // "127.0.0.1:PORT" of the relay.
     QString address() const;
     void cut();
+    void silence();
     void setRefusing(bool refusing) { refusing_ = refusing; }
     int connectionsAccepted() const { return accepted_; }
 

@@ -212,6 +212,31 @@ class TestListenClient : public QObject {
         QCOMPARE(relay.connectionsAccepted(), 2);
     }
 
+    // A connection that goes silent without being reset is noticed by the keepalive pings
+    // (otherwise the stream would wait forever); the stream reconnects and misses nothing.
+    void aSilentlyDeadConnectionIsNoticedAndReplaced() {
+        const QStringList host = emulator::host().split(QLatin1Char(':'));
+        TcpRelay relay(QHostAddress(host.value(0)), quint16(host.value(1).toUInt()));
+        FirestoreConfig config = emulator::config(project_);
+        config.emulatorHost = relay.address();
+        config.listenKeepAlive = std::chrono::milliseconds(1000);
+        config.listenKeepAliveTimeout = std::chrono::milliseconds(1000);
+        ListenClient client(config);
+        Recorder seen(client);
+        client.listen(productsTarget());
+        client.start();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.currentCount.value(kProducts), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.tokens.value(kProducts).isEmpty(), kWait);
+        // Silenced at once: the emulator itself closes a connection whose quiet stream is
+        // pinged this often (and even every 30 s), so its pings must not reach it.
+        relay.silence();
+        runTask(rest_->update("product", "p2", {{"price", str("27")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Reconnecting, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Live, 3 * kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.field("p2", "price"), QStringLiteral("27"), kWait);
+        QCOMPARE(relay.connectionsAccepted(), 2);
+    }
+
   private:
     ListenTarget productsTarget() const {
         QList<FieldFilter> filters{{QStringLiteral("store_id"), str("s1")}};

@@ -272,7 +272,7 @@ class TestLiveUpdates : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
         QTest::qWait(300);
         QCOMPARE(deleted.count(), 0);
-        runTask(rest_->deleteDocument("linked_devices", "L1"));
+        emulator::removeWatched(*rest_, "linked_devices", "L1");
         QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, kWait);
         QVERIFY(!till.live.isRunning());
         QCOMPARE(till.client.state(), ListenClient::State::Stopped);

@@ -319,9 +319,7 @@ class TestLinking : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(Registry::get<StoreController>().store.value()->name,
                                   QStringLiteral("Corner Shop II"), 10000);
 
-        QString collection = kLinks;
-        QString link = QStringLiteral("link-1");
-        runTask(till.cloud().deleteDocument(collection, link));
+        emulator::removeWatched(till.cloud(), kLinks, QStringLiteral("link-1"));
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() != nullptr && till.deviceId() != code, 10000);
         QVERIFY(!till.deviceId().isEmpty());
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), till.deviceId());

@@ -39,4 +39,15 @@ void seed(FirestoreClient& client, const QString& collection, const QString& id,
     seed(client, collection, std::vector<SeedDocument>{{id, fields}});
 }
 
+void removeWatched(FirestoreClient& client, const QString& collection, const QString& id) {
+    try {
+        runTask(client.deleteDocument(collection, id));
+    } catch (const CloudError& error) {
+        if (error.status() != QLatin1String("CANCELLED")) {
+            throw;
+        }
+        runTask(client.deleteDocument(collection, id));
+    }
+}
+
 }  // namespace emulator

@@ -24,6 +24,12 @@ void seed(FirestoreClient& client, const QString& collection,
 void seed(FirestoreClient& client, const QString& collection, const QString& id,
           const FirestoreFields& fields);
 
+// Deletes a document a till listens to, as the phone does. The emulator may answer a write
+// with CANCELLED when a listen stream watching the document is cancelled while the write
+// notifies it (a till stops listening the moment its link goes); the write is applied then,
+// and a repeat of the delete, which succeeds whether or not the document exists, makes sure.
+void removeWatched(FirestoreClient& client, const QString& collection, const QString& id);
+
 // Shorthands for fields: string, integer, real, boolean.
 inline FirestoreValue str(const QString& text) {
     return FirestoreValue::string(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
 
 namespace companion {
@@ -42,8 +43,22 @@ QCoro::Task<QString> link(FirestoreClient& client, QString deviceId, QString use
 QCoro::Task<int> unlink(FirestoreClient& client, QString deviceId) {
     const std::vector<FirestoreDocument> links =
         co_await client.query(kLinks, equalTo(kLinkedIdField, deviceId));
-    for (const FirestoreDocument& document : links)
-        co_await client.deleteDocument(kLinks, document.id);
+    for (const FirestoreDocument& document : links) {
+        // The emulator may answer CANCELLED when the till stops listening to its link as the
+        // delete reaches it; the delete is applied then, and a repeat succeeds either way.
+        bool cancelled = false;
+        try {
+            co_await client.deleteDocument(kLinks, document.id);
+        } catch (const CloudError& error) {
+            if (error.status() != QLatin1String("CANCELLED")) {
+                throw;
+            }
+            cancelled = true;
+        }
+        if (cancelled) {
+            co_await client.deleteDocument(kLinks, document.id);
+        }
+    }
     co_return static_cast<int>(links.size());
 }
 

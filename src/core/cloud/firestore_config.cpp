@@ -10,6 +10,11 @@ FirestoreConfig FirestoreConfig::fromSettings(const AppSettings& settings) {
     config.emulatorHost = settings.firestoreEmulatorHost;
     config.apiKey = settings.firestoreApiKey;
     config.timeoutMs = settings.firestoreTimeoutMs;
+    // The emulator runs on this computer, with no NAT or proxy in between, and its server
+    // closes a connection whose quiet stream is pinged every 30 s ("too many pings").
+    if (!config.usesEmulator()) {
+        config.listenKeepAlive = kListenKeepAlive;
+    }
     return config;
 }
 

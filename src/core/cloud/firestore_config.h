@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <chrono>
 
 struct AppSettings;
 
@@ -12,6 +13,13 @@ struct FirestoreConfig {
     QString emulatorHost;  // "127.0.0.1:8080"; empty in production
     QString apiKey;        // optional; never logged
     int timeoutMs = 30000;
+    // The Listen stream pings the service after this long without traffic and gives the
+    // connection up when no answer comes within the timeout: a path that died silently (a
+    // NAT or proxy that dropped it) is noticed and the stream reconnects. Zero: no pings.
+    // fromSettings turns them on for the service (kListenKeepAlive), not for the emulator.
+    std::chrono::milliseconds listenKeepAlive{0};
+    std::chrono::milliseconds listenKeepAliveTimeout{10000};
+    static constexpr std::chrono::milliseconds kListenKeepAlive{30000};
 
     static FirestoreConfig fromSettings(const AppSettings& settings);
     // A cloud project id as the service names them: letters, digits and hyphens, at most 63.

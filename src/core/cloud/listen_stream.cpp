@@ -49,6 +49,17 @@ std::shared_ptr<grpc::Channel> createChannel(const FirestoreConfig& config) {
     arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 1000);
     arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 1000);
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
+    // Keepalive pings only while the stream is open (never on an idle channel, which servers
+    // count against the client), and without gRPC's default limit of two pings while no data
+    // flows: a store where nothing changes for an hour still has its path checked. A server
+    // that finds them too frequent answers GOAWAY "too_many_pings"; gRPC then doubles the
+    // interval for the channel and the stream reconnects.
+    if (config.listenKeepAlive.count() > 0) {
+        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, int(config.listenKeepAlive.count()));
+        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, int(config.listenKeepAliveTimeout.count()));
+        arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+        arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    }
     // Documents can be up to 1 MiB; a batch of answers somewhat more.
     arguments.SetMaxReceiveMessageSize(16 * 1024 * 1024);
     if (config.usesEmulator()) {

@@ -8,8 +8,25 @@
 #include "controllers/registry.h"
 #include "logging.h"
 #include "storage/local_database.h"
+#include "sync/live_status.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
+
+namespace {
+LiveStatus::State liveState(ListenClient::State state) {
+    switch (state) {
+        case ListenClient::State::Stopped:
+            return LiveStatus::State::Off;
+        case ListenClient::State::Connecting:
+            return LiveStatus::State::Connecting;
+        case ListenClient::State::Live:
+            return LiveStatus::State::Live;
+        case ListenClient::State::Reconnecting:
+            return LiveStatus::State::Reconnecting;
+    }
+    return LiveStatus::State::Off;
+}
+}  // namespace
 
 void registerLiveUpdates(Registry& registry, const FirestoreConfig& config) {
     // The stream is signed like every REST request (the till's anonymous account, when the
@@ -19,8 +36,10 @@ void registerLiveUpdates(Registry& registry, const FirestoreConfig& config) {
         registry.put(std::make_shared<ListenClient>(config, cloud.accessTokens()));
     registry.put(std::make_shared<LiveUpdates>(client, Registry::get<LocalDatabase>(),
                                                Registry::get<LocalAccount>()));
-    QObject::connect(&client, &ListenClient::stateChanged, &client,
-                     [&client](ListenClient::State state) {
+    LiveStatus& status = Registry::get<LiveStatus>();
+    QObject::connect(&client, &ListenClient::stateChanged, &status,
+                     [&client, &status](ListenClient::State state) {
                          qCInfo(lcSync).noquote() << "Live updates:" << state << client.lastError();
+                         status.show(liveState(state), client.lastError());
                      });
 }

@@ -14,6 +14,7 @@
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
 #include "storage/local_database.h"
+#include "sync/live_status.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
@@ -35,6 +36,8 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
     LocalDatabase& database =
         registry.put(std::shared_ptr<LocalDatabase>(std::move(opened.database)));
     SaleQueueStatus& status = registry.put(std::make_shared<SaleQueueStatus>());
+    // Beside the queue's state the shell shows whether live updates hold.
+    registry.put(std::make_shared<LiveStatus>());
     SaleQueue& queue = registry.put(
         std::make_shared<SaleQueue>(database, need<FirestoreClient>(registry), status, timing));
     registry.put(std::make_shared<LocalAccount>(

@@ -9,7 +9,8 @@ class Registry;
 // The local side of a till, put together once at start-up (and by tests the same way).
 
 // Opens the local database in `folder` (setting aside a damaged one) and registers it with
-// the sale queue's status holder, the sale queue and the local account. Needs the state
+// the sale queue's status holder, the sale queue, the local account and the live updates'
+// status holder. Needs the state
 // holders and the cloud client registered. Returns the database's damage report (empty when
 // it was sound). Throws StorageError when no database can be made at all.
 QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing);

@@ -9,6 +9,7 @@
 
 #include "platform/navigator.h"
 #include "styles/colors.h"
+#include "sync/live_status.h"
 #include "sync/sale_queue_status.h"
 
 namespace {
@@ -71,14 +72,16 @@ QWidget* refusalsBody(SaleQueueStatus& status, Navigator& navigator, DialogHandl
 }
 }  // namespace
 
-QueueIndicator::QueueIndicator(SaleQueueStatus& status, Navigator& navigator, QWidget* parent)
-    : QToolButton(parent), status_(status), navigator_(navigator) {
+QueueIndicator::QueueIndicator(SaleQueueStatus& status, LiveStatus& live, Navigator& navigator,
+                               QWidget* parent)
+    : QToolButton(parent), status_(status), live_(live), navigator_(navigator) {
     setObjectName(QStringLiteral("queueIndicator"));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 0 8px; }"));
     connect(&status_, &SaleQueueStatus::updated, this, &QueueIndicator::redraw);
+    connect(&live_, &LiveStatus::updated, this, &QueueIndicator::redraw);
     connect(this, &QToolButton::clicked, this, [this] {
         if (status_.state() == SaleQueueStatus::State::Refused) {
             showRefusals();
@@ -88,11 +91,18 @@ QueueIndicator::QueueIndicator(SaleQueueStatus& status, Navigator& navigator, QW
 }
 
 void QueueIndicator::redraw() {
-    setText(queueStatusText(status_));
+    QStringList texts{queueStatusText(status_)};
+    QStringList tips;
+    if (status_.state() == SaleQueueStatus::State::Refused) {
+        tips.append(QStringLiteral("Show which sales were refused and why"));
+    }
+    if (live_.interrupted()) {
+        texts.append(liveStatusText(live_));
+        tips.append(liveStatusDetails(live_));
+    }
+    setText(texts.join(QStringLiteral("  ·  ")));
     setIcon(dot(dotColour(status_.state())));
-    setToolTip(status_.state() == SaleQueueStatus::State::Refused
-                   ? QStringLiteral("Show which sales were refused and why")
-                   : QString());
+    setToolTip(tips.join(QStringLiteral("\n\n")));
 }
 
 void QueueIndicator::showRefusals() {

@@ -2,21 +2,25 @@
 
 #include <QToolButton>
 
+class LiveStatus;
 class Navigator;
 class SaleQueueStatus;
 
 // The shell's word on the sales not yet in the cloud: "All sales sent", "2 sales waiting
 // (offline)", "Sending 2 sales" or "1 sale refused", with a coloured dot. A click on a
-// refused state lists which sales were refused and why, each with "Retry".
+// refused state lists which sales were refused and why, each with "Retry". While live
+// updates cannot be held, it adds "Live updates reconnecting", with why in its tooltip.
 class QueueIndicator : public QToolButton {
     Q_OBJECT
   public:
-    QueueIndicator(SaleQueueStatus& status, Navigator& navigator, QWidget* parent = nullptr);
+    QueueIndicator(SaleQueueStatus& status, LiveStatus& live, Navigator& navigator,
+                   QWidget* parent = nullptr);
 
   private:
     void redraw();
     void showRefusals();
 
     SaleQueueStatus& status_;
+    LiveStatus& live_;
     Navigator& navigator_;
 };

@@ -12,6 +12,7 @@
 #include "helpers/page_names.h"
 #include "platform/navigator.h"
 #include "styles/colors.h"
+#include "sync/live_status.h"
 #include "sync/sale_queue_status.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 #include "views/home/home.h"
@@ -46,8 +47,9 @@ Anchor::Anchor(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(titleBar_);
-    // Where this till's sales are, always in sight.
+    // Where this till's sales are, and whether live updates hold, always in sight.
     titleBar_->addIndicator(new QueueIndicator(Registry::get<SaleQueueStatus>(),
+                                               Registry::get<LiveStatus>(),
                                                Registry::get<Navigator>(), titleBar_));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
