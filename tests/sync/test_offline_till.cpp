@@ -20,6 +20,7 @@
 #include "run_task.h"
 #include "storage/local_database.h"
 #include "store_documents.h"
+#include "sync/live_status.h"
 #include "sync/sale_queue_status.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
@@ -139,6 +140,28 @@ class TestOfflineTill : public QObject {
         QCOMPARE(int(runTask(shop.cloud.query(QStringLiteral("order"), {})).size()), 3);
         QCOMPARE(shop.stock(), QStringLiteral("7"));
         QVERIFY(showsShell(*till));  // the link is still there
+    }
+
+    // A till that starts from its database follows the store live once it has found its
+    // link, without downloading the store again.
+    void aTillStartedFromItsDatabaseFollowsTheStoreLive() {
+        Shop shop(QStringLiteral("started-live"));
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path());
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        auto till = startTill();
+        QVERIFY(showsShell(*till));
+        const ProductPtr milk = Registry::get<ProductsController>().products.value().front();
+        QTRY_COMPARE_WITH_TIMEOUT(Registry::get<LiveStatus>().state(), LiveStatus::State::Live,
+                                  15000);
+        // Every followed query is current: the emulator may miss a write made before.
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LocalDatabase>().value("listen/target/5"), 15000);
+        runTask(shop.cloud.update(QStringLiteral("product"), QStringLiteral("P"),
+                                  {{QStringLiteral("name"), emulator::str("Milk 1 l")},
+                                   {QStringLiteral("quantity"), emulator::str("12")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(milk->name, QStringLiteral("Milk 1 l"), 15000);
+        QCOMPARE(milk->quantity, QStringLiteral("12"));
+        QVERIFY(showsShell(*till));
     }
 
     void aTillWhoseLinkIsGoneSendsItsSalesThenShowsTheLinkingScreen() {

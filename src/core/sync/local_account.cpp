@@ -16,6 +16,7 @@
 #include "logging.h"
 #include "sale/number_text.h"
 #include "storage/sqlite_connection.h"
+#include "sync/live_updates.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
 #include "sync/unlink_flow.h"
@@ -195,44 +196,55 @@ LocalAccount::~LocalAccount() {
     retryWait_.end();
 }
 
-QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, QString deviceId) {
+QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
+                                    QString deviceId) {
     QPointer<LocalAccount> alive(this);
     LocalAccount& account = *this;
     RetryBackoff backoff(SaleQueue::defaultTiming());
     const QList<FieldFilter> filters = linkFilter(deviceId);
+    const QString storedLink = linkId();
     // Until the cloud answers once: a till that started offline refreshes when it is back.
     std::vector<FirestoreDocument> links;
     std::optional<StoredAccount> fresh;
-    while (!fresh) {
+    for (;;) {
         std::optional<CloudError> failure;
         try {
             QString collection = LinkingSession::kLinkedDevices;
             links = co_await client.query(collection, filters);
-            if (links.empty()) {
+            // The same link: the live updates resume from where the last run stopped. Another
+            // one (the phone linked this code anew) may name another store or user.
+            if (links.empty() || links.front().id == storedLink) {
                 break;
             }
             fresh = co_await downloadAccount(client, links.front().id);
+            break;
         } catch (const CloudError& error) {
             failure = error;
         }
         if (!alive) {
             co_return;
         }
-        if (failure) {
-            const std::chrono::milliseconds delay = backoff.nextDelay();
-            qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
-                                     << "- trying again in" << delay.count() << "ms";
-            co_await retryWait_.until(delay);
-            if (retryWait_.ended()) {
-                co_return;
-            }
+        const std::chrono::milliseconds delay = backoff.nextDelay();
+        qCInfo(lcSync).noquote() << "Checking the link failed:" << failure->what()
+                                 << "- trying again in" << delay.count() << "ms";
+        co_await retryWait_.until(delay);
+        if (retryWait_.ended()) {
+            co_return;
         }
+    }
+    if (!alive) {
+        co_return;
     }
     if (links.empty()) {
         unlink.linkGone();
         co_return;
     }
-    account.keep(*fresh);
-    qCInfo(lcSync).noquote() << "The account was refreshed:" << fresh->products.size()
-                             << "products," << fresh->orders.size() << "orders";
+    if (fresh) {
+        account.keep(*fresh);
+        qCInfo(lcSync).noquote() << "The account was downloaded for its new link:"
+                                 << fresh->products.size() << "products," << fresh->orders.size()
+                                 << "orders";
+    }
+    // What changed meanwhile reaches the holders from here on.
+    live.begin(LiveAccount::fromStored(*database_.account()));
 }

@@ -11,6 +11,7 @@
 #include "storage/local_database.h"
 
 class FirestoreClient;
+class LiveUpdates;
 class OrdersController;
 class ProductsController;
 class SaleQueue;
@@ -59,10 +60,12 @@ class LocalAccount : public QObject {
     static QString cloudStockOf(const FirestoreDocument& product);
 
     // The background check of a till that started from its database: is the link still
-    // there, and what does the account look like now. Retries until the cloud answers. When
-    // the query answers and no link of this device is left, `unlink` takes over (the waiting
-    // sales are sent first, then the linking screen is shown).
-    QCoro::Task<> refresh(FirestoreClient& client, UnlinkFlow& unlink, QString deviceId);
+    // there. Retries until the cloud answers. When the query answers and no link of this
+    // device is left, `unlink` takes over (the waiting sales are sent first, then the linking
+    // screen is shown); when it is the stored link, `live` resumes from the stored points, so
+    // only what changed meanwhile is read; another link is downloaded first.
+    QCoro::Task<> refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
+                          QString deviceId);
 
   private:
     struct Records {

@@ -29,6 +29,7 @@
 #include "stock/low_stock_watcher.h"
 #include "styles/fonts.h"
 #include "sync/live_setup.h"
+#include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/till_composition.h"
@@ -168,8 +169,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         navigator.replaceRoot(Navigator::kShellRoot);
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-        startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(), deviceId), &account,
-                      lcSync(), "the background account refresh");
+        startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
+                                      registry.get<LiveUpdates>(), deviceId),
+                      &account, lcSync(), "the background account refresh");
     }
 }
 
