@@ -1,3 +1,4 @@
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,6 +27,26 @@ CloudError failureOf(QCoro::Task<T> task) {
         return error;
     }
     return CloudError(QStringLiteral("(succeeded)"), -1, {});
+}
+
+// Reads a document and writes how the read ended into `ended`; when it failed, and
+// `askAgain`, it reads once more at once (as a caller that retries would).
+QCoro::Task<> readAndRecord(FirestoreClient& client, QStringList* ended, bool askAgain) {
+    try {
+        co_await client.get(QStringLiteral("product"), QStringLiteral("p1"));
+        ended->append(QStringLiteral("answered"));
+        co_return;
+    } catch (const CloudError& error) {
+        ended->append(error.status());
+    }
+    if (askAgain) {
+        try {
+            co_await client.get(QStringLiteral("product"), QStringLiteral("p1"));
+            ended->append(QStringLiteral("answered"));
+        } catch (const CloudError& error) {
+            ended->append(error.status());
+        }
+    }
 }
 
 }  // namespace
@@ -245,6 +266,39 @@ class TestFirestoreClient : public QObject {
         const CloudError late = failureOf(waiting.query("product", {}));
         QCOMPARE(late.status(), QStringLiteral("DEADLINE_EXCEEDED"));
         QCOMPARE(late.httpCode(), 0);
+    }
+
+    // A client destroyed while its requests are out ends them: every caller resumes, within
+    // the destructor, with CANCELLED (none waits for ever, no frame is left behind), and a
+    // caller that asks again is refused at once. With the client's own network and a
+    // network it was given.
+    void destroyingTheClientEndsTheRequestsStillOut() {
+        for (const bool givenNetwork : {false, true}) {
+            std::unique_ptr<QNetworkAccessManager> network;
+            if (givenNetwork) {
+                network = std::make_unique<QNetworkAccessManager>();
+            }
+            auto client =
+                std::make_unique<FirestoreClient>(emulator::config(project_), network.get());
+            QStringList ended;
+            QCoro::Task<> first = readAndRecord(*client, &ended, false);
+            QCoro::Task<> second = readAndRecord(*client, &ended, true);
+            QCOMPARE(client->pendingRequests(), 2);
+
+            client.reset();
+
+            QCOMPARE(ended, (QStringList{"CANCELLED", "CANCELLED", "CANCELLED"}));
+            QVERIFY(first.isReady());
+            QVERIFY(second.isReady());
+            // Nothing of the ended requests comes back later.
+            QTest::qWait(100);
+            QCOMPARE(ended.size(), 3);
+        }
+        // A client that lives on answers as before.
+        QStringList ended;
+        QCoro::Task<> read = readAndRecord(*client_, &ended, false);
+        QTRY_VERIFY(read.isReady());
+        QCOMPARE(ended, QStringList{"NOT_FOUND"});
     }
 
     void apiKeyTravelsInAHeaderOnly() {

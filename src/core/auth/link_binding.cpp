@@ -1,5 +1,7 @@
 #include "auth/link_binding.h"
 
+#include <QPointer>
+
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
@@ -90,18 +92,24 @@ QCoro::Task<> LinkBinding::grantFromLink(FirestoreDocument link) {
 }
 
 QCoro::Task<> LinkBinding::release(QString code) {
-    if (!account_) {
+    // Only locals after a wait: a till closing meanwhile ends the request with the binding
+    // and the account already gone.
+    const QPointer<AnonymousSignIn> account(account_);
+    FirestoreClient& cloud = cloud_;
+    if (!account) {
         co_return;
     }
-    if (account_->hasAccount()) {
+    if (account->hasAccount()) {
         try {
-            const QString accountId = co_await account_->accountId();
+            const QString accountId = co_await account->accountId();
             std::vector<FirestoreWrite> writes = releaseWrites(accountId, code);
-            co_await cloud_.commit(std::move(writes));
+            co_await cloud.commit(std::move(writes));
         } catch (const std::exception& error) {
             qCWarning(lcAuth) << "Could not remove the till's grant and registration:"
                               << error.what();
         }
     }
-    account_->signOut();
+    if (account) {
+        account->signOut();
+    }
 }

@@ -1,14 +1,16 @@
 #include "cloud/firestore_client.h"
 
-#include <qcoronetworkreply.h>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 #include "cloud/cloud_error.h"
 #include "cloud/document_id.h"
@@ -139,11 +141,62 @@ FirestoreClient::FirestoreClient(FirestoreConfig config, QNetworkAccessManager* 
       config_(std::move(config)),
       network_(network ? network : new QNetworkAccessManager(this)) {}
 
+// A request whose answer a coroutine waits for.
+struct FirestoreClient::Outstanding {
+    QNetworkReply* reply = nullptr;
+    std::coroutine_handle<> waiting;
+    QMetaObject::Connection finished;
+    bool cancelled = false;
+};
+
+// Waits for the answer of `request`. The caller resumes from the event loop once the reply
+// has finished, never inside the reply's own signal; or at once, cancelled, when the client
+// is destroyed first. (QCoro's wait on a reply resumes through a queued call on the reply,
+// which is dropped when the reply goes with the client: its caller would wait for ever.)
+class FirestoreClient::AnswerWait {
+  public:
+    AnswerWait(FirestoreClient& client, Outstanding& request)
+        : client_(client), request_(request) {}
+
+    bool await_ready() const { return request_.reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        request_.waiting = waiting;
+        client_.outstanding_.push_back(&request_);
+        // Queued on the client: a client destroyed first drops the call with it.
+        FirestoreClient* client = &client_;
+        Outstanding* request = &request_;
+        request_.finished = connect(
+            request_.reply, &QNetworkReply::finished, client,
+            [client, request] {
+                std::erase(client->outstanding_, request);
+                std::exchange(request->waiting, {}).resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() { disconnect(request_.finished); }
+
+  private:
+    FirestoreClient& client_;
+    Outstanding& request_;
+};
+
+namespace {
+CloudError cancelled() {
+    return CloudError(QStringLiteral("CANCELLED"), 0,
+                      QStringLiteral("the request was ended: the cloud client was closed"));
+}
+}  // namespace
+
 FirestoreClient::~FirestoreClient() {
-    // Requests still out end now, as failures: a coroutine awaiting one resumes and ends
-    // instead of staying suspended for ever (its frame would never be freed).
-    for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) {
-        reply->abort();
+    // Every caller still waiting resumes now with "CANCELLED" instead of staying suspended
+    // for ever (its frame would never be freed). One that asks again meanwhile fails at once.
+    closing_ = true;
+    while (!outstanding_.empty()) {
+        Outstanding* request = outstanding_.front();
+        outstanding_.erase(outstanding_.begin());
+        disconnect(request->finished);
+        request->cancelled = true;
+        std::exchange(request->waiting, {}).resume();
     }
 }
 
@@ -184,13 +237,21 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
                                                           QByteArray body) {
     // A missing or malformed project would send the request elsewhere: nothing goes out.
     checkProject(config_);
+    if (closing_) {
+        throw cancelled();
+    }
     if (!tokens_) {
         QString none;
         co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), none);
     }
     // Hold the source for the whole request: the client may be given another one meanwhile.
     const std::shared_ptr<AccessTokenSource> tokens = tokens_;
+    // The client may be destroyed while a token is on its way.
+    const QPointer<FirestoreClient> alive(this);
     QString token = co_await tokens->accessToken();
+    if (!alive || closing_) {
+        throw cancelled();
+    }
     try {
         co_return co_await sendOnce(verb, url, body, token);
     } catch (const CloudError& error) {
@@ -201,6 +262,9 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
         tokens->tokenRefused(token);
     }
     token = co_await tokens->accessToken();
+    if (!alive || closing_) {
+        throw cancelled();
+    }
     co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), token);
 }
 
@@ -223,13 +287,16 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
     });
     const auto read = connect(raw, &QNetworkReply::readyRead, raw,
                               [raw, &answer] { answer.body.append(raw->readAll()); });
-    if (!raw->isFinished()) {
-        ++pendingRequests_;
-        co_await qCoro(raw).waitForFinished();
-        --pendingRequests_;
-    }
+    Outstanding outstanding;
+    outstanding.reply = raw;
+    co_await AnswerWait(*this, outstanding);
     disconnect(reserve);
     disconnect(read);
+    if (outstanding.cancelled) {
+        // Nothing more of it is wanted; the reply goes with its network or on its own.
+        raw->abort();
+        throw cancelled();
+    }
     if (raw->isOpen()) {
         answer.body.append(raw->readAll());
     }
@@ -355,28 +422,10 @@ QCoro::Task<QString> FirestoreClient::beginTransaction() {
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::batchGet(QList<DocumentKey> documents,
                                                                       QString transaction) {
     // The transaction goes in the body: a transactional read by URL hangs on the emulator.
-    QJsonObject options;
+    QJsonObject body;
     if (!transaction.isEmpty()) {
-        options.insert(QStringLiteral("transaction"), transaction);
+        body.insert(QStringLiteral("transaction"), transaction);
     }
-    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
-    co_return std::move(read.documents);
-}
-
-QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::batchGetInNewTransaction(
-    QList<DocumentKey> documents) {
-    const QJsonObject readWrite{{QStringLiteral("readWrite"), QJsonObject{}}};
-    QJsonObject options{{QStringLiteral("newTransaction"), readWrite}};
-    TransactionRead read = co_await readDocuments(std::move(documents), std::move(options));
-    if (read.transaction.isEmpty()) {
-        throw CloudError(QStringLiteral("INTERNAL"), 200,
-                         QStringLiteral("the database opened no transaction"));
-    }
-    co_return read;
-}
-
-QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
-    QList<DocumentKey> documents, QJsonObject body) {
     QJsonArray names;
     QStringList wanted;
     for (const DocumentKey& key : documents) {
@@ -392,15 +441,10 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
         notAQueryAnswer();
     }
     // The service may answer in any order; give the documents back in the order asked for.
-    TransactionRead read;
     QHash<QString, FirestoreDocument> found;
     const QJsonArray results = answer.array();
     for (const QJsonValue element : results) {
         const QJsonObject result = element.toObject();
-        if (const QString opened = result.value(QStringLiteral("transaction")).toString();
-            !opened.isEmpty()) {
-            read.transaction = opened;
-        }
         if (result.value(QStringLiteral("found")).isObject()) {
             FirestoreDocument document =
                 FirestoreDocument::fromJson(result.value(QStringLiteral("found")).toObject());
@@ -408,17 +452,18 @@ QCoro::Task<FirestoreClient::TransactionRead> FirestoreClient::readDocuments(
             found.emplace(name, std::move(document));
         }
     }
-    read.documents.reserve(wanted.size());
+    std::vector<FirestoreDocument> read;
+    read.reserve(wanted.size());
     for (const QString& name : wanted) {
         auto it = found.find(name);
         if (it != found.end()) {
-            read.documents.push_back(it.value());
+            read.push_back(it.value());
         } else {
             FirestoreDocument missing;
             missing.name = name;
             missing.id = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
             missing.exists = false;
-            read.documents.push_back(std::move(missing));
+            read.push_back(std::move(missing));
         }
     }
     co_return read;

@@ -93,9 +93,11 @@ class FirestoreClient : public QObject {
     ~FirestoreClient() override;
 
     const FirestoreConfig& config() const { return config_; }
-    // Requests sent and not yet answered. A caller still waiting when the client is destroyed
-    // is never resumed, so whoever ends the client's life waits for this to reach zero first.
-    int pendingRequests() const { return pendingRequests_; }
+    // Requests sent and not yet answered. Destroying the client ends them: each caller still
+    // waiting resumes at once, inside the destructor, with CloudError "CANCELLED", and so does
+    // any request made from then on. A caller resumed so must touch nothing the client's
+    // end has already destroyed (its owners check they are alive after every wait).
+    int pendingRequests() const { return static_cast<int>(outstanding_.size()); }
 
     // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
     // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
@@ -139,13 +141,6 @@ class FirestoreClient : public QObject {
     // rollback (a concurrent write then waits and may fail with "ABORTED").
     QCoro::Task<std::vector<FirestoreDocument>> batchGet(QList<DocumentKey> documents,
                                                          QString transaction = {});
-    // A batch read that also opens a read-write transaction (one request instead of two):
-    // the documents are locked for it as above.
-    struct TransactionRead {
-        QString transaction;
-        std::vector<FirestoreDocument> documents;
-    };
-    QCoro::Task<TransactionRead> batchGetInNewTransaction(QList<DocumentKey> documents);
     // Applies all writes or none. With a transaction it also ends the transaction.
     // "ABORTED" means contention: the caller may run the transaction again.
     QCoro::Task<> commit(std::vector<FirestoreWrite> writes, QString transaction = {});
@@ -156,6 +151,8 @@ class FirestoreClient : public QObject {
         int httpCode = 0;
         QByteArray body;
     };
+    struct Outstanding;
+    class AnswerWait;
 
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
@@ -163,10 +160,11 @@ class FirestoreClient : public QObject {
     QCoro::Task<Reply> sendOnce(QByteArray verb, QUrl url, QByteArray body, QString token);
     QCoro::Task<QJsonObject> call(QByteArray verb, QUrl url, QJsonObject body = {});
     QJsonObject writeToJson(const FirestoreWrite& write) const;
-    QCoro::Task<TransactionRead> readDocuments(QList<DocumentKey> documents, QJsonObject body);
 
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
     std::shared_ptr<AccessTokenSource> tokens_;
-    int pendingRequests_ = 0;
+    // Requests whose callers wait for their answer, oldest first.
+    std::vector<Outstanding*> outstanding_;
+    bool closing_ = false;
 };

@@ -1,3 +1,5 @@
+#include <QPointer>
+
 #include "auth/linking_session.h"
 #include "cloud/firestore_client.h"
 #include "controllers/registry.h"
@@ -33,8 +35,9 @@ QCoro::Task<> Methods::logout() {
     const QString collection = LinkingSession::kLinkedDevices;
     const QList<FieldFilter> filters = linkFilter(deviceId);
     // Our own deletion of the link is no news for the live updates; they end once it is done.
-    LiveUpdates& updates = Registry::get<LiveUpdates>();
-    updates.expectOwnUnlink(true);
+    // Guarded: a till closing meanwhile ends the requests with the live updates gone.
+    const QPointer<LiveUpdates> updates(&Registry::get<LiveUpdates>());
+    updates->expectOwnUnlink(true);
     try {
         const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
         if (!links.empty())
@@ -42,7 +45,9 @@ QCoro::Task<> Methods::logout() {
     } catch (const std::exception& error) {
         // The till stays linked and on its screen; the cashier can try again.
         qCWarning(lcLinking) << "Log-out failed:" << error.what();
-        updates.expectOwnUnlink(false);
+        if (updates) {
+            updates->expectOwnUnlink(false);
+        }
         co_return;
     }
     // From here on as when the phone deletes the link.

@@ -1,39 +1,17 @@
 #include "helpers/pdf_gen_code.h"
 
-#include <QBuffer>
-#include <QPdfWriter>
 #include <exception>
 
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "logging.h"
 #include "platform/clock.h"
-#include "platform/print_dialog_bridge.h"
-
-namespace {
-const QString kJobName = QStringLiteral("Document");
-
-QPageLayout a4(qreal marginMillimetres) {
-    return QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(marginMillimetres, marginMillimetres, marginMillimetres, marginMillimetres),
-        QPageLayout::Millimeter);
-}
-}  // namespace
+#include "reports/a4_document.h"
 
 QByteArray salesReportPdf(const SalesReport& report) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(a4(0));
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("Sales Report"));
-        writer.setCreator(QStringLiteral("Tallimo POS"));
-        history::paintSalesReport(writer, report);
-    }
-    return bytes;
+    return a4::pdf(QStringLiteral("Sales Report"), [&report](QPagedPaintDevice& device) {
+        history::paintSalesReport(device, report);
+    });
 }
 
 QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) {
@@ -47,16 +25,12 @@ QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) 
         report.sales = std::move(sales);
         report.year = Registry::get<Clock>().nowLocal().date().year();
 
-        // The whole document exists before the dialog shows; every request gets these bytes.
-        const QByteArray pdf = salesReportPdf(report);
-        PrintJob job;
-        job.name = kJobName;
-        job.proposedLayout = a4(20);
-        job.documentBytes = [pdf](const QPageLayout&) { return QByteArray(pdf); };
-        job.paint = [report](QPagedPaintDevice& device) {
+        QByteArray pdf = salesReportPdf(report);
+        a4::Painter paint = [report](QPagedPaintDevice& device) {
             history::paintSalesReport(device, report);
         };
-        co_await Registry::get<PrintDialogBridge>().showPrintDialog(std::move(job));
+        QString jobName = QStringLiteral("Document");
+        co_await a4::showPrintDialog(std::move(jobName), std::move(pdf), std::move(paint));
     } catch (const std::exception& error) {
         qCWarning(lcReport).noquote() << "Sales report failed:" << error.what();
     }

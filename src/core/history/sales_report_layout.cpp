@@ -6,27 +6,19 @@
 #include <algorithm>
 
 #include "helpers/amount_text.h"
+#include "reports/a4_document.h"
 
 namespace history {
 namespace {
 
 // All lengths in points (1/72 inch) on an A4 portrait page.
-constexpr qreal kPageWidth = 595.28;
-constexpr qreal kPageHeight = 841.89;
-constexpr qreal kMargin = 56.69;  // 20 mm
-constexpr qreal kTextWidth = kPageWidth - 2 * kMargin;
+using a4::kGrey;
+using a4::kMargin;
+using a4::kPageHeight;
+using a4::kPageWidth;
+using a4::kTextWidth;
 constexpr qreal kCellInset = 5;
 constexpr qreal kFooterGap = 6;
-const QColor kGrey(158, 158, 158);
-
-QFont reportFont(int size, bool bold = false) {
-    QFont font;
-    // Sizes in pixels of the point-scaled painter; no hinting, so metrics match the page.
-    font.setPixelSize(size);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
 
 struct TableLayout {
     QList<qreal> columnWidths;
@@ -34,8 +26,8 @@ struct TableLayout {
 };
 
 TableLayout layoutTable(const QStringList& header, const QList<QStringList>& rows) {
-    const QFontMetricsF headerMetrics(reportFont(10, true));
-    const QFontMetricsF cellMetrics(reportFont(10));
+    const QFontMetricsF headerMetrics(a4::font(10, true));
+    const QFontMetricsF cellMetrics(a4::font(10));
     TableLayout table;
     qreal natural = 0;
     for (qsizetype column = 0; column < header.size(); ++column) {
@@ -59,10 +51,8 @@ class ReportPainter {
   public:
     ReportPainter(QPagedPaintDevice& device, const SalesReport& report)
         : device_(device), report_(report), painter_(&device) {
-        const qreal unit = device.logicalDpiX() / 72.0;
-        painter_.scale(unit, unit);
-        painter_.setRenderHint(QPainter::Antialiasing);
-        footerHeight_ = QFontMetricsF(reportFont(6)).height();
+        a4::paintInPoints(painter_, device);
+        footerHeight_ = QFontMetricsF(a4::font(6)).height();
     }
 
     void paint() {
@@ -90,7 +80,7 @@ class ReportPainter {
                 nextPage();
                 paintTableHeader(header, table);
             }
-            paintRow(row, table, reportFont(10), false);
+            paintRow(row, table, a4::font(10), false);
         }
         paintFooter();
     }
@@ -121,20 +111,20 @@ class ReportPainter {
     }
 
     void paintHeading() {
-        centred(report_.storeName, reportFont(20, true), Qt::black);
+        centred(report_.storeName, a4::font(20, true), Qt::black);
         y_ += 4;
-        centred(QStringLiteral("Phone: ") + report_.storePhone, reportFont(9), kGrey);
-        centred(QStringLiteral("Email: ") + report_.storeEmail, reportFont(9), kGrey);
+        centred(QStringLiteral("Phone: ") + report_.storePhone, a4::font(9), kGrey);
+        centred(QStringLiteral("Email: ") + report_.storeEmail, a4::font(9), kGrey);
         rule();
-        centred(QStringLiteral("Sales Report"), reportFont(16, true), Qt::black);
+        centred(QStringLiteral("Sales Report"), a4::font(16, true), Qt::black);
         y_ += 2;
-        centred(QStringLiteral("Date: ") + report_.rangeText, reportFont(8, true), Qt::black);
+        centred(QStringLiteral("Date: ") + report_.rangeText, a4::font(8, true), Qt::black);
         rule();
         y_ += 4;
     }
 
     void paintTableHeader(const QStringList& header, const TableLayout& table) {
-        paintRow(header, table, reportFont(10, true), true);
+        paintRow(header, table, a4::font(10, true), true);
     }
 
     void paintRow(const QStringList& cells, const TableLayout& table, const QFont& font,
@@ -159,7 +149,7 @@ class ReportPainter {
     }
 
     void paintFooter() {
-        const QFont font = reportFont(6);
+        const QFont font = a4::font(6);
         painter_.setFont(font);
         painter_.setPen(kGrey);
         painter_.drawText(

@@ -1,83 +1,60 @@
 #include "reports/z_report_page.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <exception>
 
-#include "controllers/registry.h"
 #include "logging.h"
-#include "platform/print_dialog_bridge.h"
+#include "reports/a4_document.h"
 
 namespace reports {
 namespace {
 
-// Lengths in points (1/72 inch) on an A4 portrait page.
-constexpr qreal kPageWidth = 595.28;
-constexpr qreal kPageHeight = 841.89;
-constexpr qreal kMargin = 56.69;  // 20 mm
-constexpr qreal kTextWidth = kPageWidth - 2 * kMargin;
-const QColor kGrey(158, 158, 158);
-
-QPageLayout a4(qreal marginMillimetres) {
-    return QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(marginMillimetres, marginMillimetres, marginMillimetres, marginMillimetres),
-        QPageLayout::Millimeter);
-}
-
-QFont pageFont(int size, bool bold = false) {
-    QFont font;
-    font.setPixelSize(size);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
+using a4::kGrey;
+using a4::kMargin;
+using a4::kPageHeight;
+using a4::kTextWidth;
 
 class ZPagePainter {
   public:
     ZPagePainter(QPagedPaintDevice& device, const ZReport& report, const ZReportHeading& heading)
         : device_(device), report_(report), heading_(heading), painter_(&device) {
-        const qreal unit = device.logicalDpiX() / 72.0;
-        painter_.scale(unit, unit);
-        painter_.setRenderHint(QPainter::Antialiasing);
+        a4::paintInPoints(painter_, device);
     }
 
     void paint() {
-        centred(heading_.storeName, pageFont(20, true), Qt::black);
-        centred(QStringLiteral("Phone: ") + heading_.storePhone, pageFont(9), kGrey);
-        centred(QStringLiteral("Email: ") + heading_.storeEmail, pageFont(9), kGrey);
+        centred(heading_.storeName, a4::font(20, true), Qt::black);
+        centred(QStringLiteral("Phone: ") + heading_.storePhone, a4::font(9), kGrey);
+        centred(QStringLiteral("Email: ") + heading_.storeEmail, a4::font(9), kGrey);
         rule();
-        centred(QStringLiteral("End of Day Report"), pageFont(16, true), Qt::black);
+        centred(QStringLiteral("End of Day Report"), a4::font(16, true), Qt::black);
         rule();
         figures(zReportSummary(report_));
         rule();
 
         columns({QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Amount")},
-                pageFont(10, true));
+                a4::font(10, true));
         for (const ZReportLine& sold : report_.products) {
             columns({sold.name, QString::number(sold.units),
                      sold.amount ? zAmount(*sold.amount) : QString()},
-                    pageFont(10));
+                    a4::font(10));
         }
         if (report_.products.isEmpty()) {
-            columns({QStringLiteral("No sales"), QString(), QString()}, pageFont(10));
+            columns({QStringLiteral("No sales"), QString(), QString()}, a4::font(10));
         }
         rule();
         figures(zReportTotals(report_));
         rule();
         columns(
             {QStringLiteral("Not sent yet"), QString::number(report_.notSent.size()), QString()},
-            pageFont(10, true));
+            a4::font(10, true));
         for (const ZReportWaitingSale& waiting : report_.notSent) {
-            columns({waiting.orderNo, QString(), zAmount(waiting.total)}, pageFont(10));
+            columns({waiting.orderNo, QString(), zAmount(waiting.total)}, a4::font(10));
         }
         rule();
         left(QStringLiteral("Printed by %1 on %2").arg(heading_.printedBy, heading_.printedAt),
-             pageFont(8), kGrey);
+             a4::font(8), kGrey);
     }
 
   private:
@@ -118,7 +95,7 @@ class ZPagePainter {
 
     void figures(const QList<ZReportFigure>& rows) {
         for (const ZReportFigure& figure : rows) {
-            const QFont font = pageFont(11, figure.emphasised);
+            const QFont font = a4::font(11, figure.emphasised);
             const qreal height = QFontMetricsF(font).height();
             roomFor(height);
             painter_.setFont(font);
@@ -162,31 +139,18 @@ void paintZReport(QPagedPaintDevice& device, const ZReport& report, const ZRepor
 }
 
 QByteArray zReportPdf(const ZReport& report, const ZReportHeading& heading) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(a4(0));
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("End of Day Report"));
-        writer.setCreator(QStringLiteral("Tallimo POS"));
-        paintZReport(writer, report, heading);
-    }
-    return bytes;
+    return a4::pdf(QStringLiteral("End of Day Report"),
+                   [&](QPagedPaintDevice& device) { paintZReport(device, report, heading); });
 }
 
 QCoro::Task<> printZReportPage(ZReport report, ZReportHeading heading) {
     try {
-        const QByteArray pdf = zReportPdf(report, heading);
-        PrintJob job;
-        job.name = QStringLiteral("End of day");
-        job.proposedLayout = a4(20);
-        job.documentBytes = [pdf](const QPageLayout&) { return QByteArray(pdf); };
-        job.paint = [report, heading](QPagedPaintDevice& device) {
+        QByteArray pdf = zReportPdf(report, heading);
+        a4::Painter paint = [report, heading](QPagedPaintDevice& device) {
             paintZReport(device, report, heading);
         };
-        co_await Registry::get<PrintDialogBridge>().showPrintDialog(std::move(job));
+        QString jobName = QStringLiteral("End of day");
+        co_await a4::showPrintDialog(std::move(jobName), std::move(pdf), std::move(paint));
     } catch (const std::exception& error) {
         qCWarning(lcReport).noquote() << "End-of-day report failed:" << error.what();
     }

@@ -13,7 +13,7 @@
 #include "sync/sale_queue_status.h"
 
 UnlinkFlow::UnlinkFlow(Services services, std::chrono::milliseconds drainLimit, QObject* parent)
-    : QObject(parent), services_(std::move(services)), drainLimit_(drainLimit) {}
+    : QObject(parent), services_(services), drainLimit_(drainLimit) {}
 
 void UnlinkFlow::setStage(Stage stage) {
     if (stage_ != stage) {
