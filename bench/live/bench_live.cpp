@@ -35,6 +35,7 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "first_frame.h"
+#include "grpc_listen_transport.h"
 #include "preferences/local_preferences.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
@@ -122,7 +123,7 @@ struct Till {
           cloud(config),
           queue(database, cloud, status),
           account(database, queue, status, {store, user, products, orders}),
-          client(config),
+          client(config, &transport),
           live(client, database, account) {}
 
     // A start from the local database: the holders from the stored account, and live updates
@@ -146,6 +147,7 @@ struct Till {
         return nullptr;
     }
 
+    GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
     UserController user;
