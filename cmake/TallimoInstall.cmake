@@ -1,12 +1,16 @@
-# `cmake --install BUILD --prefix P`: the client and its tools in P/bin, the assets where the
-# client looks for them (P/share/tallimo-pos/assets; beside the executable on Windows), and on
-# Linux the desktop entry and the icon in the hicolor theme, so the client shows in the menu.
+# `cmake --install BUILD --prefix P`: the client and its tools in P/bin, its modules and the
+# assets where the client looks for them (P/lib/tallimo-pos and P/share/tallimo-pos/assets;
+# modules/ and assets/ beside the executable on Windows), and on Linux the desktop entry and
+# the icon in the hicolor theme, so the client shows in the menu.
 include(GNUInstallDirs)
 
 if(WIN32)
   set(TALLIMO_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_BINDIR}/assets)
+  set(TALLIMO_MODULES_INSTALL_DIR ${CMAKE_INSTALL_BINDIR}/modules)
 else()
   set(TALLIMO_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tallimo-pos/assets)
+  # Found from the executable as ../lib/tallimo-pos (platform/modules.cpp).
+  set(TALLIMO_MODULES_INSTALL_DIR lib/tallimo-pos)
 endif()
 
 set(_tallimo_programs tallimo-pos tallimo-companion tallimo-receipt-render tallimo-asset-painter)
@@ -16,6 +20,8 @@ foreach(_program IN LISTS _tallimo_programs)
   endif()
 endforeach()
 
+install(TARGETS tallimo_listen tallimo_sound LIBRARY DESTINATION ${TALLIMO_MODULES_INSTALL_DIR}
+                                            RUNTIME DESTINATION ${TALLIMO_MODULES_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TALLIMO_ASSETS_INSTALL_DIR})
 
 if(UNIX AND NOT APPLE)

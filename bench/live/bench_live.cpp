@@ -28,6 +28,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "grpc_listen_transport.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
@@ -114,7 +115,7 @@ struct Till {
           cloud(config),
           queue(database, cloud, status),
           account(database, queue, status, {store, user, products, orders}),
-          client(config),
+          client(config, &transport),
           live(client, database, account) {}
 
     // A start from the local database: the holders from the stored account, and live updates
@@ -138,6 +139,7 @@ struct Till {
         return nullptr;
     }
 
+    GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
     UserController user;

@@ -23,6 +23,7 @@
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "platform/sale_sounds.h"
 #include "platform/sound_player_factory.h"
 #include "preferences/local_preferences.h"
 #include "process_memory.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     scope.registry().put<Clock>(clock);
     registerStateHolders(scope.registry(), *clock);
     scope.registry().put<Navigator>(std::make_shared<QuietNavigator>());
-    scope.registry().put<SoundPlayerFactory>(std::make_shared<SilentSounds>());
+    registerSaleSounds(scope.registry(), std::make_shared<SilentSounds>());
     // The tiles read the low-stock threshold from the preferences.
     QTemporaryDir preferencesFolder;
     auto preferences = std::make_shared<LocalPreferences>(preferencesFolder.path());

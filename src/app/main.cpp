@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -34,14 +35,15 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Startup startup(QApplication::arguments());
-    // For bench/startup: print when the first frame is on screen (steady clock, ns) and end.
+    // For bench/startup and the install check: print when the first frame is on screen
+    // (steady clock, ns), and end once what follows the first frame (the modules) has run.
     if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {
         afterFirstFrame(startup.window(), [] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             std::printf("first-frame %lld\n",
                         static_cast<long long>(std::chrono::nanoseconds(now).count()));
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         });
     }
     return QApplication::exec();

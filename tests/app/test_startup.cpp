@@ -3,16 +3,86 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
+#include "cloud/listen_client.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "fake_tray_icon.h"
+#include "platform/asset_paths.h"
+#include "platform/modules.h"
+#include "platform/sale_sounds.h"
+#include "platform/sound_module.h"
 #include "preferences/local_preferences.h"
 #include "test_environment.h"
 #include "views/tools/smart_ovelin.h"
 
+namespace {
+class RecordingSoundModule final : public SoundModule {
+  public:
+    std::unique_ptr<SoundFilePlayer> createPlayer() override {
+        ++created;
+        return std::make_unique<Player>(played);
+    }
+    QStringList played;
+    int created = 0;
+
+  private:
+    class Player final : public SoundFilePlayer {
+      public:
+        explicit Player(QStringList& played) : played_(played) {}
+        void playFile(const QString& path) override { played_.append(path); }
+
+      private:
+        QStringList& played_;
+    };
+};
+}  // namespace
+
 class TestStartup : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // What the first frame does not need loads after it, from the modules beside the
+    // executable: the live updates' transport and the sound player.
+    void theModulesLoadAfterTheFirstFrame() {
+        ScopedConfigDir config;
+        QTest::ignoreMessage(QtInfoMsg, "Modules loaded: live updates, sounds");
+        Startup startup({QStringLiteral("tallimo-pos")},
+                        {std::make_shared<FakeTrayIcon>(), nullptr});
+        auto* listen = startup.registry().find<ListenClient>();
+        auto* sounds =
+            dynamic_cast<ModuleSoundPlayers*>(startup.registry().find<SoundPlayerFactory>());
+        QVERIFY(listen && sounds);
+        QVERIFY(!listen->hasTransport());
+        QVERIFY(!sounds->hasModule());
+        QTRY_VERIFY(listen->hasTransport());
+        QVERIFY(sounds->hasModule());
+    }
+
+    void aModuleThatCannotBeLoadedSaysWhy() {
+        QString error;
+        QVERIFY(!loadModule<SoundModule>(QStringLiteral("tallimo_nothing"), error));
+        QVERIFY2(error.startsWith(QStringLiteral("tallimo_nothing was not found in ")),
+                 qPrintable(error));
+        QVERIFY(error.contains(moduleFolders().first()));
+        QVERIFY(!loadModule<SoundModule>(QStringLiteral("tallimo_listen"), error));
+        QVERIFY2(error.contains(QStringLiteral("is not the module expected")), qPrintable(error));
+    }
+
+    // Players made before the module is there (the screens of the first frame) are silent
+    // until then, and play through it from then on, one module player each.
+    void soundPlayersPlayThroughTheModuleOnceItIsThere() {
+        ModuleSoundPlayers sounds;
+        std::unique_ptr<SoundPlayer> early = sounds.create();
+        early->play(kShutterSound);
+        RecordingSoundModule module;
+        sounds.setModule(&module);
+        early->play(kShutterSound);
+        early->play(kRecycleSound);
+        sounds.create()->play(kRecycleSound);
+        QCOMPARE(module.played, (QStringList{assetPath(kShutterSound), assetPath(kRecycleSound),
+                                             assetPath(kRecycleSound)}));
+        QCOMPARE(module.created, 2);
+    }
+
     void windowIsFramelessSizedThenMaximisedAndShown() {
         ScopedConfigDir config;
         auto tray = std::make_shared<FakeTrayIcon>();

@@ -12,6 +12,8 @@
 #include "images/image_loader.h"
 #include "local_till.h"
 #include "money_testing.h"
+#include "platform/sale_sounds.h"
+#include "recording_sound_player_factory.h"
 #include "run_task.h"
 #include "store_documents.h"
 #include "sync/local_account.h"
@@ -66,6 +68,8 @@ CheckoutFixture::CheckoutFixture(const QString& purpose)
     registry.put<Navigator>(navigator_);
     printer_ = std::make_shared<FakePrinterLink>();
     registry.put<PrinterLink>(printer_);
+    // The sale screen plays its sounds into a list, not the speakers.
+    registerSaleSounds(registry, std::make_shared<RecordingSoundPlayerFactory>());
     preferences_ = std::make_shared<LocalPreferences>(folder_.path());
     preferences_->load();
     registry.put(preferences_);

@@ -4,6 +4,7 @@
 #include "cloud/firestore_client.h"
 #include "cloud/listen_client.h"
 #include "emulator_seed.h"
+#include "grpc_listen_transport.h"
 #include "run_task.h"
 #include "tcp_relay.h"
 #include "test_environment.h"
@@ -96,7 +97,7 @@ class TestListenClient : public QObject {
 
     // Every kind of change the phone makes reaches a listening till.
     void restWritesReachTheListener() {
-        ListenClient client(emulator::config(project_));
+        ListenClient client(emulator::config(project_), &transport_);
         Recorder seen(client);
         client.listen(productsTarget());
         client.listen(ListenTarget::forDocuments(kStore, {storeName()}));
@@ -133,7 +134,7 @@ class TestListenClient : public QObject {
         ListenTarget resumed = productsTarget();
         QSet<QString> held;
         {
-            ListenClient first(emulator::config(project_));
+            ListenClient first(emulator::config(project_), &transport_);
             Recorder seen(first);
             first.listen(productsTarget());
             first.start();
@@ -150,7 +151,7 @@ class TestListenClient : public QObject {
         runTask(rest_->update("product", "p3", {{"price", str("6")}}));
         runTask(rest_->deleteDocument("product", "p1"));
 
-        ListenClient second(emulator::config(project_));
+        ListenClient second(emulator::config(project_), &transport_);
         Recorder seen(second);
         seen.members[kProducts] = held;  // what the till kept from the first run
         second.listen(resumed);
@@ -168,7 +169,7 @@ class TestListenClient : public QObject {
     void aRefusedResumePointReadsTheTargetWhole() {
         ListenTarget stale = productsTarget();
         stale.resumeToken = QByteArray("not a token of this database");
-        ListenClient client(emulator::config(project_));
+        ListenClient client(emulator::config(project_), &transport_);
         Recorder seen(client);
         QSignalSpy refused(&client, &ListenClient::targetRefused);
         client.listen(stale);
@@ -186,7 +187,7 @@ class TestListenClient : public QObject {
         TcpRelay relay(QHostAddress(host.value(0)), quint16(host.value(1).toUInt()));
         FirestoreConfig config = emulator::config(project_);
         config.emulatorHost = relay.address();
-        ListenClient client(config);
+        ListenClient client(config, &transport_);
         Recorder seen(client);
         client.listen(productsTarget());
         client.start();
@@ -221,7 +222,7 @@ class TestListenClient : public QObject {
         config.emulatorHost = relay.address();
         config.listenKeepAlive = std::chrono::milliseconds(1000);
         config.listenKeepAliveTimeout = std::chrono::milliseconds(1000);
-        ListenClient client(config);
+        ListenClient client(config, &transport_);
         Recorder seen(client);
         client.listen(productsTarget());
         client.start();
@@ -247,6 +248,7 @@ class TestListenClient : public QObject {
     }
 
     QString project_;
+    GrpcListenTransport transport_;
     std::unique_ptr<FirestoreClient> rest_;
 };
 

@@ -10,6 +10,7 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "emulator_seed.h"
+#include "grpc_listen_transport.h"
 #include "models/cart_item_model.h"
 #include "run_task.h"
 #include "storage/local_database.h"
@@ -85,7 +86,7 @@ struct Till {
           cloud(emulator::config(project)),
           queue(database, cloud, status),
           account(database, queue, status, {store, user, products, orders}),
-          client(emulator::config(project)),
+          client(emulator::config(project), &transport),
           live(client, database, account) {}
 
     // What a start from the local database does: the holders from the stored account.
@@ -94,6 +95,7 @@ struct Till {
         return LiveAccount::fromStored(*database.account());
     }
 
+    GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
     UserController user;

@@ -18,6 +18,7 @@
 #include "controllers/user_controller.h"
 #include "money_testing.h"
 #include "platform/clock.h"
+#include "platform/sale_sounds.h"
 #include "preferences/local_preferences.h"
 #include "recording_navigator.h"
 #include "recording_sound_player_factory.h"
@@ -39,7 +40,7 @@ struct SaleFixture {
         registry.put<Clock>(clock);
         registerStateHolders(registry, *clock);
         registry.put<Navigator>(navigator);
-        registry.put<SoundPlayerFactory>(sounds);
+        registerSaleSounds(registry, sounds);
         registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
         registerPictureServices(registry, std::make_shared<ImageLoader>());
         local.emplace(registry);

@@ -308,10 +308,11 @@ class TestSaleScreen : public QObject {
         grid->tapAt(teaCell.center());  // stock "0": nothing
         QVERIFY(f.lines().isEmpty());
         QCOMPARE(f.played(), QStringList(3, "shutter_sound.wav"));
-        // One shared tile player for all tiles, plus one of the cart line row.
-        QCOMPARE(f.sounds->created, playersBefore + 2);
+        // The tiles share the one player registered with the sounds: only the cart line
+        // row made one.
+        QCOMPARE(f.sounds->created, playersBefore + 1);
         grid->tapAt(colaCell.center());
-        QCOMPARE(f.sounds->created, playersBefore + 3);  // only the new row's player
+        QCOMPARE(f.sounds->created, playersBefore + 2);  // only the new row's player
         grid->tapAt(colaCell.center());
         QCOMPARE(f.played().size(), 4);
 

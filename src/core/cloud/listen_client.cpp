@@ -18,13 +18,22 @@ bool refusesRequest(const QString& status) {
 
 }  // namespace
 
-ListenClient::ListenClient(FirestoreConfig config, AccessTokenSource* tokens, QObject* parent)
-    : QObject(parent), config_(std::move(config)), tokens_(tokens) {
+ListenClient::ListenClient(FirestoreConfig config, ListenTransport* transport,
+                           AccessTokenSource* tokens, QObject* parent)
+    : QObject(parent), config_(std::move(config)), transport_(transport), tokens_(tokens) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &ListenClient::connectStream);
 }
 
 ListenClient::~ListenClient() = default;
+
+void ListenClient::setTransport(ListenTransport* transport) {
+    transport_ = transport;
+    if (transport_ != nullptr && state_ == State::Connecting && !stream_ &&
+        !retryTimer_.isActive()) {
+        connectStream();
+    }
+}
 
 void ListenClient::listen(const ListenTarget& target) {
     const bool replacing = targets_.contains(target.id);
@@ -91,6 +100,9 @@ void ListenClient::connectStream() {
     dropStream();
     setState(State::Connecting);
     const int attempt = ++attempt_;
+    if (transport_ == nullptr) {
+        return;  // setTransport() connects
+    }
     if (tokens_ == nullptr) {
         openStream({});
         return;
@@ -124,7 +136,7 @@ QCoro::Task<> ListenClient::connectSigned(int attempt) {
 }
 
 void ListenClient::openStream(const CallMetadata& metadata) {
-    stream_ = std::make_unique<ListenStream>(config_, metadata);
+    stream_ = std::make_unique<ListenStream>(*transport_, config_, metadata);
     connect(stream_.get(), &ListenStream::received, this, &ListenClient::onReceived);
     connect(stream_.get(), &ListenStream::closed, this, &ListenClient::onClosed);
     for (TargetState& state : targets_) {

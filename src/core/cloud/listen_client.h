@@ -13,6 +13,7 @@
 #include "cloud/firestore_config.h"
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
+#include "cloud/listen_transport.h"
 #include "sync/retry_backoff.h"
 
 // The till's live view of the database: one Listen stream with any number of targets, kept
@@ -33,11 +34,17 @@ class ListenClient : public QObject {
     };
     Q_ENUM(State)
 
-    // `tokens`, when given, signs every connection ("authorization: Bearer ..."); it must
-    // outlive this client. Without one the stream goes unsigned (the emulator, tools).
-    explicit ListenClient(FirestoreConfig config, AccessTokenSource* tokens = nullptr,
-                          QObject* parent = nullptr);
+    // `transport` opens the streams; when null (its module is not loaded yet), a started
+    // client waits in Connecting until setTransport() gives it one. `tokens`, when given,
+    // signs every connection ("authorization: Bearer ..."). Both must outlive this client.
+    // Without tokens the stream goes unsigned (the emulator, tools).
+    explicit ListenClient(FirestoreConfig config, ListenTransport* transport,
+                          AccessTokenSource* tokens = nullptr, QObject* parent = nullptr);
     ~ListenClient() override;
+
+    // Gives the transport once it is there; a client waiting to connect connects now.
+    void setTransport(ListenTransport* transport);
+    bool hasTransport() const { return transport_ != nullptr; }
 
     // Adds the target, or replaces the one with the same id; it starts from its own resume
     // point. Takes effect at once when the stream is open, else at the next connection.
@@ -103,6 +110,7 @@ class ListenClient : public QObject {
     QList<int> concerned(const QList<int>& ids) const;
 
     FirestoreConfig config_;
+    ListenTransport* transport_;
     AccessTokenSource* tokens_;
     QString token_;    // the token the open stream was signed with
     int attempt_ = 0;  // counts connections, so a late sign-in for an old one is ignored

@@ -28,12 +28,13 @@ LiveStatus::State liveState(ListenClient::State state) {
 }
 }  // namespace
 
-void registerLiveUpdates(Registry& registry, const FirestoreConfig& config) {
+void registerLiveUpdates(Registry& registry, const FirestoreConfig& config,
+                         ListenTransport* transport) {
     // The stream is signed like every REST request (the till's anonymous account, when the
     // settings enable it).
     FirestoreClient& cloud = Registry::get<FirestoreClient>();
     ListenClient& client =
-        registry.put(std::make_shared<ListenClient>(config, cloud.accessTokens()));
+        registry.put(std::make_shared<ListenClient>(config, transport, cloud.accessTokens()));
     registry.put(std::make_shared<LiveUpdates>(client, Registry::get<LocalDatabase>(),
                                                Registry::get<LocalAccount>()));
     LiveStatus& status = Registry::get<LiveStatus>();

@@ -6,11 +6,13 @@
 
 #include "app/first_frame.h"
 #include "app/main_window.h"
+#include "app/module_setup.h"
 #include "app/my_app.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
+#include "cloud/listen_client.h"
 #include "components/network_image_cache.h"
 #include "controllers/products_controller.h"
 #include "images/image_loader.h"
@@ -21,6 +23,7 @@
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "platform/sale_sounds.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
@@ -98,6 +101,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
                                 "and a database with access rules will refuse it";
     }
+    // The screens' sounds play through a module loaded after the first frame.
+    auto sounds = std::make_shared<ModuleSoundPlayers>();
+    registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
@@ -114,7 +120,12 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     // Shown only once the event loop has run, maximised.
     QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->showMaximized(); });
     // What the first frame does not need comes after it.
-    afterFirstFrame(*window_, [] { loadBundledFonts(); });
+    // The modules: the live updates' transport (when this is the point of sale) and the
+    // sound player.
+    afterFirstFrame(*window_, [this, sounds] {
+        loadModules(scope_.registry().find<ListenClient>(), *sounds);
+        loadBundledFonts();
+    });
 
     std::shared_ptr<TrayIcon> tray =
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
@@ -154,8 +165,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
                                                   navigator);
     registerCheckoutServices(registry);
     // What the phone and the other tills change reaches this till while it is linked; a link
-    // deleted from the phone ends it.
-    registerLiveUpdates(registry, firestore);
+    // deleted from the phone ends it. The stream's transport is a module, given after the
+    // first frame.
+    registerLiveUpdates(registry, firestore, nullptr);
     registerUnlinkFlow(registry);
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();

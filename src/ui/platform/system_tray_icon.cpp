@@ -2,25 +2,27 @@
 
 #include <QCursor>
 
-SystemTrayIcon::SystemTrayIcon(QObject* parent) : TrayIcon(parent) {
-    connect(&icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) {
-                    Q_EMIT pressed(Qt::LeftButton);
-                } else if (reason == QSystemTrayIcon::Context) {
-                    Q_EMIT pressed(Qt::RightButton);
-                }
-            });
-}
+SystemTrayIcon::SystemTrayIcon(QObject* parent) : TrayIcon(parent) {}
 
 bool SystemTrayIcon::isAvailable() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void SystemTrayIcon::setIcon(const QString& path) {
-    icon_.setIcon(QIcon(path));
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        connect(icon_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) {
+                        Q_EMIT pressed(Qt::LeftButton);
+                    } else if (reason == QSystemTrayIcon::Context) {
+                        Q_EMIT pressed(Qt::RightButton);
+                    }
+                });
+    }
+    icon_->setIcon(QIcon(path));
     if (isAvailable()) {
-        icon_.show();
+        icon_->show();
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "platform/tray_icon.h"
 
-// The tray icon on a desktop that offers a system tray.
+// The tray icon on a desktop that offers a system tray. The system's icon is made with the
+// first picture (after the window's first frame): making it asks the desktop's session bus
+// which kind of tray it has.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
   public:
@@ -17,6 +19,6 @@ class SystemTrayIcon final : public TrayIcon {
     void popUpMenu() override;
 
   private:
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QMenu> menu_;
 };

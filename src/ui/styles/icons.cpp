@@ -2,28 +2,109 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 #include "platform/asset_paths.h"
 #include "ui_logging.h"
 
-QString materialIconFamily() {
-    static const QString family = [] {
+namespace {
+
+// The icon font file: the one shipped in the assets, else the system's.
+QString materialIconFile() {
+    static const QString file = [] {
         const QStringList candidates{
             assetPath(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
             QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
                            "MaterialIcons-Regular.ttf")};
         for (const QString& path : candidates) {
-            if (!QFile::exists(path))
-                continue;
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                return families.first();
+            if (QFile::exists(path))
+                return path;
         }
         qCWarning(lcUi) << "Material icon font not found; icons will be blank";
         return QString();
+    }();
+    return file;
+}
+
+// The code points of the icons the screens draw (the font's own, stable across its
+// versions). These are drawn straight from the font file: asking the font database for the
+// family instead makes it open the system's WOFF2 copy of the font, whose decoding is the
+// slowest step of the first frame. Any other name goes through the font database.
+const QHash<QString, char16_t>& codePoints() {
+    static const QHash<QString, char16_t> points{
+        {QStringLiteral("add_circle"), 0xe147},
+        {QStringLiteral("autorenew"), 0xe863},
+        {QStringLiteral("backspace"), 0xe14a},
+        {QStringLiteral("cancel_presentation"), 0xe0e9},
+        {QStringLiteral("check_circle"), 0xe86c},
+        {QStringLiteral("clear"), 0xe14c},
+        {QStringLiteral("close"), 0xe5cd},
+        {QStringLiteral("date_range"), 0xe916},
+        {QStringLiteral("file_download"), 0xe2c4},
+        {QStringLiteral("image"), 0xe3f4},
+        {QStringLiteral("keyboard"), 0xe312},
+        {QStringLiteral("keyboard_arrow_down"), 0xe313},
+        {QStringLiteral("logout"), 0xe9ba},
+        {QStringLiteral("more_vert"), 0xe5d4},
+        {QStringLiteral("person"), 0xe7fd},
+        {QStringLiteral("print"), 0xe8ad},
+        {QStringLiteral("qr_code_scanner"), 0xf206},
+        {QStringLiteral("receipt"), 0xe8b0},
+        {QStringLiteral("remove_circle"), 0xe15c},
+        {QStringLiteral("remove_shopping_cart"), 0xe928},
+        {QStringLiteral("shopping_bag"), 0xf1cc},
+    };
+    return points;
+}
+
+// The font file read once, at any size; invalid when it is missing or unreadable.
+const QRawFont& rawIconFont() {
+    static const QRawFont font = [] {
+        const QString file = materialIconFile();
+        return file.isEmpty() ? QRawFont() : QRawFont(file, 24);
+    }();
+    return font;
+}
+
+// Draws the icon of `codePoint` centred in `size`, as text centred in that box would be;
+// false when the font file lacks it.
+bool drawCodePoint(QPainter& painter, char16_t codePoint, int size) {
+    if (!rawIconFont().isValid())
+        return false;
+    QRawFont font = rawIconFont();
+    font.setPixelSize(size);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint)));
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return false;
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const QPointF baseline((size - advance) / 2,
+                           (size - (font.ascent() + font.descent())) / 2 + font.ascent());
+    painter.drawGlyphRun(baseline, run);
+    return true;
+}
+
+}  // namespace
+
+QString materialIconFamily() {
+    static const QString family = [] {
+        const QString file = materialIconFile();
+        if (file.isEmpty())
+            return QString();
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qCWarning(lcUi) << "Material icon font could not be loaded; icons will be blank";
+            return QString();
+        }
+        return families.first();
     }();
     return family;
 }
@@ -33,15 +114,18 @@ QPixmap materialIcon(const QString& name, const QColor& color, int size) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color);
+    const auto point = codePoints().constFind(name);
+    if (point != codePoints().cend() && drawCodePoint(painter, *point, size))
+        return pixmap;
     const QString family = materialIconFamily();
     if (family.isEmpty())
         return pixmap;
     QFont font(family);
     font.setPixelSize(size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(color);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
     return pixmap;
 }

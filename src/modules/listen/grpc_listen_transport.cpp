@@ -1,7 +1,6 @@
-#include "cloud/listen_stream.h"
+#include "grpc_listen_transport.h"
 
 #include <grpcpp/grpcpp.h>
-#include <QMetaObject>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <chrono>
@@ -10,8 +9,8 @@
 #include <map>
 #include <mutex>
 
-#include "cloud/listen_codec.h"
 #include "firestore_listen.grpc.pb.h"
+#include "listen_codec.h"
 #include "logging.h"
 
 namespace v1 = google::firestore::v1;
@@ -87,42 +86,22 @@ std::shared_ptr<grpc::Channel> sharedChannel(const FirestoreConfig& config) {
     return channel;
 }
 
-}  // namespace
-
-struct ListenStream::Connection {
-    std::shared_ptr<grpc::Channel> channel;
-    std::unique_ptr<v1::Firestore::Stub> stub;
-};
-
-// State shared between the UI-thread object and gRPC's threads; `mutex` guards all of it.
-struct ListenStream::Call {
+// State shared between the call's owner and gRPC's threads; `mutex` guards all of it.
+struct CallState {
     class Reactor;
 
     std::mutex mutex;
-    ListenStream* receiver = nullptr;  // cleared before the object goes away
-    std::vector<ListenEvent> pending;
-    bool deliveryPosted = false;
+    std::shared_ptr<ListenCallSink> sink;
     bool finished = false;
     std::condition_variable finishedChanged;
     Reactor* reactor = nullptr;  // valid while !finished
     grpc::ClientContext context;
-
-    // Queues `deliver` on the receiver's thread unless one is already queued. Locked.
-    void postDeliveryLocked() {
-        if (receiver == nullptr || deliveryPosted) {
-            return;
-        }
-        deliveryPosted = true;
-        ListenStream* target = receiver;
-        QMetaObject::invokeMethod(
-            target, [target] { target->deliver(); }, Qt::QueuedConnection);
-    }
 };
 
-class ListenStream::Call::Reactor final
+class CallState::Reactor final
     : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
   public:
-    Reactor(std::shared_ptr<Call> call, v1::Firestore::Stub& stub) : call_(std::move(call)) {
+    Reactor(std::shared_ptr<CallState> call, v1::Firestore::Stub& stub) : call_(std::move(call)) {
         {
             std::lock_guard lock(call_->mutex);
             call_->reactor = this;
@@ -167,67 +146,55 @@ class ListenStream::Call::Reactor final
         if (!ok) {
             return;  // the stream is ending; OnDone follows
         }
-        ListenEvent event = listen_codec::eventFromProto(response_);
-        {
-            std::lock_guard lock(call_->mutex);
-            call_->pending.push_back(std::move(event));
-            call_->postDeliveryLocked();
-        }
+        call_->sink->received(listen_codec::eventFromProto(response_));
         StartRead(&response_);
     }
 
     void OnDone(const grpc::Status& status) override {
-        std::shared_ptr<Call> call = call_;
+        std::shared_ptr<CallState> call = call_;
         {
             std::lock_guard lock(call->mutex);
             call->finished = true;
             call->reactor = nullptr;
-            if (call->receiver != nullptr) {
-                ListenStream* target = call->receiver;
-                const QString name = listen_codec::statusName(int(status.error_code()));
-                const QString message = QString::fromStdString(status.error_message());
-                // Queued after any pending delivery, so every answer comes before the end.
-                call->postDeliveryLocked();
-                QMetaObject::invokeMethod(
-                    target, [target, name, message] { Q_EMIT target->closed(name, message); },
-                    Qt::QueuedConnection);
-            }
         }
+        call->sink->closed(listen_codec::statusName(int(status.error_code())),
+                           QString::fromStdString(status.error_message()));
         call->finishedChanged.notify_all();
         delete this;
     }
 
   private:
-    std::shared_ptr<Call> call_;
+    std::shared_ptr<CallState> call_;
     v1::ListenResponse response_;
     std::mutex writeMutex_;
     std::deque<v1::ListenRequest> writes_;  // front is in flight; deque keeps it in place
     bool writing_ = false;
 };
 
-ListenStream::ListenStream(const FirestoreConfig& config, const CallMetadata& extraMetadata,
-                           QObject* parent)
-    : QObject(parent), config_(config), call_(std::make_shared<Call>()) {
-    holdGrpcLibrary();
-    call_->context.AddMetadata("google-cloud-resource-prefix", config.databaseName().toStdString());
-    if (!config.apiKey.isEmpty() && !config.usesEmulator()) {
-        call_->context.AddMetadata("x-goog-api-key", config.apiKey.toStdString());
+class GrpcListenCall final : public ListenCall {
+  public:
+    GrpcListenCall(const FirestoreConfig& config, const CallMetadata& extraMetadata,
+                   std::shared_ptr<ListenCallSink> sink)
+        : databaseName_(config.databaseName()),
+          documentsName_(config.documentsName()),
+          call_(std::make_shared<CallState>()) {
+        holdGrpcLibrary();
+        call_->sink = std::move(sink);
+        call_->context.AddMetadata("google-cloud-resource-prefix", databaseName_.toStdString());
+        if (!config.apiKey.isEmpty() && !config.usesEmulator()) {
+            call_->context.AddMetadata("x-goog-api-key", config.apiKey.toStdString());
+        }
+        for (const auto& [key, value] : extraMetadata) {
+            call_->context.AddMetadata(key.toLower().toStdString(), value.toStdString());
+        }
+        channel_ = sharedChannel(config);
+        stub_ = v1::Firestore::NewStub(channel_);
+        // The reactor owns itself from here and deletes itself when the call has ended.
+        new CallState::Reactor(call_, *stub_);
     }
-    for (const auto& [key, value] : extraMetadata) {
-        call_->context.AddMetadata(key.toLower().toStdString(), value.toStdString());
-    }
-    call_->receiver = this;
-    connection_ = std::make_unique<Connection>();
-    connection_->channel = sharedChannel(config);
-    connection_->stub = v1::Firestore::NewStub(connection_->channel);
-    // The reactor owns itself from here and deletes itself when the call has ended.
-    new Call::Reactor(call_, *connection_->stub);
-}
 
-ListenStream::~ListenStream() {
-    {
+    ~GrpcListenCall() override {
         std::unique_lock lock(call_->mutex);
-        call_->receiver = nullptr;
         if (!call_->finished) {
             call_->context.TryCancel();
             // gRPC's threads end the call promptly once it is cancelled; waiting keeps the
@@ -238,40 +205,38 @@ ListenStream::~ListenStream() {
         if (!call_->finished) {
             // The stub must not go while its call runs; this one stays for the process.
             qCWarning(lcSync) << "Listen call did not end in time after cancelling";
-            Q_UNUSED(connection_.release());
+            Q_UNUSED(stub_.release());
         }
     }
-}
 
-void ListenStream::addTarget(const ListenTarget& target) {
-    std::lock_guard lock(call_->mutex);
-    if (call_->reactor != nullptr) {
-        call_->reactor->write(listen_codec::addTargetRequest(config_.databaseName(),
-                                                             config_.documentsName(), target));
-    }
-}
-
-void ListenStream::removeTarget(int targetId) {
-    std::lock_guard lock(call_->mutex);
-    if (call_->reactor != nullptr) {
-        call_->reactor->write(listen_codec::removeTargetRequest(config_.databaseName(), targetId));
-    }
-}
-
-void ListenStream::deliver() {
-    std::vector<ListenEvent> events;
-    {
+    void addTarget(const ListenTarget& target) override {
         std::lock_guard lock(call_->mutex);
-        events.swap(call_->pending);
-        call_->deliveryPosted = false;
+        if (call_->reactor != nullptr) {
+            call_->reactor->write(
+                listen_codec::addTargetRequest(databaseName_, documentsName_, target));
+        }
     }
-    if (events.empty()) {
-        return;
+
+    void removeTarget(int targetId) override {
+        std::lock_guard lock(call_->mutex);
+        if (call_->reactor != nullptr) {
+            call_->reactor->write(listen_codec::removeTargetRequest(databaseName_, targetId));
+        }
     }
-    QList<ListenEvent> batch;
-    batch.reserve(qsizetype(events.size()));
-    for (ListenEvent& event : events) {
-        batch.append(std::move(event));
-    }
-    Q_EMIT received(batch);
+
+  private:
+    QString databaseName_;
+    QString documentsName_;
+    std::shared_ptr<CallState> call_;
+    // The channel (shared by the process) and the stub the call was started from.
+    std::shared_ptr<grpc::Channel> channel_;
+    std::unique_ptr<v1::Firestore::Stub> stub_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListenCall> GrpcListenTransport::open(const FirestoreConfig& config,
+                                                      const CallMetadata& extraMetadata,
+                                                      std::shared_ptr<ListenCallSink> sink) {
+    return std::make_unique<GrpcListenCall>(config, extraMetadata, std::move(sink));
 }

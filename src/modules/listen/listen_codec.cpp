@@ -1,4 +1,4 @@
-#include "cloud/listen_codec.h"
+#include "listen_codec.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
