@@ -60,23 +60,36 @@ class TimingNavigator final : public Navigator {
     void notify(const Notification&) override {}
 };
 
-// Notes when the answer to a commit has arrived: the cloud's acknowledgement as the till
-// sees it, before the client hands it on.
-class CommitWatch final : public QNetworkAccessManager {
+// Notes when the send's read and commit go out and when their answers arrive (the commit's
+// answer is the cloud's acknowledgement as the till sees it, before the client hands it on).
+class RequestWatch final : public QNetworkAccessManager {
   public:
+    struct Times {
+        qint64 sentNs = -1;
+        qint64 answeredNs = -1;
+    };
     QElapsedTimer* clock = nullptr;
-    qint64 answeredAtNs = -1;
+    bool recording = false;
+    Times read;
+    Times commit;
+
+    void reset() {
+        read = {};
+        commit = {};
+    }
 
   protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
                                  QIODevice* body) override {
         QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, body);
-        if (request.url().path().endsWith(QLatin1String(":commit"))) {
-            connect(reply, &QNetworkReply::finished, this, [this] {
-                if (clock && answeredAtNs < 0) {
-                    answeredAtNs = clock->nsecsElapsed();
-                }
-            });
+        const QString path = request.url().path();
+        Times* times = path.endsWith(QLatin1String(":commit"))     ? &commit
+                       : path.endsWith(QLatin1String(":batchGet")) ? &read
+                                                                   : nullptr;
+        if (recording && times && times->sentNs < 0) {
+            times->sentNs = clock->nsecsElapsed();
+            connect(reply, &QNetworkReply::finished, this,
+                    [this, times] { times->answeredNs = clock->nsecsElapsed(); });
         }
         return reply;
     }
@@ -169,7 +182,7 @@ int main(int argc, char** argv) {
     config.projectId = QStringLiteral("bench-checkout-") +
                        QUuid::createUuid().toString(QUuid::Id128).left(8).toLower();
     config.emulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
-    CommitWatch watch;
+    RequestWatch watch;
     FirestoreClient cloud(config, &watch);
     // A database that takes the connection and never answers.
     QTcpServer stalledServer;
@@ -232,6 +245,11 @@ int main(int argc, char** argv) {
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
     std::vector<double> queueToMarked;
+    // The same acknowledgement in stages, from the times its requests went and came back.
+    std::vector<double> untilReadSent;
+    std::vector<double> readOnTheWire;
+    std::vector<double> readToCommit;
+    std::vector<double> commitOnTheWire;
     // Where the acknowledgement's time goes, each part timed on its own after the sale.
     std::vector<double> readAlone;
     std::vector<double> commitAlone;
@@ -289,13 +307,16 @@ int main(int argc, char** argv) {
             online.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), Money::whole(200),
                                    Money(), Money::whole(200)});
         // confirm() hands the sale over at its end when nothing prints: time from there.
-        watch.answeredAtNs = -1;
+        watch.reset();
+        watch.recording = true;
         timer.start();
         wait(std::move(confirming));
         while (!acknowledged) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
-        const double ackMs = double(watch.answeredAtNs) / 1e6;
+        watch.recording = false;
+        const double ackMs = double(watch.commit.answeredNs) / 1e6;
+        const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
 
         // The parts: the read of the 20 products, the 21-write commit under the read's
         // preconditions, the whole send without the queue, and the local mark as sent.
@@ -304,7 +325,8 @@ int main(int argc, char** argv) {
             keys.append(DocumentKey{QStringLiteral("product"), productId(i)});
         }
         timer.start();
-        const std::vector<FirestoreDocument> read = wait(cloud.batchGet(keys));
+        const std::vector<FirestoreDocument> read =
+            wait(cloud.batchGet(keys, {}, {QStringLiteral("quantity")}));
         const double readMs = double(timer.nsecsElapsed()) / 1e6;
         std::vector<FirestoreWrite> writes;
         FirestoreWrite create = FirestoreWrite::set(
@@ -340,6 +362,10 @@ int main(int argc, char** argv) {
             okToClosed.push_back(okMs);
             queueToAck.push_back(ackMs);
             queueToMarked.push_back(markedMs);
+            untilReadSent.push_back(ms(watch.read.sentNs));
+            readOnTheWire.push_back(ms(watch.read.answeredNs - watch.read.sentNs));
+            readToCommit.push_back(ms(watch.commit.sentNs - watch.read.answeredNs));
+            commitOnTheWire.push_back(ms(watch.commit.answeredNs - watch.commit.sentNs));
         }
     }
 
@@ -357,7 +383,12 @@ int main(int argc, char** argv) {
                 ack / raw);
     std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
                 median(queueToMarked), median(queueToMarked) / raw);
-    std::printf("  where it goes, each part on its own:\n");
+    std::printf("  its stages (medians of each):\n");
+    std::printf("    handed over -> read sent ....... %8.2f ms\n", median(untilReadSent));
+    std::printf("    read sent -> answered .......... %8.2f ms\n", median(readOnTheWire));
+    std::printf("    read answered -> commit sent ... %8.2f ms\n", median(readToCommit));
+    std::printf("    commit sent -> answered ........ %8.2f ms\n", median(commitOnTheWire));
+    std::printf("  each part on its own:\n");
     std::printf("    read of the %d products ........ %8.2f ms  (%.2f x raw)\n", kLines,
                 median(readAlone), median(readAlone) / raw);
     std::printf("    commit of the %d writes ........ %8.2f ms  (%.2f x raw)\n", kLines + 1,
