@@ -6,9 +6,15 @@
 //     changed: counted from the answers of the stream, and those that changed something;
 //  3. the same write on the large store (the emulator answers every change of a query with
 //     the whole query, so this grows with the catalogue there; the service sends one document).
+//  Or, with "start": the time from start to the shell of a till whose local database holds
+//  `products` products and `orders` orders, beside a minimal Qt window's start in the same run
+//  (new processes, alternately; needs no database; run it on a display, see README).
 //
 //   bench_live [writes=100] [products=20000]
+//   bench_live start [pairs=10] [products=20000] [orders=100000]
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -28,7 +34,9 @@
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "first_frame.h"
 #include "grpc_listen_transport.h"
+#include "preferences/local_preferences.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
@@ -201,10 +209,92 @@ std::vector<double> timeWrites(FirestoreClient& rest, Till& till, int count,
     return latencies;
 }
 
+// A config folder as a linked till leaves it: its device code, and an account of `products`
+// products and `orders` orders (sales spread over the last year) in its local database.
+void keepLargeAccount(const QString& folder, int productCount, int orderCount) {
+    const auto str = [](const QString& text) { return FirestoreValue::string(text); };
+    const auto document = [](const QString& collection, const QString& id, FirestoreFields fields) {
+        FirestoreDocument made;
+        made.name = collection + QLatin1Char('/') + id;
+        made.id = id;
+        made.fields = std::move(fields);
+        made.updateTime = QStringLiteral("2026-01-01T00:00:00.000000Z");
+        return made;
+    };
+    StoredAccount account;
+    account.linkId = QStringLiteral("L1");
+    FirestoreFields store = storeFields();
+    store.insert("name", str("Bench Store"));
+    account.store = document(QStringLiteral("store"), QStringLiteral("s1"), store);
+    account.user = document(QStringLiteral("users"), QStringLiteral("u1"), userFields());
+    for (int i = 1; i <= productCount; ++i) {
+        account.products.push_back(
+            document(QStringLiteral("product"), QStringLiteral("p%1").arg(i),
+                     productFields(i, QStringLiteral("%1.50").arg(1 + i % 200))));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 1; i <= orderCount; ++i) {
+        FirestoreFields line{{"productId", str(QStringLiteral("p%1").arg(1 + i % productCount))},
+                             {"qty", str("2")}};
+        const QString when =
+            now.addSecs(-qint64(i) * 315).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        account.orders.push_back(
+            document(QStringLiteral("order"), QStringLiteral("o%1").arg(i),
+                     {{"orderNo", str(QStringLiteral("ORD-%1").arg(i))},
+                      {"products", FirestoreValue::array({FirestoreValue::map(line)})},
+                      {"datetime", str(when)},
+                      {"quantity", str("1")},
+                      {"total", str("21.0")},
+                      {"tax", str("0")},
+                      {"subtotal", str("21.0")},
+                      {"cash", str("30.0")},
+                      {"change", str("9.0")},
+                      {"customer", str("")},
+                      {"user", str("u1")},
+                      {"storeId", str("s1")}}));
+    }
+    LocalDatabase(QDir(folder).filePath(LocalDatabase::kFileName)).saveAccount(account);
+    LocalPreferences preferences(folder);
+    preferences.load();
+    preferences
+        .write(LocalPreferences::kDeviceId, QUuid::createUuid().toString(QUuid::WithoutBraces))
+        .waitForFinished();
+}
+
+int benchStart(int argc, char** argv) {
+    const auto argument = [&](int index, int fallback) {
+        return argc > index ? std::max(1, QString::fromLocal8Bit(argv[index]).toInt()) : fallback;
+    };
+    const int pairs = argument(2, 10);
+    const int productCount = argument(3, 20000);
+    const int orderCount = argument(4, 100000);
+    QTemporaryDir config;
+    keepLargeAccount(config.path(), productCount, orderCount);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    environment.insert(QStringLiteral("TALLIMO_CONFIG_DIR"), config.path());
+    // The start must not wait for the network: the database is a closed port.
+    environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), QStringLiteral("127.0.0.1:9"));
+    environment.insert(QStringLiteral("TALLIMO_FIRESTORE_PROJECT"), QStringLiteral("bench-live"));
+    environment.insert(QStringLiteral("TALLIMO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    const QByteArray title = QStringLiteral(
+                                 "start to the shell, %1 products and %2 orders in the "
+                                 "local database")
+                                 .arg(productCount)
+                                 .arg(orderCount)
+                                 .toUtf8();
+    return compareStarts(title.constData(), environment, pairs) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "start") {
+        return benchStart(argc, argv);
+    }
     QLoggingCategory::setFilterRules(QStringLiteral("tallimo.sync.info=false"));
     const int writes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100;
     const int productCount =

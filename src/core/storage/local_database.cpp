@@ -207,6 +207,11 @@ bool LocalDatabase::hasAccount() const {
     return connection_->scalar("SELECT COUNT(*) FROM account") > 0;
 }
 
+QString LocalDatabase::accountLinkId() const {
+    SqliteStatement row = connection_->prepare("SELECT link_id FROM account");
+    return row.step() ? row.text(0) : QString();
+}
+
 std::optional<StoredAccount> LocalDatabase::account() const {
     SqliteStatement row = connection_->prepare("SELECT link_id, store, user FROM account");
     if (!row.step()) {

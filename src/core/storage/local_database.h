@@ -56,6 +56,9 @@ class LocalDatabase {
     // ---- The linked account ----
     bool hasAccount() const;
     std::optional<StoredAccount> account() const;
+    // The stored account's link id alone (reading the whole account takes seconds for a
+    // large store); empty when there is none.
+    QString accountLinkId() const;
     // Replaces the whole account. Orders of sales still in the queue stay listed even when
     // the download does not have them yet.
     void saveAccount(const StoredAccount& account);

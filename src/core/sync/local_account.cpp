@@ -32,8 +32,7 @@ LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueS
 }
 
 QString LocalAccount::linkId() const {
-    const std::optional<StoredAccount> account = database_.account();
-    return account ? account->linkId : QString();
+    return database_.accountLinkId();
 }
 
 bool LocalAccount::load() {

@@ -1,6 +1,5 @@
 #include "sync/sale_queue.h"
 
-#include <qcorotimer.h>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -45,6 +44,7 @@ SaleQueue::~SaleQueue() {
     // when it resumes and finds the queue gone.
     stopping_ = true;
     waiting_.end();
+    drainWait_.end();
 }
 
 void SaleQueue::wake() {
@@ -95,15 +95,20 @@ void SaleQueue::refreshStatus() {
 }
 
 QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
-    QPointer<SaleQueue> self(this);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (self && firstWaiting(database_.unsentSales())) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+    // The sender wakes this wait each time it finds nothing left to send.
+    while (firstWaiting(database_.unsentSales())) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
             co_return false;
         }
-        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_await drainWait_.until(left);
+        if (drainWait_.ended()) {
+            co_return false;  // the queue is going away
+        }
     }
-    co_return bool(self);
+    co_return true;
 }
 
 QCoro::Task<> SaleQueue::run() {
@@ -140,6 +145,7 @@ QCoro::Task<bool> SaleQueue::sendNext() {
         sending_ = false;
         refreshStatus();
         Q_EMIT idle();
+        drainWait_.wake();
         co_await waiting_.until();
         co_return !stopping_;
     }

@@ -40,7 +40,8 @@ class SaleQueue : public QObject {
     // every waiting sale is tried now. A sale refused because its link was gone can go now.
     void linkedTo(const QString& storeId);
     // Resolves once no sale waits any more (refused ones do not count), or after `timeout`;
-    // true when none waits.
+    // true when none waits, false also when the queue goes away meanwhile. One caller at a
+    // time.
     QCoro::Task<bool> drained(std::chrono::milliseconds timeout);
     // Shows the database's queue on the status holder.
     void refreshStatus();
@@ -69,4 +70,6 @@ class SaleQueue : public QObject {
     bool offline_ = false;
     // What the sender waits on, idle or between tries; ended with the queue.
     OwnedWait waiting_{this};
+    // What drained() waits on: woken when the sender finds nothing left; ended with the queue.
+    OwnedWait drainWait_{this};
 };

@@ -1,0 +1,78 @@
+#include "first_frame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printTimes(const char* what, const QList<double>& times) {
+    std::printf("  %-28s median %.1f ms (min %.1f, max %.1f)\n", what, median(times),
+                *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()));
+}
+}  // namespace
+
+double timeToFirstFrame(const QString& program, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto started = std::chrono::steady_clock::now().time_since_epoch();
+    process.start(program, {});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first-frame ")) {
+            const long long frame = line.mid(12).trimmed().toLongLong();
+            return double(frame - std::chrono::nanoseconds(started).count()) / 1e6;
+        }
+    }
+    return -1;
+}
+
+bool compareStarts(const char* title, const QProcessEnvironment& environment, int pairs) {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString client = bin.filePath(QStringLiteral("tallimo-pos"));
+    const QString minimal = bin.filePath(QStringLiteral("bench_startup_minimal"));
+    if (timeToFirstFrame(client, environment) < 0 || timeToFirstFrame(minimal, environment) < 0) {
+        std::fprintf(stderr, "%s: a program did not report its first frame\n", title);
+        return false;
+    }
+    QList<double> clientTimes;
+    QList<double> minimalTimes;
+    QList<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        // Alternate which goes first, so neither always finds the other's pages cached.
+        const bool clientFirst = i % 2 == 0;
+        const double a = timeToFirstFrame(clientFirst ? client : minimal, environment);
+        const double b = timeToFirstFrame(clientFirst ? minimal : client, environment);
+        const double clientMs = clientFirst ? a : b;
+        const double minimalMs = clientFirst ? b : a;
+        if (clientMs < 0 || minimalMs < 0) {
+            std::fprintf(stderr, "%s: a program did not report its first frame\n", title);
+            return false;
+        }
+        clientTimes << clientMs;
+        minimalTimes << minimalMs;
+        ratios << clientMs / minimalMs;
+    }
+    std::printf("%s: %d pairs, platform %s\n", title, pairs,
+                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
+    printTimes("minimal Qt Widgets window:", minimalTimes);
+    printTimes("tallimo-pos:", clientTimes);
+    std::printf("  ratio of medians:            %.2f x (median of pair ratios %.2f x)\n",
+                median(clientTimes) / median(minimalTimes), median(ratios));
+    return true;
+}
