@@ -11,7 +11,7 @@ TALLIMO_PACKAGES=(
   libqrencode-dev libgl-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core
   zbar-tools poppler-utils xvfb xauth openssl
-  libsqlite3-dev
+  libsqlite3-dev libfontconfig-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   clang clang-tidy clang-format
   desktop-file-utils

@@ -3,11 +3,13 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
+#include "font_warm_up.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+    std::optional<FontConfigWarmUp> fontConfig(std::in_place);
     QApplication application(argc, argv);
+    fontConfig.reset();  // before the first font is used
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));

@@ -120,8 +120,11 @@ class TestStartup : public QObject {
         auto tray = std::make_shared<FakeTrayIcon>(false);
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("No system tray"));
         Startup startup({QStringLiteral("tallimo-pos")}, {tray, nullptr});
-        QVERIFY(tray->menu.isEmpty());
         QTRY_VERIFY(startup.window().isVisible());
+        // Asked after the first frame, with the modules.
+        QTRY_VERIFY(startup.registry().find<ListenClient>()->hasTransport());
+        QVERIFY(tray->menu.isEmpty());
+        QVERIFY(tray->iconPath.isEmpty());
     }
 
     void subWindowCaption_data() {

@@ -17,8 +17,11 @@ void loadModules(ListenClient* listen, ModuleSoundPlayers& sounds) {
             loaded.append(QStringLiteral("live updates"));
         } else {
             qCWarning(lcStartup).noquote()
-                << "No live updates: the live-update module could not be loaded (" << error
-                << "); changes made elsewhere reach this till at its next download";
+                << QStringLiteral(
+                       "No live updates: the live-update module could not be loaded "
+                       "(%1); changes made elsewhere reach this till at its next "
+                       "download")
+                       .arg(error);
         }
     }
     if (auto* module = loadModule<SoundModule>(QStringLiteral("tallimo_sound"), error)) {
@@ -26,7 +29,7 @@ void loadModules(ListenClient* listen, ModuleSoundPlayers& sounds) {
         loaded.append(QStringLiteral("sounds"));
     } else {
         qCWarning(lcStartup).noquote()
-            << "No sounds: the sound module could not be loaded (" << error << ")";
+            << QStringLiteral("No sounds: the sound module could not be loaded (%1)").arg(error);
     }
     if (!loaded.isEmpty()) {
         qCInfo(lcStartup).noquote() << "Modules loaded:" << loaded.join(QStringLiteral(", "));

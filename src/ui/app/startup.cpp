@@ -130,15 +130,16 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     std::shared_ptr<TrayIcon> tray =
         platform.tray ? platform.tray : std::make_shared<SystemTrayIcon>();
     registry.put<TrayIcon>(tray);
-    if (tray->isAvailable()) {
-        // The tray icon and its menu are not part of the window's first frame.
-        afterFirstFrame(*window_, [tray] {
-            tray->setIcon(assetPath(QStringLiteral("tallimo_logo_nolabel.ico")));
-            tray->setMenu(trayMenuEntries());
-        });
-    } else {
-        qCInfo(lcStartup) << "No system tray on this desktop; running without a tray icon";
-    }
+    // The tray icon and its menu are not part of the window's first frame, nor is asking the
+    // desktop whether it has a tray (a round trip on its session bus).
+    afterFirstFrame(*window_, [tray] {
+        if (!tray->isAvailable()) {
+            qCInfo(lcStartup) << "No system tray on this desktop; running without a tray icon";
+            return;
+        }
+        tray->setIcon(assetPath(QStringLiteral("tallimo_logo_nolabel.ico")));
+        tray->setMenu(trayMenuEntries());
+    });
 
     if (const std::optional<SubWindowRequest> request = subWindowRequest(arguments)) {
         subWindow_ = true;

@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include "auth/linking_session.h"
 #include "components/network_image.h"
@@ -26,10 +27,14 @@ namespace {
 constexpr int kPhotoSide = 80;
 constexpr int kButtonSide = 56;
 
-// The poster picture, covering its box.
+// The poster picture, covering its box. It is decoded on a worker thread while the rest of
+// the screen is built; the first paint waits for it, so it never shows late.
 class Poster : public QWidget {
   public:
-    explicit Poster(QWidget* parent) : QWidget(parent), image_(assetPath("poster2.jpg")) {
+    explicit Poster(QWidget* parent)
+        : QWidget(parent),
+          image_(QtConcurrent::run(
+              [path = assetPath(QStringLiteral("poster2.jpg"))] { return QImage(path); })) {
         setFixedWidth(MobileSyncer::kPosterWidth);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
@@ -38,19 +43,20 @@ class Poster : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (image_.isNull()) {
+        const QImage image = image_.result();
+        if (image.isNull()) {
             painter.fillRect(rect(), AppPalette::primary());
             return;
         }
         const QSizeF scaled =
-            QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+            QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
         const QRectF target(
             QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-        painter.drawImage(target, image_);
+        painter.drawImage(target, image);
     }
 
   private:
-    QImage image_;
+    QFuture<QImage> image_;
 };
 
 QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold, const QColor& color) {

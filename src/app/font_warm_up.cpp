@@ -1,0 +1,18 @@
+#include "font_warm_up.h"
+
+#ifdef TALLIMO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+FontConfigWarmUp::FontConfigWarmUp() {
+#ifdef TALLIMO_HAVE_FONTCONFIG
+    // Loads the configuration and the font caches once; Qt's own call then finds them.
+    thread_ = std::thread([] { FcInit(); });
+#endif
+}
+
+FontConfigWarmUp::~FontConfigWarmUp() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
