@@ -3,8 +3,10 @@
 // same size (WAL, full durability).
 //   1. cashier's OK -> dialog closed, while the cloud database is stalled (it accepts
 //      connections and never answers): the local-first path alone;
-//   2. sale handed to the queue -> acknowledged by the cloud (begin, one read of the 20
-//      products, one commit of the order and its stock).
+//   2. sale handed to the queue -> acknowledged by the cloud (one read of the 20 products,
+//      one commit of the order and its stock): until the commit's answer is in, and until
+//      the queue has marked the sale sent locally;
+// then where the acknowledgement's time goes, each part timed on its own.
 // Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] (15 by default, after three
 // warm-up runs).
 #include <qcorotask.h>
@@ -12,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -33,6 +37,7 @@
 #include "preferences/local_preferences.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
+#include "sync/sale_commit.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
 
@@ -53,6 +58,41 @@ class TimingNavigator final : public Navigator {
     int openCount() const override { return 0; }
     void replaceRoot(const QString&) override {}
     void notify(const Notification&) override {}
+};
+
+// Notes when the send's read and commit go out and when their answers arrive (the commit's
+// answer is the cloud's acknowledgement as the till sees it, before the client hands it on).
+class RequestWatch final : public QNetworkAccessManager {
+  public:
+    struct Times {
+        qint64 sentNs = -1;
+        qint64 answeredNs = -1;
+    };
+    QElapsedTimer* clock = nullptr;
+    bool recording = false;
+    Times read;
+    Times commit;
+
+    void reset() {
+        read = {};
+        commit = {};
+    }
+
+  protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
+                                 QIODevice* body) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, body);
+        const QString path = request.url().path();
+        Times* times = path.endsWith(QLatin1String(":commit"))     ? &commit
+                       : path.endsWith(QLatin1String(":batchGet")) ? &read
+                                                                   : nullptr;
+        if (recording && times && times->sentNs < 0) {
+            times->sentNs = clock->nsecsElapsed();
+            connect(reply, &QNetworkReply::finished, this,
+                    [this, times] { times->answeredNs = clock->nsecsElapsed(); });
+        }
+        return reply;
+    }
 };
 
 class NoPrinter final : public ReceiptPrinter {
@@ -77,6 +117,35 @@ QString productId(int i) {
 FirestoreFields stockFields(const QString& stock) {
     FirestoreFields fields;
     fields.insert(QStringLiteral("quantity"), FirestoreValue::string(stock));
+    return fields;
+}
+
+// A product document with every field the mobile app stores.
+FirestoreFields productFields(int i) {
+    const QString n = QString::number(i);
+    FirestoreFields fields = stockFields(QStringLiteral("1000000"));
+    const auto text = [&](const char* name, const QString& value) {
+        fields.insert(QString::fromLatin1(name), FirestoreValue::string(value));
+    };
+    text("store_id", QStringLiteral("bench-store"));
+    text("name", QStringLiteral("Bench product ") + n);
+    text("description", QStringLiteral("A product of the checkout benchmark, number ") + n +
+                            QStringLiteral(", with a description of a usual length."));
+    text("category", QStringLiteral("Groceries"));
+    text("stock_quantity", QStringLiteral("1000000"));
+    text("price", QStringLiteral("12.50"));
+    text("tax", QStringLiteral("1.25"));
+    text("barcode", QStringLiteral("40000000000") + QString::number(10 + i));
+    text("cost", QStringLiteral("8.00"));
+    text("lowStockLevel", QStringLiteral("5"));
+    fields.insert(QStringLiteral("is_online"), FirestoreValue::boolean(true));
+    QList<FirestoreValue> images;
+    for (int k = 0; k < 2; ++k) {
+        images.append(FirestoreValue::string(
+            QStringLiteral("https://firebasestorage.example/v0/b/store/o/products%2Fbench-") + n +
+            QStringLiteral("-") + QString::number(k) + QStringLiteral(".jpg?alt=media")));
+    }
+    fields.insert(QStringLiteral("images"), FirestoreValue::array(images));
     return fields;
 }
 
@@ -113,7 +182,8 @@ int main(int argc, char** argv) {
     config.projectId = QStringLiteral("bench-checkout-") +
                        QUuid::createUuid().toString(QUuid::Id128).left(8).toLower();
     config.emulatorHost = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
-    FirestoreClient cloud(config);
+    RequestWatch watch;
+    FirestoreClient cloud(config, &watch);
     // A database that takes the connection and never answers.
     QTcpServer stalledServer;
     stalledServer.listen(QHostAddress::LocalHost);
@@ -125,8 +195,8 @@ int main(int argc, char** argv) {
     auto& products = Registry::get<ProductsController>();
     std::vector<FirestoreWrite> seed;
     for (int i = 0; i < kLines; ++i) {
-        seed.push_back(FirestoreWrite::set({QStringLiteral("product"), productId(i)},
-                                           stockFields(QStringLiteral("1000000"))));
+        seed.push_back(
+            FirestoreWrite::set({QStringLiteral("product"), productId(i)}, productFields(i)));
         auto product = std::make_shared<ProductModel>();
         product->productId = productId(i);
         product->quantity = QStringLiteral("1000000");
@@ -149,6 +219,7 @@ int main(int argc, char** argv) {
     TimingNavigator navigator;
     QElapsedTimer timer;
     navigator.clock = &timer;
+    watch.clock = &timer;
     NoPrinter printer;
     const auto services = [&](LocalDatabase& db, SaleQueue& q) {
         return CheckoutServices{db,
@@ -173,6 +244,17 @@ int main(int argc, char** argv) {
     std::vector<double> bareLocal;
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
+    std::vector<double> queueToMarked;
+    // The same acknowledgement in stages, from the times its requests went and came back.
+    std::vector<double> untilReadSent;
+    std::vector<double> readOnTheWire;
+    std::vector<double> readToCommit;
+    std::vector<double> commitOnTheWire;
+    // Where the acknowledgement's time goes, each part timed on its own after the sale.
+    std::vector<double> readAlone;
+    std::vector<double> commitAlone;
+    std::vector<double> sendAlone;
+    std::vector<double> markSentAlone;
     for (int run = 0; run < kWarmUp + runs; ++run) {
         const bool measured = run >= kWarmUp;
         const QString runId = QString::number(run);
@@ -214,10 +296,10 @@ int main(int argc, char** argv) {
         fillCart(Registry::get<CartController>(), products.products.value());
         Checkout online(services(database, queue), DialogHandle(1));
         bool acknowledged = false;
-        double ackMs = 0;
+        double markedMs = 0;
         QObject::connect(&queue, &SaleQueue::saleSent, &online, [&](const QString& orderId) {
             if (orderId == online.orderId()) {
-                ackMs = double(timer.nsecsElapsed()) / 1e6;
+                markedMs = double(timer.nsecsElapsed()) / 1e6;
                 acknowledged = true;
             }
         });
@@ -225,16 +307,65 @@ int main(int argc, char** argv) {
             online.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"), Money::whole(200),
                                    Money(), Money::whole(200)});
         // confirm() hands the sale over at its end when nothing prints: time from there.
+        watch.reset();
+        watch.recording = true;
         timer.start();
         wait(std::move(confirming));
         while (!acknowledged) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
+        watch.recording = false;
+        const double ackMs = double(watch.commit.answeredNs) / 1e6;
+        const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+
+        // The parts: the read of the 20 products, the 21-write commit under the read's
+        // preconditions, the whole send without the queue, and the local mark as sent.
+        QList<DocumentKey> keys;
+        for (int i = 0; i < kLines; ++i) {
+            keys.append(DocumentKey{QStringLiteral("product"), productId(i)});
+        }
+        timer.start();
+        const std::vector<FirestoreDocument> read =
+            wait(cloud.batchGet(keys, {}, {QStringLiteral("quantity")}));
+        const double readMs = double(timer.nsecsElapsed()) / 1e6;
+        std::vector<FirestoreWrite> writes;
+        FirestoreWrite create = FirestoreWrite::set(
+            {QStringLiteral("order"), QStringLiteral("bench-commit-") + runId}, saved->order);
+        create.precondition.exists = false;
+        writes.push_back(create);
+        for (const FirestoreDocument& product : read) {
+            FirestoreWrite update = FirestoreWrite::update(
+                {QStringLiteral("product"), product.id},
+                stockFields(product.field(QStringLiteral("quantity"))->textForm()));
+            update.precondition.updateTime = product.updateTime;
+            writes.push_back(update);
+        }
+        timer.start();
+        wait(cloud.commit(writes));
+        const double commitMs = double(timer.nsecsElapsed()) / 1e6;
+        QueuedSale direct = *database.sale(online.orderId());
+        direct.orderId = QStringLiteral("bench-send-") + runId;
+        timer.start();
+        const SaleCommitResult sent = wait(commitSale(cloud, direct));
+        const double sendMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        database.markSent(online.orderId(), sent.stock);
+        const double markMs = double(timer.nsecsElapsed()) / 1e6;
+
         if (measured) {
+            readAlone.push_back(readMs);
+            commitAlone.push_back(commitMs);
+            sendAlone.push_back(sendMs);
+            markSentAlone.push_back(markMs);
             rawCommit.push_back(rawMs);
             bareLocal.push_back(bareMs);
             okToClosed.push_back(okMs);
             queueToAck.push_back(ackMs);
+            queueToMarked.push_back(markedMs);
+            untilReadSent.push_back(ms(watch.read.sentNs));
+            readOnTheWire.push_back(ms(watch.read.answeredNs - watch.read.sentNs));
+            readToCommit.push_back(ms(watch.commit.sentNs - watch.read.answeredNs));
+            commitOnTheWire.push_back(ms(watch.commit.answeredNs - watch.commit.sentNs));
         }
     }
 
@@ -250,5 +381,20 @@ int main(int argc, char** argv) {
                 ok / local);
     std::printf("  queue -> acknowledged by the cloud .. %8.2f ms  (%.2f x raw; goal <= 3)\n", ack,
                 ack / raw);
+    std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
+                median(queueToMarked), median(queueToMarked) / raw);
+    std::printf("  its stages (medians of each):\n");
+    std::printf("    handed over -> read sent ....... %8.2f ms\n", median(untilReadSent));
+    std::printf("    read sent -> answered .......... %8.2f ms\n", median(readOnTheWire));
+    std::printf("    read answered -> commit sent ... %8.2f ms\n", median(readToCommit));
+    std::printf("    commit sent -> answered ........ %8.2f ms\n", median(commitOnTheWire));
+    std::printf("  each part on its own:\n");
+    std::printf("    read of the %d products ........ %8.2f ms  (%.2f x raw)\n", kLines,
+                median(readAlone), median(readAlone) / raw);
+    std::printf("    commit of the %d writes ........ %8.2f ms  (%.2f x raw)\n", kLines + 1,
+                median(commitAlone), median(commitAlone) / raw);
+    std::printf("    read + commit (the send alone) . %8.2f ms  (%.2f x raw)\n", median(sendAlone),
+                median(sendAlone) / raw);
+    std::printf("    local mark as sent ............. %8.2f ms\n", median(markSentAlone));
     return 0;
 }

@@ -86,6 +86,24 @@ class TestFirestoreTransactions : public QObject {
         QCOMPARE(after[1].field("quantity")->toString(), QStringLiteral("4"));
     }
 
+    // A read of named fields only: the rest is not sent, and the update time is the
+    // document's own, so a precondition taken from it holds as from a whole read.
+    void maskedReadCarriesTheUpdateTime() {
+        FirestoreClient& client = *client_;
+        const std::vector<FirestoreDocument> masked =
+            runTask(client.batchGet({{"product", "p1"}, {"product", "gone"}}, {}, {"quantity"}));
+        QCOMPARE(masked[0].field("quantity")->toString(), QStringLiteral("10"));
+        QVERIFY(!masked[0].field("name"));
+        QVERIFY(!masked[1].exists);
+        QCOMPARE(masked[0].updateTime, runTask(client.get("product", "p1")).updateTime);
+        FirestoreWrite write = FirestoreWrite::update({"product", "p1"}, {{"quantity", str("9")}});
+        write.precondition = {std::nullopt, masked[0].updateTime};
+        runTask(client.commit({write}));
+        QCOMPARE(statusOf(client.commit({write})), QStringLiteral("FAILED_PRECONDITION"));
+        QCOMPARE(runTask(client.get("product", "p1")).field("name")->toString(),
+                 QStringLiteral("Soap"));
+    }
+
     void rollbackReleasesTheDocuments() {
         FirestoreClient& client = *client_;
         const QString transaction = runTask(client.beginTransaction());

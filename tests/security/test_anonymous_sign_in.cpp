@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/cloud_error.h"
@@ -155,6 +156,44 @@ class TestAnonymousSignIn : public QObject {
         AnonymousSignIn unreachable(offline, clock_, &network_);
         QCOMPARE(statusOf(unreachable.accessToken()), QStringLiteral("UNAVAILABLE"));
         QVERIFY(!QFile::exists(offline.accountFile));
+    }
+
+    // Ended while a sign-up or a renewal is out: the caller that started it and one that
+    // waits for it resume at once with CANCELLED, and the answer arriving afterwards (on a
+    // network that outlives the object, or on its own that goes with it) touches nothing.
+    void endedWhileSigningIn_data() {
+        QTest::addColumn<bool>("renewing");
+        QTest::addColumn<bool>("ownNetwork");
+        QTest::newRow("sign-up, shared network") << false << false;
+        QTest::newRow("sign-up, own network") << false << true;
+        QTest::newRow("renewal, shared network") << true << false;
+        QTest::newRow("renewal, own network") << true << true;
+    }
+    void endedWhileSigningIn() {
+        REQUIRE_EMULATORS();
+        QFETCH(bool, renewing);
+        QFETCH(bool, ownNetwork);
+        if (renewing) {
+            AnonymousSignIn earlier(config(), clock_, &network_);
+            QVERIFY(!runTask(earlier.accessToken()).isEmpty());
+        }
+        network_.sent.clear();
+        auto signIn =
+            std::make_unique<AnonymousSignIn>(config(), clock_, ownNetwork ? nullptr : &network_);
+        QCOMPARE(signIn->hasAccount(), renewing);
+        QCoro::Task<QString> starting = signIn->accessToken();
+        QCoro::Task<QString> waiting = signIn->accountId();
+        QVERIFY(signIn->isSigningIn());
+        if (!ownNetwork) {
+            QCOMPARE(requestsTo(network_, renewing ? "v1/token" : "accounts:signUp"), 1);
+        }
+        signIn.reset();
+        QVERIFY(starting.isReady());
+        QVERIFY(waiting.isReady());
+        QCOMPARE(statusOf(std::move(starting)), QStringLiteral("CANCELLED"));
+        QCOMPARE(statusOf(std::move(waiting)), QStringLiteral("CANCELLED"));
+        // Long enough for the emulator's answer to come and be dropped.
+        QTest::qWait(300);
     }
 };
 

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <coroutine>
 #include <optional>
+#include <vector>
 
 #include "cloud/access_token_source.h"
 #include "cloud/cloud_error.h"
@@ -29,6 +31,9 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     // `network` is the HTTP stack to use; the object makes its own when it is null.
     AnonymousSignIn(SignInConfig config, const Clock& clock,
                     QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
+    // Callers still waiting for a sign-in or renewal resume at once, inside the destructor,
+    // with CloudError "CANCELLED", and so does any request made from then on; they must touch
+    // nothing that this object's end has already destroyed.
     ~AnonymousSignIn() override;
 
     QCoro::Task<QString> accessToken() override;
@@ -49,7 +54,11 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     void attemptEnded();
 
   private:
+    struct Waiter;
+    class Wait;
+
     bool tokenIsFresh() const;
+    void resumeAttemptWaiters();
     QCoro::Task<> obtainToken();
     QCoro::Task<QJsonObject> post(QUrl url, QByteArray contentType, QByteArray body);
     void forget();
@@ -68,4 +77,8 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     std::optional<CloudError> lastFailure_;
     // Moves on at each sign-out, so an attempt that started before it keeps nothing.
     int generation_ = 0;
+    // Callers suspended here, oldest first: for the end of the attempt under way, or for the
+    // answer to their own request.
+    std::vector<Waiter*> waiters_;
+    bool closing_ = false;
 };

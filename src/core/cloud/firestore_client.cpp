@@ -63,6 +63,15 @@ QString fieldPath(const QString& field) {
     return QLatin1Char('`') + quoted + QLatin1Char('`');
 }
 
+// A DocumentMask: only these fields of a document are read.
+QJsonObject fieldMask(const QStringList& fields) {
+    QJsonArray paths;
+    for (const QString& field : fields) {
+        paths.append(fieldPath(field));
+    }
+    return {{QStringLiteral("fieldPaths"), paths}};
+}
+
 QJsonObject fieldFilterJson(const FieldFilter& filter) {
     return {{QStringLiteral("fieldFilter"),
              QJsonObject{{QStringLiteral("field"),
@@ -420,11 +429,15 @@ QCoro::Task<QString> FirestoreClient::beginTransaction() {
 }
 
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::batchGet(QList<DocumentKey> documents,
-                                                                      QString transaction) {
+                                                                      QString transaction,
+                                                                      QStringList fields) {
     // The transaction goes in the body: a transactional read by URL hangs on the emulator.
     QJsonObject body;
     if (!transaction.isEmpty()) {
         body.insert(QStringLiteral("transaction"), transaction);
+    }
+    if (!fields.isEmpty()) {
+        body.insert(QStringLiteral("mask"), fieldMask(fields));
     }
     QJsonArray names;
     QStringList wanted;

@@ -138,9 +138,11 @@ class FirestoreClient : public QObject {
     QCoro::Task<QString> beginTransaction();
     // Reads the documents in the order asked for; a missing one comes back with
     // exists = false. With a transaction the documents are locked for it until commit or
-    // rollback (a concurrent write then waits and may fail with "ABORTED").
+    // rollback (a concurrent write then waits and may fail with "ABORTED"). With `fields`,
+    // only those fields of each document are sent (its update time always is).
     QCoro::Task<std::vector<FirestoreDocument>> batchGet(QList<DocumentKey> documents,
-                                                         QString transaction = {});
+                                                         QString transaction = {},
+                                                         QStringList fields = {});
     // Applies all writes or none. With a transaction it also ends the transaction.
     // "ABORTED" means contention: the caller may run the transaction again.
     QCoro::Task<> commit(std::vector<FirestoreWrite> writes, QString transaction = {});

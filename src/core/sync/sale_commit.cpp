@@ -36,6 +36,12 @@ QList<StockDecrement> mergedDecrements(const QList<StockDecrement>& decrements) 
     return merged;
 }
 
+// The stock is all the send reads of a product (with its update time): less to send and
+// to parse than whole documents.
+QStringList stockOnly() {
+    return {kQuantity};
+}
+
 QList<DocumentKey> productKeys(const QList<StockDecrement>& decrements) {
     QList<DocumentKey> keys;
     for (const StockDecrement& decrement : decrements) {
@@ -115,7 +121,11 @@ QCoro::Task<QList<CommittedStock>> currentStock(FirestoreClient& client,
         co_return stock;
     }
     try {
-        stock = stockOf(co_await client.batchGet(productKeys(decrements)));
+        QList<DocumentKey> keys = productKeys(decrements);
+        QString noTransaction;
+        QStringList fields = stockOnly();
+        stock = stockOf(
+            co_await client.batchGet(std::move(keys), std::move(noTransaction), std::move(fields)));
     } catch (const CloudError& error) {
         saleConsoleWarning(QString::fromLatin1("Reading the stock back failed: ") +
                            QString::fromUtf8(error.what()));
@@ -140,7 +150,13 @@ QCoro::Task<SaleCommitResult> commitSale(FirestoreClient& client, QueuedSale sal
     // reads again ("FAILED_PRECONDITION" is retried).
     std::vector<FirestoreDocument> products;
     if (!decrements.isEmpty()) {
-        products = co_await client.batchGet(productKeys(decrements));
+        // Arguments of co_await calls are locals: GCC 12 destroys temporaries of a co_await
+        // expression twice.
+        QList<DocumentKey> keys = productKeys(decrements);
+        QString noTransaction;
+        QStringList fields = stockOnly();
+        products =
+            co_await client.batchGet(std::move(keys), std::move(noTransaction), std::move(fields));
     }
     Planned planned = plan(sale, decrements, products);
     std::optional<CloudError> failure;
