@@ -82,6 +82,36 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(mode.text(0), QStringLiteral("wal"));
     }
 
+    // A file of the first version (the account, without the list-order indexes) is brought
+    // up to date when it is opened, keeping what it holds.
+    void aFirstVersionFileIsMigratedKeepingItsAccount() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("tallimo.db"));
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            database->saveAccount(
+                accountWith({document(QStringLiteral("product"), QStringLiteral("b")),
+                             document(QStringLiteral("product"), QStringLiteral("a"))}));
+        }
+        {
+            SqliteConnection raw(path);
+            raw.exec(
+                "DROP INDEX products_position; DROP INDEX orders_position; "
+                "PRAGMA user_version = 1");
+        }
+        const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
+        QCOMPARE(opened.report, QString());
+        const std::optional<StoredAccount> account = opened.database->account();
+        QVERIFY(account);
+        QCOMPARE(account->products.size(), size_t(2));
+        QCOMPARE(account->products.front().id, QStringLiteral("b"));
+        SqliteConnection raw(path);
+        QCOMPARE(raw.scalar("PRAGMA user_version"), qint64(schema::kCurrentVersion));
+        QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                            "('products_position', 'orders_position')"),
+                 qint64(2));
+    }
+
     void theAccountAndTheQueueSurviveAReopenInTheirOrder() {
         QTemporaryDir dir;
         {

@@ -41,6 +41,12 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
         value TEXT NOT NULL
     );
     )sql",
+    // 1 -> 2: the account is read in list order; without these the reads of a large store
+    // sort every document in a temporary file at each start.
+    R"sql(
+    CREATE INDEX products_position ON products (position);
+    CREATE INDEX orders_position ON orders (position);
+    )sql",
 };
 }  // namespace
 
