@@ -94,7 +94,10 @@ struct CallState {
     std::shared_ptr<ListenCallSink> sink;
     bool finished = false;
     std::condition_variable finishedChanged;
-    Reactor* reactor = nullptr;  // valid while !finished
+    // Writes may start while this is set: the reactor holds the call open until it clears it
+    // (gRPC frees the call's stream before it reports the end, so "not finished" is not
+    // enough to write to it).
+    Reactor* writable = nullptr;
     grpc::ClientContext context;
 };
 
@@ -102,11 +105,14 @@ class CallState::Reactor final
     : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
   public:
     Reactor(std::shared_ptr<CallState> call, v1::Firestore::Stub& stub) : call_(std::move(call)) {
+        stub.async()->Listen(&call_->context, this);
+        // Writes come from the owner's thread, outside gRPC's reactions: the hold keeps the
+        // stream alive for them until the reads are over.
+        AddHold();
         {
             std::lock_guard lock(call_->mutex);
-            call_->reactor = this;
+            call_->writable = this;
         }
-        stub.async()->Listen(&call_->context, this);
         StartRead(&response_);
         StartCall();
     }
@@ -144,7 +150,13 @@ class CallState::Reactor final
 
     void OnReadDone(bool ok) override {
         if (!ok) {
-            return;  // the stream is ending; OnDone follows
+            // The stream is ending: no more writes, then the hold goes and OnDone follows.
+            {
+                std::lock_guard lock(call_->mutex);
+                call_->writable = nullptr;
+            }
+            RemoveHold();
+            return;
         }
         call_->sink->received(listen_codec::eventFromProto(response_));
         StartRead(&response_);
@@ -155,7 +167,6 @@ class CallState::Reactor final
         {
             std::lock_guard lock(call->mutex);
             call->finished = true;
-            call->reactor = nullptr;
         }
         call->sink->closed(listen_codec::statusName(int(status.error_code())),
                            QString::fromStdString(status.error_message()));
@@ -211,16 +222,16 @@ class GrpcListenCall final : public ListenCall {
 
     void addTarget(const ListenTarget& target) override {
         std::lock_guard lock(call_->mutex);
-        if (call_->reactor != nullptr) {
-            call_->reactor->write(
+        if (call_->writable != nullptr) {
+            call_->writable->write(
                 listen_codec::addTargetRequest(databaseName_, documentsName_, target));
         }
     }
 
     void removeTarget(int targetId) override {
         std::lock_guard lock(call_->mutex);
-        if (call_->reactor != nullptr) {
-            call_->reactor->write(listen_codec::removeTargetRequest(databaseName_, targetId));
+        if (call_->writable != nullptr) {
+            call_->writable->write(listen_codec::removeTargetRequest(databaseName_, targetId));
         }
     }
 
