@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     ok &= save(logoPicture(256), at("tallimo_logo_nolabel.png"));
     ok &= save(logoPicture(64), at("tallimo_logo_nolabel.ico"), "ico");
     ok &= save(logoPicture(48), at("tlmo_icon.ico"), "ico");
+    // The title bar's copy: PNG needs no image plugin on the way to the first frame.
+    ok &= save(logoPicture(48), at("tlmo_icon.png"));
     ok &= save(glyphPicture(QStringLiteral("remove"), dark, 32), at("minus.png"));
     ok &= save(glyphPicture(QStringLiteral("filter_none"), dark, 32), at("restore.png"));
     ok &= save(badgePicture(QStringLiteral("inventory_2"), primary, tint, 48), at("inventory.png"));

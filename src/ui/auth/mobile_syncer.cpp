@@ -124,49 +124,9 @@ MobileSyncer::MobileSyncer(QWidget* parent)
     // Without an alignment, so the wrapped text gets the height of all its lines.
     searchColumn->addWidget(scanHint_);
     states_->addWidget(searching);
-
-    // Found: who signs in, and the download's progress.
-    auto* foundPanel = new QWidget(states_);
-    auto* foundColumn = new QVBoxLayout(foundPanel);
-    foundColumn->setSpacing(12);
-    const QPixmap check =
-        materialIcon(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), kPhotoSide);
-    photo_ = new NetworkImage(QSize(kPhotoSide, kPhotoSide), check, check, foundPanel);
-    photo_->setCornerRadius(12);
-    foundColumn->addWidget(photo_, 0, Qt::AlignHCenter);
-    displayName_ = centredLabel(foundPanel, 16, false, QColor(0x21, 0x21, 0x21));
-    foundColumn->addWidget(displayName_);
-    storeName_ = centredLabel(foundPanel, 18, true, QColor(0x21, 0x21, 0x21));
-    foundColumn->addWidget(storeName_);
-    loaderArea_ = new QStackedWidget(foundPanel);
-    loaderAnimation_ = new SwingingBalls(AppPalette::primary(), 40, loaderArea_);
-    auto* animationBox = new QWidget(loaderArea_);
-    auto* animationRow = new QHBoxLayout(animationBox);
-    animationRow->addWidget(loaderAnimation_, 0, Qt::AlignCenter);
-    loaderArea_->addWidget(animationBox);
-    loaderMessage_ = centredLabel(loaderArea_, 14, false, QColor(0x42, 0x42, 0x42));
-    loaderArea_->addWidget(loaderMessage_);
-    loaderArea_->setFixedHeight(60);
-    foundColumn->addWidget(loaderArea_);
-    progress_ = centredLabel(foundPanel, 13, false, Qt::gray);
-    foundColumn->addWidget(progress_);
-    states_->addWidget(foundPanel);
-
-    // Failed: what went wrong, and a new round when that can help.
-    auto* failedPanel = new QWidget(states_);
-    auto* failedColumn = new QVBoxLayout(failedPanel);
-    failedColumn->setSpacing(16);
-    failureTitle_ = centredLabel(failedPanel, 20, true, QColor(0xC6, 0x28, 0x28));
-    failedColumn->addWidget(failureTitle_);
-    failureReason_ = centredLabel(failedPanel, 14, false, QColor(0x21, 0x21, 0x21));
-    failedColumn->addWidget(failureReason_);
-    OvelbtnStyle tryAgainStyle;
-    tryAgainStyle.width = 150;
-    tryAgainStyle.borderRadius = 40;
-    tryAgain_ = new Ovelbtn(
-        QStringLiteral("Try again"), [this] { session_->tryAgain(); }, tryAgainStyle, failedPanel);
-    failedColumn->addWidget(tryAgain_, 0, Qt::AlignHCenter);
-    states_->addWidget(failedPanel);
+    searching_ = searching;
+    // The found and failed panels are built when first shown (or asked for): most starts
+    // never need them, and the first frame does not.
 
     regenerate_ = new QToolButton(this);
     regenerate_->setObjectName(QStringLiteral("regenerate"));
@@ -194,6 +154,63 @@ MobileSyncer::MobileSyncer(QWidget* parent)
 
 MobileSyncer::~MobileSyncer() = default;
 
+QWidget* MobileSyncer::foundPanel() {
+    if (foundPanel_) {
+        return foundPanel_;
+    }
+    // Who signs in, and the download's progress.
+    foundPanel_ = new QWidget(states_);
+    auto* foundColumn = new QVBoxLayout(foundPanel_);
+    foundColumn->setSpacing(12);
+    const QPixmap check =
+        materialIcon(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), kPhotoSide);
+    photo_ = new NetworkImage(QSize(kPhotoSide, kPhotoSide), check, check, foundPanel_);
+    photo_->setCornerRadius(12);
+    foundColumn->addWidget(photo_, 0, Qt::AlignHCenter);
+    displayName_ = centredLabel(foundPanel_, 16, false, QColor(0x21, 0x21, 0x21));
+    foundColumn->addWidget(displayName_);
+    storeName_ = centredLabel(foundPanel_, 18, true, QColor(0x21, 0x21, 0x21));
+    foundColumn->addWidget(storeName_);
+    loaderArea_ = new QStackedWidget(foundPanel_);
+    loaderAnimation_ = new SwingingBalls(AppPalette::primary(), 40, loaderArea_);
+    auto* animationBox = new QWidget(loaderArea_);
+    auto* animationRow = new QHBoxLayout(animationBox);
+    animationRow->addWidget(loaderAnimation_, 0, Qt::AlignCenter);
+    loaderArea_->addWidget(animationBox);
+    loaderMessage_ = centredLabel(loaderArea_, 14, false, QColor(0x42, 0x42, 0x42));
+    loaderArea_->addWidget(loaderMessage_);
+    loaderArea_->setFixedHeight(60);
+    foundColumn->addWidget(loaderArea_);
+    progress_ = centredLabel(foundPanel_, 13, false, Qt::gray);
+    foundColumn->addWidget(progress_);
+    states_->addWidget(foundPanel_);
+    redrawFound();
+    return foundPanel_;
+}
+
+QWidget* MobileSyncer::failedPanel() {
+    if (failedPanel_) {
+        return failedPanel_;
+    }
+    // What went wrong, and a new round when that can help.
+    failedPanel_ = new QWidget(states_);
+    auto* failedColumn = new QVBoxLayout(failedPanel_);
+    failedColumn->setSpacing(16);
+    failureTitle_ = centredLabel(failedPanel_, 20, true, QColor(0xC6, 0x28, 0x28));
+    failedColumn->addWidget(failureTitle_);
+    failureReason_ = centredLabel(failedPanel_, 14, false, QColor(0x21, 0x21, 0x21));
+    failedColumn->addWidget(failureReason_);
+    OvelbtnStyle tryAgainStyle;
+    tryAgainStyle.width = 150;
+    tryAgainStyle.borderRadius = 40;
+    tryAgain_ = new Ovelbtn(
+        QStringLiteral("Try again"), [this] { session_->tryAgain(); }, tryAgainStyle, failedPanel_);
+    failedColumn->addWidget(tryAgain_, 0, Qt::AlignHCenter);
+    states_->addWidget(failedPanel_);
+    redrawFailure();
+    return failedPanel_;
+}
+
 void MobileSyncer::redraw() {
     const bool hasCode = session_->code().has_value();
     generate_->setVisible(!hasCode);
@@ -202,17 +219,32 @@ void MobileSyncer::redraw() {
     scanHint_->setVisible(hasCode);
     if (hasCode)
         qr_->setText(*session_->code());
-    const bool failed = !session_->failure().isEmpty();
-    states_->setCurrentIndex(failed ? 2 : session_->found() ? 1 : 0);
+    if (!session_->failure().isEmpty()) {
+        states_->setCurrentWidget(failedPanel());
+    } else if (session_->found()) {
+        states_->setCurrentWidget(foundPanel());
+    } else {
+        states_->setCurrentWidget(searching_);
+    }
+    redrawFailure();
+    redrawFound();
+}
+
+void MobileSyncer::redrawFailure() {
+    if (!failedPanel_) {
+        return;
+    }
     failureTitle_->setText(session_->canTryAgain()
                                ? QStringLiteral("The store could not be downloaded")
                                : QStringLiteral("This till is not set up"));
     failureReason_->setText(session_->failure());
     tryAgain_->setVisible(session_->canTryAgain());
-    redrawFound();
 }
 
 void MobileSyncer::redrawFound() {
+    if (!foundPanel_) {
+        return;
+    }
     photo_->setUrl(user_.user.value()->photo);
     displayName_->setText(user_.user.value()->displayName);
     storeName_->setText(store_.store.value()->name);
@@ -240,23 +272,37 @@ QString MobileSyncer::unsentNotice() const {
     return unsent_->isVisibleTo(this) ? unsent_->text() : QString();
 }
 
-QString MobileSyncer::progressText() const {
+NetworkImage* MobileSyncer::photo() {
+    foundPanel();
+    return photo_;
+}
+
+QString MobileSyncer::progressText() {
+    foundPanel();
     return progress_->text();
 }
 
 bool MobileSyncer::isShowingFailure() const {
-    return states_->currentIndex() == 2;
+    return failedPanel_ && states_->currentWidget() == failedPanel_;
 }
 
-QString MobileSyncer::failureText() const {
+QString MobileSyncer::failureText() {
+    failedPanel();
     return failureReason_->text();
 }
 
-bool MobileSyncer::isShowingLoaderAnimation() const {
+Ovelbtn* MobileSyncer::tryAgainButton() {
+    failedPanel();
+    return tryAgain_;
+}
+
+bool MobileSyncer::isShowingLoaderAnimation() {
+    foundPanel();
     return loaderArea_->currentIndex() == 0;
 }
 
-QString MobileSyncer::loaderText() const {
+QString MobileSyncer::loaderText() {
+    foundPanel();
     return loaderMessage_->text();
 }
 

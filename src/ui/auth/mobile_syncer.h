@@ -33,15 +33,15 @@ class MobileSyncer : public QWidget {
     LinkingSession& session() { return *session_; }
     QrCodeView* qrCode() const { return qr_; }
     QToolButton* regenerateButton() const { return regenerate_; }
-    // The found panel's parts (tests).
-    NetworkImage* photo() const { return photo_; }
-    bool isShowingLoaderAnimation() const;
-    QString loaderText() const;
-    QString progressText() const;
-    // The failure panel (tests).
+    // The found panel's parts (tests; asking builds the panel).
+    NetworkImage* photo();
+    bool isShowingLoaderAnimation();
+    QString loaderText();
+    QString progressText();
+    // The failure panel (tests; asking for its parts builds it).
     bool isShowingFailure() const;
-    QString failureText() const;
-    Ovelbtn* tryAgainButton() const { return tryAgain_; }
+    QString failureText();
+    Ovelbtn* tryAgainButton();
     // The words about sales left unsent by an earlier link; empty when it is hidden (tests).
     QString unsentNotice() const;
 
@@ -49,8 +49,12 @@ class MobileSyncer : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Built on first use.
+    QWidget* foundPanel();
+    QWidget* failedPanel();
     void redraw();
     void redrawFound();
+    void redrawFailure();
     void redrawUnsent();
 
     UserController& user_;
@@ -59,20 +63,23 @@ class MobileSyncer : public QWidget {
     SaleQueueStatus& queue_;
     LinkingSession* session_;
     QStackedWidget* states_;
+    QWidget* searching_;
     Ovelbtn* generate_;
     QLabel* scanHeading_;
     QrCodeView* qr_;
     QLabel* scanHint_;
-    NetworkImage* photo_;
-    QLabel* displayName_;
-    QLabel* storeName_;
-    QStackedWidget* loaderArea_;
-    SwingingBalls* loaderAnimation_;
-    QLabel* loaderMessage_;
-    QLabel* progress_;
-    QLabel* failureTitle_;
-    QLabel* failureReason_;
-    Ovelbtn* tryAgain_;
+    QWidget* foundPanel_ = nullptr;
+    NetworkImage* photo_ = nullptr;
+    QLabel* displayName_ = nullptr;
+    QLabel* storeName_ = nullptr;
+    QStackedWidget* loaderArea_ = nullptr;
+    SwingingBalls* loaderAnimation_ = nullptr;
+    QLabel* loaderMessage_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QWidget* failedPanel_ = nullptr;
+    QLabel* failureTitle_ = nullptr;
+    QLabel* failureReason_ = nullptr;
+    Ovelbtn* tryAgain_ = nullptr;
     QLabel* unsent_;
     QToolButton* regenerate_;
 };

@@ -44,7 +44,7 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     row->setSpacing(8);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(assetIcon(QStringLiteral("tlmo_icon.ico")).pixmap(22, 22));
+    icon->setPixmap(assetIcon(QStringLiteral("tlmo_icon.png")).pixmap(22, 22));
     row->addWidget(icon);
 
     auto* divider = new QWidget(this);
