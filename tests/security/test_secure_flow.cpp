@@ -117,6 +117,16 @@ struct SignedInTill {
     }
 };
 
+// The till's first product with stock left, to sell.
+ProductPtr firstProductInStock() {
+    for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
+        if (product->quantity.toLongLong() > 0) {
+            return product;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // A till's whole day against a project with the shipped rules loaded: linked by the owner or
@@ -172,13 +182,7 @@ class TestSecureFlow : public QObject {
         QCOMPARE(size_t(Registry::get<OrdersController>().orders.value().size()), expected);
 
         // A sale: the order in the till's user's name and the stock one lower.
-        ProductPtr sold;
-        for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
-            if (product->quantity.toLongLong() > 0) {
-                sold = product;
-                break;
-            }
-        }
+        const ProductPtr sold = firstProductInStock();
         QVERIFY(sold);
         const qint64 stockBefore = sold->quantity.toLongLong();
         const Money price = Money::parse(sold->price).value_or(Money::whole(1));
@@ -253,13 +257,7 @@ class TestSecureFlow : public QObject {
         // The link is followed (its resume point is kept once it is).
         QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LocalDatabase>().value("listen/target/1"), 15000);
 
-        ProductPtr sold;
-        for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
-            if (product->quantity.toLongLong() > 0) {
-                sold = product;
-                break;
-            }
-        }
+        const ProductPtr sold = firstProductInStock();
         QVERIFY(sold);
         const QString stockBefore =
             runTask(phone->get("product", sold->productId)).field("quantity")->toString();
