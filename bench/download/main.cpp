@@ -20,23 +20,11 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "process_memory.h"
+#include "quiet_navigator.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
 
 namespace {
-
-class NullNavigator final : public Navigator {
-  public:
-    DialogHandle show(const MessageDialogRequest&) override { return {}; }
-    DialogHandle show(const PaymentDialogRequest&) override { return {}; }
-    DialogHandle show(const WidgetDialogRequest&) override { return {}; }
-    DialogHandle show(OverlayRequest) override { return {}; }
-    void close(DialogHandle) override {}
-    bool isOpen(DialogHandle) const override { return false; }
-    int openCount() const override { return 0; }
-    void replaceRoot(const QString&) override {}
-    void notify(const Notification&) override {}
-};
 
 FirestoreValue str(const QString& text) {
     return FirestoreValue::string(text);
@@ -219,7 +207,7 @@ int main(int argc, char** argv) {
     Registry& registry = scope.registry();
     registerStateHolders(registry, SystemClock());
     FirestoreClient& client = registry.put(std::make_shared<FirestoreClient>(config));
-    registry.put<Navigator>(std::make_shared<NullNavigator>());
+    registry.put<Navigator>(std::make_shared<QuietNavigator>());
     registry.put(std::make_shared<AppSettings>());  // no SMS gateway: the send stops at once
 
     try {

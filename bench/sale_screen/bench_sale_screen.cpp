@@ -27,25 +27,13 @@
 #include "platform/sound_player_factory.h"
 #include "preferences/local_preferences.h"
 #include "process_memory.h"
+#include "quiet_navigator.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 
 namespace {
-
-class QuietNavigator final : public Navigator {
-  public:
-    DialogHandle show(const MessageDialogRequest&) override { return {}; }
-    DialogHandle show(const PaymentDialogRequest&) override { return {}; }
-    DialogHandle show(const WidgetDialogRequest&) override { return {}; }
-    DialogHandle show(OverlayRequest) override { return {}; }
-    void close(DialogHandle) override {}
-    bool isOpen(DialogHandle) const override { return false; }
-    int openCount() const override { return 0; }
-    void replaceRoot(const QString&) override {}
-    void notify(const Notification&) override {}
-};
 
 class SilentSounds final : public SoundPlayerFactory {
     class Player final : public SoundPlayer {
