@@ -12,6 +12,8 @@
 //
 //   bench_live [writes=100] [products=20000]
 //   bench_live start [pairs=10] [products=20000] [orders=100000]
+//   bench_live prepare FOLDER [products=20000] [orders=100000]   (the start's config folder,
+//     kept for profiling: TALLIMO_CONFIG_DIR=FOLDER tallimo-pos)
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -294,6 +296,15 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "start") {
         return benchStart(argc, argv);
+    }
+    if (argc > 2 && QByteArray(argv[1]) == "prepare") {
+        const auto argument = [&](int index, int fallback) {
+            return argc > index ? std::max(1, QString::fromLocal8Bit(argv[index]).toInt())
+                                : fallback;
+        };
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        keepLargeAccount(QString::fromLocal8Bit(argv[2]), argument(3, 20000), argument(4, 100000));
+        return 0;
     }
     QLoggingCategory::setFilterRules(QStringLiteral("tallimo.sync.info=false"));
     const int writes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100;
