@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "font_warm_up.h"
+#include "platform/config_dir.h"
+#include "storage/account_preload.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+    // A linked till's products are read while the application connects to the display (the
+    // secondary window opens no database).
+    std::optional<AccountPreload> preload;
+    if (!subWindowRequest(arguments)) {
+        preload.emplace(configDir());
+    }
     std::optional<FontConfigWarmUp> fontConfig(std::in_place);
     QApplication application(argc, argv);
     fontConfig.reset();  // before the first font is used
@@ -38,7 +46,7 @@ int main(int argc, char** argv) {
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Startup startup(QApplication::arguments());
+    Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
     // For bench/startup and the install check: print when the first frame is on screen
     // (steady clock, ns), and end once what follows the first frame (the modules) has run.
     if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {

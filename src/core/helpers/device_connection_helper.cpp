@@ -147,7 +147,6 @@ QCoro::Task<> DeviceConnectionHelper::download(QString linkId) {
     });
     orderAnswer.forEachDocument([&](FirestoreDocument&& document) {
         live.orderVersions.insert(document.id, document.updateTime);
-        live.orderIds.append(document.id);
         account.orders.push_back(std::move(document));
     });
 

@@ -3,11 +3,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cstring>
 
+#include "cloud/document_mapping.h"
 #include "logging.h"
+#include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
 
@@ -64,6 +69,70 @@ QString fieldsText(const FirestoreFields& fields) {
 
 FirestoreFields fieldsFromText(const QString& text) {
     return fieldsFromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+bool isProducts(const char* table) {
+    return std::strcmp(table, "products") == 0;
+}
+
+// The packed record of a document of `table`; null when the document does not map (it is
+// then mapped, and refused, where it is shown) or its record cannot be packed.
+QByteArray recordOf(const char* table, const FirestoreDocument& document) {
+    try {
+        if (isProducts(table)) {
+            return record_codec::packProduct(*productFromDocument(document));
+        }
+        return record_codec::packOrder(*orderFromDocument(document)).value_or(QByteArray());
+    } catch (const DocumentMappingError&) {
+        return {};
+    }
+}
+
+// The records of `table` in list order. They are read in the table's own order and sorted
+// after: a walk along the position index costs a seek in the table for every row.
+template <typename Ptr, typename Unpack, typename Map>
+QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack unpack, Map map) {
+    const QByteArray sql = QStringLiteral("SELECT position, record, document FROM %1")
+                               .arg(QLatin1String(table))
+                               .toUtf8();
+    std::vector<std::pair<qint64, Ptr>> rows;
+    SqliteStatement row = connection.prepare(sql.constData());
+    while (row.step()) {
+        Ptr record = row.isNull(1) ? nullptr : unpack(row.blob(1));
+        if (!record) {
+            record = map(documentFromText(row.text(2)));
+        }
+        if (record) {
+            rows.emplace_back(row.integer(0), std::move(record));
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Ptr> records;
+    records.reserve(qsizetype(rows.size()));
+    for (auto& [position, record] : rows) {
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
+    return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
+                                   &productFromDocument);
+}
+
+// An order that no longer reads is left out of the history with a warning; the rest shows.
+QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
+    return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder,
+                                 [](const FirestoreDocument& document) -> OrderPtr {
+                                     try {
+                                         return orderFromDocument(document);
+                                     } catch (const DocumentMappingError& error) {
+                                         qCWarning(lcStorage).noquote()
+                                             << "A stored order is left out:" << error.message();
+                                         return nullptr;
+                                     }
+                                 });
 }
 
 // The document an own sale is listed under until a download brings the cloud's copy.
@@ -124,8 +193,21 @@ std::vector<QueuedSale> readableUnsentSales(const QString& path) {
     return sales;
 }
 
+// Beside a file whose check after the start found a problem.
+const QString kCheckFailedSuffix = QStringLiteral(".check-failed");
+
+// The first problem PRAGMA quick_check reports; empty when the file is sound.
+QString quickCheckProblem(SqliteConnection& connection) {
+    SqliteStatement check = connection.prepare("PRAGMA quick_check");
+    if (check.step() && check.text(0) != QLatin1String("ok")) {
+        return check.text(0);
+    }
+    return {};
+}
+
 void moveAside(const QString& path, const QString& asidePath) {
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), kCheckFailedSuffix}) {
         if (QFile::exists(path + suffix)) {
             QFile::rename(path + suffix, asidePath + suffix);
         }
@@ -189,12 +271,60 @@ LocalDatabase::LocalDatabase(const QString& path)
     connection_->exec("PRAGMA journal_mode = WAL");
     // FULL: a commit is on the disk before it returns, WAL or not.
     connection_->exec("PRAGMA synchronous = FULL");
-    SqliteStatement check = connection_->prepare("PRAGMA quick_check");
-    if (check.step() && check.text(0) != QLatin1String("ok")) {
-        throw StorageError(QStringLiteral("integrity check failed: ") + check.text(0),
-                           11 /* SQLITE_CORRUPT */);
+    const QString marker = path + kCheckFailedSuffix;
+    if (QFileInfo(path).size() <= checkAtOpenBytes || QFile::exists(marker)) {
+        if (const QString problem = quickCheckProblem(*connection_); !problem.isEmpty()) {
+            throw StorageError(QStringLiteral("integrity check failed: ") + problem,
+                               11 /* SQLITE_CORRUPT */);
+        }
+        QFile::remove(marker);
+    } else {
+        integrityCheckDeferred_ = true;
     }
-    schema::migrate(*connection_);
+    if (schema::migrate(*connection_) < 3) {
+        packMissingRecords();
+    }
+}
+
+std::optional<QString> LocalDatabase::checkIntegrity(const QString& path) {
+    QString problem;
+    try {
+        SqliteConnection connection(path, /*create*/ false);
+        problem = quickCheckProblem(connection);
+    } catch (const StorageError& error) {
+        if (!error.damaged()) {
+            throw;
+        }
+        problem = QString::fromUtf8(error.what());
+    }
+    if (problem.isEmpty()) {
+        return std::nullopt;
+    }
+    QFile marker(path + kCheckFailedSuffix);
+    if (marker.open(QIODevice::WriteOnly)) {
+        marker.write(problem.toUtf8());
+    }
+    return problem;
+}
+
+void LocalDatabase::packMissingRecords() {
+    SqliteConnection::Transaction transaction(*connection_);
+    for (const char* table : {"products", "orders"}) {
+        const QByteArray select = QStringLiteral("SELECT id, document FROM %1 WHERE record IS NULL")
+                                      .arg(QLatin1String(table))
+                                      .toUtf8();
+        const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE id = ?")
+                                      .arg(QLatin1String(table))
+                                      .toUtf8();
+        SqliteStatement rows = connection_->prepare(select.constData());
+        SqliteStatement write = connection_->prepare(update.constData());
+        while (rows.step()) {
+            write.bindBlob(1, recordOf(table, documentFromText(rows.text(1))))
+                .bind(2, rows.text(0));
+            write.run();
+        }
+    }
+    transaction.commit();
 }
 
 LocalDatabase::~LocalDatabase() = default;
@@ -233,18 +363,81 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     return account;
 }
 
+std::optional<StoredAccountHead> LocalDatabase::accountHead() const {
+    SqliteStatement row = connection_->prepare("SELECT link_id, store, user FROM account");
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return StoredAccountHead{row.text(0), documentFromText(row.text(1)),
+                             documentFromText(row.text(2))};
+}
+
+QList<ProductPtr> LocalDatabase::productRecords() const {
+    return productRecordsFrom(*connection_);
+}
+
+std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString& path) {
+    try {
+        if (!QFile::exists(path)) {
+            return std::nullopt;
+        }
+        SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
+        if (connection.scalar("PRAGMA user_version") != schema::kCurrentVersion) {
+            return std::nullopt;
+        }
+        SqliteStatement row = connection.prepare("SELECT link_id, store, user FROM account");
+        if (!row.step()) {
+            return std::nullopt;
+        }
+        StoredAccountStart start{
+            {row.text(0), documentFromText(row.text(1)), documentFromText(row.text(2))},
+            productRecordsFrom(connection)};
+        return start;
+    } catch (const std::exception&) {
+        return std::nullopt;  // read again, with the checks, after opening
+    }
+}
+
+QList<OrderPtr> LocalDatabase::orderRecords() const {
+    return orderRecordsFrom(*connection_);
+}
+
+QList<OrderPtr> LocalDatabase::readOrderRecords(const QString& path) {
+    SqliteConnection connection(path, /*create*/ false);
+    return orderRecordsFrom(connection);
+}
+
+StoredVersions LocalDatabase::versions() const {
+    StoredVersions versions;
+    SqliteStatement products = connection_->prepare("SELECT id, update_time FROM products");
+    while (products.step()) {
+        versions.products.insert(products.text(0), products.text(1));
+    }
+    SqliteStatement orders = connection_->prepare("SELECT id, update_time FROM orders");
+    while (orders.step()) {
+        versions.orders.insert(orders.text(0), orders.text(1));
+    }
+    return versions;
+}
+
 void LocalDatabase::replaceDocuments(const char* table,
                                      const std::vector<FirestoreDocument>& documents) {
     connection_->exec(
         QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toUtf8().constData());
     const QByteArray sql =
-        QStringLiteral("INSERT OR REPLACE INTO %1 (id, position, document) VALUES (?, ?, ?)")
+        QStringLiteral(
+            "INSERT OR REPLACE INTO %1 (id, position, document, update_time, record) "
+            "VALUES (?, ?, ?, ?, ?)")
             .arg(QLatin1String(table))
             .toUtf8();
     SqliteStatement insert = connection_->prepare(sql.constData());
     qint64 position = 0;
     for (const FirestoreDocument& document : documents) {
-        insert.bind(1, document.id).bind(2, position++).bind(3, documentText(document));
+        insert.bind(1, document.id)
+            .bind(2, position++)
+            .bind(3, documentText(document))
+            .bind(4, document.updateTime)
+            .bindBlob(5, recordOf(table, document));
         insert.run();
     }
 }
@@ -285,13 +478,17 @@ void LocalDatabase::clearAccount() {
 void LocalDatabase::putDocument(const char* table, const FirestoreDocument& document) {
     const QByteArray sql =
         QStringLiteral(
-            "INSERT INTO %1 (id, position, document) VALUES (?, (SELECT "
-            "COALESCE(MAX(position), -1) + 1 FROM %1), ?) ON CONFLICT (id) DO UPDATE "
-            "SET document = excluded.document")
+            "INSERT INTO %1 (id, position, document, update_time, record) VALUES (?, (SELECT "
+            "COALESCE(MAX(position), -1) + 1 FROM %1), ?, ?, ?) ON CONFLICT (id) DO UPDATE "
+            "SET document = excluded.document, update_time = excluded.update_time, "
+            "record = excluded.record")
             .arg(QLatin1String(table))
             .toUtf8();
     SqliteStatement put = connection_->prepare(sql.constData());
-    put.bind(1, document.id).bind(2, documentText(document));
+    put.bind(1, document.id)
+        .bind(2, documentText(document))
+        .bind(3, document.updateTime)
+        .bindBlob(4, recordOf(table, document));
     put.run();
 }
 
@@ -388,7 +585,8 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
     SqliteConnection::Transaction transaction(*connection_);
     setState(orderId, "sent", QString());
     SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
-    SqliteStatement write = connection_->prepare("UPDATE products SET document = ? WHERE id = ?");
+    SqliteStatement write =
+        connection_->prepare("UPDATE products SET document = ?, record = ? WHERE id = ?");
     for (const CommittedStock& committed : stock) {
         read.bind(1, committed.productId);
         if (!read.step()) {
@@ -399,7 +597,9 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
         read.reset();
         product.fields.insert(QStringLiteral("quantity"),
                               FirestoreValue::string(committed.quantity));
-        write.bind(1, documentText(product)).bind(2, committed.productId);
+        write.bind(1, documentText(product))
+            .bindBlob(2, recordOf("products", product))
+            .bind(3, committed.productId);
         write.run();
     }
     transaction.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "cloud/firestore_value.h"
+#include "models/order_model.h"
+#include "models/product_model.h"
 #include "storage/queued_sale.h"
 
 class SqliteConnection;
@@ -22,6 +25,25 @@ struct StoredAccount {
     FirestoreDocument user;
     std::vector<FirestoreDocument> products;  // in list order
     std::vector<FirestoreDocument> orders;    // in list order, this till's own sales included
+};
+
+// The parts of the stored account a start needs first.
+struct StoredAccountHead {
+    QString linkId;
+    FirestoreDocument store;
+    FirestoreDocument user;
+};
+
+// What a start shows first: the head and the products, as records.
+struct StoredAccountStart {
+    StoredAccountHead head;
+    QList<ProductPtr> products;
+};
+
+// The update time of every stored product and order (what live updates compare with), by id.
+struct StoredVersions {
+    QHash<QString, QString> products;
+    QHash<QString, QString> orders;
 };
 
 // The till's local database: one SQLite file in the config folder, in WAL mode with full
@@ -53,12 +75,36 @@ class LocalDatabase {
 
     QString path() const;
 
+    // A file up to this size is checked whole when it opens (about a millisecond); reading a
+    // large store's file takes a tenth of a second, so a larger one is checked beside the till
+    // after the start (checkIntegrity). Tests lower it.
+    static inline qint64 checkAtOpenBytes = 8 * 1024 * 1024;
+    bool integrityCheckDeferred() const { return integrityCheckDeferred_; }
+    // Reads the whole file through a connection of its own (from any thread). A problem found
+    // is returned and remembered beside the file, so that the next open checks the file whole
+    // and sets it aside as a damaged one.
+    static std::optional<QString> checkIntegrity(const QString& path);
+
     // ---- The linked account ----
     bool hasAccount() const;
     std::optional<StoredAccount> account() const;
     // The stored account's link id alone (reading the whole account takes seconds for a
     // large store); empty when there is none.
     QString accountLinkId() const;
+    std::optional<StoredAccountHead> accountHead() const;
+    // The account's records as the holders show them, in list order, without mapping the
+    // documents (each is kept packed beside its document). Throws DocumentMappingError when
+    // a record has to be made from a document that no longer reads.
+    QList<ProductPtr> productRecords() const;
+    QList<OrderPtr> orderRecords() const;
+    // The head and products read through a connection of their own (from any thread), before
+    // the database is opened for use. Empty when there is nothing to show, or the file is not
+    // one of this version: the start then reads it after opening it.
+    static std::optional<StoredAccountStart> readAccountStart(const QString& path);
+    // The order records read through a connection of their own, so that a worker thread can
+    // read them while the UI thread goes on with this database.
+    static QList<OrderPtr> readOrderRecords(const QString& path);
+    StoredVersions versions() const;
     // Replaces the whole account. Orders of sales still in the queue stay listed even when
     // the download does not have them yet.
     void saveAccount(const StoredAccount& account);
@@ -110,8 +156,11 @@ class LocalDatabase {
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
+    // Packs the record of every row that has none (the rows of an older file).
+    void packMissingRecords();
 
     std::unique_ptr<SqliteConnection> connection_;
+    bool integrityCheckDeferred_ = false;
 };
 
 // The JSON text a document is kept as, and back (throws CloudError "INTERNAL" on a bad one).

@@ -47,11 +47,22 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
     CREATE INDEX products_position ON products (position);
     CREATE INDEX orders_position ON orders (position);
     )sql",
+    // 2 -> 3: beside each document its update time (what live updates compare) and its
+    // record packed as the till reads it (so a start maps no document). Records stay empty
+    // here: the documents of an older file are mapped at its first start.
+    R"sql(
+    ALTER TABLE products ADD COLUMN update_time TEXT NOT NULL DEFAULT '';
+    ALTER TABLE products ADD COLUMN record BLOB;
+    ALTER TABLE orders ADD COLUMN update_time TEXT NOT NULL DEFAULT '';
+    ALTER TABLE orders ADD COLUMN record BLOB;
+    UPDATE products SET update_time = COALESCE(json_extract(document, '$.updateTime'), '');
+    UPDATE orders SET update_time = COALESCE(json_extract(document, '$.updateTime'), '');
+    )sql",
 };
 }  // namespace
 
 namespace schema {
-void migrate(SqliteConnection& connection) {
+qint64 migrate(SqliteConnection& connection) {
     const qint64 version = connection.scalar("PRAGMA user_version");
     if (version > kCurrentVersion) {
         throw StorageError(QStringLiteral("the local database has schema version %1, newer than "
@@ -61,7 +72,7 @@ void migrate(SqliteConnection& connection) {
                            0);
     }
     if (version == kCurrentVersion) {
-        return;
+        return version;
     }
     SqliteConnection::Transaction transaction(connection);
     for (qint64 step = version; step < kCurrentVersion; ++step) {
@@ -70,5 +81,6 @@ void migrate(SqliteConnection& connection) {
     connection.exec(
         QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion).toUtf8().constData());
     transaction.commit();
+    return version;
 }
 }  // namespace schema

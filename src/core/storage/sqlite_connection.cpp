@@ -43,6 +43,15 @@ SqliteStatement& SqliteStatement::bindNull(int index) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindBlob(int index, const QByteArray& bytes) {
+    if (bytes.isNull()) {
+        return bindNull(index);
+    }
+    sqlite3_bind_blob64(statement_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                        SQLITE_TRANSIENT);
+    return *this;
+}
+
 bool SqliteStatement::step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) {
@@ -72,6 +81,13 @@ QString SqliteStatement::text(int column) const {
 
 qint64 SqliteStatement::integer(int column) const {
     return sqlite3_column_int64(statement_, column);
+}
+
+QByteArrayView SqliteStatement::blob(int column) const {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    return bytes ? QByteArrayView(static_cast<const char*>(bytes),
+                                  sqlite3_column_bytes(statement_, column))
+                 : QByteArrayView();
 }
 
 bool SqliteStatement::isNull(int column) const {

@@ -32,6 +32,8 @@ class SqliteStatement {
     SqliteStatement& bind(int index, const QString& text);
     SqliteStatement& bind(int index, qint64 number);
     SqliteStatement& bindNull(int index);
+    // Binds the bytes, or NULL when `bytes` is null.
+    SqliteStatement& bindBlob(int index, const QByteArray& bytes);
 
     // Moves to the next row; false when there is none (the statement is done).
     bool step();
@@ -42,6 +44,8 @@ class SqliteStatement {
     QString text(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
+    // The column's bytes, valid until the next step or reset.
+    QByteArrayView blob(int column) const;
 
   private:
     sqlite3* db_;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "cloud/document_mapping.h"
@@ -69,8 +70,25 @@ LiveAccount LiveAccount::fromStored(const StoredAccount& stored) {
     }
     for (const FirestoreDocument& order : stored.orders) {
         account.orderVersions.insert(order.id, order.updateTime);
-        account.orderIds.append(order.id);
     }
+    return account;
+}
+
+LiveAccount LiveAccount::fromDatabase(const LocalDatabase& database) {
+    const std::optional<StoredAccountHead> head = database.accountHead();
+    if (!head) {
+        throw std::runtime_error("no account is stored");
+    }
+    LiveAccount account;
+    account.linkId = head->linkId;
+    account.storeId = head->store.id;
+    account.userId = head->user.id;
+    account.owner = isStoreOwner(*userFromDocument(head->user), *storeFromDocument(head->store));
+    account.storeVersion = head->store.updateTime;
+    account.userVersion = head->user.updateTime;
+    StoredVersions versions = database.versions();
+    account.productVersions = std::move(versions.products);
+    account.orderVersions = std::move(versions.orders);
     return account;
 }
 
@@ -162,16 +180,6 @@ QString LiveUpdates::signatureOf(const ListenTarget& target) const {
 void LiveUpdates::begin(const LiveAccount& account) {
     end();
     account_ = account;
-    orderIds_.clear();
-    const QList<OrderPtr>& held = orders_.orders.value();
-    if (held.size() == account.orderIds.size()) {
-        for (qsizetype i = 0; i < held.size(); ++i) {
-            orderIds_.insert(held.at(i).get(), account.orderIds.at(i));
-        }
-    } else {
-        qCWarning(lcSync) << "Live updates: the listed orders do not match their ids;"
-                          << "changes to them are added as new";
-    }
     linkGone_ = false;
     ownUnlink_ = false;
     running_ = true;
@@ -417,7 +425,6 @@ void LiveUpdates::putOrder(const FirestoreDocument& document) {
         round_->orderOrder.append(document.id);
     }
     round_->orders.insert(document.id, order);
-    orderIds_.insert(order.get(), document.id);
     pending_.removedOrders.removeAll(document.id);
     pending_.orders.push_back(document);
     ordersChanged_ = true;
@@ -467,9 +474,9 @@ void LiveUpdates::flush() {
         }
     }
     if (std::exchange(ordersChanged_, false)) {
-        orders_.orders.set(mergedList<OrderPtr>(
-            orders_.orders.value(), round->orderOrder, round->orders, round->removedOrders,
-            [this](const OrderPtr& order) { return orderIds_.value(order.get()); }));
+        orders_.orders.set(mergedList<OrderPtr>(orders_.orders.value(), round->orderOrder,
+                                                round->orders, round->removedOrders,
+                                                [](const OrderPtr& order) { return order->id; }));
         orders_.update();
     }
     if (std::exchange(productsChanged_, false)) {

@@ -28,8 +28,6 @@ struct LiveAccount {
     QString userVersion;
     QHash<QString, QString> productVersions;
     QHash<QString, QString> orderVersions;
-    // The document ids of the orders holder's records, in list order (records carry none).
-    QList<QString> orderIds;
     // The read times of a download that just ran: the queries start from there.
     QString productsReadTime;
     QString ordersReadTime;
@@ -37,6 +35,8 @@ struct LiveAccount {
     // The account as the local database keeps it (a start without a download): its queries
     // resume from their stored points. Throws DocumentMappingError for a broken store or user.
     static LiveAccount fromStored(const StoredAccount& account);
+    // The same from the database's head and versions, without reading the documents.
+    static LiveAccount fromDatabase(const LocalDatabase& database);
 };
 
 // What the phone and the other tills change reaches this till while it is linked: its link
@@ -113,7 +113,6 @@ class LiveUpdates : public QObject {
 
     bool running_ = false;
     LiveAccount account_;
-    QHash<const OrderModel*, QString> orderIds_;
     std::unique_ptr<Round> round_;
     LocalDatabase::LiveChanges pending_;
     bool productsChanged_ = false;

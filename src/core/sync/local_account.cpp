@@ -35,29 +35,95 @@ QString LocalAccount::linkId() const {
     return database_.accountLinkId();
 }
 
-bool LocalAccount::load() {
-    std::optional<StoredAccount> account;
+bool LocalAccount::load(std::optional<StoredAccountStart> preloaded) {
     try {
-        account = database_.account();
-        if (!account) {
-            return false;
+        if (!preloaded) {
+            std::optional<StoredAccountHead> head = database_.accountHead();
+            if (!head) {
+                return false;
+            }
+            preloaded = StoredAccountStart{std::move(*head), database_.productRecords()};
         }
-        Records records = recordsOf(*account);
-        showStoreAndUser(account->store, account->user);
-        show(std::move(records));
-        return true;
+        const StoredAccountHead& head = preloaded->head;
+        QList<ProductPtr> products = std::move(preloaded->products);
+        showStoreAndUser(head.store, head.user);
+        storedStock_.clear();
+        storedStock_.reserve(products.size());
+        for (const ProductPtr& product : products) {
+            // A record's quantity is the stock text its document holds.
+            storedStock_.insert(product->productId, product->quantity);
+        }
+        holders_.products.products.set(std::move(products));
+        applyShownStock();
+        holders_.products.update();
     } catch (const std::exception& error) {
         // A record that no longer reads (another version's rules): link and download anew.
         qCWarning(lcStorage).noquote() << "The stored account cannot be shown:" << error.what();
         database_.clearAccount();
         return false;
     }
+    readStoredOrders();
+    return true;
+}
+
+void LocalAccount::readStoredOrders() {
+    ordersShown_ = false;
+    const quint64 generation = generation_;
+    if (ordersReader_.joinable()) {
+        ordersReader_.join();
+    }
+    ordersReader_ = std::thread([this, path = database_.path(), generation] {
+        QList<OrderPtr> stored;
+        try {
+            stored = LocalDatabase::readOrderRecords(path);
+        } catch (const std::exception& error) {
+            qCWarning(lcStorage).noquote() << "The stored orders cannot be read:" << error.what();
+        }
+        // Delivered on the UI thread; dropped when this object is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, stored = std::move(stored), generation]() mutable {
+                showStoredOrders(std::move(stored), generation);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) {
+    if (generation != generation_) {
+        return;  // a download replaced the account meanwhile, or it was forgotten
+    }
+    // Sales made and changes received since the start are newer than the file's copy.
+    const QList<OrderPtr>& held = holders_.orders.orders.value();
+    if (!held.isEmpty()) {
+        QHash<QString, OrderPtr> newer;
+        for (const OrderPtr& order : held) {
+            newer.insert(order->id, order);
+        }
+        for (OrderPtr& order : stored) {
+            if (const auto found = newer.constFind(order->id); found != newer.cend()) {
+                order = *found;
+                newer.erase(found);
+            }
+        }
+        for (const OrderPtr& order : held) {
+            if (newer.contains(order->id)) {
+                stored.append(order);
+            }
+        }
+    }
+    holders_.orders.orders.set(std::move(stored));
+    holders_.orders.update();
+    ordersShown_ = true;
+    Q_EMIT storedOrdersShown();
 }
 
 void LocalAccount::keep(const StoredAccount& account) {
     // Records first: a document that breaks a reading rule stops here, with nothing changed.
     Records records = recordsOf(account);
     database_.saveAccount(account);
+    ++generation_;
+    ordersShown_ = true;
     QSet<QString> listed;
     for (const FirestoreDocument& order : account.orders) {
         listed.insert(order.id);
@@ -86,6 +152,8 @@ void LocalAccount::showStoreAndUser(const FirestoreDocument& store, const Firest
 
 void LocalAccount::forget() {
     database_.clearAccount();
+    ++generation_;
+    ordersShown_ = true;
     storedStock_.clear();
 }
 
@@ -193,6 +261,9 @@ QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString link
 
 LocalAccount::~LocalAccount() {
     retryWait_.end();
+    if (ordersReader_.joinable()) {
+        ordersReader_.join();
+    }
 }
 
 QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
@@ -245,5 +316,5 @@ QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink,
                                  << "orders";
     }
     // What changed meanwhile reaches the holders from here on.
-    live.begin(LiveAccount::fromStored(*database_.account()));
+    live.begin(LiveAccount::fromDatabase(database_));
 }

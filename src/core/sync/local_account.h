@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <thread>
 
 #include "models/order_model.h"
 #include "models/product_model.h"
@@ -41,9 +42,15 @@ class LocalAccount : public QObject {
     const Holders& holders() const { return holders_; }
     bool hasAccount() const { return database_.hasAccount(); }
     QString linkId() const;
-    // Fills the holders from the database. False when it holds no account, or one that no
-    // longer reads (it is then forgotten, so the till links anew).
-    bool load();
+    // Fills the store, user and products holders from the database at once: the till sells
+    // from there. False when it holds no account, or one that no longer reads (it is then
+    // forgotten, so the till links anew). The orders follow from a worker thread (a large
+    // store's history takes longer to read than the first frame), merged with any sale made
+    // or change received meanwhile; storedOrdersShown() announces when they are in the holder.
+    // `preloaded` is the head and products read before the database was opened for use
+    // (AccountPreload), when the open found the file sound.
+    bool load(std::optional<StoredAccountStart> preloaded = std::nullopt);
+    bool ordersShown() const { return ordersShown_; }
     // Keeps a download (replacing the account) and shows it: the product and order lists are
     // replaced, then the orders holder announces, then the products holder.
     void keep(const StoredAccount& account);
@@ -67,6 +74,9 @@ class LocalAccount : public QObject {
     QCoro::Task<> refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
                           QString deviceId);
 
+  Q_SIGNALS:
+    void storedOrdersShown();
+
   private:
     struct Records {
         QList<ProductPtr> products;
@@ -77,6 +87,8 @@ class LocalAccount : public QObject {
     void show(Records records);
     void onSaleSent(const QString& orderId, const QList<CommittedStock>& stock);
     void applyShownStock();
+    void readStoredOrders();
+    void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
 
     LocalDatabase& database_;
     SaleQueueStatus& status_;
@@ -85,4 +97,8 @@ class LocalAccount : public QObject {
     QHash<QString, QString> storedStock_;
     // Between tries of refresh(); ended with this object.
     OwnedWait retryWait_{this};
+    // The orders' reader; a download or a logout meanwhile makes what it read stale.
+    std::thread ordersReader_;
+    quint64 generation_ = 0;
+    bool ordersShown_ = true;
 };

@@ -42,7 +42,7 @@ QWidget* createStartPage() {
     return page;
 }
 
-MyApp::MyApp(QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(FirstScreen first, QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Tallimo POS"));
     applyTheme();
     MyCustomScrollBehavior::install();
@@ -56,7 +56,9 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent) {
     setUpNavigator(*navigator_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
-    navigator_->showRoot(createStartPage());
+    if (first == FirstScreen::StartPage) {
+        navigator_->showRoot(createStartPage());
+    }
 }
 
 MyApp::~MyApp() = default;

@@ -16,7 +16,11 @@ class MyApp : public QWidget {
     // Ends the process; "Exit App" calls it with 0. Tests replace it.
     static inline std::function<void(int)> exitProcess;
 
-    explicit MyApp(QWidget* parent = nullptr);
+    // The first screen: the start page (linking), or none yet when the caller shows another
+    // (a till that starts linked: building the start page only to replace it costs the first
+    // frame).
+    enum class FirstScreen { StartPage, None };
+    explicit MyApp(FirstScreen first = FirstScreen::StartPage, QWidget* parent = nullptr);
     ~MyApp() override;
 
     WidgetNavigator& navigator() { return *navigator_; }

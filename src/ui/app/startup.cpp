@@ -30,6 +30,9 @@
 #include "printing/printer_link_setting.h"
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
+#include "storage/account_preload.h"
+#include "storage/background_integrity_check.h"
+#include "storage/local_database.h"
 #include "styles/fonts.h"
 #include "sync/live_setup.h"
 #include "sync/live_updates.h"
@@ -68,7 +71,7 @@ std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
     return request;
 }
 
-Startup::Startup(const QStringList& arguments, const Platform& platform) {
+Startup::Startup(const QStringList& arguments, const Platform& platform, AccountPreload* preload) {
     Registry& registry = scope_.registry();
 
     std::shared_ptr<Clock> clock =
@@ -158,13 +161,37 @@ Startup::Startup(const QStringList& arguments, const Platform& platform) {
     }
     // A linked till shows its account from the database at once, whatever the network does.
     LocalAccount& account = registry.get<LocalAccount>();
-    const bool linked = account.load();
+    // What was read before the open counts only when the open found the file sound.
+    std::optional<StoredAccountStart> preloaded;
+    if (preload) {
+        preloaded = preload->take();
+        if (!storageReport.isEmpty()) {
+            preloaded.reset();
+        }
+    }
+    const bool linked = account.load(std::move(preloaded));
 
-    window_->setRoot(new MyApp());
+    window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
     Navigator& navigator = registry.get<Navigator>();
-    lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(), preferences,
-                                                  navigator);
+    // Its first look at every product's stock waits for the first frame (a large store's
+    // catalogue takes tens of milliseconds); nothing sells before it.
+    afterFirstFrame(*window_, [this, &preferences, &navigator] {
+        lowStock_ = std::make_unique<LowStockWatcher>(Registry::get<ProductsController>(),
+                                                      preferences, navigator);
+    });
     registerCheckoutServices(registry);
+    // A large file is checked whole beside the till once it is on screen.
+    LocalDatabase& database = registry.get<LocalDatabase>();
+    if (database.integrityCheckDeferred()) {
+        auto& check = registry.put(std::make_shared<BackgroundIntegrityCheck>(database.path()));
+        QObject::connect(&check, &BackgroundIntegrityCheck::damageFound, &check, [&navigator] {
+            navigator.notify({QStringLiteral("Local database damaged"),
+                              QStringLiteral("It is set aside at the next start; unsent sales "
+                                             "are kept and the store is downloaded again."),
+                              QColor::fromRgba(0xFFEF7736), Qt::white});
+        });
+        afterFirstFrame(*window_, [&check] { check.start(); });
+    }
     // What the phone and the other tills change reaches this till while it is linked; a link
     // deleted from the phone ends it. The stream's transport is a module, given after the
     // first frame.

@@ -26,6 +26,8 @@ std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments);
 // loop runs), the tray icon and menu set, then the chosen application's root shown, and the
 // low-stock watcher started.
 // The QApplication must exist first. The registry it fills is current while it lives.
+class AccountPreload;
+
 class Startup {
   public:
     struct Platform {
@@ -33,7 +35,9 @@ class Startup {
         std::shared_ptr<Clock> clock;    // the system clock when null
     };
 
-    explicit Startup(const QStringList& arguments, const Platform& platform = {});
+    // `preload` is the stored account's read begun before the application (or null).
+    explicit Startup(const QStringList& arguments, const Platform& platform = {},
+                     AccountPreload* preload = nullptr);
     ~Startup();
 
     MainWindow& window() { return *window_; }

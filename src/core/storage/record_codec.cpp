@@ -1,0 +1,205 @@
+#include "storage/record_codec.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+// The first byte of every record; a change of the layout takes a new value, and records of
+// another value are made again from their documents.
+constexpr char kProductLayout = 'P';
+constexpr char kOrderLayout = 'O';
+constexpr quint32 kNullText = 0xFFFFFFFF;
+
+class Packer {
+  public:
+    explicit Packer(char layout) { bytes_.append(layout); }
+
+    void number(quint64 value) {
+        char raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        bytes_.append(raw, sizeof value);
+    }
+    void small(quint32 value) {
+        char raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        bytes_.append(raw, sizeof value);
+    }
+    void text(const QString& value) {
+        if (value.isNull()) {
+            small(kNullText);
+            return;
+        }
+        small(quint32(value.size()));
+        bytes_.append(reinterpret_cast<const char*>(value.constData()),
+                      value.size() * qsizetype(sizeof(QChar)));
+    }
+    void optionalText(const std::optional<QString>& value) {
+        bytes_.append(value ? '\1' : '\0');
+        if (value) {
+            text(*value);
+        }
+    }
+    void money(const Money& value) {
+        number(quint64(value.units()));  // throws beyond 64 bits
+        bytes_.append(char(value.scale()));
+    }
+    QByteArray done() { return std::move(bytes_); }
+
+  private:
+    QByteArray bytes_;
+};
+
+// Reads what Packer wrote; throws std::out_of_range past the end.
+class Unpacker {
+  public:
+    explicit Unpacker(QByteArrayView bytes)
+        : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    char byte() {
+        need(1);
+        return *at_++;
+    }
+    quint64 number() {
+        quint64 value = 0;
+        need(sizeof value);
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    quint32 small() {
+        quint32 value = 0;
+        need(sizeof value);
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    QString text() {
+        const quint32 size = small();
+        if (size == kNullText) {
+            return {};
+        }
+        const size_t bytes = size_t(size) * sizeof(QChar);
+        need(bytes);
+        QString value(qsizetype(size), Qt::Uninitialized);
+        std::memcpy(value.data(), at_, bytes);
+        at_ += bytes;
+        return value;
+    }
+    std::optional<QString> optionalText() {
+        if (byte() == '\0') {
+            return std::nullopt;
+        }
+        return text();
+    }
+    Money money() {
+        const auto units = qint64(number());
+        const int scale = byte();
+        if (scale < 0 || scale > Money::kMaxScale) {
+            throw std::out_of_range("scale");
+        }
+        return Money::fromUnits(units, scale);
+    }
+    bool atEnd() const { return at_ == end_; }
+
+  private:
+    void need(size_t bytes) const {
+        if (size_t(end_ - at_) < bytes) {
+            throw std::out_of_range("record");
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+};
+}  // namespace
+
+namespace record_codec {
+QByteArray packProduct(const ProductModel& product) {
+    Packer pack(kProductLayout);
+    for (const QString* text :
+         {&product.productId, &product.name, &product.price, &product.barcode, &product.description,
+          &product.quantity, &product.tax, &product.category, &product.stockQuantity}) {
+        pack.text(*text);
+    }
+    pack.small(quint32(product.images.size()));
+    for (const QString& image : product.images) {
+        pack.text(image);
+    }
+    pack.small(product.isOnline ? 1 : 0);
+    return pack.done();
+}
+
+ProductPtr unpackProduct(QByteArrayView packed) {
+    try {
+        Unpacker unpack(packed);
+        if (unpack.byte() != kProductLayout) {
+            return nullptr;
+        }
+        auto product = std::make_shared<ProductModel>();
+        for (QString* text : {&product->productId, &product->name, &product->price,
+                              &product->barcode, &product->description, &product->quantity,
+                              &product->tax, &product->category, &product->stockQuantity}) {
+            *text = unpack.text();
+        }
+        const quint32 images = unpack.small();
+        for (quint32 i = 0; i < images; ++i) {
+            product->images.append(unpack.text());
+        }
+        product->isOnline = unpack.small() != 0;
+        return unpack.atEnd() ? product : nullptr;
+    } catch (const std::out_of_range&) {
+        return nullptr;
+    }
+}
+
+std::optional<QByteArray> packOrder(const OrderModel& order) {
+    try {
+        Packer pack(kOrderLayout);
+        for (const QString* text :
+             {&order.id, &order.orderNo, &order.datetime, &order.customer, &order.user}) {
+            pack.text(*text);
+        }
+        for (const Money* amount :
+             {&order.total, &order.tax, &order.cash, &order.change, &order.subtotal}) {
+            pack.money(*amount);
+        }
+        pack.small(quint32(order.products.size()));
+        for (const OrderItem& item : order.products) {
+            pack.optionalText(item.productId);
+            pack.optionalText(item.quantity);
+        }
+        return pack.done();
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+OrderPtr unpackOrder(QByteArrayView packed) {
+    try {
+        Unpacker unpack(packed);
+        if (unpack.byte() != kOrderLayout) {
+            return nullptr;
+        }
+        auto order = std::make_shared<OrderModel>();
+        for (QString* text :
+             {&order->id, &order->orderNo, &order->datetime, &order->customer, &order->user}) {
+            *text = unpack.text();
+        }
+        for (Money* amount :
+             {&order->total, &order->tax, &order->cash, &order->change, &order->subtotal}) {
+            *amount = unpack.money();
+        }
+        const quint32 items = unpack.small();
+        order->products.reserve(qsizetype(std::min<quint32>(items, 1024)));
+        for (quint32 i = 0; i < items; ++i) {
+            OrderItem item;
+            item.productId = unpack.optionalText();
+            item.quantity = unpack.optionalText();
+            order->products.append(std::move(item));
+        }
+        return unpack.atEnd() ? order : nullptr;
+    } catch (const std::out_of_range&) {
+        return nullptr;
+    }
+}
+}  // namespace record_codec
