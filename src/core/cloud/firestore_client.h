@@ -16,6 +16,7 @@
 #include "cloud/access_token_source.h"
 #include "cloud/firestore_config.h"
 #include "cloud/firestore_value.h"
+#include "cloud/reply_waits.h"
 
 class QNetworkAccessManager;
 
@@ -97,7 +98,7 @@ class FirestoreClient : public QObject {
     // waiting resumes at once, inside the destructor, with CloudError "CANCELLED", and so does
     // any request made from then on. A caller resumed so must touch nothing the client's
     // end has already destroyed (its owners check they are alive after every wait).
-    int pendingRequests() const { return static_cast<int>(outstanding_.size()); }
+    int pendingRequests() const { return waits_.size(); }
 
     // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
     // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
@@ -153,8 +154,6 @@ class FirestoreClient : public QObject {
         int httpCode = 0;
         QByteArray body;
     };
-    struct Outstanding;
-    class AnswerWait;
 
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
@@ -166,7 +165,6 @@ class FirestoreClient : public QObject {
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
     std::shared_ptr<AccessTokenSource> tokens_;
-    // Requests whose callers wait for their answer, oldest first.
-    std::vector<Outstanding*> outstanding_;
-    bool closing_ = false;
+    // Requests whose callers wait for their answer.
+    ReplyWaits waits_{*this};
 };
