@@ -465,6 +465,14 @@ QJsonObject FirestoreClient::writeToJson(const FirestoreWrite& write) const {
 }
 
 QCoro::Task<> FirestoreClient::commit(std::vector<FirestoreWrite> writes, QString transaction) {
+    // Kept in a local: GCC 12 destroys an unused co_await result twice.
+    const std::vector<QString> updateTimes =
+        co_await commitForUpdateTimes(std::move(writes), std::move(transaction));
+    Q_UNUSED(updateTimes);
+}
+
+QCoro::Task<std::vector<QString>> FirestoreClient::commitForUpdateTimes(
+    std::vector<FirestoreWrite> writes, QString transaction) {
     QJsonArray all;
     for (const FirestoreWrite& write : writes) {
         all.append(writeToJson(write));
@@ -474,7 +482,13 @@ QCoro::Task<> FirestoreClient::commit(std::vector<FirestoreWrite> writes, QStrin
         body.insert(QStringLiteral("transaction"), transaction);
     }
     QUrl url = documentsUrl(":commit");
-    co_await call(kPost, std::move(url), std::move(body));
+    const QJsonObject answer = co_await call(kPost, std::move(url), std::move(body));
+    std::vector<QString> updateTimes;
+    const QJsonArray results = answer.value(QStringLiteral("writeResults")).toArray();
+    for (const QJsonValue result : results) {
+        updateTimes.push_back(result.toObject().value(QStringLiteral("updateTime")).toString());
+    }
+    co_return updateTimes;
 }
 
 QCoro::Task<> FirestoreClient::rollback(QString transaction) {

@@ -147,6 +147,10 @@ class FirestoreClient : public QObject {
     // Applies all writes or none. With a transaction it also ends the transaction.
     // "ABORTED" means contention: the caller may run the transaction again.
     QCoro::Task<> commit(std::vector<FirestoreWrite> writes, QString transaction = {});
+    // The same commit, answering each write's document update time after it, in the order of
+    // the writes (the earlier time when a write changed nothing; empty for a delete).
+    QCoro::Task<std::vector<QString>> commitForUpdateTimes(std::vector<FirestoreWrite> writes,
+                                                           QString transaction = {});
     QCoro::Task<> rollback(QString transaction);
 
   private:
