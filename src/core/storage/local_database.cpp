@@ -585,8 +585,8 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
     SqliteConnection::Transaction transaction(*connection_);
     setState(orderId, "sent", QString());
     SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
-    SqliteStatement write =
-        connection_->prepare("UPDATE products SET document = ?, record = ? WHERE id = ?");
+    SqliteStatement write = connection_->prepare(
+        "UPDATE products SET document = ?, record = ?, update_time = ? WHERE id = ?");
     for (const CommittedStock& committed : stock) {
         read.bind(1, committed.productId);
         if (!read.step()) {
@@ -597,9 +597,13 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
         read.reset();
         product.fields.insert(QStringLiteral("quantity"),
                               FirestoreValue::string(committed.quantity));
+        if (!committed.updateTime.isEmpty()) {
+            product.updateTime = committed.updateTime;
+        }
         write.bind(1, documentText(product))
             .bindBlob(2, recordOf("products", product))
-            .bind(3, committed.productId);
+            .bind(3, product.updateTime)
+            .bind(4, committed.productId);
         write.run();
     }
     transaction.commit();
@@ -633,4 +637,22 @@ void LocalDatabase::removeValue(const QString& key) {
     SqliteStatement remove = connection_->prepare("DELETE FROM key_values WHERE key = ?");
     remove.bind(1, key);
     remove.run();
+}
+
+// ---- The cloud's stock as the till knows it ----
+
+QList<CommittedStock> LocalDatabase::cloudStock(const QStringList& productIds) const {
+    QList<CommittedStock> stock;
+    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
+    for (const QString& id : productIds) {
+        read.bind(1, id);
+        if (read.step()) {
+            const FirestoreDocument product = documentFromText(read.text(0));
+            const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
+            stock.append(
+                {id, quantity ? quantity->textForm() : QStringLiteral("null"), product.updateTime});
+        }
+        read.reset();
+    }
+    return stock;
 }
