@@ -92,6 +92,28 @@ class TestTexts : public QObject {
         QVERIFY(whole && oneDigit);
         QCOMPARE((*oneDigit - *whole).count(), 500000);
     }
+
+    // Texts are read with the zone's offset kept per hour; around a change of the offset
+    // (a zone with summer time) every reading must still be the system's own.
+    void parsingFollowsTheZoneAcrossOffsetChanges() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        for (const QDate day : {QDate(2026, 3, 29), QDate(2026, 10, 25), QDate(2026, 7, 1)}) {
+            for (int minutes = 0; minutes < 24 * 60; minutes += 17) {
+                const QTime time(minutes / 60, minutes % 60, 7);
+                const QString text =
+                    QStringLiteral("%1 %2.250")
+                        .arg(day.toString(Qt::ISODate), time.toString(QStringLiteral("HH:mm:ss")));
+                const QDateTime system(day, time.addMSecs(250), Qt::LocalTime);
+                const std::optional<LocalMicros> parsed = parseLocalDateTimeText(text);
+                QVERIFY2(parsed.has_value() == system.isValid(), qPrintable(text));
+                if (parsed) {
+                    QCOMPARE(parsed->time_since_epoch().count(), system.toMSecsSinceEpoch() * 1000);
+                }
+            }
+        }
+        qputenv("TZ", zone);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTexts)

@@ -47,6 +47,9 @@ struct Client {
         : tray(std::make_shared<FakeTrayIcon>(withTray)),
           startup({QStringLiteral("tallimo-pos")}, {tray, nullptr}) {
         QTRY_VERIFY_WITH_TIMEOUT(startup.window().isVisible(), 5000);
+        // What follows the first frame (the low-stock watcher among it) is in place.
+        QVERIFY(QTest::qWaitForWindowExposed(&startup.window()));
+        QTest::qWait(20);
     }
     MyApp& app() { return *qobject_cast<MyApp*>(startup.window().root()); }
     WidgetNavigator& navigator() { return app().navigator(); }

@@ -82,8 +82,9 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(mode.text(0), QStringLiteral("wal"));
     }
 
-    // A file of the first version (the account, without the list-order indexes) is brought
-    // up to date when it is opened, keeping what it holds.
+    // A file of the first version (the account, without the list-order indexes, the update
+    // times and the packed records) is brought up to date when it is opened, keeping what it
+    // holds.
     void aFirstVersionFileIsMigratedKeepingItsAccount() {
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath(QStringLiteral("tallimo.db"));
@@ -97,6 +98,10 @@ class TestLocalDatabase : public QObject {
             SqliteConnection raw(path);
             raw.exec(
                 "DROP INDEX products_position; DROP INDEX orders_position; "
+                "ALTER TABLE products DROP COLUMN update_time; "
+                "ALTER TABLE products DROP COLUMN record; "
+                "ALTER TABLE orders DROP COLUMN update_time; "
+                "ALTER TABLE orders DROP COLUMN record; "
                 "PRAGMA user_version = 1");
         }
         const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());

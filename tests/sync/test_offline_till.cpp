@@ -132,7 +132,8 @@ class TestOfflineTill : public QObject {
         QCOMPARE(status.unsentCount(), 3);
         QCOMPARE(Registry::get<ProductsController>().products.value().front()->quantity,
                  QStringLiteral("7"));
-        QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);  // listed, unsent
+        // Listed, unsent; the stored orders follow the first frame.
+        QTRY_COMPARE(Registry::get<OrdersController>().orders.value().size(), 3);
 
         relay.setOffline(false);
         QTRY_COMPARE_WITH_TIMEOUT(status.state(), SaleQueueStatus::State::AllSent, 90000);

@@ -23,6 +23,21 @@
 
 namespace {
 const QString kQuantity = QStringLiteral("quantity");
+
+// Whether `text` is exactly what QString::number writes for a whole number.
+bool isNumberText(const QString& text) {
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == start || text.size() - start > 19 ||
+        (text.at(start) == QLatin1Char('0') && (text.size() > start + 1 || start == 1))) {
+        return false;
+    }
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
@@ -226,8 +241,18 @@ void LocalAccount::applyShownStock() {
             continue;
         }
         const std::optional<qint64> stock = sale::readWholeNumber(*stored);
-        product->quantity =
-            stock ? QString::number(*stock - status_.unsentUnits(product->productId)) : *stored;
+        if (!stock) {
+            product->quantity = *stored;
+            continue;
+        }
+        const qint64 unsent = status_.unsentUnits(product->productId);
+        // Most products have no unsent units and their stored text is the number's own: they
+        // keep it (a new text for each product of a large catalogue costs the start).
+        if (unsent == 0 && isNumberText(*stored)) {
+            product->quantity = *stored;
+        } else {
+            product->quantity = QString::number(*stock - unsent);
+        }
     }
 }
 

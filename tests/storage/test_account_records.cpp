@@ -1,0 +1,255 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cloud/document_mapping.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+
+namespace {
+FirestoreValue str(const QString& text) {
+    return FirestoreValue::string(text);
+}
+
+FirestoreDocument document(const QString& collection, const QString& id, FirestoreFields fields) {
+    FirestoreDocument made;
+    made.name =
+        QStringLiteral("projects/p/databases/(default)/documents/%1/%2").arg(collection, id);
+    made.id = id;
+    made.fields = std::move(fields);
+    made.updateTime = QStringLiteral("2026-01-01T00:00:00.000001Z");
+    return made;
+}
+
+FirestoreDocument product(const QString& id, FirestoreValue quantity, FirestoreValue images) {
+    return document(QStringLiteral("product"), id,
+                    {{"store_id", str("s1")},
+                     {"name", str(QStringLiteral("Prodükt ") + id)},
+                     {"description", str("")},
+                     {"category", str("Food")},
+                     {"images", std::move(images)},
+                     {"stock_quantity", str("9")},
+                     {"price", str("12.50")},
+                     {"quantity", std::move(quantity)},
+                     {"tax", FirestoreValue::integer(16)},
+                     {"is_online", FirestoreValue::boolean(true)},
+                     {"cost", str("1")}});
+}
+
+FirestoreDocument order(const QString& id, const QString& total, FirestoreArray items) {
+    return document(QStringLiteral("order"), id,
+                    {{"orderNo", str(QStringLiteral("ORD-") + id)},
+                     {"products", FirestoreValue::array(std::move(items))},
+                     {"datetime", str("2026-05-01 10:00:00.000")},
+                     {"quantity", str("1")},
+                     {"total", str(total)},
+                     {"tax", str("0")},
+                     {"subtotal", str(total)},
+                     {"cash", str("30.0")},
+                     {"change", str("9.0")},
+                     {"customer", str("")},
+                     {"user", str("u1")},
+                     {"storeId", str("s1")}});
+}
+
+StoredAccount account() {
+    StoredAccount made;
+    made.linkId = QStringLiteral("L1");
+    made.store = document(QStringLiteral("store"), QStringLiteral("s1"), {{"name", str("S")}});
+    made.user = document(QStringLiteral("users"), QStringLiteral("u1"), {{"email", str("e")}});
+    made.products = {
+        product(QStringLiteral("b"), str("5"),
+                FirestoreValue::array({str("https://x/1.png"), str("https://x/2.png")})),
+        product(QStringLiteral("a"), FirestoreValue::integer(-3), FirestoreValue::array({})),
+        product(QStringLiteral("c"), FirestoreValue::real(2.5), FirestoreValue::array({})),
+    };
+    FirestoreFields line{{"productId", str("b")}, {"qty", str("2")}};
+    FirestoreFields withoutQuantity{{"productId", str("a")}};
+    made.orders = {
+        order(QStringLiteral("o2"), QStringLiteral("21.0"),
+              {FirestoreValue::map(line), FirestoreValue::map(withoutQuantity)}),
+        // More decimal places than a record packs in 64 bits: read from its document.
+        order(QStringLiteral("o1"), QStringLiteral("123456789012.123456789012345678"), {}),
+        order(QStringLiteral("o3"), QStringLiteral("0.000000000000000001"), {}),
+    };
+    return made;
+}
+
+void compareProducts(const QList<ProductPtr>& read, const std::vector<FirestoreDocument>& docs) {
+    QCOMPARE(read.size(), qsizetype(docs.size()));
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const ProductPtr mapped = productFromDocument(docs[size_t(i)]);
+        const ProductModel& got = *read[i];
+        QCOMPARE(got.productId, mapped->productId);
+        QCOMPARE(got.name, mapped->name);
+        QCOMPARE(got.price, mapped->price);
+        QCOMPARE(got.barcode, mapped->barcode);
+        QCOMPARE(got.barcode.isNull(), mapped->barcode.isNull());
+        QCOMPARE(got.description, mapped->description);
+        QCOMPARE(got.quantity, mapped->quantity);
+        QCOMPARE(got.tax, mapped->tax);
+        QCOMPARE(got.images, mapped->images);
+        QCOMPARE(got.category, mapped->category);
+        QCOMPARE(got.stockQuantity, mapped->stockQuantity);
+        QCOMPARE(got.isOnline, mapped->isOnline);
+    }
+}
+
+void compareOrders(const QList<OrderPtr>& read, const std::vector<FirestoreDocument>& docs) {
+    QCOMPARE(read.size(), qsizetype(docs.size()));
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const OrderPtr mapped = orderFromDocument(docs[size_t(i)]);
+        const OrderModel& got = *read[i];
+        QCOMPARE(got.id, mapped->id);
+        QCOMPARE(got.orderNo, mapped->orderNo);
+        QCOMPARE(got.datetime, mapped->datetime);
+        QCOMPARE(got.customer, mapped->customer);
+        QCOMPARE(got.user, mapped->user);
+        for (const auto& [a, b] : {std::pair{got.total, mapped->total},
+                                   {got.tax, mapped->tax},
+                                   {got.subtotal, mapped->subtotal},
+                                   {got.cash, mapped->cash},
+                                   {got.change, mapped->change}}) {
+            QCOMPARE(a.text(), b.text());
+            QCOMPARE(a.scale(), b.scale());
+        }
+        QCOMPARE(got.products.size(), mapped->products.size());
+        for (qsizetype k = 0; k < got.products.size(); ++k) {
+            QCOMPARE(got.products[k].productId, mapped->products[k].productId);
+            QCOMPARE(got.products[k].quantity, mapped->products[k].quantity);
+        }
+    }
+}
+}  // namespace
+
+class TestAccountRecords : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    // Whichever way a start reads the account, it gets what mapping the documents gives, in
+    // list order: from the packed records, and from the documents where a record is missing
+    // or is not one this version packs.
+    void theRecordsReadBackAsTheDocumentsMap_data() {
+        QTest::addColumn<QString>("records");
+        QTest::newRow("packed") << "";
+        QTest::newRow("a file of the version before")
+            << "ALTER TABLE products DROP COLUMN update_time; "
+               "ALTER TABLE products DROP COLUMN record; "
+               "ALTER TABLE orders DROP COLUMN update_time; "
+               "ALTER TABLE orders DROP COLUMN record; PRAGMA user_version = 2";
+        QTest::newRow("missing") << "UPDATE products SET record = NULL; "
+                                    "UPDATE orders SET record = NULL";
+        QTest::newRow("another layout") << "UPDATE products SET record = x'5a00'; "
+                                           "UPDATE orders SET record = x'5a00'";
+        QTest::newRow("cut short") << "UPDATE products SET record = substr(record, 1, 9); "
+                                      "UPDATE orders SET record = substr(record, 1, 9)";
+    }
+    void theRecordsReadBackAsTheDocumentsMap() {
+        QFETCH(QString, records);
+        QTemporaryDir dir;
+        const StoredAccount stored = account();
+        const QString path = QDir(dir.path()).filePath(LocalDatabase::kFileName);
+        LocalDatabase::open(dir.path()).database->saveAccount(stored);
+        if (!records.isEmpty()) {
+            SqliteConnection(path).exec(records.toUtf8().constData());
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        if (records.contains(QLatin1String("user_version"))) {
+            // Packed once, at the first open with this version.
+            QCOMPARE(
+                SqliteConnection(path).scalar("SELECT COUNT(*) FROM products WHERE record IS NULL"),
+                qint64(0));
+        }
+        compareProducts(database->productRecords(), stored.products);
+        compareOrders(database->orderRecords(), stored.orders);
+        compareOrders(LocalDatabase::readOrderRecords(path), stored.orders);
+        const std::optional<StoredAccountStart> start = LocalDatabase::readAccountStart(path);
+        QVERIFY(start);
+        QCOMPARE(start->head.linkId, QStringLiteral("L1"));
+        QCOMPARE(start->head.store.id, QStringLiteral("s1"));
+        compareProducts(start->products, stored.products);
+        const StoredVersions versions = database->versions();
+        QCOMPARE(versions.products.value(QStringLiteral("a")), stored.products[1].updateTime);
+        QCOMPARE(versions.orders.size(), qsizetype(3));
+    }
+
+    // The records follow every write: a live change, a removal, a sale's committed stock.
+    void theRecordsFollowEveryWrite() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        StoredAccount stored = account();
+        database->saveAccount(stored);
+        FirestoreDocument changed = stored.products[0];
+        changed.fields.insert("price", str("99.00"));
+        changed.updateTime = QStringLiteral("2026-02-02T00:00:00Z");
+        LocalDatabase::LiveChanges changes;
+        changes.products = {changed,
+                            product(QStringLiteral("new"), str("1"), FirestoreValue::array({}))};
+        changes.removedProducts = {QStringLiteral("a")};
+        database->applyLiveChanges(changes);
+        database->markSent(QStringLiteral("none"),
+                           {{QStringLiteral("c"), QStringLiteral("7"), QString()}});
+        QList<ProductPtr> read = database->productRecords();
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read[0]->price, QStringLiteral("99.00"));
+        QCOMPARE(read[1]->quantity, QStringLiteral("7"));
+        QCOMPARE(read[2]->productId, QStringLiteral("new"));
+        QCOMPARE(database->versions().products.value(QStringLiteral("b")),
+                 QStringLiteral("2026-02-02T00:00:00Z"));
+        // A file of no account, or none at all, is read after the open instead.
+        database->clearAccount();
+        QVERIFY(!LocalDatabase::readAccountStart(database->path()));
+        QVERIFY(!LocalDatabase::readAccountStart(dir.filePath(QStringLiteral("nothing.db"))));
+    }
+
+    // A large file is not read whole when it opens; the check after the start finds the
+    // damage, and the next open sets the file aside with its unsent sales kept.
+    void aLargeFileIsCheckedAfterTheStart() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(LocalDatabase::kFileName);
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            for (const QString& id : {QStringLiteral("q1"), QStringLiteral("q2")}) {
+                QueuedSale made;
+                made.orderId = id;
+                made.order.insert(QStringLiteral("orderNo"), str(id));
+                made.decrements.append({QStringLiteral("b"), 1});
+                made.savedAt = QStringLiteral("2026-05-01 10:00:00.000");
+                database->saveSale(made);
+            }
+            StoredAccount stored = account();
+            for (int i = 0; i < 3000; ++i) {
+                stored.products.push_back(
+                    product(QStringLiteral("p%1").arg(i), str("1"), FirestoreValue::array({})));
+            }
+            database->saveAccount(stored);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        file.seek(size / 2);
+        file.write(QByteArray(int(size - size / 2), '\x5a'));
+        file.close();
+
+        const qint64 checkedBefore = LocalDatabase::checkAtOpenBytes;
+        LocalDatabase::checkAtOpenBytes = size / 4;
+        {
+            const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
+            QCOMPARE(opened.report, QString());
+            QVERIFY(opened.database->integrityCheckDeferred());
+            const std::optional<QString> problem = LocalDatabase::checkIntegrity(path);
+            QVERIFY(problem && !problem->isEmpty());
+        }
+        const LocalDatabase::Opened again = LocalDatabase::open(dir.path());
+        LocalDatabase::checkAtOpenBytes = checkedBefore;
+        QVERIFY(again.report.contains(QStringLiteral("set aside")));
+        QCOMPARE(int(again.database->unsentSales().size()), 2);
+        QVERIFY(!again.database->integrityCheckDeferred());
+        QVERIFY(!QFile::exists(path + QStringLiteral(".check-failed")));
+        // A sound large file passes its check and stays in use.
+        QVERIFY(!LocalDatabase::checkIntegrity(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountRecords)
+#include "test_account_records.moc"
