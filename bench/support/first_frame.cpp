@@ -22,7 +22,7 @@ void printTimes(const char* what, const QList<double>& times) {
 }
 }  // namespace
 
-double timeToFirstFrame(const QString& program, const QProcessEnvironment& environment) {
+StartTimes startTimes(const QString& program, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -31,15 +31,25 @@ double timeToFirstFrame(const QString& program, const QProcessEnvironment& envir
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
-        return -1;
+        return {};
     }
+    StartTimes times;
+    const auto since = [&](const QByteArray& stamp) {
+        return double(stamp.trimmed().toLongLong() - std::chrono::nanoseconds(started).count()) /
+               1e6;
+    };
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         if (line.startsWith("first-frame ")) {
-            const long long frame = line.mid(12).trimmed().toLongLong();
-            return double(frame - std::chrono::nanoseconds(started).count()) / 1e6;
+            times.firstFrame = since(line.mid(12));
+        } else if (line.startsWith("orders-shown ")) {
+            times.ordersShown = since(line.mid(13));
         }
     }
-    return -1;
+    return times;
+}
+
+double timeToFirstFrame(const QString& program, const QProcessEnvironment& environment) {
+    return startTimes(program, environment).firstFrame;
 }
 
 bool compareStarts(const char* title, const QProcessEnvironment& environment, int pairs) {
@@ -53,13 +63,19 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
     QList<double> clientTimes;
     QList<double> minimalTimes;
     QList<double> ratios;
+    QList<double> ordersTimes;
     for (int i = 0; i < pairs; ++i) {
         // Alternate which goes first, so neither always finds the other's pages cached.
         const bool clientFirst = i % 2 == 0;
-        const double a = timeToFirstFrame(clientFirst ? client : minimal, environment);
-        const double b = timeToFirstFrame(clientFirst ? minimal : client, environment);
-        const double clientMs = clientFirst ? a : b;
-        const double minimalMs = clientFirst ? b : a;
+        double minimalMs = -1;
+        if (!clientFirst) {
+            minimalMs = timeToFirstFrame(minimal, environment);
+        }
+        const StartTimes clientStart = startTimes(client, environment);
+        if (clientFirst) {
+            minimalMs = timeToFirstFrame(minimal, environment);
+        }
+        const double clientMs = clientStart.firstFrame;
         if (clientMs < 0 || minimalMs < 0) {
             std::fprintf(stderr, "%s: a program did not report its first frame\n", title);
             return false;
@@ -67,6 +83,9 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
         clientTimes << clientMs;
         minimalTimes << minimalMs;
         ratios << clientMs / minimalMs;
+        if (clientStart.ordersShown >= 0) {
+            ordersTimes << clientStart.ordersShown;
+        }
     }
     std::printf("%s: %d pairs, platform %s\n", title, pairs,
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
@@ -74,5 +93,8 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
     printTimes("tallimo-pos:", clientTimes);
     std::printf("  ratio of medians:            %.2f x (median of pair ratios %.2f x)\n",
                 median(clientTimes) / median(minimalTimes), median(ratios));
+    if (!ordersTimes.isEmpty()) {
+        printTimes("stored orders shown:", ordersTimes);
+    }
     return true;
 }

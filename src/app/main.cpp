@@ -3,15 +3,18 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
+#include "controllers/registry.h"
 #include "font_warm_up.h"
 #include "platform/config_dir.h"
 #include "storage/account_preload.h"
+#include "sync/local_account.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -48,14 +51,33 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
     // For bench/startup and the install check: print when the first frame is on screen
-    // (steady clock, ns), and end once what follows the first frame (the modules) has run.
+    // (steady clock, ns), and end once what follows the first frame (the modules) has run. A
+    // till that starts linked also prints when its stored orders are shown, and ends after.
     if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {
-        afterFirstFrame(startup.window(), [] {
+        const auto report = [](const char* what) {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("first-frame %lld\n",
+            std::printf("%s %lld\n", what,
                         static_cast<long long>(std::chrono::nanoseconds(now).count()));
             std::fflush(stdout);
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        };
+        LocalAccount* account = Registry::current().find<LocalAccount>();
+        auto framed = std::make_shared<bool>(false);
+        const auto exitWhenDone = [account, framed] {
+            if (*framed && (!account || account->ordersShown())) {
+                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            }
+        };
+        if (account && !account->ordersShown()) {
+            QObject::connect(account, &LocalAccount::storedOrdersShown, account,
+                             [report, exitWhenDone] {
+                                 report("orders-shown");
+                                 exitWhenDone();
+                             });
+        }
+        afterFirstFrame(startup.window(), [report, exitWhenDone, framed] {
+            report("first-frame");
+            *framed = true;
+            exitWhenDone();
         });
     }
     return QApplication::exec();
