@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "cli/command_line.h"
 #include "font_warm_up.h"
+#include "session_bus_warm_up.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     std::optional<FontConfigWarmUp> fontConfig(std::in_place);
     QApplication application(argc, argv);
     fontConfig.reset();  // before the first font is used
+    const SessionBusWarmUp sessionBus;
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
