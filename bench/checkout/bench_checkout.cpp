@@ -3,9 +3,10 @@
 // same size (WAL, full durability).
 //   1. cashier's OK -> dialog closed, while the cloud database is stalled (it accepts
 //      connections and never answers): the local-first path alone;
-//   2. sale handed to the queue -> acknowledged by the cloud (one read of the 20 products,
-//      one commit of the order and its stock): until the commit's answer is in, and until
-//      the queue has marked the sale sent locally;
+//   2. sale handed to the queue -> acknowledged by the cloud (the till knows the 20 products'
+//      stock and versions, as after a download or live updates: one commit of the order and
+//      its stock, no read): until the commit's answer is in, and until the queue has marked
+//      the sale sent locally;
 // then where the acknowledgement's time goes, each part timed on its own.
 // Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] (15 by default, after three
 // warm-up runs).
@@ -72,10 +73,12 @@ class RequestWatch final : public QNetworkAccessManager {
     bool recording = false;
     Times read;
     Times commit;
+    int requests = 0;
 
     void reset() {
         read = {};
         commit = {};
+        requests = 0;
     }
 
   protected:
@@ -86,6 +89,9 @@ class RequestWatch final : public QNetworkAccessManager {
         Times* times = path.endsWith(QLatin1String(":commit"))     ? &commit
                        : path.endsWith(QLatin1String(":batchGet")) ? &read
                                                                    : nullptr;
+        if (recording && times) {
+            ++requests;
+        }
         if (recording && times && times->sentNs < 0) {
             times->sentNs = clock->nsecsElapsed();
             connect(reply, &QNetworkReply::finished, this,
@@ -211,6 +217,17 @@ int main(int argc, char** argv) {
 
     LocalDatabase stalledDatabase(folder.filePath(QStringLiteral("stalled.db")));
     LocalDatabase database(folder.filePath(QStringLiteral("tallimo.db")));
+    QList<DocumentKey> productKeys;
+    for (int i = 0; i < kLines; ++i) {
+        productKeys.append(DocumentKey{QStringLiteral("product"), productId(i)});
+    }
+    // The products as the cloud holds them now, as a download or live updates keep them.
+    const auto keepCloudProducts = [&] {
+        for (const FirestoreDocument& product : wait(cloud.batchGet(productKeys))) {
+            database.putProduct(product);
+        }
+    };
+    keepCloudProducts();
     SaleQueueStatus status;
     SaleQueue stalledQueue(stalledDatabase, stalled, status);
     SaleQueue queue(database, cloud, status);
@@ -246,10 +263,9 @@ int main(int argc, char** argv) {
     std::vector<double> queueToAck;
     std::vector<double> queueToMarked;
     // The same acknowledgement in stages, from the times its requests went and came back.
-    std::vector<double> untilReadSent;
-    std::vector<double> readOnTheWire;
-    std::vector<double> readToCommit;
+    std::vector<double> untilCommitSent;
     std::vector<double> commitOnTheWire;
+    std::vector<double> requestsPerSale;
     // Where the acknowledgement's time goes, each part timed on its own after the sale.
     std::vector<double> readAlone;
     std::vector<double> commitAlone;
@@ -320,13 +336,9 @@ int main(int argc, char** argv) {
 
         // The parts: the read of the 20 products, the 21-write commit under the read's
         // preconditions, the whole send without the queue, and the local mark as sent.
-        QList<DocumentKey> keys;
-        for (int i = 0; i < kLines; ++i) {
-            keys.append(DocumentKey{QStringLiteral("product"), productId(i)});
-        }
         timer.start();
         const std::vector<FirestoreDocument> read =
-            wait(cloud.batchGet(keys, {}, {QStringLiteral("quantity")}));
+            wait(cloud.batchGet(productKeys, {}, {QStringLiteral("quantity")}));
         const double readMs = double(timer.nsecsElapsed()) / 1e6;
         std::vector<FirestoreWrite> writes;
         FirestoreWrite create = FirestoreWrite::set(
@@ -351,6 +363,8 @@ int main(int argc, char** argv) {
         timer.start();
         database.markSent(online.orderId(), sent.stock);
         const double markMs = double(timer.nsecsElapsed()) / 1e6;
+        // The parts changed the products behind the queue's back; live updates would bring them.
+        keepCloudProducts();
 
         if (measured) {
             readAlone.push_back(readMs);
@@ -362,9 +376,8 @@ int main(int argc, char** argv) {
             okToClosed.push_back(okMs);
             queueToAck.push_back(ackMs);
             queueToMarked.push_back(markedMs);
-            untilReadSent.push_back(ms(watch.read.sentNs));
-            readOnTheWire.push_back(ms(watch.read.answeredNs - watch.read.sentNs));
-            readToCommit.push_back(ms(watch.commit.sentNs - watch.read.answeredNs));
+            requestsPerSale.push_back(watch.requests);
+            untilCommitSent.push_back(ms(watch.commit.sentNs));
             commitOnTheWire.push_back(ms(watch.commit.answeredNs - watch.commit.sentNs));
         }
     }
@@ -384,9 +397,8 @@ int main(int argc, char** argv) {
     std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
                 median(queueToMarked), median(queueToMarked) / raw);
     std::printf("  its stages (medians of each):\n");
-    std::printf("    handed over -> read sent ....... %8.2f ms\n", median(untilReadSent));
-    std::printf("    read sent -> answered .......... %8.2f ms\n", median(readOnTheWire));
-    std::printf("    read answered -> commit sent ... %8.2f ms\n", median(readToCommit));
+    std::printf("    requests of the sale ........... %8.0f\n", median(requestsPerSale));
+    std::printf("    handed over -> commit sent ..... %8.2f ms\n", median(untilCommitSent));
     std::printf("    commit sent -> answered ........ %8.2f ms\n", median(commitOnTheWire));
     std::printf("  each part on its own:\n");
     std::printf("    read of the %d products ........ %8.2f ms  (%.2f x raw)\n", kLines,

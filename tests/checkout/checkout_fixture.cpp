@@ -102,7 +102,10 @@ ProductPtr CheckoutFixture::addProduct(const QString& id, const QString& quantit
     const FirestoreFields fields =
         store_documents::product(QStringLiteral("store-1"), id, quantity);
     emulator::seed(*reader_, QStringLiteral("product"), id, fields);
-    products_.push_back(store_documents::document(QStringLiteral("product"), id, fields));
+    FirestoreDocument kept = store_documents::document(QStringLiteral("product"), id, fields);
+    // With the version the cloud holds, as a download keeps it.
+    kept.updateTime = runTask(reader_->get(QStringLiteral("product"), id)).updateTime;
+    products_.push_back(kept);
 
     StoredAccount account;
     account.linkId = QStringLiteral("link-1");

@@ -87,8 +87,9 @@ class CheckoutTest : public QObject {
         const FirestoreDocument storedA =
             runTask(till.reader().get(QStringLiteral("product"), QStringLiteral("A")));
         QCOMPARE(text(storedA, QStringLiteral("stock_quantity")), QStringLiteral("10"));
-        // One read of both products, one commit of the order with both stock updates.
-        QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 1);
+        // The till knows both products' stock and version: one commit of the order with both
+        // stock updates, nothing read.
+        QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 0);
         QCOMPARE(till.relay().seen(QStringLiteral(":commit")), 1);
         QCOMPARE(till.relay().seen(QStringLiteral(":beginTransaction")), 0);
 
@@ -128,10 +129,12 @@ class CheckoutTest : public QObject {
         QCOMPARE(c->quantity, QStringLiteral("-1"));
     }
 
+    // The phone sold 3 since this till downloaded the products: the commit under the till's
+    // version of the product is turned down, the stock is read and the sale committed from it.
+    // The committed stock and version are then the till's, so its next sale is one commit.
     void theCommitLowersTheStockTheCloudHoldsNotTheTillsCopy() {
         CheckoutFixture till(QStringLiteral("otherdevice"));
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
-        // The phone sold 3 since this till downloaded the products.
         emulator::seed(till.reader(), QStringLiteral("product"), QStringLiteral("A"),
                        {{QStringLiteral("quantity"), emulator::str(QStringLiteral("7"))}});
         QVERIFY(till.sell(a, 2));
@@ -139,6 +142,16 @@ class CheckoutTest : public QObject {
         QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("5"));
         QCOMPARE(a->quantity, QStringLiteral("5"));  // the committed stock, nothing waiting
+        QCOMPARE(till.relay().seen(QStringLiteral(":commit")), 2);
+        QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 1);
+
+        till.clock().advance(std::chrono::seconds(1));
+        QVERIFY(till.sell(a, 1));
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("4"));
+        QCOMPARE(till.relay().seen(QStringLiteral(":commit")), 3);
+        QCOMPARE(till.relay().seen(QStringLiteral(":batchGet")), 1);
+        QCOMPARE(till.orders().size(), size_t(2));
     }
 
     void printsOnlyWhenReceiptIsOn_data() {
@@ -209,7 +222,9 @@ class CheckoutTest : public QObject {
     }
 
     // Every request a sale sends, met by every fault, twice in a row: once the queue has
-    // drained, the cloud holds exactly one order and the stock is lowered exactly once.
+    // drained, the cloud holds exactly one order and the stock is lowered exactly once. The
+    // stock is read only when the cloud's products changed since the till knew them: here
+    // another till has stocked up both when the read is the request that fails.
     void everyFaultOfEveryRequestEndsWithOneOrderAndExactStock_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<int>("fault");
@@ -229,6 +244,14 @@ class CheckoutTest : public QObject {
         CheckoutFixture till(QStringLiteral("fault"));
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
         const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("10"));
+        const bool changedElsewhere = method == QLatin1String(":batchGet");
+        if (changedElsewhere) {
+            for (const char* id : {"A", "B"}) {
+                emulator::seed(till.reader(), QStringLiteral("product"), QString::fromLatin1(id),
+                               {{QStringLiteral("quantity"), emulator::str(QStringLiteral("12"))}});
+            }
+        }
+        const qint64 before = changedElsewhere ? 12 : 10;
         till.relay().failNext(method, Fault(fault), 2);
         till.addLine(a, 2, 10.0);
         till.addLine(b, 3, 10.0);
@@ -239,9 +262,9 @@ class CheckoutTest : public QObject {
         const auto orders = till.orders();
         QCOMPARE(orders.size(), size_t(1));
         QCOMPARE(orders.front().id, session->checkout().orderId());
-        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
-        QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("7"));
-        QCOMPARE(a->quantity, QStringLiteral("8"));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QString::number(before - 2));
+        QCOMPARE(till.storedStock(QStringLiteral("B")), QString::number(before - 3));
+        QCOMPARE(a->quantity, QString::number(before - 2));
         QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
     }
 

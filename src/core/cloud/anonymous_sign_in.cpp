@@ -5,9 +5,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QUrlQuery>
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -55,49 +53,6 @@ CloudError cancelled() {
 
 }  // namespace
 
-// A caller suspended on this object: until the attempt under way ends (no reply), or until
-// the answer to its own request has come.
-struct AnonymousSignIn::Waiter {
-    QNetworkReply* reply = nullptr;
-    std::coroutine_handle<> handle;
-    QMetaObject::Connection finished;
-    bool cancelled = false;
-};
-
-// Suspends the caller in its owner's list. It resumes from the event loop, never inside the
-// signal that ended its wait; or at once, cancelled, when the owner is destroyed first.
-// (QCoro's waits on a signal resume through a queued call on the signal's object, which is
-// dropped when that object goes: their caller would stay suspended for ever.)
-class AnonymousSignIn::Wait {
-  public:
-    Wait(AnonymousSignIn& owner, Waiter& waiter) : owner_(owner), waiter_(waiter) {}
-
-    bool await_ready() const { return waiter_.reply && waiter_.reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> handle) {
-        waiter_.handle = handle;
-        owner_.waiters_.push_back(&waiter_);
-        if (!waiter_.reply) {
-            return;  // resumeAttemptWaiters() resumes it
-        }
-        // Queued on the owner: an owner destroyed first drops the call with it.
-        AnonymousSignIn* owner = &owner_;
-        Waiter* waiter = &waiter_;
-        waiter_.finished = connect(
-            waiter_.reply, &QNetworkReply::finished, owner,
-            [owner, waiter] {
-                if (std::erase(owner->waiters_, waiter) > 0) {
-                    std::exchange(waiter->handle, {}).resume();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() { disconnect(waiter_.finished); }
-
-  private:
-    AnonymousSignIn& owner_;
-    Waiter& waiter_;
-};
-
 AnonymousSignIn::AnonymousSignIn(SignInConfig config, const Clock& clock,
                                  QNetworkAccessManager* network, QObject* parent)
     : QObject(parent),
@@ -111,34 +66,7 @@ AnonymousSignIn::~AnonymousSignIn() {
     // Every caller still waiting resumes now with "CANCELLED" instead of staying suspended
     // for ever (its frame would never be freed); the members are still alive meanwhile. One
     // that asks again from there fails at once.
-    closing_ = true;
-    while (!waiters_.empty()) {
-        Waiter* waiter = waiters_.front();
-        waiters_.erase(waiters_.begin());
-        disconnect(waiter->finished);
-        waiter->cancelled = true;
-        std::exchange(waiter->handle, {}).resume();
-    }
-}
-
-void AnonymousSignIn::resumeAttemptWaiters() {
-    std::vector<Waiter*> ended;
-    for (Waiter* waiter : waiters_) {
-        if (!waiter->reply) {
-            ended.push_back(waiter);
-        }
-    }
-    // One at a time, each taken from the list just before it resumes: a caller may end this
-    // object meanwhile, and its destructor then cancels those still in the list.
-    const QPointer<AnonymousSignIn> alive(this);
-    for (Waiter* waiter : ended) {
-        if (!alive) {
-            return;
-        }
-        if (std::erase(waiters_, waiter) > 0) {
-            std::exchange(waiter->handle, {}).resume();
-        }
-    }
+    waits_.end();
 }
 
 bool AnonymousSignIn::tokenIsFresh() const {
@@ -146,14 +74,14 @@ bool AnonymousSignIn::tokenIsFresh() const {
 }
 
 QCoro::Task<QString> AnonymousSignIn::accessToken() {
-    if (closing_) {
+    if (waits_.ended()) {
         throw cancelled();
     }
     // Callers that ask while a sign-in runs wait for it and share its outcome.
     while (busy_) {
         const int waitingFor = attemptsEnded_ + 1;
-        Waiter waiter;
-        co_await Wait(*this, waiter);
+        ReplyWaits::Waiter waiter;
+        co_await waits_.wait(waiter);
         if (waiter.cancelled) {
             throw cancelled();
         }
@@ -176,9 +104,9 @@ QCoro::Task<QString> AnonymousSignIn::accessToken() {
         busy_ = false;
         ++attemptsEnded_;
         Q_EMIT attemptEnded();
-        if (!closing_) {
-            QMetaObject::invokeMethod(this, &AnonymousSignIn::resumeAttemptWaiters,
-                                      Qt::QueuedConnection);
+        if (!waits_.ended()) {
+            QMetaObject::invokeMethod(
+                this, [this] { waits_.resumeWithoutReply(); }, Qt::QueuedConnection);
         }
         if (lastFailure_) {
             throw *lastFailure_;
@@ -280,9 +208,9 @@ QCoro::Task<QJsonObject> AnonymousSignIn::post(QUrl url, QByteArray contentType,
     request.setRawHeader("X-Goog-Api-Key", config_.key().toUtf8());
     request.setTransferTimeout(config_.timeoutMs);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(network_->post(request, body));
-    Waiter waiter;
+    ReplyWaits::Waiter waiter;
     waiter.reply = reply.get();
-    co_await Wait(*this, waiter);
+    co_await waits_.wait(waiter);
     if (waiter.cancelled) {
         // Nothing more of it is wanted; the reply goes with its network or on its own.
         reply->abort();

@@ -5,12 +5,11 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
-#include <coroutine>
 #include <optional>
-#include <vector>
 
 #include "cloud/access_token_source.h"
 #include "cloud/cloud_error.h"
+#include "cloud/reply_waits.h"
 #include "cloud/sign_in_config.h"
 
 class Clock;
@@ -54,11 +53,7 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     void attemptEnded();
 
   private:
-    struct Waiter;
-    class Wait;
-
     bool tokenIsFresh() const;
-    void resumeAttemptWaiters();
     QCoro::Task<> obtainToken();
     QCoro::Task<QJsonObject> post(QUrl url, QByteArray contentType, QByteArray body);
     void forget();
@@ -77,8 +72,7 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     std::optional<CloudError> lastFailure_;
     // Moves on at each sign-out, so an attempt that started before it keeps nothing.
     int generation_ = 0;
-    // Callers suspended here, oldest first: for the end of the attempt under way, or for the
-    // answer to their own request.
-    std::vector<Waiter*> waiters_;
-    bool closing_ = false;
+    // Callers suspended here: for the end of the attempt under way (without a reply), or for
+    // the answer to their own request.
+    ReplyWaits waits_{*this};
 };

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -150,45 +149,6 @@ FirestoreClient::FirestoreClient(FirestoreConfig config, QNetworkAccessManager* 
       config_(std::move(config)),
       network_(network ? network : new QNetworkAccessManager(this)) {}
 
-// A request whose answer a coroutine waits for.
-struct FirestoreClient::Outstanding {
-    QNetworkReply* reply = nullptr;
-    std::coroutine_handle<> waiting;
-    QMetaObject::Connection finished;
-    bool cancelled = false;
-};
-
-// Waits for the answer of `request`. The caller resumes from the event loop once the reply
-// has finished, never inside the reply's own signal; or at once, cancelled, when the client
-// is destroyed first. (QCoro's wait on a reply resumes through a queued call on the reply,
-// which is dropped when the reply goes with the client: its caller would wait for ever.)
-class FirestoreClient::AnswerWait {
-  public:
-    AnswerWait(FirestoreClient& client, Outstanding& request)
-        : client_(client), request_(request) {}
-
-    bool await_ready() const { return request_.reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        request_.waiting = waiting;
-        client_.outstanding_.push_back(&request_);
-        // Queued on the client: a client destroyed first drops the call with it.
-        FirestoreClient* client = &client_;
-        Outstanding* request = &request_;
-        request_.finished = connect(
-            request_.reply, &QNetworkReply::finished, client,
-            [client, request] {
-                std::erase(client->outstanding_, request);
-                std::exchange(request->waiting, {}).resume();
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() { disconnect(request_.finished); }
-
-  private:
-    FirestoreClient& client_;
-    Outstanding& request_;
-};
-
 namespace {
 CloudError cancelled() {
     return CloudError(QStringLiteral("CANCELLED"), 0,
@@ -199,14 +159,7 @@ CloudError cancelled() {
 FirestoreClient::~FirestoreClient() {
     // Every caller still waiting resumes now with "CANCELLED" instead of staying suspended
     // for ever (its frame would never be freed). One that asks again meanwhile fails at once.
-    closing_ = true;
-    while (!outstanding_.empty()) {
-        Outstanding* request = outstanding_.front();
-        outstanding_.erase(outstanding_.begin());
-        disconnect(request->finished);
-        request->cancelled = true;
-        std::exchange(request->waiting, {}).resume();
-    }
+    waits_.end();
 }
 
 QString FirestoreClient::documentName(const DocumentKey& document) const {
@@ -246,7 +199,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
                                                           QByteArray body) {
     // A missing or malformed project would send the request elsewhere: nothing goes out.
     checkProject(config_);
-    if (closing_) {
+    if (waits_.ended()) {
         throw cancelled();
     }
     if (!tokens_) {
@@ -258,7 +211,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
     // The client may be destroyed while a token is on its way.
     const QPointer<FirestoreClient> alive(this);
     QString token = co_await tokens->accessToken();
-    if (!alive || closing_) {
+    if (!alive || waits_.ended()) {
         throw cancelled();
     }
     try {
@@ -271,7 +224,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
         tokens->tokenRefused(token);
     }
     token = co_await tokens->accessToken();
-    if (!alive || closing_) {
+    if (!alive || waits_.ended()) {
         throw cancelled();
     }
     co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), token);
@@ -296,12 +249,12 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
     });
     const auto read = connect(raw, &QNetworkReply::readyRead, raw,
                               [raw, &answer] { answer.body.append(raw->readAll()); });
-    Outstanding outstanding;
-    outstanding.reply = raw;
-    co_await AnswerWait(*this, outstanding);
+    ReplyWaits::Waiter waiter;
+    waiter.reply = raw;
+    co_await waits_.wait(waiter);
     disconnect(reserve);
     disconnect(read);
-    if (outstanding.cancelled) {
+    if (waiter.cancelled) {
         // Nothing more of it is wanted; the reply goes with its network or on its own.
         raw->abort();
         throw cancelled();
@@ -512,6 +465,14 @@ QJsonObject FirestoreClient::writeToJson(const FirestoreWrite& write) const {
 }
 
 QCoro::Task<> FirestoreClient::commit(std::vector<FirestoreWrite> writes, QString transaction) {
+    // Kept in a local: GCC 12 destroys an unused co_await result twice.
+    const std::vector<QString> updateTimes =
+        co_await commitForUpdateTimes(std::move(writes), std::move(transaction));
+    Q_UNUSED(updateTimes);
+}
+
+QCoro::Task<std::vector<QString>> FirestoreClient::commitForUpdateTimes(
+    std::vector<FirestoreWrite> writes, QString transaction) {
     QJsonArray all;
     for (const FirestoreWrite& write : writes) {
         all.append(writeToJson(write));
@@ -521,7 +482,13 @@ QCoro::Task<> FirestoreClient::commit(std::vector<FirestoreWrite> writes, QStrin
         body.insert(QStringLiteral("transaction"), transaction);
     }
     QUrl url = documentsUrl(":commit");
-    co_await call(kPost, std::move(url), std::move(body));
+    const QJsonObject answer = co_await call(kPost, std::move(url), std::move(body));
+    std::vector<QString> updateTimes;
+    const QJsonArray results = answer.value(QStringLiteral("writeResults")).toArray();
+    for (const QJsonValue result : results) {
+        updateTimes.push_back(result.toObject().value(QStringLiteral("updateTime")).toString());
+    }
+    co_return updateTimes;
 }
 
 QCoro::Task<> FirestoreClient::rollback(QString transaction) {

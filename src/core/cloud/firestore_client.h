@@ -16,6 +16,7 @@
 #include "cloud/access_token_source.h"
 #include "cloud/firestore_config.h"
 #include "cloud/firestore_value.h"
+#include "cloud/reply_waits.h"
 
 class QNetworkAccessManager;
 
@@ -97,7 +98,7 @@ class FirestoreClient : public QObject {
     // waiting resumes at once, inside the destructor, with CloudError "CANCELLED", and so does
     // any request made from then on. A caller resumed so must touch nothing the client's
     // end has already destroyed (its owners check they are alive after every wait).
-    int pendingRequests() const { return static_cast<int>(outstanding_.size()); }
+    int pendingRequests() const { return waits_.size(); }
 
     // Every request from now on carries a token from `tokens` ("Authorization: Bearer");
     // null sends none. A request refused as UNAUTHENTICATED is sent once more with a fresh
@@ -146,6 +147,10 @@ class FirestoreClient : public QObject {
     // Applies all writes or none. With a transaction it also ends the transaction.
     // "ABORTED" means contention: the caller may run the transaction again.
     QCoro::Task<> commit(std::vector<FirestoreWrite> writes, QString transaction = {});
+    // The same commit, answering each write's document update time after it, in the order of
+    // the writes (the earlier time when a write changed nothing; empty for a delete).
+    QCoro::Task<std::vector<QString>> commitForUpdateTimes(std::vector<FirestoreWrite> writes,
+                                                           QString transaction = {});
     QCoro::Task<> rollback(QString transaction);
 
   private:
@@ -153,8 +158,6 @@ class FirestoreClient : public QObject {
         int httpCode = 0;
         QByteArray body;
     };
-    struct Outstanding;
-    class AnswerWait;
 
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
@@ -166,7 +169,6 @@ class FirestoreClient : public QObject {
     FirestoreConfig config_;
     QNetworkAccessManager* network_;
     std::shared_ptr<AccessTokenSource> tokens_;
-    // Requests whose callers wait for their answer, oldest first.
-    std::vector<Outstanding*> outstanding_;
-    bool closing_ = false;
+    // Requests whose callers wait for their answer.
+    ReplyWaits waits_{*this};
 };

@@ -399,6 +399,9 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
         read.reset();
         product.fields.insert(QStringLiteral("quantity"),
                               FirestoreValue::string(committed.quantity));
+        if (!committed.updateTime.isEmpty()) {
+            product.updateTime = committed.updateTime;
+        }
         write.bind(1, documentText(product)).bind(2, committed.productId);
         write.run();
     }
@@ -433,4 +436,22 @@ void LocalDatabase::removeValue(const QString& key) {
     SqliteStatement remove = connection_->prepare("DELETE FROM key_values WHERE key = ?");
     remove.bind(1, key);
     remove.run();
+}
+
+// ---- The cloud's stock as the till knows it ----
+
+QList<CommittedStock> LocalDatabase::cloudStock(const QStringList& productIds) const {
+    QList<CommittedStock> stock;
+    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
+    for (const QString& id : productIds) {
+        read.bind(1, id);
+        if (read.step()) {
+            const FirestoreDocument product = documentFromText(read.text(0));
+            const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
+            stock.append(
+                {id, quantity ? quantity->textForm() : QStringLiteral("null"), product.updateTime});
+        }
+        read.reset();
+    }
+    return stock;
 }

@@ -95,8 +95,8 @@ class LocalDatabase {
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
-    // The cloud holds the sale: marks it sent and stores the stock the commit wrote, in one
-    // transaction.
+    // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
+    // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
     void markRefused(const QString& orderId, const QString& reason);
     void markWaiting(const QString& orderId);
@@ -105,6 +105,12 @@ class LocalDatabase {
     std::optional<QString> value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void removeValue(const QString& key);
+
+    // ---- The cloud's stock as the till knows it ----
+    // The stock text ("null" without one) and update time of each stored product among
+    // `productIds`, as the cloud last sent or committed it (not less this till's unsent
+    // sales); products not stored are left out.
+    QList<CommittedStock> cloudStock(const QStringList& productIds) const;
 
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);

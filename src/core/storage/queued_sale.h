@@ -33,4 +33,6 @@ struct QueuedSale {
 struct CommittedStock {
     QString productId;
     QString quantity;
+    // The product's update time with this stock; empty when not known.
+    QString updateTime;
 };

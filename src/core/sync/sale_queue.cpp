@@ -138,6 +138,21 @@ QCoro::Task<> SaleQueue::run() {
     }
 }
 
+QList<CommittedStock> SaleQueue::knownStock(const QueuedSale& sale) const {
+    QStringList productIds;
+    for (const StockDecrement& decrement : sale.decrements) {
+        productIds.append(decrement.productId);
+    }
+    try {
+        return database_.cloudStock(productIds);
+    } catch (const CloudError& error) {
+        // A stored product the till cannot read: the send reads the stock from the cloud.
+        qCWarning(lcSync).noquote()
+            << "The stored stock of a sold product is unreadable:" << error.message();
+        return {};
+    }
+}
+
 QCoro::Task<bool> SaleQueue::sendNext() {
     QPointer<SaleQueue> self(this);
     std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
@@ -151,10 +166,11 @@ QCoro::Task<bool> SaleQueue::sendNext() {
     }
     sending_ = true;
     refreshStatus();
+    QList<CommittedStock> known = knownStock(*next);
     std::optional<CloudError> failure;
     SaleCommitResult result;
     try {
-        result = co_await commitSale(client_, *next);
+        result = co_await commitSale(client_, *next, std::move(known));
     } catch (const CloudError& error) {
         failure = error;
     }

@@ -59,6 +59,9 @@ class SaleQueue : public QObject {
     QCoro::Task<bool> sendNext();
     // Wakes the sender when it waits for work or for its next try.
     void wake();
+    // The sold products' stock as the cloud last sent or committed it, with its versions:
+    // what the send commits from without reading first.
+    QList<CommittedStock> knownStock(const QueuedSale& sale) const;
 
     LocalDatabase& database_;
     FirestoreClient& client_;
