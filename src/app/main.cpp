@@ -13,6 +13,7 @@
 #include "controllers/registry.h"
 #include "font_warm_up.h"
 #include "platform/config_dir.h"
+#include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
 #include "sync/local_account.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::optional<FontConfigWarmUp> fontConfig(std::in_place);
     QApplication application(argc, argv);
     fontConfig.reset();  // before the first font is used
+    const SessionBusWarmUp sessionBus;
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));

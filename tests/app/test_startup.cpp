@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 
 #include "app/main_window.h"
@@ -8,6 +9,7 @@
 #include "controllers/functionality_controller.h"
 #include "fake_tray_icon.h"
 #include "platform/asset_paths.h"
+#include "platform/module_print_dialog.h"
 #include "platform/modules.h"
 #include "platform/sale_sounds.h"
 #include "platform/sound_module.h"
@@ -65,6 +67,41 @@ class TestStartup : public QObject {
         QVERIFY(error.contains(moduleFolders().first()));
         QVERIFY(!loadModule<SoundModule>(QStringLiteral("tallimo_listen"), error));
         QVERIFY2(error.contains(QStringLiteral("is not the module expected")), qPrintable(error));
+    }
+
+    // The print module loads when the first job is shown, and the system print dialog opens
+    // for the job; without the module the job is not shown, and the log says why.
+    void printingLoadsItsModuleWhenFirstUsed() {
+        PrintJob job;
+        job.name = QStringLiteral("Sales Report");
+        bool finished = false;
+        const auto show = [&](PrintDialogBridge& bridge) -> QCoro::Task<> {
+            co_await bridge.showPrintDialog(job);
+            finished = true;
+        };
+
+        ModulePrintDialog missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Cannot print \"Sales Report\": the print "
+                                                "module could not be loaded \\(tallimo_nothing "
+                                                "was not found in "));
+        const QCoro::Task<> unshown = show(missing);
+        QVERIFY(finished);
+
+        finished = false;
+        ModulePrintDialog dialog;
+        const QCoro::Task<> shown = show(dialog);
+        QWidget* opened = nullptr;
+        QTRY_VERIFY((opened = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->inherits("QPrintDialog") && widget->isVisible())
+                    return widget;
+            return static_cast<QWidget*>(nullptr);
+        }()));
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Print Sales Report"));
+        QVERIFY(!finished);
+        QMetaObject::invokeMethod(opened, "reject");
+        QTRY_VERIFY(finished);
     }
 
     // Players made before the module is there (the screens of the first frame) are silent

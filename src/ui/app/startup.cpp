@@ -20,9 +20,9 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/module_print_dialog.h"
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
-#include "platform/qt_print_dialog_bridge.h"
 #include "platform/sale_sounds.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
@@ -109,8 +109,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
-    // Sales reports go to the system print dialog.
-    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    // Sales reports go to the system print dialog, from a module loaded when first used.
+    registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());

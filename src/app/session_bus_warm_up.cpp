@@ -1,0 +1,18 @@
+#include "session_bus_warm_up.h"
+
+#ifdef TALLIMO_HAVE_QT_DBUS
+#include <QDBusConnection>
+#endif
+
+SessionBusWarmUp::SessionBusWarmUp() {
+#ifdef TALLIMO_HAVE_QT_DBUS
+    // Qt keeps the process's one session bus connection, whichever thread made it.
+    thread_ = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
+}
+
+SessionBusWarmUp::~SessionBusWarmUp() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
