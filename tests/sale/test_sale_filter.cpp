@@ -159,6 +159,15 @@ class TestSaleFilter : public QObject {
         f.products().products.ref().append(SaleFixture::product("5", "Milk", "5", "1", "333"));
         QCOMPARE(catalog.productByBarcode("333")->name, QStringLiteral("Milk"));
         QCOMPARE(SaleFixture::names(catalog.filter("mil", {"All"})), QStringList{"Milk"});
+
+        // The unfiltered list and the categories are answered before any index is built.
+        f.setProducts({SaleFixture::product("6", "Tea", "5", "1", "6", "Drinks")});
+        f.products().products.ref().append(
+            SaleFixture::product("7", "Cheese", "5", "1", "7", "Dairy"));
+        QCOMPARE(catalog.categories(), (QStringList{"Drinks", "Dairy"}));
+        QCOMPARE(SaleFixture::names(catalog.filter("", {"All"})), (QStringList{"Tea", "Cheese"}));
+        QCOMPARE(SaleFixture::names(catalog.filter("ch", {"Dairy"})), QStringList{"Cheese"});
+        QCOMPARE(catalog.categories(), (QStringList{"Drinks", "Dairy"}));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "sale/sale_catalog.h"
 
 #include <QHash>
+#include <QSet>
 #include <cstring>
 
 #include "controllers/products_controller.h"
@@ -35,6 +36,7 @@ SaleCatalog::SaleCatalog(ProductsController& products, QObject* parent)
     : QObject(parent), products_(products) {
     connect(&products_.products, &ObservableSignal::changed, this, [this] {
         stale_ = true;
+        categoriesStale_ = true;
         // Let go of the old records now, not at the next search.
         resultsByQuery_.clear();
         resultsHeld_ = 0;
@@ -42,21 +44,40 @@ SaleCatalog::SaleCatalog(ProductsController& products, QObject* parent)
     });
 }
 
+SaleCatalog::Shape SaleCatalog::shapeOf(const QList<ProductPtr>& list) {
+    return {list.size(), list.constData(), list.isEmpty() ? nullptr : list.first().get(),
+            list.isEmpty() ? nullptr : list.last().get()};
+}
+
 void SaleCatalog::refresh() {
-    const QList<ProductPtr>& current = products_.products.value();
     // A replaced list announces itself. One changed in place announces nothing: an append or
     // removal shows in the size or the storage, and records are never swapped in place.
-    if (!stale_ && builtSize_ == current.size() && builtStorage_ == current.constData() &&
-        (current.isEmpty() ||
-         (builtFirst_ == current.first().get() && builtLast_ == current.last().get()))) {
+    if (!stale_ && built_ == shapeOf(products_.products.value())) {
         return;
     }
     rebuild();
 }
 
 const QStringList& SaleCatalog::categories() {
-    refresh();
+    const Shape shape = shapeOf(products_.products.value());
+    if ((stale_ || built_ != shape) && (categoriesStale_ || categoriesBuilt_ != shape)) {
+        rebuildCategories();
+    }
     return categories_;
+}
+
+void SaleCatalog::rebuildCategories() {
+    const QList<ProductPtr>& current = products_.products.value();
+    categories_.clear();
+    QSet<QString> seen;
+    for (const ProductPtr& product : current) {
+        if (!seen.contains(product->category)) {
+            seen.insert(product->category);
+            categories_.append(product->category);  // first occurrence, list order
+        }
+    }
+    categoriesBuilt_ = shapeOf(current);
+    categoriesStale_ = false;
 }
 
 ProductPtr SaleCatalog::productByBarcode(const QString& code) {
@@ -71,8 +92,11 @@ bool SaleCatalog::matches(const Entry& entry, QStringView lowerQuery) const {
 
 QList<ProductPtr> SaleCatalog::filter(const QString& searchText,
                                       const QList<QString>& selectedCategories) {
-    refresh();
     const QList<ProductPtr>& current = products_.products.value();
+    if (searchText.isEmpty() && selectedCategories.contains(sale::kAllCategories)) {
+        return current;  // everything passes
+    }
+    refresh();
     if (selectedCategories != resultsSelection_) {
         resultsByQuery_.clear();
         resultsHeld_ = 0;
@@ -133,10 +157,9 @@ QList<ProductPtr> SaleCatalog::filter(const QString& searchText,
 
 void SaleCatalog::rebuild() {
     const QList<ProductPtr>& current = products_.products.value();
-    builtSize_ = current.size();
-    builtStorage_ = current.constData();
-    builtFirst_ = current.isEmpty() ? nullptr : current.first().get();
-    builtLast_ = current.isEmpty() ? nullptr : current.last().get();
+    built_ = shapeOf(current);
+    categoriesBuilt_ = built_;
+    categoriesStale_ = false;
 
     text_.clear();
     entries_.clear();

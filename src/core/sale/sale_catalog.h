@@ -21,7 +21,9 @@ class SaleCatalog : public QObject {
   public:
     explicit SaleCatalog(ProductsController& products, QObject* parent = nullptr);
 
-    // Brings the catalog up to the current product list (done by every query below).
+    // Brings the catalog up to the current product list (done by every query below; the
+    // whole list unfiltered and the categories need no index, so the first frame of the sale
+    // screen does not wait for one; the start builds it right after).
     void refresh();
     const QStringList& categories();
     // The first product of the current list whose barcode equals `code` exactly, or null.
@@ -41,16 +43,25 @@ class SaleCatalog : public QObject {
         qsizetype category;  // position in categories_
     };
 
+    // What a list looked like when something was built from it.
+    struct Shape {
+        qsizetype size = 0;
+        const ProductPtr* storage = nullptr;
+        const ProductModel* first = nullptr;
+        const ProductModel* last = nullptr;
+        bool operator==(const Shape&) const = default;
+    };
+    static Shape shapeOf(const QList<ProductPtr>& list);
+
     void rebuild();
+    void rebuildCategories();
     bool matches(const Entry& entry, QStringView lowerQuery) const;
 
     ProductsController& products_;
     bool stale_ = true;
-    // What the list looked like when the catalog was built.
-    qsizetype builtSize_ = 0;
-    const ProductPtr* builtStorage_ = nullptr;
-    const ProductModel* builtFirst_ = nullptr;
-    const ProductModel* builtLast_ = nullptr;
+    bool categoriesStale_ = true;
+    Shape built_;
+    Shape categoriesBuilt_;
 
     std::u16string text_;
     QList<Entry> entries_;

@@ -28,6 +28,7 @@
 #include "platform/system_tray_icon.h"
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
+#include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "storage/account_preload.h"
@@ -207,6 +208,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     }
     if (linked) {
         navigator.replaceRoot(Navigator::kShellRoot);
+        // The search index of the catalogue, so that the first keystroke finds it built.
+        afterFirstFrame(*window_, [] { Registry::get<SaleCatalog>().refresh(); });
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
         startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
