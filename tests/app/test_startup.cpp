@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include "app/main_window.h"
@@ -8,6 +9,7 @@
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "fake_tray_icon.h"
+#include "helpers/module_sales_charts.h"
 #include "platform/asset_paths.h"
 #include "platform/module_print_dialog.h"
 #include "platform/modules.h"
@@ -102,6 +104,29 @@ class TestStartup : public QObject {
         QVERIFY(!finished);
         QMetaObject::invokeMethod(opened, "reject");
         QTRY_VERIFY(finished);
+    }
+
+    // The statistics page's charts come from the charts module, loaded when the first is
+    // asked for; without the module each chart is a line saying so, and the log says why.
+    void chartsComeFromTheirModule() {
+        const MonthlySales sales(CalendarMonth{2024, 3}, CalendarMonth{2024, 3});
+        ModuleSalesCharts charts;
+        const std::unique_ptr<QWidget> bars(charts.barChart(sales, nullptr));
+        const std::unique_ptr<QWidget> line(charts.lineChart(sales, nullptr));
+        QCOMPARE(bars->metaObject()->className(), "SalesBarChart");
+        QCOMPARE(line->metaObject()->className(), "SalesLineChart");
+
+        ModuleSalesCharts missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No charts: the charts module could not be "
+                                                "loaded \\(tallimo_nothing was not found in "));
+        const std::unique_ptr<QWidget> noBars(missing.barChart(sales, nullptr));
+        const std::unique_ptr<QWidget> noLine(missing.lineChart(sales, nullptr));  // no 2nd line
+        for (QWidget* chart : {noBars.get(), noLine.get()}) {
+            auto* text = qobject_cast<QLabel*>(chart);
+            QVERIFY(text);
+            QCOMPARE(text->text(), QString::fromLatin1(ModuleSalesCharts::kUnavailableText));
+        }
     }
 
     // Players made before the module is there (the screens of the first frame) are silent

@@ -6,12 +6,12 @@
 #include <QValueAxis>
 #include <QVariantAnimation>
 
+#include "bar_tooltip_item.h"
+#include "chart_items.h"
+#include "charts.h"
 #include "components/category_list_item.h"
 #include "components/count_up_label.h"
 #include "components/details_chart_card.h"
-#include "helpers/bar_tooltip_item.h"
-#include "helpers/chart_items.h"
-#include "helpers/charts.h"
 #include "overview_fixtures.h"
 #include "page_fixture.h"
 #include "stats/statistics_window.h"
@@ -49,6 +49,21 @@ MonthlySales sales(const QList<OrderPtr>& orders, const QString& start, const QS
     return monthlySales(orders, *parseLocalDateTimeText(start), *parseLocalDateTimeText(end));
 }
 
+// A page's fixture whose statistics page draws its charts with the charts made here.
+struct StatsFixture : PageFixture {
+    explicit StatsFixture(const QDateTime& now) : PageFixture(now) {
+        scope.registry().put<SalesCharts>(std::make_shared<QtSalesCharts>());
+    }
+};
+
+SalesBarChart* barChartOf(const Stats& stats) {
+    return qobject_cast<SalesBarChart*>(stats.barChart());
+}
+
+SalesLineChart* lineChartOf(const Stats& stats) {
+    return qobject_cast<SalesLineChart*>(stats.lineChart());
+}
+
 QValueAxis* valueAxis(QChartView* view) {
     return qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).constFirst());
 }
@@ -60,7 +75,7 @@ class TestStatsPage : public QObject {
     void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
     void noOrdersShowsZerosAndEmptyCharts() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         Stats stats;
         QCOMPARE(stats.cards().size(), 2);
         QCOMPARE(stats.cards()[0]->title(), QStringLiteral("Total sales"));
@@ -68,18 +83,18 @@ class TestStatsPage : public QObject {
         for (DetailsChartCard* card : stats.cards()) {
             QCOMPARE(card->valueLabel()->text(), QStringLiteral("0"));
         }
-        QVERIFY(stats.barChart()->labels().isEmpty());
+        QVERIFY(barChartOf(stats)->labels().isEmpty());
         // The window runs from 2 March to the end of today, 31 March: one point, at zero.
-        QLineSeries* line = redLine(stats.lineChart());
+        QLineSeries* line = redLine(lineChartOf(stats));
         QCOMPARE(line->count(), 1);
         QCOMPARE(line->at(0).y(), 0.0);
-        QCOMPARE(valueAxis(stats.lineChart())->min(), 0.0);
-        QCOMPARE(valueAxis(stats.lineChart())->max(), 10.0);
-        QCOMPARE(stats.lineChart()->monthLabels(), QStringList{"Mar"});
+        QCOMPARE(valueAxis(lineChartOf(stats))->min(), 0.0);
+        QCOMPARE(valueAxis(lineChartOf(stats))->max(), 10.0);
+        QCOMPARE(lineChartOf(stats)->monthLabels(), QStringList{"Mar"});
     }
 
     void chipsSelectTheirPeriodAndCardsCountAllOrders() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         fixture.setOrders({
             order("beyond 12 months", "2023-03-01 10:00:00.000", 5, "Ann"),
             order("first of 5 March", "2024-03-05 12:00:00.000", 10),
@@ -93,8 +108,8 @@ class TestStatsPage : public QObject {
         // The window opens on 2 March (a leap year): both orders of 5 March.
         QCOMPARE(numbers(stats.chartOrders()),
                  (QStringList{"first of 5 March", "second of 5 March"}));
-        QCOMPARE(stats.barChart()->labels(), QStringList{"Mar"});
-        QCOMPARE(stats.barChart()->series()->barSets().constFirst()->at(0), 30.0);
+        QCOMPARE(barChartOf(stats)->labels(), QStringList{"Mar"});
+        QCOMPARE(barChartOf(stats)->series()->barSets().constFirst()->at(0), 30.0);
 
         QTest::mouseClick(chip(stats, "12 Months"), Qt::LeftButton);
         QTRY_COMPARE(stats.window().periodKey.value(), period_keys::kTwelveMonths);
@@ -102,9 +117,9 @@ class TestStatsPage : public QObject {
         QCOMPARE(numbers(stats.chartOrders()),
                  (QStringList{"first of 5 March", "second of 5 March", "in February"}));
         // Twelve months back reach into 2023: the labels carry the year.
-        QCOMPARE(stats.barChart()->labels(), (QStringList{"Feb 24", "Mar"}));
-        QCOMPARE(stats.lineChart()->monthLabels().size(), 12);
-        QCOMPARE(stats.lineChart()->monthLabels().constFirst(), QStringLiteral("Apr 23"));
+        QCOMPARE(barChartOf(stats)->labels(), (QStringList{"Feb 24", "Mar"}));
+        QCOMPARE(lineChartOf(stats)->monthLabels().size(), 12);
+        QCOMPARE(lineChartOf(stats)->monthLabels().constFirst(), QStringLiteral("Apr 23"));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("4"));
         QCOMPARE(cardFigure(stats.cards()[1]), QStringLiteral("1"));
 
@@ -118,16 +133,16 @@ class TestStatsPage : public QObject {
     }
 
     void redrawsWhenTheOrdersAnnounceAnUpdate() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         Stats stats;
         fixture.setOrders({order("today", "2024-03-31 09:00:00.000", 1250)});
         QCOMPARE(numbers(stats.chartOrders()), (QStringList{"today"}));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("1"));
-        QCOMPARE(valueAxis(stats.lineChart())->max(), 1260.0);
+        QCOMPARE(valueAxis(lineChartOf(stats))->max(), 1260.0);
     }
 
     void barChartRunsInTimeOrderAndShowsTheTurnedTooltip() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         std::unique_ptr<SalesBarChart> chart(
             Charts::barChartSales(sales({order("mar", "2024-03-09 10:00:00.000", 1250),
                                          order("nov", "2023-11-03 10:00:00.000", 40)},
@@ -160,7 +175,7 @@ class TestStatsPage : public QObject {
     }
 
     void twelveMonthsOfBarsAreReadableAt1200By800() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         QList<OrderPtr> orders;
         for (int i = 0; i < 12; ++i) {
             const QDate day = QDate(2023, 4, 10).addMonths(i);
@@ -174,8 +189,8 @@ class TestStatsPage : public QObject {
         stats.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stats));
         QTest::mouseClick(chip(stats, "12 Months"), Qt::LeftButton);
-        QTRY_COMPARE(stats.barChart()->bars().size(), 12);
-        SalesBarChart* chart = stats.barChart();
+        QTRY_COMPARE(barChartOf(stats)->bars().size(), 12);
+        SalesBarChart* chart = barChartOf(stats);
         QTRY_VERIFY(chart->isVisible() && chart->chart()->plotArea().width() > 0);
         QCOMPARE(chart->labels(), (QStringList{"Apr 23", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
                                                "Nov", "Dec", "Jan 24", "Feb", "Mar"}));
@@ -205,7 +220,7 @@ class TestStatsPage : public QObject {
     }
 
     void lineChartTooltipsShowOnlyAtPoints() {
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         std::unique_ptr<SalesLineChart> chart(
             Charts::lineChartSales(sales({order("nov", "2023-11-03 10:00:00.000", 57)},
                                          "2023-10-01 00:00:00.000", "2024-01-01 00:00:00.000")));
@@ -236,7 +251,7 @@ class TestStatsPage : public QObject {
 
     void tooltipOfABarReachingTheTopIsShownWhole() {
         // A round total ends the money axis at the bar's own height.
-        PageFixture fixture(march31());
+        StatsFixture fixture(march31());
         std::unique_ptr<SalesBarChart> chart(
             Charts::barChartSales(sales({order("dec", "2023-12-03 10:00:00.000", 1000)},
                                         "2023-12-01 00:00:00.000", "2024-01-01 00:00:00.000")));

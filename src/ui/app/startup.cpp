@@ -15,6 +15,7 @@
 #include "cloud/listen_client.h"
 #include "components/network_image_cache.h"
 #include "controllers/products_controller.h"
+#include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
@@ -112,6 +113,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog, from a module loaded when first used.
     registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
+    // The statistics page's charts come from a module loaded when it first draws them.
+    registry.put<SalesCharts>(std::make_shared<ModuleSalesCharts>());
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());

@@ -12,7 +12,7 @@
 #include "components/title.h"
 #include "controllers/orders_controller.h"
 #include "controllers/registry.h"
-#include "helpers/charts.h"
+#include "helpers/sales_charts.h"
 #include "overview/home_figures.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -188,13 +188,14 @@ void Stats::redraw() {
     }
     chipsRow_->addStretch();
 
+    SalesCharts& charts = Registry::get<SalesCharts>();
     clear(lineChartSlot_);
-    lineChart_ = Charts::lineChartSales(sales_, this);
+    lineChart_ = charts.lineChart(sales_, this);
     lineChart_->setMinimumHeight(260);
     lineChartSlot_->addWidget(lineChart_);
 
     clear(barChartSlot_);
-    barChart_ = Charts::barChartSales(sales_, this);
+    barChart_ = charts.barChart(sales_, this);
     barChart_->setMinimumHeight(300);
     barChartSlot_->addWidget(barChart_);
 }

@@ -10,8 +10,6 @@ class CategoryListItem;
 class DetailsChartCard;
 class QHBoxLayout;
 class QVBoxLayout;
-class SalesBarChart;
-class SalesLineChart;
 class StatisticsWindow;
 
 // The statistics page: total sales and customers, a reporting period and the monthly sales
@@ -31,8 +29,9 @@ class Stats : public QWidget {
     const MonthlySales& monthlySales() const { return sales_; }
     QList<DetailsChartCard*> cards() const { return cards_; }
     QList<CategoryListItem*> chips() const { return chips_; }
-    SalesBarChart* barChart() const { return barChart_; }
-    SalesLineChart* lineChart() const { return lineChart_; }
+    // The monthly charts as last drawn (SalesBarChart, SalesLineChart, from SalesCharts).
+    QWidget* barChart() const { return barChart_; }
+    QWidget* lineChart() const { return lineChart_; }
 
   private:
     QWidget* buildAiTile();
@@ -49,6 +48,6 @@ class Stats : public QWidget {
     QVBoxLayout* barChartSlot_ = nullptr;
     QList<DetailsChartCard*> cards_;
     QList<CategoryListItem*> chips_;
-    SalesBarChart* barChart_ = nullptr;
-    SalesLineChart* lineChart_ = nullptr;
+    QWidget* barChart_ = nullptr;
+    QWidget* lineChart_ = nullptr;
 };

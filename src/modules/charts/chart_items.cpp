@@ -1,4 +1,4 @@
-#include "helpers/chart_items.h"
+#include "chart_items.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "helpers/charts.h"
+#include "charts.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "helpers/bar_tooltip_item.h"
-#include "helpers/chart_items.h"
+#include "bar_tooltip_item.h"
+#include "chart_items.h"
 #include "styles/colors.h"
 
 namespace {

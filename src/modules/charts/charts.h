@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QList>
 
+#include "helpers/sales_charts.h"
 #include "stats/month_totals.h"
 
 class BarTooltipItem;
@@ -81,4 +82,15 @@ class Charts {
   public:
     static SalesBarChart* barChartSales(const MonthlySales& sales, QWidget* parent = nullptr);
     static SalesLineChart* lineChartSales(const MonthlySales& sales, QWidget* parent = nullptr);
+};
+
+// The charts made here, as the statistics page asks for them.
+class QtSalesCharts final : public SalesCharts {
+  public:
+    QWidget* barChart(const MonthlySales& sales, QWidget* parent) override {
+        return Charts::barChartSales(sales, parent);
+    }
+    QWidget* lineChart(const MonthlySales& sales, QWidget* parent) override {
+        return Charts::lineChartSales(sales, parent);
+    }
 };
