@@ -236,8 +236,10 @@ class TestAccountRecords : public QObject {
         orders.append(QStringLiteral("late"));
 
         QStringList readProducts;
-        for (const ProductPtr& record :
-             LocalDatabase::readAccountStart(database->path())->products) {
+        const std::optional<StoredAccountStart> start =
+            LocalDatabase::readAccountStart(database->path());
+        QVERIFY(start);
+        for (const ProductPtr& record : start->products) {
             readProducts.append(record->productId);
         }
         QCOMPARE(readProducts, products);
