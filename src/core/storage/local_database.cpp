@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <thread>
 
 #include "cloud/document_mapping.h"
 #include "logging.h"
@@ -88,24 +91,34 @@ QByteArray recordOf(const char* table, const FirestoreDocument& document) {
     }
 }
 
-// The records of `table` in list order. They are read in the table's own order and sorted
-// after: a walk along the position index costs a seek in the table for every row.
+// Records with their list position, as read in the table's own order.
+template <typename Ptr>
+using PositionedRecords = std::vector<std::pair<qint64, Ptr>>;
+
+// The records of `table` whose rows lie in [fromRow, toRow], read in the table's own order (a
+// walk along the position index costs a seek in the table for every row).
 template <typename Ptr, typename Unpack, typename Map>
-QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack unpack, Map map) {
-    const QByteArray sql = QStringLiteral("SELECT position, record, document FROM %1")
-                               .arg(QLatin1String(table))
-                               .toUtf8();
-    std::vector<std::pair<qint64, Ptr>> rows;
+void readRecords(SqliteConnection& connection, const char* table, qint64 fromRow, qint64 toRow,
+                 Unpack unpack, Map map, PositionedRecords<Ptr>& into) {
+    const QByteArray sql =
+        QStringLiteral("SELECT position, record, document FROM %1 WHERE rowid BETWEEN ? AND ?")
+            .arg(QLatin1String(table))
+            .toUtf8();
     SqliteStatement row = connection.prepare(sql.constData());
+    row.bind(1, fromRow).bind(2, toRow);
     while (row.step()) {
         Ptr record = row.isNull(1) ? nullptr : unpack(row.blob(1));
         if (!record) {
             record = map(documentFromText(row.text(2)));
         }
         if (record) {
-            rows.emplace_back(row.integer(0), std::move(record));
+            into.emplace_back(row.integer(0), std::move(record));
         }
     }
+}
+
+template <typename Ptr>
+QList<Ptr> inListOrder(PositionedRecords<Ptr>& rows) {
     std::sort(rows.begin(), rows.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Ptr> records;
@@ -116,9 +129,55 @@ QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack u
     return records;
 }
 
+template <typename Ptr, typename Unpack, typename Map>
+QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack unpack, Map map) {
+    PositionedRecords<Ptr> rows;
+    readRecords<Ptr>(connection, table, std::numeric_limits<qint64>::min(),
+                     std::numeric_limits<qint64>::max(), unpack, map, rows);
+    return inListOrder(rows);
+}
+
 QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
                                    &productFromDocument);
+}
+
+// The same, a large list's second half read through a second connection to `path` on a
+// thread of its own: a start waits for these records.
+QList<ProductPtr> productRecordsInTwo(SqliteConnection& connection, const QString& path) {
+    constexpr qint64 kWorthASecondThread = 4000;
+    const qint64 first = connection.scalar("SELECT COALESCE(MIN(rowid), 0) FROM products");
+    const qint64 last = connection.scalar("SELECT COALESCE(MAX(rowid), 0) FROM products");
+    if (last - first < kWorthASecondThread) {
+        return productRecordsFrom(connection);
+    }
+    const qint64 middle = first + (last - first) / 2;
+    PositionedRecords<ProductPtr> firstHalf;
+    PositionedRecords<ProductPtr> secondHalf;
+    std::exception_ptr secondFailed;
+    std::thread second([&] {
+        try {
+            SqliteConnection other(path, /*create*/ false, /*readOnly*/ true);
+            readRecords<ProductPtr>(other, "products", middle + 1, last,
+                                    &record_codec::unpackProduct, &productFromDocument, secondHalf);
+        } catch (...) {
+            secondFailed = std::current_exception();
+        }
+    });
+    try {
+        readRecords<ProductPtr>(connection, "products", first, middle, &record_codec::unpackProduct,
+                                &productFromDocument, firstHalf);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (secondFailed) {
+        std::rethrow_exception(secondFailed);
+    }
+    firstHalf.insert(firstHalf.end(), std::make_move_iterator(secondHalf.begin()),
+                     std::make_move_iterator(secondHalf.end()));
+    return inListOrder(firstHalf);
 }
 
 // An order that no longer reads is left out of the history with a warning; the rest shows.
@@ -391,7 +450,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         }
         StoredAccountStart start{
             {row.text(0), documentFromText(row.text(1)), documentFromText(row.text(2))},
-            productRecordsFrom(connection)};
+            productRecordsInTwo(connection, path)};
         return start;
     } catch (const std::exception&) {
         return std::nullopt;  // read again, with the checks, after opening

@@ -38,6 +38,18 @@ bool isNumberText(const QString& text) {
     }
     return true;
 }
+
+// The shown stock: the stored stock less the units of this till's sales not yet sent.
+void showStock(ProductModel& product, const QString& stored, qint64 unsent) {
+    const std::optional<qint64> stock = sale::readWholeNumber(stored);
+    // Most products have no unsent units and their stored text is the number's own: they keep
+    // it (a new text for each product of a large catalogue costs the start).
+    if (!stock || (unsent == 0 && isNumberText(stored))) {
+        product.quantity = stored;
+    } else {
+        product.quantity = QString::number(*stock - unsent);
+    }
+}
 }  // namespace
 
 LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
@@ -50,7 +62,7 @@ QString LocalAccount::linkId() const {
     return database_.accountLinkId();
 }
 
-bool LocalAccount::load(std::optional<StoredAccountStart> preloaded) {
+bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orders) {
     try {
         if (!preloaded) {
             std::optional<StoredAccountHead> head = database_.accountHead();
@@ -69,7 +81,7 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded) {
             storedStock_.insert(product->productId, product->quantity);
         }
         holders_.products.products.set(std::move(products));
-        applyShownStock();
+        applyShownStockOfRecords();
         holders_.products.update();
     } catch (const std::exception& error) {
         // A record that no longer reads (another version's rules): link and download anew.
@@ -77,16 +89,22 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded) {
         database_.clearAccount();
         return false;
     }
-    readStoredOrders();
+    ordersShown_ = false;
+    if (orders == Orders::ReadNow) {
+        readStoredOrders();
+    }
     return true;
 }
 
 void LocalAccount::readStoredOrders() {
-    ordersShown_ = false;
-    const quint64 generation = generation_;
-    if (ordersReader_.joinable()) {
-        ordersReader_.join();
+    if (ordersShown_ || ordersReading_) {
+        return;  // nothing to read, or being read
     }
+    ordersReading_ = true;
+    if (ordersReader_.joinable()) {
+        ordersReader_.join();  // an earlier account's, done
+    }
+    const quint64 generation = generation_;
     ordersReader_ = std::thread([this, path = database_.path(), generation] {
         QList<OrderPtr> stored;
         try {
@@ -105,6 +123,7 @@ void LocalAccount::readStoredOrders() {
 }
 
 void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) {
+    ordersReading_ = false;
     if (generation != generation_) {
         return;  // a download replaced the account meanwhile, or it was forgotten
     }
@@ -237,21 +256,18 @@ void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock
 void LocalAccount::applyShownStock() {
     for (const ProductPtr& product : holders_.products.products.value()) {
         const auto stored = storedStock_.constFind(product->productId);
-        if (stored == storedStock_.constEnd()) {
-            continue;
+        if (stored != storedStock_.constEnd()) {
+            showStock(*product, *stored, status_.unsentUnits(product->productId));
         }
-        const std::optional<qint64> stock = sale::readWholeNumber(*stored);
-        if (!stock) {
-            product->quantity = *stored;
-            continue;
-        }
+    }
+}
+
+void LocalAccount::applyShownStockOfRecords() {
+    for (const ProductPtr& product : holders_.products.products.value()) {
         const qint64 unsent = status_.unsentUnits(product->productId);
-        // Most products have no unsent units and their stored text is the number's own: they
-        // keep it (a new text for each product of a large catalogue costs the start).
-        if (unsent == 0 && isNumberText(*stored)) {
-            product->quantity = *stored;
-        } else {
-            product->quantity = QString::number(*stock - unsent);
+        if (unsent != 0 || !isNumberText(product->quantity)) {
+            const QString stored = product->quantity;
+            showStock(*product, stored, unsent);
         }
     }
 }

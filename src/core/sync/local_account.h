@@ -48,8 +48,14 @@ class LocalAccount : public QObject {
     // store's history takes longer to read than the first frame), merged with any sale made
     // or change received meanwhile; storedOrdersShown() announces when they are in the holder.
     // `preloaded` is the head and products read before the database was opened for use
-    // (AccountPreload), when the open found the file sound.
-    bool load(std::optional<StoredAccountStart> preloaded = std::nullopt);
+    // (AccountPreload), when the open found the file sound. `orders` says when the stored
+    // orders are read: the start reads them once its first frame is on screen (a worker
+    // reading a hundred thousand orders slows the building of the first frame).
+    enum class Orders { ReadNow, ReadWhenAsked };
+    bool load(std::optional<StoredAccountStart> preloaded = std::nullopt,
+              Orders orders = Orders::ReadNow);
+    // Starts reading the stored orders of an account loaded with Orders::ReadWhenAsked.
+    void readStoredOrders();
     bool ordersShown() const { return ordersShown_; }
     // Keeps a download (replacing the account) and shows it: the product and order lists are
     // replaced, then the orders holder announces, then the products holder.
@@ -87,7 +93,8 @@ class LocalAccount : public QObject {
     void show(Records records);
     void onSaleSent(const QString& orderId, const QList<CommittedStock>& stock);
     void applyShownStock();
-    void readStoredOrders();
+    // The same for records just read from the database, whose quantity is the stored stock.
+    void applyShownStockOfRecords();
     void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
 
     LocalDatabase& database_;
@@ -101,4 +108,5 @@ class LocalAccount : public QObject {
     std::thread ordersReader_;
     quint64 generation_ = 0;
     bool ordersShown_ = true;
+    bool ordersReading_ = false;
 };

@@ -173,7 +173,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
             preloaded.reset();
         }
     }
-    const bool linked = account.load(std::move(preloaded));
+    const bool linked = account.load(std::move(preloaded), LocalAccount::Orders::ReadWhenAsked);
+    afterFirstFrame(*window_, [&account] { account.readStoredOrders(); });
 
     window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
     Navigator& navigator = registry.get<Navigator>();

@@ -12,8 +12,8 @@
 #include "controllers/store_controller.h"
 #include "helpers/methods.h"
 #include "helpers/page_names.h"
-#include "platform/asset_paths.h"
 #include "platform/navigator.h"
+#include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
@@ -40,7 +40,7 @@ SideNavBar::SideNavBar(QWidget* parent)
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(10);
 
-    const QPixmap standIn(assetPath(QStringLiteral("tallimo_logo_nolabel.png")));
+    const QPixmap standIn = assetPixmap(QStringLiteral("tallimo_logo_nolabel.png"));
     logo_ = new NetworkImage(QSize(kLogoSize, kLogoSize), standIn, standIn, this);
     logo_->setCornerRadius(kLogoSize / 2.0);
     column->addWidget(logo_, 0, Qt::AlignHCenter);

@@ -18,9 +18,9 @@
 #include "controllers/registry.h"
 #include "helpers/amount_text.h"
 #include "helpers/methods.h"
-#include "platform/asset_paths.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
+#include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 // The empty-cart picture tinted in the primary colour.
 QPixmap tintedEmptyCart() {
-    QPixmap source(assetPath(QStringLiteral("empty-cart.png")));
+    QPixmap source = assetPixmap(QStringLiteral("empty-cart.png"));
     if (source.isNull()) {
         return materialIcon(QStringLiteral("remove_shopping_cart"), AppPalette::primary(), 160);
     }
