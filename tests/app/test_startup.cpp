@@ -16,6 +16,9 @@
 #include "platform/sale_sounds.h"
 #include "platform/sound_module.h"
 #include "preferences/local_preferences.h"
+#include "printing/bluetooth_module.h"
+#include "printing/module_ble_radio.h"
+#include "run_task.h"
 #include "test_environment.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -127,6 +130,29 @@ class TestStartup : public QObject {
             QVERIFY(text);
             QCOMPARE(text->text(), QString::fromLatin1(ModuleSalesCharts::kUnavailableText));
         }
+    }
+
+    // The printer link's radio comes from the Bluetooth module, loaded when the link first
+    // scans or connects; without the module nothing is seen or opened, and the log says why.
+    void thePrinterRadioComesFromTheBluetoothModule() {
+        QString error;
+        auto* module = loadModule<BluetoothModule>(QStringLiteral("tallimo_bluetooth"), error);
+        QVERIFY2(module, qPrintable(error));
+        QVERIFY(module->createRadio());
+
+        ModuleBleRadio missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No Bluetooth: the Bluetooth module could not be "
+                                                "loaded \\(tallimo_nothing was not found in "));
+        int seen = 0;
+        runTask(missing.scan(std::chrono::milliseconds(50), [&seen](const PrinterDevice&) {
+            ++seen;
+            return true;
+        }));
+        QCOMPARE(seen, 0);
+        QVERIFY(!runTask(missing.open(QStringLiteral("00:11:22:33:44:55"))));
+        QVERIFY(!missing.isOpen());
+        QVERIFY(missing.characteristics().isEmpty());
     }
 
     // Players made before the module is there (the screens of the first frame) are silent
