@@ -34,7 +34,7 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
                     .arg(order->orderNo, order->datetime));
             continue;
         }
-        if (toDateTime(*at).date() == day) {
+        if (localDateOfText(order->datetime) == day) {  // no time-zone lookup per order
             daySales.append({*at, order});
         }
     }

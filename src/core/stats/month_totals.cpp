@@ -80,7 +80,8 @@ MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, Loca
             continue;
         }
         if (*at > start && *at < end) {
-            sales.add(CalendarMonth::of(toDateTime(*at).date()), order->total);
+            // The month the order's text names: no time-zone lookup per order.
+            sales.add(CalendarMonth::of(*localDateOfText(order->datetime)), order->total);
         }
     }
     return sales;
