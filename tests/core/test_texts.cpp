@@ -109,6 +109,7 @@ class TestTexts : public QObject {
                 QVERIFY2(parsed.has_value() == system.isValid(), qPrintable(text));
                 if (parsed) {
                     QCOMPARE(parsed->time_since_epoch().count(), system.toMSecsSinceEpoch() * 1000);
+                    QCOMPARE(localDateOfText(text), std::optional<QDate>(system.date()));
                 }
             }
         }

@@ -202,6 +202,54 @@ class TestAccountRecords : public QObject {
         QVERIFY(!LocalDatabase::readAccountStart(dir.filePath(QStringLiteral("nothing.db"))));
     }
 
+    // A large list is read in parts at once: every record once, in list order.
+    void aLargeListReadInPartsKeepsItsOrder() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        StoredAccount stored = account();
+        stored.products.clear();
+        stored.orders.clear();
+        for (int i = 0; i < 9000; ++i) {
+            stored.products.push_back(
+                product(QStringLiteral("p%1").arg(i), str("1"), FirestoreValue::array({})));
+            stored.orders.push_back(order(QStringLiteral("o%1").arg(i), QStringLiteral("1.0"), {}));
+        }
+        database->saveAccount(stored);
+        // Rows removed and added at the end, so that the parts are not even.
+        LocalDatabase::LiveChanges changes;
+        changes.removedProducts = {QStringLiteral("p0"), QStringLiteral("p4500")};
+        changes.products = {product(QStringLiteral("late"), str("1"), FirestoreValue::array({}))};
+        changes.removedOrders = {QStringLiteral("o8999")};
+        changes.orders = {order(QStringLiteral("late"), QStringLiteral("2.0"), {})};
+        database->applyLiveChanges(changes);
+        QStringList products;
+        for (int i = 1; i < 9000; ++i) {
+            if (i != 4500) {
+                products.append(QStringLiteral("p%1").arg(i));
+            }
+        }
+        products.append(QStringLiteral("late"));
+        QStringList orders;
+        for (int i = 0; i < 8999; ++i) {
+            orders.append(QStringLiteral("o%1").arg(i));
+        }
+        orders.append(QStringLiteral("late"));
+
+        QStringList readProducts;
+        const std::optional<StoredAccountStart> start =
+            LocalDatabase::readAccountStart(database->path());
+        QVERIFY(start);
+        for (const ProductPtr& record : start->products) {
+            readProducts.append(record->productId);
+        }
+        QCOMPARE(readProducts, products);
+        QStringList readOrders;
+        for (const OrderPtr& record : LocalDatabase::readOrderRecords(database->path())) {
+            readOrders.append(record->id);
+        }
+        QCOMPARE(readOrders, orders);
+    }
+
     // A large file is not read whole when it opens; the check after the start finds the
     // damage, and the next open sets the file aside with its unsent sales kept.
     void aLargeFileIsCheckedAfterTheStart() {

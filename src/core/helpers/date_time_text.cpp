@@ -30,31 +30,50 @@ int digits(QStringView text, qsizetype at, int count) {
     return value;
 }
 
+// Whether the zone keeps one offset from UTC from `first` to `last` (local times of one day):
+// both exist as written, have the same offset, and lie as far apart as they read.
+std::optional<qint64> steadyOffset(QDate date, QTime first, QTime last) {
+    const QDateTime from(date, first, Qt::LocalTime);
+    const QDateTime to(date, last, Qt::LocalTime);
+    if (from.isValid() && to.isValid() && from.time() == first && to.time() == last &&
+        from.offsetFromUtc() == to.offsetFromUtc() && from.msecsTo(to) == first.msecsTo(last)) {
+        return from.offsetFromUtc();
+    }
+    return std::nullopt;
+}
+
 // The zone's offset from UTC, in seconds, for the local hour `hour` of `date`; empty when the
 // zone changes its offset within that hour (or skips it). Asking the system for every text
 // costs a time-zone lookup each time, and a store's history holds a hundred thousand of them:
-// the answer is kept per hour.
+// the answer is kept per day, and per hour for a day on which the offset changes.
 std::optional<qint64> steadyOffsetOfHour(QDate date, int hour) {
-    thread_local QHash<qint64, std::optional<qint64>> known;
+    thread_local QHash<qint64, std::optional<qint64>> days;
+    thread_local QHash<qint64, std::optional<qint64>> hours;
+    auto day = days.constFind(date.toJulianDay());
+    if (day == days.cend()) {
+        day = days.insert(date.toJulianDay(),
+                          steadyOffset(date, QTime(0, 0), QTime(23, 59, 59, 999)));
+    }
+    if (*day) {
+        return *day;
+    }
     const qint64 key = date.toJulianDay() * 24 + hour;
-    if (const auto found = known.constFind(key); found != known.cend()) {
-        return *found;
+    auto known = hours.constFind(key);
+    if (known == hours.cend()) {
+        known = hours.insert(key, steadyOffset(date, QTime(hour, 0), QTime(hour, 59, 59, 999)));
     }
-    const QDateTime first(date, QTime(hour, 0), Qt::LocalTime);
-    const QDateTime last(date, QTime(hour, 59, 59, 999), Qt::LocalTime);
-    std::optional<qint64> offset;
-    if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc() &&
-        first.time() == QTime(hour, 0) && last.time() == QTime(hour, 59, 59, 999) &&
-        first.msecsTo(last) == 3599999) {
-        offset = first.offsetFromUtc();
-    }
-    known.insert(key, offset);
-    return offset;
+    return *known;
 }
-}  // namespace
 
-std::optional<LocalMicros> parseLocalDateTimeText(QStringView text) {
-    // yyyy-MM-dd HH:mm:ss, then "." and 1 to 9 digits, or nothing.
+// The fields of a local date-time text: yyyy-MM-dd HH:mm:ss, then "." and 1 to 9 digits, or
+// nothing; empty when it is not one, or names no day or time of day.
+struct LocalFields {
+    QDate date;
+    QTime time;
+    qint64 fractionMicros = 0;
+};
+
+std::optional<LocalFields> readLocalFields(QStringView text) {
     constexpr qsizetype kWholeLength = 19;
     if (text.size() < kWholeLength || text[4] != u'-' || text[7] != u'-' ||
         (text[10] != u' ' && text[10] != u'T') || text[13] != u':' || text[16] != u':') {
@@ -69,7 +88,7 @@ std::optional<LocalMicros> parseLocalDateTimeText(QStringView text) {
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) {
         return std::nullopt;
     }
-    qint64 fractionMicros = 0;
+    LocalFields fields;
     if (text.size() > kWholeLength) {
         const qsizetype fractionDigits = text.size() - kWholeLength - 1;
         if (text[kWholeLength] != u'.' || fractionDigits < 1 || fractionDigits > 9) {
@@ -80,31 +99,46 @@ std::optional<LocalMicros> parseLocalDateTimeText(QStringView text) {
             return std::nullopt;
         }
         // To microseconds: digits beyond the sixth are dropped.
-        fractionMicros = fraction;
+        fields.fractionMicros = fraction;
         for (qsizetype i = fractionDigits; i < 6; ++i) {
-            fractionMicros *= 10;
+            fields.fractionMicros *= 10;
         }
         for (qsizetype i = fractionDigits; i > 6; --i) {
-            fractionMicros /= 10;
+            fields.fractionMicros /= 10;
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid()) {
+    fields.date = QDate(year, month, day);
+    fields.time = QTime(hour, minute, second);
+    if (!fields.date.isValid() || !fields.time.isValid()) {
+        return std::nullopt;
+    }
+    return fields;
+}
+}  // namespace
+
+std::optional<LocalMicros> parseLocalDateTimeText(QStringView text) {
+    const std::optional<LocalFields> fields = readLocalFields(text);
+    if (!fields) {
         return std::nullopt;
     }
     qint64 msecs = 0;
-    if (const std::optional<qint64> offset = steadyOffsetOfHour(date, hour)) {
-        msecs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - *offset * 1000;
+    if (const std::optional<qint64> offset =
+            steadyOffsetOfHour(fields->date, fields->time.hour())) {
+        msecs = QDateTime(fields->date, fields->time, Qt::UTC).toMSecsSinceEpoch() - *offset * 1000;
     } else {
         // The hour of a change of the zone's offset: the system decides.
-        const QDateTime local(date, time, Qt::LocalTime);
+        const QDateTime local(fields->date, fields->time, Qt::LocalTime);
         if (!local.isValid()) {
             return std::nullopt;
         }
         msecs = local.toMSecsSinceEpoch();
     }
-    return LocalMicros(microseconds(msecs * 1000 + fractionMicros));
+    return LocalMicros(microseconds(msecs * 1000 + fields->fractionMicros));
+}
+
+std::optional<QDate> localDateOfText(QStringView text) {
+    const std::optional<LocalFields> fields = readLocalFields(text);
+    return fields ? std::optional<QDate>(fields->date) : std::nullopt;
 }
 
 LocalMicros toMicros(const QDateTime& at) {

@@ -17,6 +17,9 @@ QString localDateTimeText(std::chrono::system_clock::time_point at);
 // Reads a local date-time text as local time. Accepts 0 to 9 fraction digits (beyond
 // microseconds they are dropped) and "T" in place of the space; nothing else.
 std::optional<LocalMicros> parseLocalDateTimeText(QStringView text);
+// The day a local date-time text names (what parseLocalDateTimeText reads, without turning it
+// into an instant); empty when it is not one.
+std::optional<QDate> localDateOfText(QStringView text);
 
 LocalMicros toMicros(const QDateTime& at);
 QDateTime toDateTime(LocalMicros at);

@@ -5,8 +5,8 @@
 qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
     qint64 units = 0;
     for (const OrderPtr& order : orders) {
-        const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
-        if (!at || toDateTime(*at).date() != day) {
+        // The day the order's local date-time names: no time-zone lookup per order.
+        if (localDateOfText(order->datetime) != day) {
             continue;
         }
         for (const OrderItem& item : order->products) {

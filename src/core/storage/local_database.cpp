@@ -137,61 +137,82 @@ QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack u
     return inListOrder(rows);
 }
 
+OrderPtr orderOrNothing(const FirestoreDocument& document) {
+    try {
+        return orderFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        // An order that no longer reads is left out of the history; the rest shows.
+        qCWarning(lcStorage).noquote() << "A stored order is left out:" << error.message();
+        return nullptr;
+    }
+}
+
 QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
                                    &productFromDocument);
 }
 
-// The same, a large list's second half read through a second connection to `path` on a
-// thread of its own: a start waits for these records.
-QList<ProductPtr> productRecordsInTwo(SqliteConnection& connection, const QString& path) {
-    constexpr qint64 kWorthASecondThread = 4000;
-    const qint64 first = connection.scalar("SELECT COALESCE(MIN(rowid), 0) FROM products");
-    const qint64 last = connection.scalar("SELECT COALESCE(MAX(rowid), 0) FROM products");
-    if (last - first < kWorthASecondThread) {
-        return productRecordsFrom(connection);
-    }
-    const qint64 middle = first + (last - first) / 2;
-    PositionedRecords<ProductPtr> firstHalf;
-    PositionedRecords<ProductPtr> secondHalf;
-    std::exception_ptr secondFailed;
-    std::thread second([&] {
-        try {
-            SqliteConnection other(path, /*create*/ false, /*readOnly*/ true);
-            readRecords<ProductPtr>(other, "products", middle + 1, last,
-                                    &record_codec::unpackProduct, &productFromDocument, secondHalf);
-        } catch (...) {
-            secondFailed = std::current_exception();
-        }
-    });
-    try {
-        readRecords<ProductPtr>(connection, "products", first, middle, &record_codec::unpackProduct,
-                                &productFromDocument, firstHalf);
-    } catch (...) {
-        second.join();
-        throw;
-    }
-    second.join();
-    if (secondFailed) {
-        std::rethrow_exception(secondFailed);
-    }
-    firstHalf.insert(firstHalf.end(), std::make_move_iterator(secondHalf.begin()),
-                     std::make_move_iterator(secondHalf.end()));
-    return inListOrder(firstHalf);
+QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
+    return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder, &orderOrNothing);
 }
 
-// An order that no longer reads is left out of the history with a warning; the rest shows.
-QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
-    return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder,
-                                 [](const FirestoreDocument& document) -> OrderPtr {
-                                     try {
-                                         return orderFromDocument(document);
-                                     } catch (const DocumentMappingError& error) {
-                                         qCWarning(lcStorage).noquote()
-                                             << "A stored order is left out:" << error.message();
-                                         return nullptr;
-                                     }
-                                 });
+// The records of a large table read in `parts` ranges of rows at once, the first through
+// `connection`, each other through a connection of its own to `path` on a thread of its own.
+template <typename Ptr, typename Unpack, typename Map>
+QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, const char* table,
+                          int parts, Unpack unpack, Map map) {
+    constexpr qint64 kRowsWorthAThread = 4000;
+    const QByteArray bounds = QStringLiteral(
+                                  "SELECT COALESCE(MIN(rowid), 0), "
+                                  "COALESCE(MAX(rowid), 0) FROM %1")
+                                  .arg(QLatin1String(table))
+                                  .toUtf8();
+    SqliteStatement range = connection.prepare(bounds.constData());
+    range.step();
+    const qint64 first = range.integer(0);
+    const qint64 last = range.integer(1);
+    range.reset();
+    parts = int(std::clamp<qint64>((last - first) / kRowsWorthAThread, 1, parts));
+    const qint64 step = (last - first) / parts + 1;
+    std::vector<PositionedRecords<Ptr>> read(static_cast<size_t>(parts));
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
+    std::vector<std::thread> others;
+    for (int part = 1; part < parts; ++part) {
+        others.emplace_back([&, part] {
+            try {
+                SqliteConnection other(path, /*create*/ false, /*readOnly*/ true);
+                readRecords<Ptr>(other, table, first + part * step,
+                                 std::min(last, first + (part + 1) * step - 1), unpack, map,
+                                 read[size_t(part)]);
+            } catch (...) {
+                failed[size_t(part)] = std::current_exception();
+            }
+        });
+    }
+    try {
+        readRecords<Ptr>(connection, table, first, std::min(last, first + step - 1), unpack, map,
+                         read[0]);
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread& other : others) {
+        other.join();
+    }
+    for (const std::exception_ptr& failure : failed) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    for (size_t part = 1; part < read.size(); ++part) {
+        read[0].insert(read[0].end(), std::make_move_iterator(read[part].begin()),
+                       std::make_move_iterator(read[part].end()));
+    }
+    return inListOrder(read[0]);
+}
+
+// As many parts as the machine has cores to spare, up to four.
+int partsForThisMachine() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
 }
 
 // The document an own sale is listed under until a download brings the cloud's copy.
@@ -450,7 +471,8 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         }
         StoredAccountStart start{
             {row.text(0), documentFromText(row.text(1)), documentFromText(row.text(2))},
-            productRecordsInTwo(connection, path)};
+            recordsInParts<ProductPtr>(connection, path, "products", 2,
+                                       &record_codec::unpackProduct, &productFromDocument)};
         return start;
     } catch (const std::exception&) {
         return std::nullopt;  // read again, with the checks, after opening
@@ -462,8 +484,9 @@ QList<OrderPtr> LocalDatabase::orderRecords() const {
 }
 
 QList<OrderPtr> LocalDatabase::readOrderRecords(const QString& path) {
-    SqliteConnection connection(path, /*create*/ false);
-    return orderRecordsFrom(connection);
+    SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
+    return recordsInParts<OrderPtr>(connection, path, "orders", partsForThisMachine(),
+                                    &record_codec::unpackOrder, &orderOrNothing);
 }
 
 StoredVersions LocalDatabase::versions() const {
