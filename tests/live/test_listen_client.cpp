@@ -74,6 +74,25 @@ FirestoreFields product(const QString& name, const QString& price) {
 
 }  // namespace
 
+// Opens calls that only count themselves.
+class CountingTransport final : public ListenTransport {
+  public:
+    int openCalls = 0;
+    std::unique_ptr<ListenCall> open(const FirestoreConfig&, const CallMetadata&,
+                                     std::shared_ptr<ListenCallSink>) override {
+        return std::make_unique<Call>(openCalls);
+    }
+
+  private:
+    struct Call final : ListenCall {
+        explicit Call(int& count) : count_(count) { ++count_; }
+        ~Call() override { --count_; }
+        void addTarget(const ListenTarget&) override {}
+        void removeTarget(int) override {}
+        int& count_;
+    };
+};
+
 class TestListenClient : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -93,6 +112,19 @@ class TestListenClient : public QObject {
         if (!project_.isEmpty()) {
             emulator::clearProject(project_);
         }
+    }
+
+    // A client that goes before the event loop runs again (the process's end) takes the
+    // stream it dropped with it: no call is left open to the transport's threads.
+    void aDroppedStreamEndsWithItsClient() {
+        CountingTransport transport;
+        {
+            ListenClient client(emulator::config(project_), &transport);
+            client.start();
+            QCOMPARE(transport.openCalls, 1);
+            client.stop();  // dropped, deleted later
+        }
+        QCOMPARE(transport.openCalls, 0);
     }
 
     // Every kind of change the phone makes reaches a listening till.

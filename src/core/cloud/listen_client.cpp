@@ -91,9 +91,13 @@ void ListenClient::dropStream() {
     if (!stream_) {
         return;
     }
-    // It may be the sender of the signal being handled: it goes once that has returned.
+    // It may be the sender of the signal being handled: it goes once that has returned, or
+    // with this client if that comes first (a client destroyed before the event loop runs
+    // again, as at the process's end, must not leave its call open to gRPC's threads).
     disconnect(stream_.get(), nullptr, this, nullptr);
-    stream_.release()->deleteLater();
+    ListenStream* dropped = stream_.release();
+    dropped->setParent(this);
+    dropped->deleteLater();
 }
 
 void ListenClient::connectStream() {
