@@ -216,9 +216,19 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         afterFirstFrame(*window_, [] { Registry::get<SaleCatalog>().refresh(); });
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-        startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
-                                      registry.get<LiveUpdates>(), deviceId),
-                      &account, lcSync(), "the background account refresh");
+        // Once the stored orders are shown: what the live updates then change or remove is
+        // changed or removed in the list the till shows, not in one about to be replaced.
+        const auto refresh = [&account, &cloud, &registry, deviceId] {
+            startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
+                                          registry.get<LiveUpdates>(), deviceId),
+                          &account, lcSync(), "the background account refresh");
+        };
+        if (account.ordersShown()) {
+            refresh();
+        } else {
+            QObject::connect(&account, &LocalAccount::storedOrdersShown, &account, refresh,
+                             Qt::SingleShotConnection);
+        }
     }
 }
 
