@@ -78,7 +78,7 @@ class LocalDatabase {
     // A file up to this size is checked whole when it opens (about a millisecond); reading a
     // large store's file takes a tenth of a second, so a larger one is checked beside the till
     // after the start (checkIntegrity). Tests lower it.
-    static inline qint64 checkAtOpenBytes = 8 * 1024 * 1024;
+    static inline qint64 checkAtOpenBytes = qint64{8} * 1024 * 1024;
     bool integrityCheckDeferred() const { return integrityCheckDeferred_; }
     // Reads the whole file through a connection of its own (from any thread). A problem found
     // is returned and remembered beside the file, so that the next open checks the file whole

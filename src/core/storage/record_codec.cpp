@@ -93,7 +93,7 @@ class Unpacker {
     }
     Money money() {
         const auto units = qint64(number());
-        const int scale = byte();
+        const int scale = static_cast<unsigned char>(byte());
         if (scale < 0 || scale > Money::kMaxScale) {
             throw std::out_of_range("scale");
         }
