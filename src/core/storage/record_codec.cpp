@@ -14,22 +14,19 @@ class Packer {
   public:
     explicit Packer(char layout) { bytes_.append(layout); }
 
-    void number(quint64 value) {
-        char raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        bytes_.append(raw, sizeof value);
-    }
-    void small(quint32 value) {
+    // A whole number as its bytes in this machine's order (the file never leaves it).
+    template <typename Number>
+    void number(Number value) {
         char raw[sizeof value];
         std::memcpy(raw, &value, sizeof value);
         bytes_.append(raw, sizeof value);
     }
     void text(const QString& value) {
         if (value.isNull()) {
-            small(kNullText);
+            number<quint32>(kNullText);
             return;
         }
-        small(quint32(value.size()));
+        number(quint32(value.size()));
         bytes_.append(reinterpret_cast<const char*>(value.constData()),
                       value.size() * qsizetype(sizeof(QChar)));
     }
@@ -59,22 +56,16 @@ class Unpacker {
         need(1);
         return *at_++;
     }
-    quint64 number() {
-        quint64 value = 0;
-        need(sizeof value);
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return value;
-    }
-    quint32 small() {
-        quint32 value = 0;
+    template <typename Number>
+    Number number() {
+        Number value = 0;
         need(sizeof value);
         std::memcpy(&value, at_, sizeof value);
         at_ += sizeof value;
         return value;
     }
     QString text() {
-        const quint32 size = small();
+        const auto size = number<quint32>();
         if (size == kNullText) {
             return {};
         }
@@ -92,7 +83,7 @@ class Unpacker {
         return text();
     }
     Money money() {
-        const auto units = qint64(number());
+        const auto units = qint64(number<quint64>());
         const int scale = static_cast<unsigned char>(byte());
         if (scale < 0 || scale > Money::kMaxScale) {
             throw std::out_of_range("scale");
@@ -121,11 +112,11 @@ QByteArray packProduct(const ProductModel& product) {
           &product.quantity, &product.tax, &product.category, &product.stockQuantity}) {
         pack.text(*text);
     }
-    pack.small(quint32(product.images.size()));
+    pack.number(quint32(product.images.size()));
     for (const QString& image : product.images) {
         pack.text(image);
     }
-    pack.small(product.isOnline ? 1 : 0);
+    pack.number(quint32(product.isOnline ? 1 : 0));
     return pack.done();
 }
 
@@ -141,11 +132,11 @@ ProductPtr unpackProduct(QByteArrayView packed) {
                               &product->tax, &product->category, &product->stockQuantity}) {
             *text = unpack.text();
         }
-        const quint32 images = unpack.small();
+        const auto images = unpack.number<quint32>();
         for (quint32 i = 0; i < images; ++i) {
             product->images.append(unpack.text());
         }
-        product->isOnline = unpack.small() != 0;
+        product->isOnline = unpack.number<quint32>() != 0;
         return unpack.atEnd() ? product : nullptr;
     } catch (const std::out_of_range&) {
         return nullptr;
@@ -163,7 +154,7 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
              {&order.total, &order.tax, &order.cash, &order.change, &order.subtotal}) {
             pack.money(*amount);
         }
-        pack.small(quint32(order.products.size()));
+        pack.number(quint32(order.products.size()));
         for (const OrderItem& item : order.products) {
             pack.optionalText(item.productId);
             pack.optionalText(item.quantity);
@@ -189,7 +180,7 @@ OrderPtr unpackOrder(QByteArrayView packed) {
              {&order->total, &order->tax, &order->cash, &order->change, &order->subtotal}) {
             *amount = unpack.money();
         }
-        const quint32 items = unpack.small();
+        const auto items = unpack.number<quint32>();
         order->products.reserve(qsizetype(std::min<quint32>(items, 1024)));
         for (quint32 i = 0; i < items; ++i) {
             OrderItem item;
