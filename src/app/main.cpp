@@ -17,6 +17,10 @@
 #include "storage/account_preload.h"
 #include "sync/local_account.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -37,6 +41,14 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+#ifdef __GLIBC__
+    // The start reads a large store on several threads at once. Each time the allocator grows
+    // a heap or returns a large block it changes the process's mappings, which stops every
+    // thread of the process for a moment: grow the heaps in large steps and keep large blocks
+    // in them (thousands of such changes at a start otherwise).
+    mallopt(M_TOP_PAD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     // A linked till's products are read while the application connects to the display (the
     // secondary window opens no database).
     std::optional<AccountPreload> preload;

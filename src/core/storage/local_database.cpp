@@ -456,6 +456,16 @@ QList<ProductPtr> LocalDatabase::productRecords() const {
     return productRecordsFrom(*connection_);
 }
 
+StoredAccountStart StoredAccountStart::of(StoredAccountHead head, QList<ProductPtr> products) {
+    QHash<QString, QString> stock;
+    stock.reserve(products.size());
+    for (const ProductPtr& product : products) {
+        // A record's quantity is the stock text its document holds.
+        stock.insert(product->productId, product->quantity);
+    }
+    return {std::move(head), std::move(products), std::move(stock)};
+}
+
 std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString& path) {
     try {
         if (!QFile::exists(path)) {
@@ -469,11 +479,10 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         if (!row.step()) {
             return std::nullopt;
         }
-        StoredAccountStart start{
+        return StoredAccountStart::of(
             {row.text(0), documentFromText(row.text(1)), documentFromText(row.text(2))},
             recordsInParts<ProductPtr>(connection, path, "products", 2,
-                                       &record_codec::unpackProduct, &productFromDocument)};
-        return start;
+                                       &record_codec::unpackProduct, &productFromDocument));
     } catch (const std::exception&) {
         return std::nullopt;  // read again, with the checks, after opening
     }

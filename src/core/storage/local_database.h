@@ -38,6 +38,11 @@ struct StoredAccountHead {
 struct StoredAccountStart {
     StoredAccountHead head;
     QList<ProductPtr> products;
+    // Each product's stock text as stored, by id (made where the products are read, so that
+    // a large catalogue's table is not built on the UI thread).
+    QHash<QString, QString> stock;
+
+    static StoredAccountStart of(StoredAccountHead head, QList<ProductPtr> products);
 };
 
 // The update time of every stored product and order (what live updates compare with), by id.

@@ -69,17 +69,12 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
             if (!head) {
                 return false;
             }
-            preloaded = StoredAccountStart{std::move(*head), database_.productRecords()};
+            preloaded = StoredAccountStart::of(std::move(*head), database_.productRecords());
         }
         const StoredAccountHead& head = preloaded->head;
         QList<ProductPtr> products = std::move(preloaded->products);
         showStoreAndUser(head.store, head.user);
-        storedStock_.clear();
-        storedStock_.reserve(products.size());
-        for (const ProductPtr& product : products) {
-            // A record's quantity is the stock text its document holds.
-            storedStock_.insert(product->productId, product->quantity);
-        }
+        storedStock_ = std::move(preloaded->stock);
         holders_.products.products.set(std::move(products));
         applyShownStockOfRecords();
         holders_.products.update();

@@ -97,9 +97,22 @@ KeyboardPanel::KeyboardPanel(QWidget* parent) : QWidget(parent) {
     close->setObjectName(QStringLiteral("closeKeyboard"));
     top->addWidget(close);
     layout->addLayout(top);
-    keyboard_ = new OnScreenKeyboard(
-        Registry::get<FunctionalityController>().searchController.value(), this);
-    layout->addWidget(keyboard_);
     setStyleSheet(QStringLiteral("KeyboardPanel { background: #ECECEC; }"));
     setAttribute(Qt::WA_StyledBackground);
+}
+
+OnScreenKeyboard* KeyboardPanel::keyboard() {
+    if (!keyboard_) {
+        keyboard_ = new OnScreenKeyboard(
+            Registry::get<FunctionalityController>().searchController.value(), this);
+        layout()->addWidget(keyboard_);
+    }
+    return keyboard_;
+}
+
+void KeyboardPanel::setVisible(bool visible) {
+    if (visible) {
+        keyboard();  // before showing, so that it is shown with the panel
+    }
+    QWidget::setVisible(visible);
 }

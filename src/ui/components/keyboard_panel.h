@@ -28,13 +28,15 @@ class OnScreenKeyboard : public QWidget {
 };
 
 // The panel under the product area: a row with the close arrow, then the keyboard (300 px),
-// attached to the shared search text.
+// attached to the shared search text. The keyboard's keys are built when the panel is first
+// shown (or asked for), not with the sale screen.
 class KeyboardPanel : public QWidget {
     Q_OBJECT
   public:
     explicit KeyboardPanel(QWidget* parent = nullptr);
-    OnScreenKeyboard* keyboard() const { return keyboard_; }
+    OnScreenKeyboard* keyboard();
+    void setVisible(bool visible) override;
 
   private:
-    OnScreenKeyboard* keyboard_;
+    OnScreenKeyboard* keyboard_ = nullptr;
 };

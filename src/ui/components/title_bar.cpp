@@ -82,13 +82,24 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
         {QStringLiteral("Support"), QStringLiteral("help.png"), {}},
         {QStringLiteral("Settings"), QStringLiteral("settings.png"), Pages::kSettings},
     };
+    QList<std::pair<QAction*, QString>> pictures;
     for (const Entry& entry : entries) {
-        QAction* action = menu_->addAction(assetIcon(entry.image), entry.label);
+        QAction* action = menu_->addAction(entry.label);
+        pictures.append({action, entry.image});
         if (!entry.page.isEmpty()) {
             connect(action, &QAction::triggered, this,
                     [&ui, page = entry.page] { Pages::select(ui, page); });
         }
     }
+    // The entries' pictures are read when the menu first opens, not with the first frame.
+    connect(
+        menu_, &QMenu::aboutToShow, this,
+        [pictures] {
+            for (const auto& [action, image] : pictures) {
+                action->setIcon(assetIcon(image));
+            }
+        },
+        Qt::SingleShotConnection);
     menuButton_->setObjectName(QStringLiteral("menuButton"));
     menuButton_->setIcon(materialQIcon(QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20));
     menuButton_->setAutoRaise(true);

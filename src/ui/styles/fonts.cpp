@@ -5,6 +5,12 @@
 #include "platform/asset_paths.h"
 #include "ui_logging.h"
 
+namespace {
+// Until the typefaces are registered the title falls back at once, without asking the font
+// database for a family it does not know yet (that query sorts every system font).
+bool bundledFontsRegistered = false;
+}  // namespace
+
 bool loadBundledFonts() {
     static const bool loaded = [] {
         const QString path = assetPath(QStringLiteral("fonts/ABeeZee-Regular-latin.woff"));
@@ -13,6 +19,7 @@ bool loadBundledFonts() {
             qCWarning(lcUi).noquote() << "Could not load the title typeface from" << path;
             return false;
         }
+        bundledFontsRegistered = true;
         return true;
     }();
     return loaded;
@@ -20,7 +27,9 @@ bool loadBundledFonts() {
 
 QFont titleFont(int pixelSize, bool bold) {
     QFont font;
-    font.setFamilies({kTitleFamily, QStringLiteral("DejaVu Sans")});
+    const QString fallback = QStringLiteral("DejaVu Sans");
+    font.setFamilies(bundledFontsRegistered ? QStringList{kTitleFamily, fallback}
+                                            : QStringList{fallback});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -46,9 +46,7 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     column->addWidget(strip_);
     products_ = new QStackedWidget(left);
     tiles_ = new ProductGridView(products_);
-    table_ = new DataGridListView(products_);
     products_->addWidget(tiles_);
-    products_->addWidget(table_);
     column->addWidget(products_, 1);
     keyboard_ = new KeyboardPanel(left);
     column->addWidget(keyboard_);
@@ -82,7 +80,9 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
     connect(&cart, &Holder::updated, this, [this] {
         tiles_->refreshCartState();
-        table_->refreshCells();
+        if (table_) {
+            table_->refreshCells();
+        }
     });
 
     filterProducts();
@@ -90,6 +90,15 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
 
 void Dashboard::filterProducts() {
     sale::runFilter(Registry::get<FunctionalityController>());
+}
+
+DataGridListView* Dashboard::shownTable() {
+    // Built when first shown: most tills sell from the tiles.
+    if (!table_) {
+        table_ = new DataGridListView(products_);
+        products_->addWidget(table_);
+    }
+    return table_;
 }
 
 QWidget* Dashboard::productArea() const {
@@ -105,7 +114,7 @@ void Dashboard::redrawInner() {
     const FunctionalityController& ui = Registry::get<FunctionalityController>();
     strip_->redraw();
     const bool table = ui.isListView.value();
-    products_->setCurrentWidget(table ? static_cast<QWidget*>(table_) : tiles_);
+    products_->setCurrentWidget(table ? static_cast<QWidget*>(shownTable()) : tiles_);
     // Only the shown view is fed; the other follows when it is switched to.
     if (table) {
         table_->reload();

@@ -29,6 +29,7 @@ class Dashboard : public QWidget {
     Header* header() const { return header_; }
     CategoryStrip* categoryStrip() const { return strip_; }
     ProductGridView* tiles() const { return tiles_; }
+    // Null until the table view is first shown.
     DataGridListView* table() const { return table_; }
     KeyboardPanel* keyboardPanel() const { return keyboard_; }
     CartContainer* cartPanel() const { return cart_; }
@@ -47,13 +48,14 @@ class Dashboard : public QWidget {
     void redrawCompletely();
     // After every update of the functionality holder.
     void redrawInner();
+    DataGridListView* shownTable();
 
     QSplitter* splitter_;
     Header* header_;
     CategoryStrip* strip_;
     QStackedWidget* products_;
     ProductGridView* tiles_;
-    DataGridListView* table_;
+    DataGridListView* table_ = nullptr;
     KeyboardPanel* keyboard_;
     CartContainer* cart_;
     bool splitPlaced_ = false;
