@@ -1,17 +1,20 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include "auth/device_id.h"
 #include "components/network_image.h"
@@ -28,6 +31,7 @@
 #include "platform/clock.h"
 #include "qr_decode.h"
 #include "styles/fonts.h"
+#include "styles/icons.h"
 
 namespace {
 // Counts what the loader asks the network for.
@@ -186,6 +190,30 @@ class TestShellComponents : public QObject {
         QTRY_COMPARE(QFontInfo(name->font()).family(), kTitleFamily);
         QVERIFY(name->font().bold());
         QCOMPARE(name->text(), QStringLiteral("Kabwata Corner Shop"));
+    }
+
+    void iconsDrawnFromTheFontFileAreTheGlyphsOfTheirNames() {
+        // The font's ligature turns a name into its icon; the listed code point must be the
+        // same glyph, or the screen shows another icon than the one named.
+        const QString family = materialIconFamily();
+        QVERIFY(!family.isEmpty());
+        QFont font(family);
+        font.setPixelSize(24);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QHash<QString, char16_t>& codePoints = materialIconCodePoints();
+        QVERIFY(codePoints.contains(QStringLiteral("shopping_cart")));
+        for (auto it = codePoints.cbegin(); it != codePoints.cend(); ++it) {
+            QTextLayout layout(it.key(), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QList<quint32> ligature;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                ligature += run.glyphIndexes();
+            }
+            const QList<quint32> listed = raw.glyphIndexesForString(QString(QChar(it.value())));
+            QVERIFY2(ligature.size() == 1 && listed == ligature, qPrintable(it.key()));
+        }
     }
 
     void anOvelbtnWithOnlyALabelIsAFullWidthPrimaryBar() {

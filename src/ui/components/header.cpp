@@ -63,15 +63,15 @@ Header::Header(QWidget* parent) : QWidget(parent) {
                            {QStringLiteral("Search product"), false, std::nullopt}, block_);
     blockLayout->addWidget(search_, 1);
 
+    // The switches' icons and boxes are drawn by redraw().
     barcodeSwitch_ = new SidebarMenuItem(
-        materialIcon(QStringLiteral("qr_code_scanner"), Qt::black, kIconSize),
-        [this] { onBarcodeSwitch(); }, block_);
+        QPixmap(), [this] { onBarcodeSwitch(); }, block_);
     barcodeBox_ = roundedBox(block_, barcodeSwitch_);
     blockLayout->addWidget(barcodeBox_);
 
     keyboardSwitch_ = new SidebarMenuItem(
-        materialIcon(QStringLiteral("keyboard"), Qt::black, kIconSize),
-        [] { sale::toggleKeyboardPanel(Registry::get<FunctionalityController>()); }, block_);
+        QPixmap(), [] { sale::toggleKeyboardPanel(Registry::get<FunctionalityController>()); },
+        block_);
     QFrame* keyboardBox = roundedBox(block_, keyboardSwitch_);
     paintBox(keyboardBox, Qt::white);
     blockLayout->addWidget(keyboardBox);
@@ -92,12 +92,19 @@ void Header::redraw() {
     cashierName_->setText(Registry::get<UserController>().user.value()->displayName);
 
     const bool barcodeMode = ui.isBarcodeMode.value();
-    paintBox(barcodeBox_, barcodeMode ? AppPalette::primary() : QColor(Qt::white));
-    barcodeSwitch_->setIconPixmap(materialIcon(QStringLiteral("qr_code_scanner"),
-                                               barcodeMode ? Qt::white : Qt::black, kIconSize));
-    keyboardSwitch_->setIconPixmap(materialIcon(
-        ui.isKeyboardVisible.value() ? QStringLiteral("keyboard_hide") : QStringLiteral("keyboard"),
-        Qt::black, kIconSize));
+    if (drawnBarcodeMode_ != barcodeMode) {
+        drawnBarcodeMode_ = barcodeMode;
+        paintBox(barcodeBox_, barcodeMode ? AppPalette::primary() : QColor(Qt::white));
+        barcodeSwitch_->setIconPixmap(materialIcon(QStringLiteral("qr_code_scanner"),
+                                                   barcodeMode ? Qt::white : Qt::black, kIconSize));
+    }
+    const bool keyboardVisible = ui.isKeyboardVisible.value();
+    if (drawnKeyboardVisible_ != keyboardVisible) {
+        drawnKeyboardVisible_ = keyboardVisible;
+        keyboardSwitch_->setIconPixmap(materialIcon(
+            keyboardVisible ? QStringLiteral("keyboard_hide") : QStringLiteral("keyboard"),
+            Qt::black, kIconSize));
+    }
 
     // The scanner field exists only in barcode mode; it is kept across redraws so that the
     // focus it was given stays.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class Oveltext;
 class QFrame;
@@ -53,6 +54,9 @@ class Header : public QWidget {
     QFrame* barcodeBox_;
     SidebarMenuItem* barcodeSwitch_;
     SidebarMenuItem* keyboardSwitch_;
+    // What the switches show (redraw comes with every update of the screen's state).
+    std::optional<bool> drawnBarcodeMode_;
+    std::optional<bool> drawnKeyboardVisible_;
     // The navigator's open count right after the last scan's "NOT FOUND!" opened; 0 once it
     // is gone.
     DialogHandle notFound_;  // the last "NOT FOUND!" this header opened

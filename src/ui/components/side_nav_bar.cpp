@@ -60,6 +60,7 @@ SideNavBar::SideNavBar(QWidget* parent)
         item->setToolTip(page);
         items_.insert(page, item);
         iconNames_.insert(page, iconName);
+        drawnColors_.insert(page, AppPalette::inactive());
         column->addWidget(item, 0, Qt::AlignHCenter);
     }
     column->addStretch();
@@ -88,8 +89,11 @@ void SideNavBar::redraw() {
     const QString& current = ui_.currentPage.value();
     for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
         const QColor color = it.key() == current ? AppPalette::primary() : AppPalette::inactive();
-        it.value()->setIconPixmap(materialIcon(iconNames_.value(it.key()), color, kIconSize));
-        drawnColors_.insert(it.key(), color);
+        // Every update of the screen's state comes here; only a page change redraws icons.
+        if (drawnColors_.value(it.key()) != color) {
+            it.value()->setIconPixmap(materialIcon(iconNames_.value(it.key()), color, kIconSize));
+            drawnColors_.insert(it.key(), color);
+        }
     }
 }
 

@@ -12,7 +12,11 @@ SidebarMenuItem::SidebarMenuItem(const QPixmap& icon, std::function<void()> onTa
 }
 
 void SidebarMenuItem::setIconPixmap(const QPixmap& icon) {
+    const bool resized = icon.deviceIndependentSize() != icon_.deviceIndependentSize();
     icon_ = icon;
+    if (resized) {
+        updateGeometry();  // the size hint follows the icon
+    }
     update();
 }
 

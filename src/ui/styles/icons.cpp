@@ -30,11 +30,43 @@ QString materialIconFile() {
     return file;
 }
 
+// The font file read once, at any size; invalid when it is missing or unreadable.
+const QRawFont& rawIconFont() {
+    static const QRawFont font = [] {
+        const QString file = materialIconFile();
+        return file.isEmpty() ? QRawFont() : QRawFont(file, 24);
+    }();
+    return font;
+}
+
+// Draws the icon of `codePoint` centred in `size`, as text centred in that box would be;
+// false when the font file lacks it.
+bool drawCodePoint(QPainter& painter, char16_t codePoint, int size) {
+    if (!rawIconFont().isValid())
+        return false;
+    QRawFont font = rawIconFont();
+    font.setPixelSize(size);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint)));
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return false;
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const QPointF baseline((size - advance) / 2,
+                           (size - (font.ascent() + font.descent())) / 2 + font.ascent());
+    painter.drawGlyphRun(baseline, run);
+    return true;
+}
+
+}  // namespace
+
 // The code points of the icons the screens draw (the font's own, stable across its
 // versions). These are drawn straight from the font file: asking the font database for the
 // family instead makes it open the system's WOFF2 copy of the font, whose decoding is the
 // slowest step of the first frame. Any other name goes through the font database.
-const QHash<QString, char16_t>& codePoints() {
+const QHash<QString, char16_t>& materialIconCodePoints() {
     static const QHash<QString, char16_t> points{
         {QStringLiteral("add"), 0xe145},
         {QStringLiteral("add_circle"), 0xe147},
@@ -82,38 +114,6 @@ const QHash<QString, char16_t>& codePoints() {
     return points;
 }
 
-// The font file read once, at any size; invalid when it is missing or unreadable.
-const QRawFont& rawIconFont() {
-    static const QRawFont font = [] {
-        const QString file = materialIconFile();
-        return file.isEmpty() ? QRawFont() : QRawFont(file, 24);
-    }();
-    return font;
-}
-
-// Draws the icon of `codePoint` centred in `size`, as text centred in that box would be;
-// false when the font file lacks it.
-bool drawCodePoint(QPainter& painter, char16_t codePoint, int size) {
-    if (!rawIconFont().isValid())
-        return false;
-    QRawFont font = rawIconFont();
-    font.setPixelSize(size);
-    const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint)));
-    if (glyphs.size() != 1 || glyphs.first() == 0)
-        return false;
-    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions({QPointF(0, 0)});
-    const QPointF baseline((size - advance) / 2,
-                           (size - (font.ascent() + font.descent())) / 2 + font.ascent());
-    painter.drawGlyphRun(baseline, run);
-    return true;
-}
-
-}  // namespace
-
 QString materialIconFamily() {
     static const QString family = [] {
         const QString file = materialIconFile();
@@ -138,8 +138,8 @@ QPixmap materialIcon(const QString& name, const QColor& color, int size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
-    const auto point = codePoints().constFind(name);
-    if (point != codePoints().cend() && drawCodePoint(painter, *point, size))
+    const auto point = materialIconCodePoints().constFind(name);
+    if (point != materialIconCodePoints().cend() && drawCodePoint(painter, *point, size))
         return pixmap;
     const QString family = materialIconFamily();
     if (family.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -10,5 +11,8 @@
 // executable, else from the system's fonts-material-design-icons-iconfont package.
 QPixmap materialIcon(const QString& name, const QColor& color, int size);
 QIcon materialQIcon(const QString& name, const QColor& color, int size);
+// The icons drawn straight from the font file, by name, with their code points in it; other
+// names are drawn through the font database.
+const QHash<QString, char16_t>& materialIconCodePoints();
 // The family name of the icon font, loaded on first use; empty when it is missing.
 QString materialIconFamily();
