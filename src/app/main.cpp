@@ -15,6 +15,7 @@
 #include "platform/config_dir.h"
 #include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
+#include "styles/asset_pixmap.h"
 #include "sync/local_account.h"
 
 #ifdef __GLIBC__
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The pictures of the shell's first frame (title bar, side bar, empty cart), decoded while
+    // it is built.
+    const AssetPictureWarmUp pictures({QStringLiteral("tlmo_icon.png"), QStringLiteral("minus.png"),
+                                       QStringLiteral("restore.png"),
+                                       QStringLiteral("tallimo_logo_nolabel.png"),
+                                       QStringLiteral("empty-cart.png")});
     Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
     // For bench/startup and the install check: print when the first frame is on screen
     // (steady clock, ns), and end once what follows the first frame (the modules) has run. A
