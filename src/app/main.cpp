@@ -23,6 +23,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    keepFromStartingASessionBus();
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRawFont>
 
 #include "platform/asset_paths.h"
@@ -130,8 +131,8 @@ QString materialIconFamily() {
     return family;
 }
 
-QPixmap materialIcon(const QString& name, const QColor& color, int size) {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+namespace {
+QPixmap drawnIcon(const QString& name, const QColor& color, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -148,6 +149,21 @@ QPixmap materialIcon(const QString& name, const QColor& color, int size) {
     font.setPixelSize(size);
     painter.setFont(font);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    return pixmap;
+}
+}  // namespace
+
+QPixmap materialIcon(const QString& name, const QColor& color, int size) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // The screens ask for the same few icons at every redraw: each is drawn once.
+    const QString key = QStringLiteral("materialIcon/%1/%2/%3/%4")
+                            .arg(name, QString::number(color.rgba(), 16), QString::number(size),
+                                 QString::number(ratio));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = drawnIcon(name, color, size, ratio);
+        QPixmapCache::insert(key, pixmap);
+    }
     return pixmap;
 }
 

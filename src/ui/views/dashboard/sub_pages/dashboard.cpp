@@ -37,6 +37,11 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     left->setAttribute(Qt::WA_StyledBackground);
     left->setStyleSheet(QStringLiteral("QWidget#saleLeft { background: %1; }")
                             .arg(AppPalette::background().name()));
+    // The splitter measures its parts each time one is added: the cart is added while the
+    // sale side is still empty, and both are in place once the sale side is filled.
+    cart_ = new CartContainer(splitter_);
+    cart_->setMinimumWidth(kCartMinWidth);
+    cart_->setMaximumWidth(kCartMaxWidth);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -52,14 +57,9 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     column->addWidget(keyboard_);
     column->addWidget(new SaleFooter(left));
 
-    cart_ = new CartContainer(splitter_);
-    cart_->setMinimumWidth(kCartMinWidth);
-    cart_->setMaximumWidth(kCartMaxWidth);
-    splitter_->addWidget(left);
-    splitter_->addWidget(cart_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
-    splitter_->setSizes({width() - kCartStartWidth, kCartStartWidth});
+    // The cart's starting width is set once the splitter has its own (showEvent).
 
     // The triggers of the filter: creation (below), search text, chip taps (in the strip's
     // actions) and a new product list (a download, or a live change from the phone or another
