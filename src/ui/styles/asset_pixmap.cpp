@@ -72,8 +72,7 @@ AssetPictureWarmUp::AssetPictureWarmUp(const QStringList& names) {
             }
         }
     }
-    thread_ = std::thread([paths = std::move(paths)] {
-        DecodedPictures& pictures = decodedPictures();
+    thread_ = std::thread([&pictures, paths = std::move(paths)] {
         for (const auto& [name, path] : paths) {
             const QImage image = decode(path);
             {
