@@ -28,8 +28,10 @@
 #include "controllers/store_controller.h"
 #include "controllers/text_editing_controller.h"
 #include "images/image_loader.h"
+#include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "qr_decode.h"
+#include "styles/asset_pixmap.h"
 #include "styles/fonts.h"
 #include "styles/icons.h"
 
@@ -190,6 +192,19 @@ class TestShellComponents : public QObject {
         QTRY_COMPARE(QFontInfo(name->font()).family(), kTitleFamily);
         QVERIFY(name->font().bold());
         QCOMPARE(name->text(), QStringLiteral("Kabwata Corner Shop"));
+    }
+
+    void picturesDecodedAheadAreTheFilesOwn() {
+        const QString missing = QStringLiteral("no-such-picture.png");
+        {
+            // Asked for while the warm-up may still be decoding them: each waits for its own.
+            const AssetPictureWarmUp warmUp({QStringLiteral("empty-cart.png"), missing});
+            QCOMPARE(assetImage(QStringLiteral("empty-cart.png")),
+                     QImage(assetPath(QStringLiteral("empty-cart.png"))));
+            QVERIFY(assetImage(missing).isNull());
+        }
+        QVERIFY(!assetPixmap(QStringLiteral("empty-cart.png")).isNull());
+        QVERIFY(assetPixmap(missing).isNull());
     }
 
     void iconsDrawnFromTheFontFileAreTheGlyphsOfTheirNames() {
