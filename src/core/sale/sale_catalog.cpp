@@ -70,9 +70,16 @@ void SaleCatalog::rebuildCategories() {
     const QList<ProductPtr>& current = products_.products.value();
     categories_.clear();
     QSet<QString> seen;
+    const QString* previous = nullptr;
     for (const ProductPtr& product : current) {
-        if (!seen.contains(product->category)) {
-            seen.insert(product->category);
+        // Neighbours often share their category: that one is known without a lookup.
+        if (previous && *previous == product->category) {
+            continue;
+        }
+        previous = &product->category;
+        const qsizetype known = seen.size();
+        seen.insert(product->category);
+        if (seen.size() != known) {
             categories_.append(product->category);  // first occurrence, list order
         }
     }

@@ -2,7 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace {
+
+// Before the process's first connection: the start reads tables on several threads at once,
+// and SQLite's count of its memory in use takes one lock for all of them at every allocation.
+void configureSqliteOnce() {
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 QString lastError(sqlite3* db, const QString& what) {
     return QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db)));
 }
@@ -95,6 +104,7 @@ bool SqliteStatement::isNull(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const QString& path, bool create, bool readOnly) : path_(path) {
+    configureSqliteOnce();
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create && !readOnly) {
         flags |= SQLITE_OPEN_CREATE;
@@ -110,6 +120,11 @@ SqliteConnection::SqliteConnection(const QString& path, bool create, bool readOn
     sqlite3_extended_result_codes(db_, 1);
     // Another till process never shares the file, but a backup tool might hold it briefly.
     sqlite3_busy_timeout(db_, 2000);
+    if (readOnly) {
+        // The readers go through a table once: a small page cache reuses its buffers instead
+        // of taking new memory for each page read.
+        exec("PRAGMA cache_size = 64");
+    }
 }
 
 SqliteConnection::~SqliteConnection() {
