@@ -106,8 +106,9 @@ void readRecords(SqliteConnection& connection, const char* table, qint64 fromRow
             .toUtf8();
     SqliteStatement row = connection.prepare(sql.constData());
     row.bind(1, fromRow).bind(2, toRow);
+    record_codec::TextPool recurring;
     while (row.step()) {
-        Ptr record = row.isNull(1) ? nullptr : unpack(row.blob(1));
+        Ptr record = row.isNull(1) ? nullptr : unpack(row.blob(1), recurring);
         if (!record) {
             record = map(documentFromText(row.text(2)));
         }

@@ -64,23 +64,28 @@ class Unpacker {
         at_ += sizeof value;
         return value;
     }
-    QString text() {
+    // A text of its record's own, or (with `recurring`) one it may share with others.
+    QString text(record_codec::TextPool* recurring = nullptr) {
         const auto size = number<quint32>();
         if (size == kNullText) {
             return {};
         }
         const size_t bytes = size_t(size) * sizeof(QChar);
         need(bytes);
-        QString value(qsizetype(size), Qt::Uninitialized);
-        std::memcpy(value.data(), at_, bytes);
+        const QByteArrayView utf16(at_, qsizetype(bytes));
         at_ += bytes;
+        if (recurring) {
+            return recurring->text(utf16);
+        }
+        QString value(qsizetype(size), Qt::Uninitialized);
+        std::memcpy(value.data(), utf16.data(), bytes);
         return value;
     }
-    std::optional<QString> optionalText() {
+    std::optional<QString> optionalText(record_codec::TextPool* recurring = nullptr) {
         if (byte() == '\0') {
             return std::nullopt;
         }
-        return text();
+        return text(recurring);
     }
     Money money() {
         const auto units = qint64(number<quint64>());
@@ -105,6 +110,18 @@ class Unpacker {
 }  // namespace
 
 namespace record_codec {
+QString TextPool::text(QByteArrayView utf16) {
+    // Looked up by the stored bytes themselves: no copy unless the text is new.
+    const QByteArray key = QByteArray::fromRawData(utf16.data(), utf16.size());
+    if (const auto found = texts_.constFind(key); found != texts_.cend()) {
+        return *found;
+    }
+    QString value(utf16.size() / qsizetype(sizeof(QChar)), Qt::Uninitialized);
+    std::memcpy(value.data(), utf16.data(), size_t(utf16.size()));
+    texts_.insert(QByteArray(utf16.data(), utf16.size()), value);
+    return value;
+}
+
 QByteArray packProduct(const ProductModel& product) {
     Packer pack(kProductLayout);
     for (const QString* text :
@@ -120,18 +137,23 @@ QByteArray packProduct(const ProductModel& product) {
     return pack.done();
 }
 
-ProductPtr unpackProduct(QByteArrayView packed) {
+ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring) {
     try {
         Unpacker unpack(packed);
         if (unpack.byte() != kProductLayout) {
             return nullptr;
         }
         auto product = std::make_shared<ProductModel>();
-        for (QString* text : {&product->productId, &product->name, &product->price,
-                              &product->barcode, &product->description, &product->quantity,
-                              &product->tax, &product->category, &product->stockQuantity}) {
-            *text = unpack.text();
-        }
+        // In the packed order; the figures and the category recur across a catalogue.
+        product->productId = unpack.text();
+        product->name = unpack.text();
+        product->price = unpack.text(&recurring);
+        product->barcode = unpack.text();
+        product->description = unpack.text();
+        product->quantity = unpack.text(&recurring);
+        product->tax = unpack.text(&recurring);
+        product->category = unpack.text(&recurring);
+        product->stockQuantity = unpack.text(&recurring);
         const auto images = unpack.number<quint32>();
         for (quint32 i = 0; i < images; ++i) {
             product->images.append(unpack.text());
@@ -165,17 +187,20 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
     }
 }
 
-OrderPtr unpackOrder(QByteArrayView packed) {
+OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
     try {
         Unpacker unpack(packed);
         if (unpack.byte() != kOrderLayout) {
             return nullptr;
         }
         auto order = std::make_shared<OrderModel>();
-        for (QString* text :
-             {&order->id, &order->orderNo, &order->datetime, &order->customer, &order->user}) {
-            *text = unpack.text();
-        }
+        // In the packed order; the customer, the cashier and the lines' quantities recur
+        // across a store's orders (a product id has too many values to gain from it).
+        order->id = unpack.text();
+        order->orderNo = unpack.text();
+        order->datetime = unpack.text();
+        order->customer = unpack.text(&recurring);
+        order->user = unpack.text(&recurring);
         for (Money* amount :
              {&order->total, &order->tax, &order->cash, &order->change, &order->subtotal}) {
             *amount = unpack.money();
@@ -185,7 +210,7 @@ OrderPtr unpackOrder(QByteArrayView packed) {
         for (quint32 i = 0; i < items; ++i) {
             OrderItem item;
             item.productId = unpack.optionalText();
-            item.quantity = unpack.optionalText();
+            item.quantity = unpack.optionalText(&recurring);
             order->products.append(std::move(item));
         }
         return unpack.atEnd() ? order : nullptr;
