@@ -458,11 +458,11 @@ QList<ProductPtr> LocalDatabase::productRecords() const {
 }
 
 StoredAccountStart StoredAccountStart::of(StoredAccountHead head, QList<ProductPtr> products) {
-    QHash<QString, QString> stock;
+    QStringList stock;
     stock.reserve(products.size());
     for (const ProductPtr& product : products) {
         // A record's quantity is the stock text its document holds.
-        stock.insert(product->productId, product->quantity);
+        stock.append(product->quantity);
     }
     return {std::move(head), std::move(products), std::move(stock)};
 }

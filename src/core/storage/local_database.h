@@ -38,9 +38,9 @@ struct StoredAccountHead {
 struct StoredAccountStart {
     StoredAccountHead head;
     QList<ProductPtr> products;
-    // Each product's stock text as stored, by id (made where the products are read, so that
-    // a large catalogue's table is not built on the UI thread).
-    QHash<QString, QString> stock;
+    // Each product's stock text as stored, in the products' order (taken where the products
+    // are read, before anything changes what they show).
+    QStringList stock;
 
     static StoredAccountStart of(StoredAccountHead head, QList<ProductPtr> products);
 };

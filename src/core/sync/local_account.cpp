@@ -3,6 +3,7 @@
 #include <qcorotimer.h>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "auth/linking_session.h"
@@ -74,7 +75,9 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
         const StoredAccountHead& head = preloaded->head;
         QList<ProductPtr> products = std::move(preloaded->products);
         showStoreAndUser(head.store, head.user);
-        storedStock_ = std::move(preloaded->stock);
+        storedStock_.clear();
+        stockProducts_ = products;
+        stockTexts_ = std::move(preloaded->stock);
         holders_.products.products.set(std::move(products));
         applyShownStockOfRecords();
         holders_.products.update();
@@ -184,6 +187,8 @@ void LocalAccount::forget() {
     ++generation_;
     ordersShown_ = true;
     storedStock_.clear();
+    stockProducts_.clear();
+    stockTexts_.clear();
 }
 
 LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
@@ -200,6 +205,8 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
 
 void LocalAccount::show(Records records) {
     storedStock_ = std::move(records.stock);
+    stockProducts_.clear();
+    stockTexts_.clear();
     // A product already shown keeps its record object, updated in place: the cart's lines
     // point at it, so they see the new stock and price.
     QHash<QString, ProductPtr> shown;
@@ -227,11 +234,12 @@ QString LocalAccount::cloudStockOf(const FirestoreDocument& product) {
 void LocalAccount::showLiveProducts(QList<ProductPtr> products,
                                     const QHash<QString, QString>& cloudStock,
                                     const QStringList& removed) {
+    QHash<QString, QString>& stored = storedStock();
     for (const QString& id : removed) {
-        storedStock_.remove(id);
+        stored.remove(id);
     }
     for (auto it = cloudStock.cbegin(); it != cloudStock.cend(); ++it) {
-        storedStock_.insert(it.key(), it.value());
+        stored.insert(it.key(), it.value());
     }
     holders_.products.products.set(std::move(products));
     applyShownStock();
@@ -240,19 +248,32 @@ void LocalAccount::showLiveProducts(QList<ProductPtr> products,
 
 void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
     for (const CommittedStock& committed : stock) {
-        if (storedStock_.contains(committed.productId)) {
-            storedStock_.insert(committed.productId, committed.quantity);
+        QHash<QString, QString>& stored = storedStock();
+        if (stored.contains(committed.productId)) {
+            stored.insert(committed.productId, committed.quantity);
         }
     }
     applyShownStock();
     holders_.products.update();
 }
 
+QHash<QString, QString>& LocalAccount::storedStock() {
+    if (!stockProducts_.isEmpty()) {
+        storedStock_.reserve(stockProducts_.size());
+        for (qsizetype i = 0; i < std::min(stockProducts_.size(), stockTexts_.size()); ++i) {
+            storedStock_.insert(stockProducts_.at(i)->productId, stockTexts_.at(i));
+        }
+        stockProducts_.clear();
+        stockTexts_.clear();
+    }
+    return storedStock_;
+}
+
 void LocalAccount::applyShownStock() {
+    const QHash<QString, QString>& stored = storedStock();
     for (const ProductPtr& product : holders_.products.products.value()) {
-        const auto stored = storedStock_.constFind(product->productId);
-        if (stored != storedStock_.constEnd()) {
-            showStock(*product, *stored, status_.unsentUnits(product->productId));
+        if (const auto found = stored.constFind(product->productId); found != stored.cend()) {
+            showStock(*product, *found, status_.unsentUnits(product->productId));
         }
     }
 }

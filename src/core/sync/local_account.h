@@ -100,8 +100,13 @@ class LocalAccount : public QObject {
     LocalDatabase& database_;
     SaleQueueStatus& status_;
     Holders holders_;
-    // The stock text each product has in the cloud as last known.
+    // The stock text each product has in the cloud as last known, by product id.
+    QHash<QString, QString>& storedStock();
     QHash<QString, QString> storedStock_;
+    // A start's stored stock, in the order of its products: made into storedStock_ when that
+    // is first needed (a large catalogue's table is not built before the first frame).
+    QList<ProductPtr> stockProducts_;
+    QStringList stockTexts_;
     // Between tries of refresh(); ended with this object.
     OwnedWait retryWait_{this};
     // The orders' reader; a download or a logout meanwhile makes what it read stale.
