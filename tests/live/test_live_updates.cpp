@@ -227,6 +227,37 @@ class TestLiveUpdates : public QObject {
         QCOMPARE(soap->quantity, cloudStock);
     }
 
+    // A start from the local database keeps each product's stored stock from before anything
+    // was sold: a live change of another product shows a waiting sale's units off once.
+    void aStartFromTheDatabaseKeepsTheStoredStock() {
+        const QString path = dir_.filePath(QStringLiteral("stored-stock.db"));
+        {
+            Till first(project_, path);
+            first.live.begin(download(first));
+            QTRY_VERIFY_WITH_TIMEOUT(first.database.value("listen/target/4").has_value(), kWait);
+            first.live.end();
+        }
+        Till till(project_, path);
+        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
+        till.live.begin(till.loadStored());
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        const ProductPtr soap = productById(till.products, "p1");
+        QCOMPARE(soap->quantity, QStringLiteral("5"));
+
+        QueuedSale sale;
+        sale.orderId = QStringLiteral("own-2");
+        sale.order = orderFields("u1", "20");
+        sale.decrements.append({QStringLiteral("p1"), 2});
+        till.database.saveSale(sale);
+        till.queue.refreshStatus();
+        soap->quantity = QStringLiteral("3");  // as the checkout shows it
+
+        runTask(rest_->update("product", "p2", {{"quantity", str("9")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(productById(till.products, "p2")->quantity, QStringLiteral("9"),
+                                  kWait);
+        QCOMPARE(soap->quantity, QStringLiteral("3"));  // 5 stored, 2 waiting
+    }
+
     // A restart resumes each query where the last run stopped: what changed meanwhile is
     // applied, nothing else. The service sends only the changes; the emulator sends a resumed
     // query whole again, which is then told apart by each document's update time.
