@@ -14,7 +14,7 @@ namespace {
 QImage decode(const QString& path) {
     QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull()) {
         qCWarning(lcUi).noquote() << "Could not read the picture" << path << reader.errorString();
     }
@@ -45,7 +45,7 @@ QImage assetImage(const QString& name) {
             return *found;
         }
     }
-    const QImage image = decode(assetPath(name));
+    QImage image = decode(assetPath(name));
     const std::lock_guard lock(pictures.mutex);
     pictures.images.insert(name, image);
     return image;
