@@ -13,6 +13,7 @@
 #include "controllers/registry.h"
 #include "font_warm_up.h"
 #include "platform/config_dir.h"
+#include "platform/session_bus.h"
 #include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
 #include "styles/asset_pixmap.h"

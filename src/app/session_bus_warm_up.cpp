@@ -1,9 +1,5 @@
 #include "session_bus_warm_up.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QtGlobal>
-
 #ifdef TALLIMO_HAVE_QT_DBUS
 #include <QDBusConnection>
 #endif
@@ -19,19 +15,4 @@ SessionBusWarmUp::~SessionBusWarmUp() {
     if (thread_.joinable()) {
         thread_.join();
     }
-}
-
-void keepFromStartingASessionBus() {
-#ifdef TALLIMO_HAVE_QT_DBUS
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return;
-    }
-    // Where libdbus looks for the session's bus when the address is not given.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")))) {
-        return;
-    }
-    // An address of no known kind: libdbus refuses it at once instead of starting a bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-#endif
 }

@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/my_app.h"
@@ -14,6 +17,7 @@
 #include "platform/module_print_dialog.h"
 #include "platform/modules.h"
 #include "platform/sale_sounds.h"
+#include "platform/session_bus.h"
 #include "platform/sound_module.h"
 #include "preferences/local_preferences.h"
 #include "printing/bluetooth_module.h"
@@ -169,6 +173,51 @@ class TestStartup : public QObject {
         QCOMPARE(module.played, (QStringList{assetPath(kShutterSound), assetPath(kRecycleSound),
                                              assetPath(kRecycleSound)}));
         QCOMPARE(module.created, 2);
+    }
+
+    // Where the desktop runs a session bus the till uses it; where it runs none, libdbus is
+    // kept from starting one (a fork of the whole process).
+    void aDesktopWithoutASessionBusGetsNoneStarted_data() {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("busSocket");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("an address given")
+            << QByteArray("unix:path=/run/bus") << false << QByteArray("unix:path=/run/bus");
+        QTest::newRow("the runtime folder's bus") << QByteArray() << true << QByteArray();
+        QTest::newRow("no bus at all") << QByteArray() << false << QByteArray("disabled:");
+    }
+    void aDesktopWithoutASessionBusGetsNoneStarted() {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, busSocket);
+        QFETCH(QByteArray, expected);
+        // The process's own variables are put back whatever the outcome.
+        const auto saved = [](const char* name) {
+            return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        };
+        const auto restore = [](const char* name, const std::optional<QByteArray>& value) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
+        };
+        const std::optional<QByteArray> savedAddress = saved("DBUS_SESSION_BUS_ADDRESS");
+        const std::optional<QByteArray> savedRuntime = saved("XDG_RUNTIME_DIR");
+        QTemporaryDir runtime;
+        if (busSocket) {
+            QFile bus(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(bus.open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        restore("DBUS_SESSION_BUS_ADDRESS",
+                address.isEmpty() ? std::nullopt : std::optional(address));
+
+        keepFromStartingASessionBus();
+        const QByteArray result = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+
+        restore("XDG_RUNTIME_DIR", savedRuntime);
+        restore("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+        QCOMPARE(result, expected);
     }
 
     void windowIsFramelessSizedThenMaximisedAndShown() {
