@@ -95,6 +95,18 @@ struct Till {
         return LiveAccount::fromStored(*database.account());
     }
 
+    // A sale of `units` of `product` that the queue has not sent (it is not started), its
+    // stock lowered as the checkout shows it.
+    void sellWithoutSending(const QString& orderId, const ProductPtr& product, int units) {
+        QueuedSale sale;
+        sale.orderId = orderId;
+        sale.order = orderFields("u1", "20");
+        sale.decrements.append({product->productId, units});
+        database.saveSale(sale);
+        queue.refreshStatus();
+        product->quantity = QString::number(product->quantity.toLongLong() - units);
+    }
+
     GrpcListenTransport transport;
     LocalDatabase database;
     StoreController store;
@@ -203,14 +215,8 @@ class TestLiveUpdates : public QObject {
         const ProductPtr soap = productById(till.products, "p1");
         QCOMPARE(soap->quantity, QStringLiteral("5"));
 
-        // A sale of 2 that the queue has not sent (it is not started yet).
-        QueuedSale sale;
-        sale.orderId = QStringLiteral("own-1");
-        sale.order = orderFields("u1", "20");
-        sale.decrements.append({QStringLiteral("p1"), 2});
-        till.database.saveSale(sale);
-        till.queue.refreshStatus();
-        soap->quantity = QStringLiteral("3");  // as the checkout shows it
+        till.sellWithoutSending(QStringLiteral("own-1"), soap, 2);
+        QCOMPARE(soap->quantity, QStringLiteral("3"));
 
         runTask(rest_->update("product", "p1", {{"quantity", str("8")}}));
         QTRY_COMPARE_WITH_TIMEOUT(productById(till.products, "p1")->quantity, QStringLiteral("6"),
@@ -244,13 +250,7 @@ class TestLiveUpdates : public QObject {
         const ProductPtr soap = productById(till.products, "p1");
         QCOMPARE(soap->quantity, QStringLiteral("5"));
 
-        QueuedSale sale;
-        sale.orderId = QStringLiteral("own-2");
-        sale.order = orderFields("u1", "20");
-        sale.decrements.append({QStringLiteral("p1"), 2});
-        till.database.saveSale(sale);
-        till.queue.refreshStatus();
-        soap->quantity = QStringLiteral("3");  // as the checkout shows it
+        till.sellWithoutSending(QStringLiteral("own-2"), soap, 2);
 
         runTask(rest_->update("product", "p2", {{"quantity", str("9")}}));
         QTRY_COMPARE_WITH_TIMEOUT(productById(till.products, "p2")->quantity, QStringLiteral("9"),
