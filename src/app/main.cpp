@@ -17,6 +17,8 @@
 #include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
 #include "styles/asset_pixmap.h"
+#include "styles/colors.h"
+#include "styles/icons.h"
 #include "sync/local_account.h"
 
 #ifdef __GLIBC__
@@ -72,6 +74,24 @@ int main(int argc, char** argv) {
                                        QStringLiteral("restore.png"),
                                        QStringLiteral("tallimo_logo_nolabel.png"),
                                        QStringLiteral("empty-cart.png")});
+    // And the icons of the title bar, side bar, sale screen and empty cart, in the order
+    // they are built.
+    const MaterialIconWarmUp icons({
+        {QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20},
+        {QStringLiteral("close"), Qt::white, 18},
+        {QStringLiteral("home"), AppPalette::inactive(), 28},
+        {QStringLiteral("shopping_cart"), AppPalette::inactive(), 28},
+        {QStringLiteral("shopping_bag"), AppPalette::inactive(), 28},
+        {QStringLiteral("settings"), AppPalette::inactive(), 28},
+        {QStringLiteral("logout"), AppPalette::inactive(), 28},
+        {QStringLiteral("shopping_cart"), AppPalette::primary(), 28},
+        {QStringLiteral("clear"), Qt::black, 20},
+        {QStringLiteral("qr_code_scanner"), Qt::black, 24},
+        {QStringLiteral("keyboard"), Qt::black, 24},
+        {QStringLiteral("sort_by_alpha"), AppPalette::primary(), 26},
+        {QStringLiteral("list"), Qt::black, 26},
+        {QStringLiteral("keyboard_arrow_down"), Qt::black, 28},
+    });
     Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
     // For bench/startup and the install check: print when the first frame is on screen
     // (steady clock, ns), and end once what follows the first frame (the modules) has run. A

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QPixmapCache>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QScroller>
@@ -205,6 +206,33 @@ class TestShellComponents : public QObject {
         }
         QVERIFY(!assetPixmap(QStringLiteral("empty-cart.png")).isNull());
         QVERIFY(assetPixmap(missing).isNull());
+    }
+
+    void iconsDrawnAheadAreTheOnesDrawnHere() {
+        // Sizes no screen uses, so that nothing has them cached yet.
+        const QColor red(0xC6, 0x28, 0x28);
+        QImage ahead;
+        QImage unlisted;
+        {
+            const MaterialIconWarmUp warmUp({{QStringLiteral("shopping_cart"), red, 23},
+                                             {QStringLiteral("not_a_listed_icon"), red, 23}});
+            // Asked for while the worker may still be drawing it: waits for its drawing.
+            ahead = materialIcon(QStringLiteral("shopping_cart"), red, 23).toImage();
+            // A name without a code point is drawn here, not waited for.
+            unlisted = materialIcon(QStringLiteral("not_a_listed_icon"), red, 23).toImage();
+        }
+        QVERIFY(!unlisted.isNull());
+        QPixmapCache::clear();
+        const QImage here = materialIcon(QStringLiteral("shopping_cart"), red, 23).toImage();
+        QCOMPARE(ahead.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 here.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // And it is the icon, not a blank square.
+        const QImage blank = [&] {
+            QImage image(here.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        }();
+        QVERIFY(here.convertToFormat(QImage::Format_ARGB32_Premultiplied) != blank);
     }
 
     void iconsDrawnFromTheFontFileAreTheGlyphsOfTheirNames() {

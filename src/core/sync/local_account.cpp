@@ -279,11 +279,16 @@ void LocalAccount::applyShownStock() {
 }
 
 void LocalAccount::applyShownStockOfRecords() {
-    for (const ProductPtr& product : holders_.products.products.value()) {
-        const qint64 unsent = status_.unsentUnits(product->productId);
-        if (unsent != 0 || !isNumberText(product->quantity)) {
-            const QString stored = product->quantity;
-            showStock(*product, stored, unsent);
+    // The records as load() set them, with their stock texts in stockTexts_. With no sale
+    // waiting (the usual start) only a text that is not a plain count needs a look, and the
+    // texts lie side by side where the records do not.
+    const QList<ProductPtr>& products = holders_.products.products.value();
+    const bool anyUnsent = status_.anyUnsentUnits();
+    for (qsizetype i = 0; i < std::min(products.size(), stockTexts_.size()); ++i) {
+        const QString& stored = stockTexts_.at(i);
+        const qint64 unsent = anyUnsent ? status_.unsentUnits(products.at(i)->productId) : 0;
+        if (unsent != 0 || !isNumberText(stored)) {
+            showStock(*products.at(i), stored, unsent);
         }
     }
 }

@@ -93,7 +93,7 @@ class LocalAccount : public QObject {
     void show(Records records);
     void onSaleSent(const QString& orderId, const QList<CommittedStock>& stock);
     void applyShownStock();
-    // The same for records just read from the database, whose quantity is the stored stock.
+    // The same for the records load() just set, whose stored stock texts are stockTexts_.
     void applyShownStockOfRecords();
     void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
 

@@ -41,6 +41,8 @@ class SaleQueueStatus : public Holder {
     const QSet<QString>& unsentOrderNumbers() const { return unsentNumbers_; }
     // Units of the product taken by sales not in the cloud yet.
     qint64 unsentUnits(const QString& productId) const { return units_.value(productId); }
+    // Whether any sale not in the cloud yet takes units of some product.
+    bool anyUnsentUnits() const { return !units_.isEmpty(); }
 
     // The cashier asks for a refused sale to be sent again (the queue takes it up).
     void requestRetry(const QString& orderId) { Q_EMIT retryRequested(orderId); }

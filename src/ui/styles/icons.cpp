@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRawFont>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/asset_paths.h"
 #include "ui_logging.h"
@@ -40,12 +42,12 @@ const QRawFont& rawIconFont() {
     return font;
 }
 
-// Draws the icon of `codePoint` centred in `size`, as text centred in that box would be;
-// false when the font file lacks it.
-bool drawCodePoint(QPainter& painter, char16_t codePoint, int size) {
-    if (!rawIconFont().isValid())
+// Draws the icon of `codePoint` from `iconFont` centred in `size`, as text centred in that
+// box would be; false when the font file lacks it.
+bool drawCodePoint(QPainter& painter, const QRawFont& iconFont, char16_t codePoint, int size) {
+    if (!iconFont.isValid())
         return false;
-    QRawFont font = rawIconFont();
+    QRawFont font = iconFont;
     font.setPixelSize(size);
     const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint)));
     if (glyphs.size() != 1 || glyphs.first() == 0)
@@ -59,6 +61,39 @@ bool drawCodePoint(QPainter& painter, char16_t codePoint, int size) {
                            (size - (font.ascent() + font.descent())) / 2 + font.ascent());
     painter.drawGlyphRun(baseline, run);
     return true;
+}
+
+void prepareIconPainter(QPainter& painter, const QColor& color) {
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color);
+}
+
+QString iconKey(const QString& name, const QColor& color, int size, qreal ratio) {
+    return QStringLiteral("materialIcon/%1/%2/%3/%4")
+        .arg(name, QString::number(color.rgba(), 16), QString::number(size),
+             QString::number(ratio));
+}
+
+// The icons a warm-up drew, by key, until taken, and those it is still drawing.
+struct WarmIcons {
+    std::mutex mutex;
+    std::condition_variable drawn;
+    QStringList pending;
+    QHash<QString, QImage> images;
+};
+
+WarmIcons& warmIcons() {
+    static WarmIcons icons;
+    return icons;
+}
+
+// The warm-up's drawing of `key`, waiting for it while it is being drawn; null when it has
+// none.
+QImage takeWarmIcon(const QString& key) {
+    WarmIcons& icons = warmIcons();
+    std::unique_lock lock(icons.mutex);
+    icons.drawn.wait(lock, [&] { return !icons.pending.contains(key); });
+    return icons.images.take(key);
 }
 
 }  // namespace
@@ -137,10 +172,10 @@ QPixmap drawnIcon(const QString& name, const QColor& color, int size, qreal rati
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(color);
+    prepareIconPainter(painter, color);
     const auto point = materialIconCodePoints().constFind(name);
-    if (point != materialIconCodePoints().cend() && drawCodePoint(painter, *point, size))
+    if (point != materialIconCodePoints().cend() &&
+        drawCodePoint(painter, rawIconFont(), *point, size))
         return pixmap;
     const QString family = materialIconFamily();
     if (family.isEmpty())
@@ -156,12 +191,11 @@ QPixmap drawnIcon(const QString& name, const QColor& color, int size, qreal rati
 QPixmap materialIcon(const QString& name, const QColor& color, int size) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     // The screens ask for the same few icons at every redraw: each is drawn once.
-    const QString key = QStringLiteral("materialIcon/%1/%2/%3/%4")
-                            .arg(name, QString::number(color.rgba(), 16), QString::number(size),
-                                 QString::number(ratio));
+    const QString key = iconKey(name, color, size, ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = drawnIcon(name, color, size, ratio);
+        const QImage warm = takeWarmIcon(key);
+        pixmap = warm.isNull() ? drawnIcon(name, color, size, ratio) : QPixmap::fromImage(warm);
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
@@ -169,4 +203,52 @@ QPixmap materialIcon(const QString& name, const QColor& color, int size) {
 
 QIcon materialQIcon(const QString& name, const QColor& color, int size) {
     return QIcon(materialIcon(name, color, size));
+}
+
+MaterialIconWarmUp::MaterialIconWarmUp(const QList<MaterialIconRequest>& icons) {
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    WarmIcons& warm = warmIcons();
+    QList<std::pair<QString, MaterialIconRequest>> toDraw;  // key, request
+    {
+        const std::lock_guard lock(warm.mutex);
+        for (const MaterialIconRequest& icon : icons) {
+            const QString key = iconKey(icon.name, icon.color, icon.size, ratio);
+            if (materialIconCodePoints().contains(icon.name) && !warm.pending.contains(key) &&
+                !warm.images.contains(key)) {
+                warm.pending.append(key);
+                toDraw.append({key, icon});
+            }
+        }
+    }
+    // The worker reads the font file itself: a font made on one thread is used on that
+    // thread only.
+    thread_ = std::thread([&warm, toDraw = std::move(toDraw), file = materialIconFile(), ratio] {
+        const QRawFont iconFont = file.isEmpty() ? QRawFont() : QRawFont(file, 24);
+        for (const auto& [key, icon] : toDraw) {
+            QImage image(QSize(icon.size, icon.size) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            bool drawn = false;
+            {
+                QPainter painter(&image);
+                prepareIconPainter(painter, icon.color);
+                drawn = drawCodePoint(painter, iconFont, materialIconCodePoints().value(icon.name),
+                                      icon.size);
+            }
+            {
+                const std::lock_guard lock(warm.mutex);
+                if (drawn) {
+                    warm.images.insert(key, image);
+                }
+                warm.pending.removeOne(key);
+            }
+            warm.drawn.notify_all();
+        }
+    });
+}
+
+MaterialIconWarmUp::~MaterialIconWarmUp() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QString>
+#include <thread>
 
 // Material Design icons drawn from the icon font by ligature name ("home", "shopping_cart",
 // "settings", "qr_code_scanner", ...). The font is taken from assets/fonts/ beside the
@@ -16,3 +18,25 @@ QIcon materialQIcon(const QString& name, const QColor& color, int size);
 const QHash<QString, char16_t>& materialIconCodePoints();
 // The family name of the icon font, loaded on first use; empty when it is missing.
 QString materialIconFamily();
+
+// One icon as a screen asks for it.
+struct MaterialIconRequest {
+    QString name;
+    QColor color;
+    int size = 0;
+};
+
+// Draws `icons` (those with a code point above) on a worker thread while the first screen is
+// being built; materialIcon takes them from it, waiting for one still being drawn. Loading
+// the font file for them is most of the cost of the first icon. Destroying it waits for the
+// thread. Needs the application (the screen's pixel ratio, the assets folder).
+class MaterialIconWarmUp {
+  public:
+    explicit MaterialIconWarmUp(const QList<MaterialIconRequest>& icons);
+    ~MaterialIconWarmUp();
+    MaterialIconWarmUp(const MaterialIconWarmUp&) = delete;
+    MaterialIconWarmUp& operator=(const MaterialIconWarmUp&) = delete;
+
+  private:
+    std::thread thread_;
+};
