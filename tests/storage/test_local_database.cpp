@@ -97,7 +97,7 @@ class TestLocalDatabase : public QObject {
         {
             SqliteConnection raw(path);
             raw.exec(
-                "DROP INDEX products_position; DROP INDEX orders_position; "
+                "DROP INDEX products_records; DROP INDEX orders_records; "
                 "ALTER TABLE products DROP COLUMN update_time; "
                 "ALTER TABLE products DROP COLUMN record; "
                 "ALTER TABLE orders DROP COLUMN update_time; "
@@ -113,7 +113,7 @@ class TestLocalDatabase : public QObject {
         SqliteConnection raw(path);
         QCOMPARE(raw.scalar("PRAGMA user_version"), qint64(schema::kCurrentVersion));
         QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                            "('products_position', 'orders_position')"),
+                            "('products_records', 'orders_records')"),
                  qint64(2));
     }
 

@@ -91,51 +91,55 @@ QByteArray recordOf(const char* table, const FirestoreDocument& document) {
     }
 }
 
-// Records with their list position, as read in the table's own order.
-template <typename Ptr>
-using PositionedRecords = std::vector<std::pair<qint64, Ptr>>;
-
-// The records of `table` whose rows lie in [fromRow, toRow], read in the table's own order (a
-// walk along the position index costs a seek in the table for every row).
+// The records of `table` whose list positions lie in [from, to], in list order. They are
+// read from the list-order index, which holds them: the table's pages, mostly documents, are
+// read only for a record that is missing or not one this version packs.
 template <typename Ptr, typename Unpack, typename Map>
-void readRecords(SqliteConnection& connection, const char* table, qint64 fromRow, qint64 toRow,
-                 Unpack unpack, Map map, PositionedRecords<Ptr>& into) {
-    const QByteArray sql =
-        QStringLiteral("SELECT position, record, document FROM %1 WHERE rowid BETWEEN ? AND ?")
-            .arg(QLatin1String(table))
-            .toUtf8();
+void readRecords(SqliteConnection& connection, const char* table, qint64 from, qint64 to,
+                 Unpack unpack, Map map, std::vector<Ptr>& into) {
+    const QByteArray sql = QStringLiteral(
+                               "SELECT record, rowid FROM %1 INDEXED BY %1_records "
+                               "WHERE position BETWEEN ? AND ? ORDER BY position")
+                               .arg(QLatin1String(table))
+                               .toUtf8();
+    const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
+                                       .arg(QLatin1String(table))
+                                       .toUtf8();
     SqliteStatement row = connection.prepare(sql.constData());
-    row.bind(1, fromRow).bind(2, toRow);
+    row.bind(1, from).bind(2, to);
+    SqliteStatement document = connection.prepare(documentSql.constData());
     record_codec::TextPool recurring;
     while (row.step()) {
-        Ptr record = row.isNull(1) ? nullptr : unpack(row.blob(1), recurring);
+        Ptr record = row.isNull(0) ? nullptr : unpack(row.blob(0), recurring);
         if (!record) {
-            record = map(documentFromText(row.text(2)));
+            document.bind(1, row.integer(1));
+            if (document.step()) {
+                record = map(documentFromText(document.text(0)));
+            }
+            document.reset();
         }
         if (record) {
-            into.emplace_back(row.integer(0), std::move(record));
+            into.push_back(std::move(record));
         }
     }
 }
 
 template <typename Ptr>
-QList<Ptr> inListOrder(PositionedRecords<Ptr>& rows) {
-    std::sort(rows.begin(), rows.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<Ptr> records;
-    records.reserve(qsizetype(rows.size()));
-    for (auto& [position, record] : rows) {
-        records.append(std::move(record));
+QList<Ptr> asList(std::vector<Ptr>& records) {
+    QList<Ptr> list;
+    list.reserve(qsizetype(records.size()));
+    for (Ptr& record : records) {
+        list.append(std::move(record));
     }
-    return records;
+    return list;
 }
 
 template <typename Ptr, typename Unpack, typename Map>
 QList<Ptr> recordsFrom(SqliteConnection& connection, const char* table, Unpack unpack, Map map) {
-    PositionedRecords<Ptr> rows;
+    std::vector<Ptr> records;
     readRecords<Ptr>(connection, table, std::numeric_limits<qint64>::min(),
-                     std::numeric_limits<qint64>::max(), unpack, map, rows);
-    return inListOrder(rows);
+                     std::numeric_limits<qint64>::max(), unpack, map, records);
+    return asList(records);
 }
 
 OrderPtr orderOrNothing(const FirestoreDocument& document) {
@@ -157,15 +161,16 @@ QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder, &orderOrNothing);
 }
 
-// The records of a large table read in `parts` ranges of rows at once, the first through
-// `connection`, each other through a connection of its own to `path` on a thread of its own.
+// The records of a large table read in `parts` ranges of list positions at once, the first
+// through `connection`, each other through a connection of its own to `path` on a thread of
+// its own; the ranges follow each other, so the parts joined are in list order.
 template <typename Ptr, typename Unpack, typename Map>
 QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, const char* table,
                           int parts, Unpack unpack, Map map) {
     constexpr qint64 kRowsWorthAThread = 4000;
     const QByteArray bounds = QStringLiteral(
-                                  "SELECT COALESCE(MIN(rowid), 0), "
-                                  "COALESCE(MAX(rowid), 0) FROM %1")
+                                  "SELECT COALESCE(MIN(position), 0), "
+                                  "COALESCE(MAX(position), 0) FROM %1")
                                   .arg(QLatin1String(table))
                                   .toUtf8();
     SqliteStatement range = connection.prepare(bounds.constData());
@@ -175,7 +180,7 @@ QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, con
     range.reset();
     parts = int(std::clamp<qint64>((last - first) / kRowsWorthAThread, 1, parts));
     const qint64 step = (last - first) / parts + 1;
-    std::vector<PositionedRecords<Ptr>> read(static_cast<size_t>(parts));
+    std::vector<std::vector<Ptr>> read(static_cast<size_t>(parts));
     std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
     std::vector<std::thread> others;
     for (int part = 1; part < parts; ++part) {
@@ -208,7 +213,7 @@ QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, con
         read[0].insert(read[0].end(), std::make_move_iterator(read[part].begin()),
                        std::make_move_iterator(read[part].end()));
     }
-    return inListOrder(read[0]);
+    return asList(read[0]);
 }
 
 // As many parts as the machine has cores to spare, up to four.

@@ -58,6 +58,14 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
     UPDATE products SET update_time = COALESCE(json_extract(document, '$.updateTime'), '');
     UPDATE orders SET update_time = COALESCE(json_extract(document, '$.updateTime'), '');
     )sql",
+    // 3 -> 4: the list-order indexes also hold the packed records, so that a start reads the
+    // records alone, in list order, without the pages of the documents beside them.
+    R"sql(
+    DROP INDEX products_position;
+    DROP INDEX orders_position;
+    CREATE INDEX products_records ON products (position, record);
+    CREATE INDEX orders_records ON orders (position, record);
+    )sql",
 };
 }  // namespace
 
