@@ -2,6 +2,7 @@
 
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "models/product_categories.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
@@ -168,6 +169,30 @@ class TestSaleFilter : public QObject {
         QCOMPARE(SaleFixture::names(catalog.filter("", {"All"})), (QStringList{"Tea", "Cheese"}));
         QCOMPARE(SaleFixture::names(catalog.filter("ch", {"Dairy"})), QStringList{"Cheese"});
         QCOMPARE(catalog.categories(), (QStringList{"Drinks", "Dairy"}));
+    }
+
+    // A start finds the categories where it reads the products; the catalog takes them for
+    // that list only.
+    void categoriesFoundBesideTheReadCountForTheirListOnly() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks"),
+                       SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
+                       SaleFixture::product("3", "Cocoa", "5", "1", "3", "Drinks"),
+                       SaleFixture::product("4", "Milk", "5", "1", "4", "Dairy")});
+        const QList<ProductPtr> read = f.products().products.value();
+        QCOMPARE(categoriesInListOrder(read), (QStringList{"Drinks", "Food", "Dairy"}));
+        SaleCatalog& catalog = Registry::get<SaleCatalog>();
+
+        catalog.adoptCategories(QList<ProductPtr>{read.first()}, {"Of another list"});
+        QCOMPARE(catalog.categories(), (QStringList{"Drinks", "Food", "Dairy"}));
+
+        f.setProducts({SaleFixture::product("5", "Tea", "5", "1", "5", "Drinks")});
+        const QList<ProductPtr> current = f.products().products.value();
+        catalog.adoptCategories(current, {"Found beside the read"});
+        QCOMPARE(catalog.categories(), QStringList{"Found beside the read"});
+
+        f.setProducts({SaleFixture::product("6", "Soap", "5", "1", "6", "Home")});
+        QCOMPARE(catalog.categories(), QStringList{"Home"});
     }
 };
 

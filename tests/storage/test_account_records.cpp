@@ -175,6 +175,7 @@ class TestAccountRecords : public QObject {
         QCOMPARE(start->head.linkId, QStringLiteral("L1"));
         QCOMPARE(start->head.store.id, QStringLiteral("s1"));
         compareProducts(start->products, stored.products);
+        QCOMPARE(start->categories, QStringList{"Food"});
         const StoredVersions versions = database->versions();
         QCOMPARE(versions.products.value(QStringLiteral("a")), stored.products[1].updateTime);
         QCOMPARE(versions.orders.size(), qsizetype(3));

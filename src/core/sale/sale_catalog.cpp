@@ -1,10 +1,10 @@
 #include "sale/sale_catalog.h"
 
 #include <QHash>
-#include <QSet>
 #include <cstring>
 
 #include "controllers/products_controller.h"
+#include "models/product_categories.h"
 #include "sale/product_filter.h"
 
 namespace {
@@ -68,22 +68,18 @@ const QStringList& SaleCatalog::categories() {
 
 void SaleCatalog::rebuildCategories() {
     const QList<ProductPtr>& current = products_.products.value();
-    categories_.clear();
-    QSet<QString> seen;
-    const QString* previous = nullptr;
-    for (const ProductPtr& product : current) {
-        // Neighbours often share their category: that one is known without a lookup.
-        if (previous && *previous == product->category) {
-            continue;
-        }
-        previous = &product->category;
-        const qsizetype known = seen.size();
-        seen.insert(product->category);
-        if (seen.size() != known) {
-            categories_.append(product->category);  // first occurrence, list order
-        }
-    }
+    categories_ = categoriesInListOrder(current);
     categoriesBuilt_ = shapeOf(current);
+    categoriesStale_ = false;
+}
+
+void SaleCatalog::adoptCategories(const QList<ProductPtr>& list, QStringList categories) {
+    const Shape shape = shapeOf(products_.products.value());
+    if (shapeOf(list) != shape || (!stale_ && built_ == shape)) {
+        return;  // another list, or the catalog's own are built
+    }
+    categories_ = std::move(categories);
+    categoriesBuilt_ = shape;
     categoriesStale_ = false;
 }
 

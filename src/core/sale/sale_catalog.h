@@ -26,6 +26,10 @@ class SaleCatalog : public QObject {
     // screen does not wait for one; the start builds it right after).
     void refresh();
     const QStringList& categories();
+    // The categories of `list` found where it was read (in list order, as categories()
+    // finds them), taken while it is the current list: a large start's first frame then does
+    // not walk the whole list for them.
+    void adoptCategories(const QList<ProductPtr>& list, QStringList categories);
     // The first product of the current list whose barcode equals `code` exactly, or null.
     ProductPtr productByBarcode(const QString& code);
 

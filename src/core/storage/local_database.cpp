@@ -15,6 +15,7 @@
 
 #include "cloud/document_mapping.h"
 #include "logging.h"
+#include "models/product_categories.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -469,7 +470,8 @@ StoredAccountStart StoredAccountStart::of(StoredAccountHead head, QList<ProductP
         // A record's quantity is the stock text its document holds.
         stock.append(product->quantity);
     }
-    return {std::move(head), std::move(products), std::move(stock)};
+    QStringList categories = categoriesInListOrder(products);
+    return {std::move(head), std::move(products), std::move(stock), std::move(categories)};
 }
 
 std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString& path) {

@@ -41,6 +41,8 @@ struct StoredAccountStart {
     // Each product's stock text as stored, in the products' order (taken where the products
     // are read, before anything changes what they show).
     QStringList stock;
+    // Their categories in list order (categoriesInListOrder), found beside the read.
+    QStringList categories;
 
     static StoredAccountStart of(StoredAccountHead head, QList<ProductPtr> products);
 };

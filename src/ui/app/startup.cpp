@@ -173,7 +173,19 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
             preloaded.reset();
         }
     }
+    // The catalogue's categories were found beside the read; the list keeps its storage when
+    // it becomes the products holder's, which is how the catalog knows them for its own.
+    QList<ProductPtr> readProducts;
+    QStringList readCategories;
+    if (preloaded) {
+        readProducts = preloaded->products;
+        readCategories = std::move(preloaded->categories);
+    }
     const bool linked = account.load(std::move(preloaded), LocalAccount::Orders::ReadWhenAsked);
+    if (linked) {
+        registry.get<SaleCatalog>().adoptCategories(readProducts, std::move(readCategories));
+    }
+    readProducts.clear();  // the holder's list alone again, so that a change need not copy it
     afterFirstFrame(*window_, [&account] { account.readStoredOrders(); });
 
     window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
