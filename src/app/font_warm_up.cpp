@@ -1,5 +1,8 @@
 #include "font_warm_up.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #ifdef TALLIMO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -12,6 +15,14 @@ FontConfigWarmUp::FontConfigWarmUp() {
 }
 
 FontConfigWarmUp::~FontConfigWarmUp() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+FontDatabaseWarmUp::FontDatabaseWarmUp() : thread_([] { QFontDatabase::families(); }) {}
+
+FontDatabaseWarmUp::~FontDatabaseWarmUp() {
     if (thread_.joinable()) {
         thread_.join();
     }

@@ -16,3 +16,19 @@ class FontConfigWarmUp {
   private:
     std::thread thread_;
 };
+
+// Lists the system's fonts into Qt's font database on a worker thread, started once the
+// application is up, while the first screen's objects are made: the first text would
+// otherwise wait for the list. The database takes its own lock, so a text that comes first
+// waits for the list to be done rather than making it again. Destroying it waits for the
+// thread.
+class FontDatabaseWarmUp {
+  public:
+    FontDatabaseWarmUp();
+    ~FontDatabaseWarmUp();
+    FontDatabaseWarmUp(const FontDatabaseWarmUp&) = delete;
+    FontDatabaseWarmUp& operator=(const FontDatabaseWarmUp&) = delete;
+
+  private:
+    std::thread thread_;
+};

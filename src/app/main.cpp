@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     std::optional<FontConfigWarmUp> fontConfig(std::in_place);
     QApplication application(argc, argv);
     fontConfig.reset();  // before the first font is used
+    const FontDatabaseWarmUp fontDatabase;
     const SessionBusWarmUp sessionBus;
     QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
