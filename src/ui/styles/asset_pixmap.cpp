@@ -1,12 +1,10 @@
 #include "styles/asset_pixmap.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
-#include <condition_variable>
-#include <mutex>
 
 #include "platform/asset_paths.h"
+#include "styles/made_ahead.h"
 #include "ui_logging.h"
 
 namespace {
@@ -22,32 +20,19 @@ QImage decode(const QString& path) {
 }
 
 // The pictures decoded once for the process, by name, and those a warm-up is still decoding.
-struct DecodedPictures {
-    std::mutex mutex;
-    std::condition_variable decoded;
-    QStringList pending;
-    QHash<QString, QImage> images;
-};
-
-DecodedPictures& decodedPictures() {
-    static DecodedPictures pictures;
+MadeAhead<QImage>& decodedPictures() {
+    static MadeAhead<QImage> pictures;
     return pictures;
 }
 
 }  // namespace
 
 QImage assetImage(const QString& name) {
-    DecodedPictures& pictures = decodedPictures();
-    {
-        std::unique_lock lock(pictures.mutex);
-        pictures.decoded.wait(lock, [&] { return !pictures.pending.contains(name); });
-        if (const auto found = pictures.images.constFind(name); found != pictures.images.cend()) {
-            return *found;
-        }
+    if (std::optional<QImage> decoded = decodedPictures().find(name)) {
+        return *decoded;
     }
     QImage image = decode(assetPath(name));
-    const std::lock_guard lock(pictures.mutex);
-    pictures.images.insert(name, image);
+    decodedPictures().keep(name, image);
     return image;
 }
 
@@ -61,26 +46,15 @@ QIcon assetIcon(const QString& name) {
 }
 
 AssetPictureWarmUp::AssetPictureWarmUp(const QStringList& names) {
-    DecodedPictures& pictures = decodedPictures();
     QList<std::pair<QString, QString>> paths;  // name, path (found on this thread)
-    {
-        const std::lock_guard lock(pictures.mutex);
-        for (const QString& name : names) {
-            if (!pictures.images.contains(name) && !pictures.pending.contains(name)) {
-                pictures.pending.append(name);
-                paths.append({name, assetPath(name)});
-            }
+    for (const QString& name : names) {
+        if (decodedPictures().expect(name)) {
+            paths.append({name, assetPath(name)});
         }
     }
-    thread_ = std::thread([&pictures, paths = std::move(paths)] {
+    thread_ = std::thread([paths = std::move(paths)] {
         for (const auto& [name, path] : paths) {
-            const QImage image = decode(path);
-            {
-                const std::lock_guard lock(pictures.mutex);
-                pictures.images.insert(name, image);
-                pictures.pending.removeOne(name);
-            }
-            pictures.decoded.notify_all();
+            decodedPictures().deliver(name, decode(path));
         }
     });
 }

@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRawFont>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 
 #include "platform/asset_paths.h"
+#include "styles/made_ahead.h"
 #include "ui_logging.h"
 
 namespace {
@@ -75,25 +75,9 @@ QString iconKey(const QString& name, const QColor& color, int size, qreal ratio)
 }
 
 // The icons a warm-up drew, by key, until taken, and those it is still drawing.
-struct WarmIcons {
-    std::mutex mutex;
-    std::condition_variable drawn;
-    QStringList pending;
-    QHash<QString, QImage> images;
-};
-
-WarmIcons& warmIcons() {
-    static WarmIcons icons;
+MadeAhead<QImage>& warmIcons() {
+    static MadeAhead<QImage> icons;
     return icons;
-}
-
-// The warm-up's drawing of `key`, waiting for it while it is being drawn; null when it has
-// none.
-QImage takeWarmIcon(const QString& key) {
-    WarmIcons& icons = warmIcons();
-    std::unique_lock lock(icons.mutex);
-    icons.drawn.wait(lock, [&] { return !icons.pending.contains(key); });
-    return icons.images.take(key);
 }
 
 }  // namespace
@@ -194,8 +178,8 @@ QPixmap materialIcon(const QString& name, const QColor& color, int size) {
     const QString key = iconKey(name, color, size, ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        const QImage warm = takeWarmIcon(key);
-        pixmap = warm.isNull() ? drawnIcon(name, color, size, ratio) : QPixmap::fromImage(warm);
+        const std::optional<QImage> warm = warmIcons().find(key, /*take*/ true);
+        pixmap = warm ? QPixmap::fromImage(*warm) : drawnIcon(name, color, size, ratio);
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
@@ -207,42 +191,27 @@ QIcon materialQIcon(const QString& name, const QColor& color, int size) {
 
 MaterialIconWarmUp::MaterialIconWarmUp(const QList<MaterialIconRequest>& icons) {
     const qreal ratio = qGuiApp->devicePixelRatio();
-    WarmIcons& warm = warmIcons();
     QList<std::pair<QString, MaterialIconRequest>> toDraw;  // key, request
-    {
-        const std::lock_guard lock(warm.mutex);
-        for (const MaterialIconRequest& icon : icons) {
-            const QString key = iconKey(icon.name, icon.color, icon.size, ratio);
-            if (materialIconCodePoints().contains(icon.name) && !warm.pending.contains(key) &&
-                !warm.images.contains(key)) {
-                warm.pending.append(key);
-                toDraw.append({key, icon});
-            }
+    for (const MaterialIconRequest& icon : icons) {
+        const QString key = iconKey(icon.name, icon.color, icon.size, ratio);
+        if (materialIconCodePoints().contains(icon.name) && warmIcons().expect(key)) {
+            toDraw.append({key, icon});
         }
     }
     // The worker reads the font file itself: a font made on one thread is used on that
     // thread only.
-    thread_ = std::thread([&warm, toDraw = std::move(toDraw), file = materialIconFile(), ratio] {
+    thread_ = std::thread([toDraw = std::move(toDraw), file = materialIconFile(), ratio] {
         const QRawFont iconFont = file.isEmpty() ? QRawFont() : QRawFont(file, 24);
         for (const auto& [key, icon] : toDraw) {
             QImage image(QSize(icon.size, icon.size) * ratio, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
-            bool drawn = false;
-            {
-                QPainter painter(&image);
-                prepareIconPainter(painter, icon.color);
-                drawn = drawCodePoint(painter, iconFont, materialIconCodePoints().value(icon.name),
-                                      icon.size);
-            }
-            {
-                const std::lock_guard lock(warm.mutex);
-                if (drawn) {
-                    warm.images.insert(key, image);
-                }
-                warm.pending.removeOne(key);
-            }
-            warm.drawn.notify_all();
+            QPainter painter(&image);
+            prepareIconPainter(painter, icon.color);
+            const bool drawn = drawCodePoint(painter, iconFont,
+                                             materialIconCodePoints().value(icon.name), icon.size);
+            painter.end();
+            warmIcons().deliver(key, drawn ? std::optional(image) : std::nullopt);
         }
     });
 }
