@@ -2,7 +2,9 @@
 
 #include <QPromise>
 
-SerialWorker::SerialWorker() : thread_([this] { run(); }) {}
+// The thread starts with the first job: a till that writes nothing at start-up (most) makes
+// none while its first screen is built.
+SerialWorker::SerialWorker() = default;
 
 SerialWorker::~SerialWorker() {
     {
@@ -10,7 +12,9 @@ SerialWorker::~SerialWorker() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 QFuture<void> SerialWorker::post(std::function<void()> job) {
@@ -23,6 +27,9 @@ QFuture<void> SerialWorker::post(std::function<void()> job) {
             job();
             promise->finish();
         });
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+        }
     }
     wake_.notify_one();
     return future;

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <thread>
 
-// One background thread that runs jobs strictly one after another, in the order given.
-// Unlike QtConcurrent, waiting on a returned future never runs the job on the waiting
-// thread, so the order always holds. The destructor finishes every queued job.
+// One background thread (started with the first job) that runs jobs strictly one after
+// another, in the order given. Unlike QtConcurrent, waiting on a returned future never runs
+// the job on the waiting thread, so the order always holds. The destructor finishes every
+// queued job.
 class SerialWorker {
   public:
     SerialWorker();
