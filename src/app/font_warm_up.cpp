@@ -10,20 +10,8 @@
 FontConfigWarmUp::FontConfigWarmUp() {
 #ifdef TALLIMO_HAVE_FONTCONFIG
     // Loads the configuration and the font caches once; Qt's own call then finds them.
-    thread_ = std::thread([] { FcInit(); });
+    thread_ = std::jthread([] { FcInit(); });
 #endif
 }
 
-FontConfigWarmUp::~FontConfigWarmUp() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
 FontDatabaseWarmUp::FontDatabaseWarmUp() : thread_([] { QFontDatabase::families(); }) {}
-
-FontDatabaseWarmUp::~FontDatabaseWarmUp() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}

@@ -9,12 +9,11 @@
 class FontConfigWarmUp {
   public:
     FontConfigWarmUp();
-    ~FontConfigWarmUp();
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::jthread thread_;  // joined when this is destroyed
 };
 
 // Lists the system's fonts into Qt's font database on a worker thread, started once the
@@ -25,10 +24,9 @@ class FontConfigWarmUp {
 class FontDatabaseWarmUp {
   public:
     FontDatabaseWarmUp();
-    ~FontDatabaseWarmUp();
     FontDatabaseWarmUp(const FontDatabaseWarmUp&) = delete;
     FontDatabaseWarmUp& operator=(const FontDatabaseWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::jthread thread_;  // joined when this is destroyed
 };

@@ -7,12 +7,6 @@
 SessionBusWarmUp::SessionBusWarmUp() {
 #ifdef TALLIMO_HAVE_QT_DBUS
     // Qt keeps the process's one session bus connection, whichever thread made it.
-    thread_ = std::thread([] { QDBusConnection::sessionBus(); });
+    thread_ = std::jthread([] { QDBusConnection::sessionBus(); });
 #endif
-}
-
-SessionBusWarmUp::~SessionBusWarmUp() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
 }

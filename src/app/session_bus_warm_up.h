@@ -10,10 +10,9 @@
 class SessionBusWarmUp {
   public:
     SessionBusWarmUp();
-    ~SessionBusWarmUp();
     SessionBusWarmUp(const SessionBusWarmUp&) = delete;
     SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::jthread thread_;  // joined when this is destroyed
 };

@@ -52,15 +52,9 @@ AssetPictureWarmUp::AssetPictureWarmUp(const QStringList& names) {
             paths.append({name, assetPath(name)});
         }
     }
-    thread_ = std::thread([paths = std::move(paths)] {
+    thread_ = std::jthread([paths = std::move(paths)] {
         for (const auto& [name, path] : paths) {
             decodedPictures().deliver(name, decode(path));
         }
     });
-}
-
-AssetPictureWarmUp::~AssetPictureWarmUp() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
 }

@@ -23,10 +23,9 @@ QImage assetImage(const QString& name);
 class AssetPictureWarmUp {
   public:
     explicit AssetPictureWarmUp(const QStringList& names);
-    ~AssetPictureWarmUp();
     AssetPictureWarmUp(const AssetPictureWarmUp&) = delete;
     AssetPictureWarmUp& operator=(const AssetPictureWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::jthread thread_;  // joined when this is destroyed
 };

@@ -200,7 +200,7 @@ MaterialIconWarmUp::MaterialIconWarmUp(const QList<MaterialIconRequest>& icons) 
     }
     // The worker reads the font file itself: a font made on one thread is used on that
     // thread only.
-    thread_ = std::thread([toDraw = std::move(toDraw), file = materialIconFile(), ratio] {
+    thread_ = std::jthread([toDraw = std::move(toDraw), file = materialIconFile(), ratio] {
         const QRawFont iconFont = file.isEmpty() ? QRawFont() : QRawFont(file, 24);
         for (const auto& [key, icon] : toDraw) {
             QImage image(QSize(icon.size, icon.size) * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -214,10 +214,4 @@ MaterialIconWarmUp::MaterialIconWarmUp(const QList<MaterialIconRequest>& icons) 
             warmIcons().deliver(key, drawn ? std::optional(image) : std::nullopt);
         }
     });
-}
-
-MaterialIconWarmUp::~MaterialIconWarmUp() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
 }

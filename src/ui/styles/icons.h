@@ -33,10 +33,9 @@ struct MaterialIconRequest {
 class MaterialIconWarmUp {
   public:
     explicit MaterialIconWarmUp(const QList<MaterialIconRequest>& icons);
-    ~MaterialIconWarmUp();
     MaterialIconWarmUp(const MaterialIconWarmUp&) = delete;
     MaterialIconWarmUp& operator=(const MaterialIconWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::jthread thread_;  // joined when this is destroyed
 };

@@ -42,6 +42,8 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     cart_ = new CartContainer(splitter_);
     cart_->setMinimumWidth(kCartMinWidth);
     cart_->setMaximumWidth(kCartMaxWidth);
+    splitter_->addWidget(left);
+    splitter_->addWidget(cart_);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
