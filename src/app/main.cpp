@@ -69,12 +69,15 @@ int main(int argc, char** argv) {
     // The desktop entry it is started from (the window's icon and grouping on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // The pictures of the shell's first frame (title bar, side bar, empty cart), decoded while
-    // it is built.
-    const AssetPictureWarmUp pictures({QStringLiteral("tlmo_icon.png"), QStringLiteral("minus.png"),
-                                       QStringLiteral("restore.png"),
-                                       QStringLiteral("tallimo_logo_nolabel.png"),
-                                       QStringLiteral("empty-cart.png")});
+    // The pictures of the shell's first frame (title bar, side bar, empty cart), made while it
+    // is built, as the screens ask for them.
+    const AssetPictureWarmUp pictures({
+        {QStringLiteral("tlmo_icon.png"), {}, std::nullopt},
+        {QStringLiteral("minus.png"), {}, std::nullopt},
+        {QStringLiteral("restore.png"), {}, std::nullopt},
+        {QStringLiteral("tallimo_logo_nolabel.png"), {}, std::nullopt},
+        {QStringLiteral("empty-cart.png"), {200, 200}, AppPalette::primary()},
+    });
     // And the icons of the title bar, side bar, sale screen and empty cart, in the order
     // they are built.
     const MaterialIconWarmUp icons({

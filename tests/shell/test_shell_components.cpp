@@ -195,17 +195,43 @@ class TestShellComponents : public QObject {
         QCOMPARE(name->text(), QStringLiteral("Kabwata Corner Shop"));
     }
 
-    void picturesDecodedAheadAreTheFilesOwn() {
+    void picturesMadeAheadAreTheFilesOwn() {
         const QString missing = QStringLiteral("no-such-picture.png");
+        const QColor red(0xC6, 0x28, 0x28);
+        // A size no screen uses, so that nothing has it made yet.
+        const AssetPicture tinted{QStringLiteral("empty-cart.png"), {90, 60}, red};
         {
-            // Asked for while the warm-up may still be decoding them: each waits for its own.
-            const AssetPictureWarmUp warmUp({QStringLiteral("empty-cart.png"), missing});
+            // Asked for while the warm-up may still be making them: each waits for its own.
+            const AssetPictureWarmUp warmUp({{QStringLiteral("empty-cart.png"), {}, std::nullopt},
+                                             {missing, {}, std::nullopt},
+                                             tinted});
             QCOMPARE(assetImage(QStringLiteral("empty-cart.png")),
-                     QImage(assetPath(QStringLiteral("empty-cart.png"))));
+                     QImage(assetPath(QStringLiteral("empty-cart.png")))
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied));
             QVERIFY(assetImage(missing).isNull());
+            QCOMPARE(assetImage(tinted), makeAssetPicture(tinted));
         }
         QVERIFY(!assetPixmap(QStringLiteral("empty-cart.png")).isNull());
         QVERIFY(assetPixmap(missing).isNull());
+
+        // Fitted into its box with its proportions (the file is square), and painted in the
+        // tint wherever it is not transparent.
+        const QImage picture = assetImage(tinted);
+        QCOMPARE(picture.size(), QSize(60, 60));
+        int painted = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.alpha() > 128) {
+                    ++painted;
+                    QVERIFY2(qAbs(pixel.red() - red.red()) <= 2 &&
+                                 qAbs(pixel.green() - red.green()) <= 2 &&
+                                 qAbs(pixel.blue() - red.blue()) <= 2,
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(painted > 100);
     }
 
     void iconsDrawnAheadAreTheOnesDrawnHere() {

@@ -55,11 +55,16 @@ CloudError cancelled() {
 
 AnonymousSignIn::AnonymousSignIn(SignInConfig config, const Clock& clock,
                                  QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent),
-      config_(std::move(config)),
-      clock_(clock),
-      network_(network ? network : new QNetworkAccessManager(this)) {
+    : QObject(parent), config_(std::move(config)), clock_(clock), network_(network) {
     loadAccount();
+}
+
+QNetworkAccessManager& AnonymousSignIn::network() {
+    // Made with the first sign-in or renewal, not at start-up.
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+    }
+    return *network_;
 }
 
 AnonymousSignIn::~AnonymousSignIn() {
@@ -207,7 +212,7 @@ QCoro::Task<QJsonObject> AnonymousSignIn::post(QUrl url, QByteArray contentType,
     // A header rather than ?key=, so the key never appears in a URL or an error text.
     request.setRawHeader("X-Goog-Api-Key", config_.key().toUtf8());
     request.setTransferTimeout(config_.timeoutMs);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(network_->post(request, body));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(network().post(request, body));
     ReplyWaits::Waiter waiter;
     waiter.reply = reply.get();
     co_await waits_.wait(waiter);

@@ -27,7 +27,8 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
     // An ID token is renewed once less than this is left of it.
     static constexpr std::chrono::minutes kRenewBefore{5};
 
-    // `network` is the HTTP stack to use; the object makes its own when it is null.
+    // `network` is the HTTP stack to use; the object makes its own, with its first request,
+    // when it is null.
     AnonymousSignIn(SignInConfig config, const Clock& clock,
                     QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
     // Callers still waiting for a sign-in or renewal resume at once, inside the destructor,
@@ -55,6 +56,7 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
   private:
     bool tokenIsFresh() const;
     QCoro::Task<> obtainToken();
+    QNetworkAccessManager& network();
     QCoro::Task<QJsonObject> post(QUrl url, QByteArray contentType, QByteArray body);
     void forget();
     void loadAccount();
@@ -62,7 +64,7 @@ class AnonymousSignIn final : public QObject, public AccessTokenSource {
 
     SignInConfig config_;
     const Clock& clock_;
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_;  // null until the first request when not given
     QString localId_;
     QString refreshToken_;
     QString idToken_;

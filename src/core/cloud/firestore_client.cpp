@@ -145,9 +145,16 @@ FirestoreWrite FirestoreWrite::remove(DocumentKey document) {
 
 FirestoreClient::FirestoreClient(FirestoreConfig config, QNetworkAccessManager* network,
                                  QObject* parent)
-    : QObject(parent),
-      config_(std::move(config)),
-      network_(network ? network : new QNetworkAccessManager(this)) {}
+    : QObject(parent), config_(std::move(config)), network_(network) {}
+
+QNetworkAccessManager& FirestoreClient::network() {
+    // Made with the first request, not at start-up: a start that sends nothing before its
+    // first frame (most) does not build the HTTP stack then.
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+    }
+    return *network_;
+}
 
 namespace {
 CloudError cancelled() {
@@ -237,7 +244,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
         outgoing.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        network_->sendCustomRequest(outgoing, verb, body));
+        network().sendCustomRequest(outgoing, verb, body));
     Reply answer;
     // Read as it arrives so a large answer is held once, not in Qt's buffer and a copy.
     QNetworkReply* raw = reply.get();

@@ -88,7 +88,7 @@ class FirestoreClient : public QObject {
     Q_OBJECT
   public:
     // `network` is the HTTP stack to use (tests pass one that records requests); the client
-    // makes its own when it is null.
+    // makes its own, with its first request, when it is null.
     explicit FirestoreClient(FirestoreConfig config, QNetworkAccessManager* network = nullptr,
                              QObject* parent = nullptr);
     ~FirestoreClient() override;
@@ -159,6 +159,7 @@ class FirestoreClient : public QObject {
         QByteArray body;
     };
 
+    QNetworkAccessManager& network();
     QUrl documentsUrl(const QByteArray& encodedSuffix) const;
     QNetworkRequest request(const QUrl& url) const;
     QCoro::Task<Reply> send(QByteArray verb, QUrl url, QByteArray body);
@@ -167,7 +168,7 @@ class FirestoreClient : public QObject {
     QJsonObject writeToJson(const FirestoreWrite& write) const;
 
     FirestoreConfig config_;
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_;  // null until the first request when not given
     std::shared_ptr<AccessTokenSource> tokens_;
     // Requests whose callers wait for their answer.
     ReplyWaits waits_{*this};

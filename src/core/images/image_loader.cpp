@@ -18,15 +18,31 @@ QString imageCacheFolder() {
 
 ImageLoader::ImageLoader(QNetworkAccessManager* network, const QString& diskCacheFolder,
                          QObject* parent)
-    : QObject(parent), network_(network), memory_(kMemoryCacheKb) {
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    if (!network_->cache()) {
-        auto* disk = new QNetworkDiskCache(network_);
-        disk->setCacheDirectory(diskCacheFolder.isEmpty() ? imageCacheFolder() : diskCacheFolder);
-        disk->setMaximumCacheSize(kDiskCacheBytes);
-        network_->setCache(disk);
+    : QObject(parent),
+      network_(network),
+      diskCacheFolder_(diskCacheFolder.isEmpty() ? imageCacheFolder() : diskCacheFolder),
+      memory_(kMemoryCacheKb) {
+    if (network_) {
+        giveDiskCache(*network_);
     }
+}
+
+void ImageLoader::giveDiskCache(QNetworkAccessManager& network) const {
+    if (!network.cache()) {
+        auto* disk = new QNetworkDiskCache(&network);
+        disk->setCacheDirectory(diskCacheFolder_);
+        disk->setMaximumCacheSize(kDiskCacheBytes);
+        network.setCache(disk);
+    }
+}
+
+QNetworkAccessManager& ImageLoader::network() {
+    // Made with the first picture asked for, not at start-up.
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        giveDiskCache(*network_);
+    }
+    return *network_;
 }
 
 ImageLoader::~ImageLoader() {
@@ -65,7 +81,7 @@ void ImageLoader::request(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply* reply = network_->get(request);
+    QNetworkReply* reply = network().get(request);
     loading_.insert(url, reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReply(reply, url); });
 }

@@ -21,9 +21,9 @@ class ImageLoader : public QObject {
     static constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
 
-    // Loads through `network` (tests count its requests), else through one of its own; the
-    // network gets a disk cache in `diskCacheFolder` (imageCacheFolder() when empty) unless it
-    // has one.
+    // Loads through `network` (tests count its requests), else through one of its own, made
+    // with the first request; the network gets a disk cache in `diskCacheFolder`
+    // (imageCacheFolder() when empty) unless it has one.
     explicit ImageLoader(QNetworkAccessManager* network = nullptr,
                          const QString& diskCacheFolder = {}, QObject* parent = nullptr);
     ~ImageLoader() override;
@@ -44,8 +44,11 @@ class ImageLoader : public QObject {
 
   private:
     void onReply(QNetworkReply* reply, const QString& url);
+    QNetworkAccessManager& network();
+    void giveDiskCache(QNetworkAccessManager& network) const;
 
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_;  // null until the first request when not given
+    QString diskCacheFolder_;
     QCache<QString, QImage> memory_;
     QHash<QString, QNetworkReply*> loading_;
 };

@@ -4,7 +4,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -26,20 +25,14 @@
 
 namespace {
 
-// The empty-cart picture tinted in the primary colour.
+// The empty-cart picture tinted in the primary colour (made ahead at start-up).
 QPixmap tintedEmptyCart() {
-    QPixmap source = assetPixmap(QStringLiteral("empty-cart.png"));
-    if (source.isNull()) {
+    QPixmap picture = assetPixmap(
+        AssetPicture{QStringLiteral("empty-cart.png"), {200, 200}, AppPalette::primary()});
+    if (picture.isNull()) {
         return materialIcon(QStringLiteral("remove_shopping_cart"), AppPalette::primary(), 160);
     }
-    source = source.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap tinted(source.size());
-    tinted.fill(Qt::transparent);
-    QPainter painter(&tinted);
-    painter.drawPixmap(0, 0, source);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tinted.rect(), AppPalette::primary());
-    return tinted;
+    return picture;
 }
 
 QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bool large) {
