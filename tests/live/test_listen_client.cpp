@@ -46,6 +46,8 @@ struct Recorder {
                              lastFullRead[id] = fullRead;
                              lastNames[id] = names;
                          });
+        QObject::connect(&client, &ListenClient::stateChanged,
+                         [this](ListenClient::State state) { states.append(state); });
         QObject::connect(&client, &ListenClient::resumePointChanged,
                          [this](int id, const QByteArray& token, const QString& readTime) {
                              tokens[id] = token;
@@ -66,6 +68,7 @@ struct Recorder {
     QHash<int, QSet<QString>> lastNames;
     QHash<int, QByteArray> tokens;
     QHash<int, QString> readTimes;
+    QList<ListenClient::State> states;  // every change, in order
 };
 
 FirestoreFields product(const QString& name, const QString& price) {
@@ -262,9 +265,13 @@ class TestListenClient : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!seen.tokens.value(kProducts).isEmpty(), kWait);
         // Silenced at once: the emulator itself closes a connection whose quiet stream is
         // pinged this often (and even every 30 s), so its pings must not reach it.
+        seen.states.clear();
         relay.silence();
+        // The write's own wait runs the event loop: the client may notice the dead connection
+        // and be live again on a new one before it returns, so its states are looked at as
+        // they came, not as they are.
         runTask(rest_->update("product", "p2", {{"price", str("27")}}));
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Reconnecting, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.states.contains(ListenClient::State::Reconnecting), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Live, 3 * kWait);
         QTRY_COMPARE_WITH_TIMEOUT(seen.field("p2", "price"), QStringLiteral("27"), kWait);
         QCOMPARE(relay.connectionsAccepted(), 2);
