@@ -22,12 +22,13 @@ FirestoreDocument document(const QString& collection, const QString& id, Firesto
     return made;
 }
 
-FirestoreDocument product(const QString& id, FirestoreValue quantity, FirestoreValue images) {
+FirestoreDocument product(const QString& id, FirestoreValue quantity, FirestoreValue images,
+                          const QString& category = QStringLiteral("Food")) {
     return document(QStringLiteral("product"), id,
                     {{"store_id", str("s1")},
                      {"name", str(QStringLiteral("Prodükt ") + id)},
                      {"description", str("")},
-                     {"category", str("Food")},
+                     {"category", str(category)},
                      {"images", std::move(images)},
                      {"stock_quantity", str("9")},
                      {"price", str("12.50")},
@@ -61,8 +62,10 @@ StoredAccount account() {
     made.products = {
         product(QStringLiteral("b"), str("5"),
                 FirestoreValue::array({str("https://x/1.png"), str("https://x/2.png")})),
-        product(QStringLiteral("a"), FirestoreValue::integer(-3), FirestoreValue::array({})),
+        product(QStringLiteral("a"), FirestoreValue::integer(-3), FirestoreValue::array({}),
+                QStringLiteral("Drinks")),
         product(QStringLiteral("c"), FirestoreValue::real(2.5), FirestoreValue::array({})),
+        product(QStringLiteral("d"), str("1"), FirestoreValue::array({}), QStringLiteral("Tools")),
     };
     FirestoreFields line{{"productId", str("b")}, {"qty", str("2")}};
     FirestoreFields withoutQuantity{{"productId", str("a")}};
@@ -175,7 +178,18 @@ class TestAccountRecords : public QObject {
         QCOMPARE(start->head.linkId, QStringLiteral("L1"));
         QCOMPARE(start->head.store.id, QStringLiteral("s1"));
         compareProducts(start->products, stored.products);
-        QCOMPARE(start->categories, QStringList{"Food"});
+        QVERIFY(!start->restAfter);
+        const QStringList categories{"Food", "Drinks", "Tools"};
+        QCOMPARE(start->categories, categories);
+        // Of a start that reads its first products alone: those, the categories of all, and
+        // the rest read after them.
+        const std::optional<StoredAccountStart> first = LocalDatabase::readAccountStart(path, 2);
+        QVERIFY(first && first->restAfter);
+        QCOMPARE(first->categories, categories);
+        QList<ProductPtr> whole = first->products;
+        QCOMPARE(whole.size(), 2);
+        whole.append(LocalDatabase::readProductRecordsAfter(path, *first->restAfter));
+        compareProducts(whole, stored.products);
         const StoredVersions versions = database->versions();
         QCOMPARE(versions.products.value(QStringLiteral("a")), stored.products[1].updateTime);
         QCOMPARE(versions.orders.size(), qsizetype(3));
@@ -198,10 +212,10 @@ class TestAccountRecords : public QObject {
         database->markSent(QStringLiteral("none"),
                            {{QStringLiteral("c"), QStringLiteral("7"), QString()}});
         QList<ProductPtr> read = database->productRecords();
-        QCOMPARE(read.size(), 3);
+        QCOMPARE(read.size(), 4);
         QCOMPARE(read[0]->price, QStringLiteral("99.00"));
         QCOMPARE(read[1]->quantity, QStringLiteral("7"));
-        QCOMPARE(read[2]->productId, QStringLiteral("new"));
+        QCOMPARE(read[3]->productId, QStringLiteral("new"));
         QCOMPARE(database->versions().products.value(QStringLiteral("b")),
                  QStringLiteral("2026-02-02T00:00:00Z"));
         // A file of no account, or none at all, is read after the open instead.
@@ -251,6 +265,21 @@ class TestAccountRecords : public QObject {
             readProducts.append(record->productId);
         }
         QCOMPARE(readProducts, products);
+        // The first products alone, then the rest in parts: the same list.
+        for (const qsizetype firstProducts : {qsizetype(1), qsizetype(1000), qsizetype(8998)}) {
+            const std::optional<StoredAccountStart> first =
+                LocalDatabase::readAccountStart(database->path(), firstProducts);
+            QVERIFY(first && first->restAfter);
+            QCOMPARE(first->products.size(), firstProducts);
+            QStringList joined;
+            for (const ProductPtr& record :
+                 first->products +
+                     LocalDatabase::readProductRecordsAfter(database->path(), *first->restAfter)) {
+                joined.append(record->productId);
+            }
+            QCOMPARE(joined, products);
+        }
+        QVERIFY(!LocalDatabase::readAccountStart(database->path(), 8999)->restAfter);
         QStringList readOrders;
         for (const OrderPtr& record : LocalDatabase::readOrderRecords(database->path())) {
             readOrders.append(record->id);

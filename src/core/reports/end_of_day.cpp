@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "reports/z_report_receipt.h"
 
-EndOfDay::EndOfDay(const OrdersController& orders, const ProductsController& products,
+EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
                    const StoreController& store, const UserController& user, const Clock& clock,
                    WaitingSales waiting)
     : orders_(orders),
@@ -24,6 +24,7 @@ QDate EndOfDay::today() const {
 
 ZReport EndOfDay::report(const QDate& day) const {
     const QSet<QString> waiting = waiting_ ? waiting_() : QSet<QString>{};
+    products_.completeList();
     ZReport report =
         reports::buildZReport(day, orders_.orders.value(), products_.products.value(), waiting);
     for (const QString& warning : report.warnings) {

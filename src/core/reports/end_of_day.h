@@ -21,7 +21,7 @@ class EndOfDay {
     // Tells which order numbers are still waiting to be sent; asked at every report.
     using WaitingSales = std::function<QSet<QString>()>;
 
-    EndOfDay(const OrdersController& orders, const ProductsController& products,
+    EndOfDay(const OrdersController& orders, ProductsController& products,
              const StoreController& store, const UserController& user, const Clock& clock,
              WaitingSales waiting);
 
@@ -35,7 +35,7 @@ class EndOfDay {
 
   private:
     const OrdersController& orders_;
-    const ProductsController& products_;
+    ProductsController& products_;  // brought whole before a report
     const StoreController& store_;
     const UserController& user_;
     const Clock& clock_;

@@ -50,6 +50,7 @@ SaleCatalog::Shape SaleCatalog::shapeOf(const QList<ProductPtr>& list) {
 }
 
 void SaleCatalog::refresh() {
+    products_.completeList();  // a start's first products alone would answer wrongly
     // A replaced list announces itself. One changed in place announces nothing: an append or
     // removal shows in the size or the storage, and records are never swapped in place.
     if (!stale_ && built_ == shapeOf(products_.products.value())) {

@@ -4,7 +4,7 @@
 
 AccountPreload::AccountPreload(const QString& folder)
     : worker_([this, path = QDir(folder).filePath(LocalDatabase::kFileName)] {
-          read_ = LocalDatabase::readAccountStart(path);
+          read_ = LocalDatabase::readAccountStart(path, kFirstProducts);
       }) {}
 
 AccountPreload::~AccountPreload() {

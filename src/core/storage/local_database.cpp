@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -97,17 +98,18 @@ QByteArray recordOf(const char* table, const FirestoreDocument& document) {
 // read only for a record that is missing or not one this version packs.
 template <typename Ptr, typename Unpack, typename Map>
 void readRecords(SqliteConnection& connection, const char* table, qint64 from, qint64 to,
-                 Unpack unpack, Map map, std::vector<Ptr>& into) {
+                 Unpack unpack, Map map, std::vector<Ptr>& into, qint64 limit = -1) {
+    // A negative limit is none.
     const QByteArray sql = QStringLiteral(
                                "SELECT record, rowid FROM %1 INDEXED BY %1_records "
-                               "WHERE position BETWEEN ? AND ? ORDER BY position")
+                               "WHERE position BETWEEN ? AND ? ORDER BY position LIMIT ?")
                                .arg(QLatin1String(table))
                                .toUtf8();
     const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
                                        .arg(QLatin1String(table))
                                        .toUtf8();
     SqliteStatement row = connection.prepare(sql.constData());
-    row.bind(1, from).bind(2, to);
+    row.bind(1, from).bind(2, to).bind(3, limit);
     SqliteStatement document = connection.prepare(documentSql.constData());
     record_codec::TextPool recurring;
     while (row.step()) {
@@ -162,20 +164,26 @@ QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder, &orderOrNothing);
 }
 
-// The records of a large table read in `parts` ranges of list positions at once, the first
-// through `connection`, each other through a connection of its own to `path` on a thread of
-// its own; the ranges follow each other, so the parts joined are in list order.
+// The records of a large table after list position `after`, read in `parts` ranges of list
+// positions at once, the first through `connection`, each other through a connection of its
+// own to `path` on a thread of its own; the ranges follow each other, so the parts joined are
+// in list order.
 template <typename Ptr, typename Unpack, typename Map>
 QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, const char* table,
-                          int parts, Unpack unpack, Map map) {
+                          int parts, Unpack unpack, Map map,
+                          qint64 after = std::numeric_limits<qint64>::min()) {
     constexpr qint64 kRowsWorthAThread = 4000;
     const QByteArray bounds = QStringLiteral(
-                                  "SELECT COALESCE(MIN(position), 0), "
-                                  "COALESCE(MAX(position), 0) FROM %1")
+                                  "SELECT MIN(position), MAX(position) FROM %1 "
+                                  "WHERE position > ?")
                                   .arg(QLatin1String(table))
                                   .toUtf8();
     SqliteStatement range = connection.prepare(bounds.constData());
+    range.bind(1, after);
     range.step();
+    if (range.isNull(0)) {
+        return {};
+    }
     const qint64 first = range.integer(0);
     const qint64 last = range.integer(1);
     range.reset();
@@ -215,6 +223,46 @@ QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, con
                        std::make_move_iterator(read[part].end()));
     }
     return asList(read[0]);
+}
+
+// The categories of every stored product in list order (as categoriesInListOrder finds them
+// in the records), without making the records: what a start that shows its first products
+// alone needs for the category strip.
+QStringList productCategoriesInListOrder(SqliteConnection& connection) {
+    SqliteStatement row = connection.prepare(
+        "SELECT record, rowid FROM products INDEXED BY products_records ORDER BY position");
+    SqliteStatement document = connection.prepare("SELECT document FROM products WHERE rowid = ?");
+    record_codec::TextPool recurring;
+    QStringList categories;
+    QSet<QString> seen;
+    QString previous;
+    bool any = false;
+    while (row.step()) {
+        std::optional<QString> category;
+        if (!row.isNull(0)) {
+            category = record_codec::unpackProductCategory(row.blob(0), recurring);
+        }
+        if (!category) {
+            document.bind(1, row.integer(1));
+            if (document.step()) {
+                if (const ProductPtr product =
+                        productFromDocument(documentFromText(document.text(0)))) {
+                    category = product->category;
+                }
+            }
+            document.reset();
+        }
+        if (!category || (any && *category == previous)) {
+            continue;
+        }
+        any = true;
+        previous = *category;
+        if (!seen.contains(previous)) {
+            seen.insert(previous);
+            categories.append(previous);
+        }
+    }
+    return categories;
 }
 
 // As many parts as the machine has cores to spare, up to four.
@@ -474,7 +522,8 @@ StoredAccountStart StoredAccountStart::of(StoredAccountHead head, QList<ProductP
     return {std::move(head), std::move(products), std::move(stock), std::move(categories)};
 }
 
-std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString& path) {
+std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString& path,
+                                                                  qsizetype firstProducts) {
     try {
         if (!QFile::exists(path)) {
             return std::nullopt;
@@ -487,13 +536,41 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         if (!row.step()) {
             return std::nullopt;
         }
-        return StoredAccountStart::of(
-            {row.text(0), documentFromText(row.text(1)), documentFromText(row.text(2))},
-            recordsInParts<ProductPtr>(connection, path, "products", 2,
-                                       &record_codec::unpackProduct, &productFromDocument));
+        StoredAccountHead head{row.text(0), documentFromText(row.text(1)),
+                               documentFromText(row.text(2))};
+        const qint64 stored = connection.scalar("SELECT COUNT(*) FROM products");
+        if (stored <= firstProducts) {
+            return StoredAccountStart::of(
+                std::move(head),
+                recordsInParts<ProductPtr>(connection, path, "products", 2,
+                                           &record_codec::unpackProduct, &productFromDocument));
+        }
+        std::vector<ProductPtr> first;
+        readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
+                                std::numeric_limits<qint64>::max(), &record_codec::unpackProduct,
+                                &productFromDocument, first, firstProducts);
+        SqliteStatement last = connection.prepare(
+            "SELECT position FROM products INDEXED BY products_records ORDER BY position "
+            "LIMIT 1 OFFSET ?");
+        last.bind(1, firstProducts - 1);
+        if (!last.step()) {
+            return std::nullopt;
+        }
+        const qint64 lastPosition = last.integer(0);
+        QStringList categories = productCategoriesInListOrder(connection);
+        StoredAccountStart start = StoredAccountStart::of(std::move(head), asList(first));
+        start.categories = std::move(categories);
+        start.restAfter = lastPosition;
+        return start;
     } catch (const std::exception&) {
         return std::nullopt;  // read again, with the checks, after opening
     }
+}
+
+QList<ProductPtr> LocalDatabase::readProductRecordsAfter(const QString& path, qint64 position) {
+    SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
+    return recordsInParts<ProductPtr>(connection, path, "products", 2, &record_codec::unpackProduct,
+                                      &productFromDocument, position);
 }
 
 QList<OrderPtr> LocalDatabase::orderRecords() const {

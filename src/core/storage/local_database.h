@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,6 +44,10 @@ struct StoredAccountStart {
     QStringList stock;
     // Their categories in list order (categoriesInListOrder), found beside the read.
     QStringList categories;
+
+    // Set when `products` are the first of a larger list alone: the rest lie after this list
+    // position (readProductRecordsAfter); `categories` are still those of the whole list.
+    std::optional<qint64> restAfter;
 
     static StoredAccountStart of(StoredAccountHead head, QList<ProductPtr> products);
 };
@@ -106,8 +111,13 @@ class LocalDatabase {
     QList<OrderPtr> orderRecords() const;
     // The head and products read through a connection of their own (from any thread), before
     // the database is opened for use. Empty when there is nothing to show, or the file is not
-    // one of this version: the start then reads it after opening it.
-    static std::optional<StoredAccountStart> readAccountStart(const QString& path);
+    // one of this version: the start then reads it after opening it. Of more products than
+    // `firstProducts`, only the first that many are read (with the categories of all).
+    static std::optional<StoredAccountStart> readAccountStart(
+        const QString& path, qsizetype firstProducts = std::numeric_limits<qsizetype>::max());
+    // The product records after list position `position`, in list order, read through
+    // connections of their own (the rest of a start that read its first products alone).
+    static QList<ProductPtr> readProductRecordsAfter(const QString& path, qint64 position);
     // The order records read through a connection of their own, so that a worker thread can
     // read them while the UI thread goes on with this database.
     static QList<OrderPtr> readOrderRecords(const QString& path);

@@ -81,6 +81,14 @@ class Unpacker {
         std::memcpy(value.data(), utf16.data(), bytes);
         return value;
     }
+    void skipText() {
+        const auto size = number<quint32>();
+        if (size != kNullText) {
+            const size_t bytes = size_t(size) * sizeof(QChar);
+            need(bytes);
+            at_ += bytes;
+        }
+    }
     std::optional<QString> optionalText(record_codec::TextPool* recurring = nullptr) {
         if (byte() == '\0') {
             return std::nullopt;
@@ -135,6 +143,22 @@ QByteArray packProduct(const ProductModel& product) {
     }
     pack.number(quint32(product.isOnline ? 1 : 0));
     return pack.done();
+}
+
+std::optional<QString> unpackProductCategory(QByteArrayView packed, TextPool& recurring) {
+    try {
+        Unpacker unpack(packed);
+        if (unpack.byte() != kProductLayout) {
+            return std::nullopt;
+        }
+        // Id, name, price, barcode, description, quantity and tax come first.
+        for (int text = 0; text < 7; ++text) {
+            unpack.skipText();
+        }
+        return unpack.text(&recurring);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
 }
 
 ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring) {

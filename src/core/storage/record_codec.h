@@ -29,6 +29,8 @@ class TextPool {
 QByteArray packProduct(const ProductModel& product);
 // Null when the bytes are not a product record of this version.
 ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring);
+// The category of a packed product alone (no record is made); null when it does not read.
+std::optional<QString> unpackProductCategory(QByteArrayView packed, TextPool& recurring);
 
 // Empty when an amount is too large to pack (the document is read instead).
 std::optional<QByteArray> packOrder(const OrderModel& order);

@@ -276,6 +276,7 @@ void LiveUpdates::onDocumentRemoved(const QString& name, const QList<int>& targe
 }
 
 void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QString>& names) {
+    products_.completeList();  // what is gone is found in the whole list
     if (!running_ || !fullRead) {
         return;
     }
@@ -450,6 +451,9 @@ void LiveUpdates::scheduleFlush() {
 }
 
 void LiveUpdates::flush() {
+    // A change is merged into the whole list, and a product the start has not shown yet is
+    // read from the file before the change is written there.
+    products_.completeList();
     flushScheduled_ = false;
     std::unique_ptr<Round> round = std::exchange(round_, std::make_unique<Round>());
     LocalDatabase::LiveChanges changes = std::exchange(pending_, {});

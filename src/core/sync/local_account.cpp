@@ -80,6 +80,11 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
         stockTexts_ = std::move(preloaded->stock);
         holders_.products.products.set(std::move(products));
         applyShownStockOfRecords();
+        forgetRestOfProducts();
+        if (preloaded->restAfter) {
+            restAfter_ = preloaded->restAfter;
+            holders_.products.setRestToBring([this] { showRestOfProducts(); });
+        }
         holders_.products.update();
     } catch (const std::exception& error) {
         // A record that no longer reads (another version's rules): link and download anew.
@@ -92,6 +97,83 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
         readStoredOrders();
     }
     return true;
+}
+
+void LocalAccount::readRestOfProducts() {
+    if (!restAfter_ || productsReader_.joinable()) {
+        return;  // the list is whole, or being completed
+    }
+    productsReader_ = std::thread([this, path = database_.path(), after = *restAfter_] {
+        RestOfProducts read;
+        try {
+            read.products = LocalDatabase::readProductRecordsAfter(path, after);
+        } catch (const std::exception& error) {
+            read.error = QString::fromUtf8(error.what());
+        }
+        // Taken on the UI thread only after joining this thread.
+        restRead_ = std::move(read);
+        QMetaObject::invokeMethod(
+            this, [this] { holders_.products.completeList(); }, Qt::QueuedConnection);
+    });
+}
+
+void LocalAccount::forgetRestOfProducts() {
+    holders_.products.setRestToBring({});
+    restAfter_.reset();
+    if (productsReader_.joinable()) {
+        productsReader_.join();  // what it read is not wanted any more
+    }
+    restRead_.reset();
+}
+
+void LocalAccount::showRestOfProducts() {
+    if (!restAfter_) {
+        return;
+    }
+    if (productsReader_.joinable()) {
+        productsReader_.join();
+    } else {
+        // Asked for before the read began (a scan right at the start): read it now.
+        RestOfProducts read;
+        try {
+            read.products = LocalDatabase::readProductRecordsAfter(database_.path(), *restAfter_);
+        } catch (const std::exception& error) {
+            read.error = QString::fromUtf8(error.what());
+        }
+        restRead_ = std::move(read);
+    }
+    restAfter_.reset();
+    RestOfProducts read = std::move(restRead_).value_or(RestOfProducts{});
+    restRead_.reset();
+    if (!read.error.isEmpty()) {
+        qCWarning(lcStorage).noquote()
+            << "The stored products after the first" << holders_.products.products.value().size()
+            << "cannot be read; the till shows those alone until the next start:" << read.error;
+        return;
+    }
+    QList<ProductPtr>& rest = read.products;
+    if (rest.isEmpty()) {
+        Q_EMIT productsWhole();
+        return;
+    }
+    QList<ProductPtr> products = holders_.products.products.value();
+    products.reserve(products.size() + rest.size());
+    const bool anyUnsent = status_.anyUnsentUnits();
+    for (ProductPtr& product : rest) {
+        // A record's quantity is the stock text its document holds; storedStock() takes it
+        // from here when it is first needed, as it does for the first products.
+        const QString stored = product->quantity;
+        const qint64 unsent = anyUnsent ? status_.unsentUnits(product->productId) : 0;
+        if (unsent != 0 || !isNumberText(stored)) {
+            showStock(*product, stored, unsent);
+        }
+        stockProducts_.append(product);
+        stockTexts_.append(stored);
+        products.append(std::move(product));
+    }
+    holders_.products.products.set(std::move(products));
+    holders_.products.update();
+    Q_EMIT productsWhole();
 }
 
 void LocalAccount::readStoredOrders() {
@@ -183,6 +265,7 @@ void LocalAccount::showStoreAndUser(const FirestoreDocument& store, const Firest
 }
 
 void LocalAccount::forget() {
+    forgetRestOfProducts();
     database_.clearAccount();
     ++generation_;
     ordersShown_ = true;
@@ -204,6 +287,8 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
 }
 
 void LocalAccount::show(Records records) {
+    // A download replaces the whole list: the rest of a start's list is not wanted any more.
+    forgetRestOfProducts();
     storedStock_ = std::move(records.stock);
     stockProducts_.clear();
     stockTexts_.clear();
@@ -247,6 +332,7 @@ void LocalAccount::showLiveProducts(QList<ProductPtr> products,
 }
 
 void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
+    holders_.products.completeList();  // a waiting sale may be of a product not yet shown
     for (const CommittedStock& committed : stock) {
         QHash<QString, QString>& stored = storedStock();
         if (stored.contains(committed.productId)) {
@@ -323,6 +409,9 @@ QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString link
 
 LocalAccount::~LocalAccount() {
     retryWait_.end();
+    if (productsReader_.joinable()) {
+        productsReader_.join();
+    }
     if (ordersReader_.joinable()) {
         ordersReader_.join();
     }

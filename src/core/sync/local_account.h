@@ -56,6 +56,10 @@ class LocalAccount : public QObject {
               Orders orders = Orders::ReadNow);
     // Starts reading the stored orders of an account loaded with Orders::ReadWhenAsked.
     void readStoredOrders();
+    // When `preloaded` held a large catalogue's first products alone: starts reading the
+    // rest on a worker thread, shown when read (productsWhole()). Anything that needs the
+    // whole list before then waits for it (ProductsController::completeList()).
+    void readRestOfProducts();
     bool ordersShown() const { return ordersShown_; }
     // Keeps a download (replacing the account) and shows it: the product and order lists are
     // replaced, then the orders holder announces, then the products holder.
@@ -82,6 +86,8 @@ class LocalAccount : public QObject {
 
   Q_SIGNALS:
     void storedOrdersShown();
+    // The rest of a large catalogue is shown (after a start that showed its first products).
+    void productsWhole();
 
   private:
     struct Records {
@@ -96,6 +102,11 @@ class LocalAccount : public QObject {
     // The same for the records load() just set, whose stored stock texts are stockTexts_.
     void applyShownStockOfRecords();
     void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
+    // Appends the rest of the stored products to those a start showed first (the products
+    // holder's completion): the read begun by readRestOfProducts(), waited for, or one made
+    // now. Announces productsWhole().
+    void showRestOfProducts();
+    void forgetRestOfProducts();
 
     LocalDatabase& database_;
     SaleQueueStatus& status_;
@@ -107,6 +118,15 @@ class LocalAccount : public QObject {
     // is first needed (a large catalogue's table is not built before the first frame).
     QList<ProductPtr> stockProducts_;
     QStringList stockTexts_;
+    // The rest of a start's products: where it begins in the list (unset once shown or not
+    // wanted), its reader and what it read.
+    struct RestOfProducts {
+        QList<ProductPtr> products;
+        QString error;
+    };
+    std::optional<qint64> restAfter_;
+    std::thread productsReader_;
+    std::optional<RestOfProducts> restRead_;
     // Between tries of refresh(); ended with this object.
     OwnedWait retryWait_{this};
     // The orders' reader; a download or a logout meanwhile makes what it read stale.

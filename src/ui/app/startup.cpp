@@ -186,7 +186,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         registry.get<SaleCatalog>().adoptCategories(readProducts, std::move(readCategories));
     }
     readProducts.clear();  // the holder's list alone again, so that a change need not copy it
-    afterFirstFrame(*window_, [&account] { account.readStoredOrders(); });
+    // A large catalogue's first frame shows its first products; the rest are read after it.
+    afterFirstFrame(*window_, [&account] {
+        account.readRestOfProducts();
+        account.readStoredOrders();
+    });
 
     window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
     Navigator& navigator = registry.get<Navigator>();
@@ -224,8 +228,17 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     }
     if (linked) {
         navigator.replaceRoot(Navigator::kShellRoot);
-        // The search index of the catalogue, so that the first keystroke finds it built.
-        afterFirstFrame(*window_, [] { Registry::get<SaleCatalog>().refresh(); });
+        // The search index of the catalogue, so that the first keystroke finds it built (once
+        // the whole list is shown: before, a keystroke waits for it).
+        afterFirstFrame(*window_, [&account] {
+            const auto buildIndex = [] { Registry::get<SaleCatalog>().refresh(); };
+            if (Registry::get<ProductsController>().listComplete()) {
+                buildIndex();
+            } else {
+                QObject::connect(&account, &LocalAccount::productsWhole, &account, buildIndex,
+                                 Qt::SingleShotConnection);
+            }
+        });
         const QString deviceId =
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
         // Once the stored orders are shown: what the live updates then change or remove is
