@@ -43,6 +43,8 @@ StartTimes startTimes(const QString& program, const QProcessEnvironment& environ
             times.firstFrame = since(line.mid(12));
         } else if (line.startsWith("orders-shown ")) {
             times.ordersShown = since(line.mid(13));
+        } else if (line.startsWith("products-whole ")) {
+            times.productsWhole = since(line.mid(15));
         }
     }
     return times;
@@ -64,6 +66,7 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
     QList<double> minimalTimes;
     QList<double> ratios;
     QList<double> ordersTimes;
+    QList<double> productsTimes;
     for (int i = 0; i < pairs; ++i) {
         // Alternate which goes first, so neither always finds the other's pages cached.
         const bool clientFirst = i % 2 == 0;
@@ -86,6 +89,9 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
         if (clientStart.ordersShown >= 0) {
             ordersTimes << clientStart.ordersShown;
         }
+        if (clientStart.productsWhole >= 0) {
+            productsTimes << clientStart.productsWhole;
+        }
     }
     std::printf("%s: %d pairs, platform %s\n", title, pairs,
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
@@ -93,6 +99,9 @@ bool compareStarts(const char* title, const QProcessEnvironment& environment, in
     printTimes("tallimo-pos:", clientTimes);
     std::printf("  ratio of medians:            %.2f x (median of pair ratios %.2f x)\n",
                 median(clientTimes) / median(minimalTimes), median(ratios));
+    if (!productsTimes.isEmpty()) {
+        printTimes("all products shown:", productsTimes);
+    }
     if (!ordersTimes.isEmpty()) {
         printTimes("stored orders shown:", ordersTimes);
     }

@@ -14,6 +14,9 @@ double timeToFirstFrame(const QString& program, const QProcessEnvironment& envir
 struct StartTimes {
     double firstFrame = -1;
     double ordersShown = -1;
+    // A large catalogue shows its first products in the first frame, the rest after it
+    // ("products-whole <ns>").
+    double productsWhole = -1;
 };
 StartTimes startTimes(const QString& program, const QProcessEnvironment& environment);
 

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "font_warm_up.h"
 #include "platform/config_dir.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
     // For bench/startup and the install check: print when the first frame is on screen
     // (steady clock, ns), and end once what follows the first frame (the modules) has run. A
-    // till that starts linked also prints when its stored orders are shown, and ends after.
+    // till that starts linked also prints when its stored orders are shown, and a large
+    // catalogue's when all its products are, and ends after.
     if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {
         const auto report = [](const char* what) {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -108,12 +110,21 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
         LocalAccount* account = Registry::current().find<LocalAccount>();
+        ProductsController* products = Registry::current().find<ProductsController>();
         auto framed = std::make_shared<bool>(false);
-        const auto exitWhenDone = [account, framed] {
-            if (*framed && (!account || account->ordersShown())) {
+        const auto exitWhenDone = [account, products, framed] {
+            if (*framed && (!account || account->ordersShown()) &&
+                (!products || products->listComplete())) {
                 QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
             }
         };
+        if (account && products && !products->listComplete()) {
+            QObject::connect(account, &LocalAccount::productsWhole, account,
+                             [report, exitWhenDone] {
+                                 report("products-whole");
+                                 exitWhenDone();
+                             });
+        }
         if (account && !account->ordersShown()) {
             QObject::connect(account, &LocalAccount::storedOrdersShown, account,
                              [report, exitWhenDone] {

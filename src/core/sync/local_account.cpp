@@ -149,6 +149,7 @@ void LocalAccount::showRestOfProducts() {
         qCWarning(lcStorage).noquote()
             << "The stored products after the first" << holders_.products.products.value().size()
             << "cannot be read; the till shows those alone until the next start:" << read.error;
+        Q_EMIT productsWhole();
         return;
     }
     QList<ProductPtr>& rest = read.products;

@@ -86,7 +86,8 @@ class LocalAccount : public QObject {
 
   Q_SIGNALS:
     void storedOrdersShown();
-    // The rest of a large catalogue is shown (after a start that showed its first products).
+    // After a start that showed a large catalogue's first products: the rest is shown (or
+    // could not be read, which is on the console); the list is whole from here.
     void productsWhole();
 
   private:
