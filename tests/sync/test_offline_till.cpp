@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "cloud/firestore_client.h"
 #include "controllers/cart_controller.h"
+#include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -18,6 +19,7 @@
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
 #include "run_task.h"
+#include "storage/account_preload.h"
 #include "storage/local_database.h"
 #include "store_documents.h"
 #include "sync/live_status.h"
@@ -46,14 +48,26 @@ struct Shop {
                         {QStringLiteral("storeid"), emulator::str(QStringLiteral("s1"))},
                         {QStringLiteral("isConnected"), emulator::boolean(true)}});
     }
-    // The account as this till downloaded it when it was linked, kept in its database.
-    void keepAccountIn(const QString& folder) {
+    // The account as this till downloaded it when it was linked, kept in its database, with
+    // `more` products after the cloud's (kept only there).
+    void keepAccountIn(const QString& folder, int more = 0) {
         StoredAccount account;
         account.linkId = QStringLiteral("link-1");
         account.store = runTask(cloud.get(QStringLiteral("store"), QStringLiteral("s1")));
         account.user = runTask(cloud.get(QStringLiteral("users"), QStringLiteral("u1")));
         account.products.push_back(
             runTask(cloud.get(QStringLiteral("product"), QStringLiteral("P"))));
+        for (int i = 0; i < more; ++i) {
+            FirestoreDocument product;
+            product.id = QStringLiteral("more-%1").arg(i);
+            product.name = QStringLiteral("projects/%1/databases/(default)/documents/product/%2")
+                               .arg(project, product.id);
+            product.fields = store_documents::product(
+                QStringLiteral("s1"), QStringLiteral("Item %1").arg(i), QStringLiteral("5"));
+            product.fields.insert(QStringLiteral("barcode"),
+                                  emulator::str(QStringLiteral("77%1").arg(i)));
+            account.products.push_back(product);
+        }
         LocalDatabase(QDir(folder).filePath(LocalDatabase::kFileName)).saveAccount(account);
         LocalPreferences preferences(folder);
         preferences.load();
@@ -83,6 +97,12 @@ void settle() {
 bool showsShell(Startup& startup) {
     auto* app = qobject_cast<MyApp*>(startup.window().root());
     return app && qobject_cast<Anchor*>(app->navigator().currentRoot());
+}
+
+std::unique_ptr<Startup> startTill(AccountPreload& preload) {
+    return std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
+                                     Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr},
+                                     &preload);
 }
 
 void sellOne() {
@@ -145,6 +165,51 @@ class TestOfflineTill : public QObject {
 
     // A till that starts from its database follows the store live once it has found its
     // link, without downloading the store again.
+    // A large catalogue read ahead as the start does: the shell shows its first products, and
+    // the whole list soon after the first frame; a scan of a product not among the first
+    // finds it at once.
+    void aLargeCatalogueIsWholeSoonAfterTheFirstFrame() {
+        Shop shop(QStringLiteral("large-start"));
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path(), 1200);
+        // Offline, so that no download or live update replaces the stored list.
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        ScopedEnv host("FIRESTORE_EMULATOR_HOST", "127.0.0.1:9");
+        AccountPreload preload(config.path());
+        auto till = startTill(preload);
+        QVERIFY(showsShell(*till));
+        auto& products = Registry::get<ProductsController>();
+        QCOMPARE(products.products.value().size(), AccountPreload::kFirstProducts);
+        Methods methods;
+        const ProductPtr scanned = methods.searchProductByBarcode(QStringLiteral("771150"));
+        QVERIFY(scanned);
+        QCOMPARE(scanned->name, QStringLiteral("Item 1150"));
+        QCOMPARE(products.products.value().size(), qsizetype(1201));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Registry::get<FunctionalityController>().filteredProducts.value().size(),
+            qsizetype(1201), 15000);
+        settle();
+    }
+
+    // Without a scan the rest arrives by itself after the first frame.
+    void theRestOfALargeCatalogueArrivesAfterTheFirstFrame() {
+        Shop shop(QStringLiteral("large-rest"));
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path(), 1200);
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        ScopedEnv host("FIRESTORE_EMULATOR_HOST", "127.0.0.1:9");
+        AccountPreload preload(config.path());
+        auto till = startTill(preload);
+        QVERIFY(!Registry::get<ProductsController>().listComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::get<ProductsController>().listComplete(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Registry::get<FunctionalityController>().filteredProducts.value().size(),
+            qsizetype(1201), 15000);
+        QCOMPARE(Registry::get<ProductsController>().products.value().back()->name,
+                 QStringLiteral("Item 1199"));
+        settle();
+    }
+
     void aTillStartedFromItsDatabaseFollowsTheStoreLive() {
         Shop shop(QStringLiteral("started-live"));
         ScopedConfigDir config;

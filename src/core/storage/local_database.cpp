@@ -98,18 +98,17 @@ QByteArray recordOf(const char* table, const FirestoreDocument& document) {
 // read only for a record that is missing or not one this version packs.
 template <typename Ptr, typename Unpack, typename Map>
 void readRecords(SqliteConnection& connection, const char* table, qint64 from, qint64 to,
-                 Unpack unpack, Map map, std::vector<Ptr>& into, qint64 limit = -1) {
-    // A negative limit is none.
+                 Unpack unpack, Map map, std::vector<Ptr>& into) {
     const QByteArray sql = QStringLiteral(
                                "SELECT record, rowid FROM %1 INDEXED BY %1_records "
-                               "WHERE position BETWEEN ? AND ? ORDER BY position LIMIT ?")
+                               "WHERE position BETWEEN ? AND ? ORDER BY position")
                                .arg(QLatin1String(table))
                                .toUtf8();
     const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
                                        .arg(QLatin1String(table))
                                        .toUtf8();
     SqliteStatement row = connection.prepare(sql.constData());
-    row.bind(1, from).bind(2, to).bind(3, limit);
+    row.bind(1, from).bind(2, to);
     SqliteStatement document = connection.prepare(documentSql.constData());
     record_codec::TextPool recurring;
     while (row.step()) {
@@ -545,10 +544,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
                 recordsInParts<ProductPtr>(connection, path, "products", 2,
                                            &record_codec::unpackProduct, &productFromDocument));
         }
-        std::vector<ProductPtr> first;
-        readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
-                                std::numeric_limits<qint64>::max(), &record_codec::unpackProduct,
-                                &productFromDocument, first, firstProducts);
+        // The first products end at the list position of the last of them; the rest lie after it.
         SqliteStatement last = connection.prepare(
             "SELECT position FROM products INDEXED BY products_records ORDER BY position "
             "LIMIT 1 OFFSET ?");
@@ -557,6 +553,10 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
             return std::nullopt;
         }
         const qint64 lastPosition = last.integer(0);
+        std::vector<ProductPtr> first;
+        readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
+                                lastPosition, &record_codec::unpackProduct, &productFromDocument,
+                                first);
         QStringList categories = productCategoriesInListOrder(connection);
         StoredAccountStart start = StoredAccountStart::of(std::move(head), asList(first));
         start.categories = std::move(categories);
