@@ -11,6 +11,7 @@
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "storage/local_database.h"
+#include "store_documents.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
@@ -20,56 +21,28 @@ namespace {
 constexpr int kStored = 1500;
 constexpr qsizetype kFirst = 1000;
 
-FirestoreValue str(const QString& text) {
-    return FirestoreValue::string(text);
-}
-
-FirestoreDocument document(const QString& collection, const QString& id, FirestoreFields fields) {
-    FirestoreDocument made;
-    made.name =
-        QStringLiteral("projects/p/databases/(default)/documents/%1/%2").arg(collection, id);
-    made.id = id;
-    made.fields = std::move(fields);
-    made.updateTime = QStringLiteral("2026-01-01T00:00:00.000001Z");
-    return made;
-}
-
 FirestoreDocument product(int number) {
     const QString id = QStringLiteral("p%1").arg(number);
-    return document(QStringLiteral("product"), id,
-                    {{"store_id", str("s1")},
-                     {"name", str(QStringLiteral("Product ") + id)},
-                     {"barcode", str(QStringLiteral("600%1").arg(number))},
-                     {"description", str("")},
-                     // The last products bring a category of their own.
-                     {"category", str(number < kStored - 10 ? "Food" : "Tools")},
-                     {"images", FirestoreValue::array({})},
-                     {"stock_quantity", str("9")},
-                     {"price", str("2.50")},
-                     {"quantity", str("10")},
-                     {"tax", FirestoreValue::integer(0)},
-                     {"is_online", FirestoreValue::boolean(true)},
-                     {"cost", str("1")}});
+    FirestoreFields fields = store_documents::product(
+        QStringLiteral("s1"), QStringLiteral("Product ") + id, QStringLiteral("10"));
+    fields.insert(QStringLiteral("barcode"),
+                  FirestoreValue::string(QStringLiteral("600%1").arg(number)));
+    // The last products bring a category of their own.
+    if (number >= kStored - 10) {
+        fields.insert(QStringLiteral("category"), FirestoreValue::string(QStringLiteral("Tools")));
+    }
+    return store_documents::document(QStringLiteral("product"), id, std::move(fields));
 }
 
 StoredAccount storedAccount(int products) {
     StoredAccount made;
     made.linkId = QStringLiteral("L1");
-    FirestoreFields store{{"name", str("Corner Shop")},
-                          {"email", str("owner@shop.zm")},
-                          {"hasDelivery", FirestoreValue::boolean(false)},
-                          {"isOnline", FirestoreValue::boolean(true)}};
-    for (const char* field : {"description", "address", "district", "province", "area", "logo",
-                              "printer_mac", "datetime", "street", "cover", "phone", "location"}) {
-        store.insert(field, str(field));
-    }
-    made.store = document(QStringLiteral("store"), QStringLiteral("s1"), std::move(store));
-    made.user = document(QStringLiteral("users"), QStringLiteral("u1"),
-                         {{"email", str("cashier@shop.zm")},
-                          {"displayName", str("Chanda")},
-                          {"photo", str("")},
-                          {"datetime", str("")},
-                          {"isAdmin", FirestoreValue::boolean(false)}});
+    made.store = store_documents::document(
+        QStringLiteral("store"), QStringLiteral("s1"),
+        store_documents::store(QStringLiteral("Corner Shop"), QStringLiteral("o@shop.example")));
+    made.user = store_documents::document(
+        QStringLiteral("users"), QStringLiteral("u1"),
+        store_documents::user(QStringLiteral("Ann"), QStringLiteral("o@shop.example")));
     for (int i = 0; i < products; ++i) {
         made.products.push_back(product(i));
     }
@@ -140,7 +113,8 @@ class TestAccountStart : public QObject {
         Till till;
         QueuedSale sale;
         sale.orderId = QStringLiteral("waiting");
-        sale.order.insert(QStringLiteral("orderNo"), str("ORD-1"));
+        sale.order.insert(QStringLiteral("orderNo"),
+                          FirestoreValue::string(QStringLiteral("ORD-1")));
         sale.decrements.append({QStringLiteral("p1400"), 3});
         till.database.saveSale(sale);
         till.queue.refreshStatus();

@@ -168,7 +168,13 @@ class TestOfflineTill : public QObject {
     // A large catalogue read ahead as the start does: the shell shows its first products, and
     // the whole list soon after the first frame; a scan of a product not among the first
     // finds it at once.
+    void aLargeCatalogueIsWholeSoonAfterTheFirstFrame_data() {
+        QTest::addColumn<bool>("scanFirst");
+        QTest::newRow("by itself") << false;
+        QTest::newRow("a scan before") << true;
+    }
     void aLargeCatalogueIsWholeSoonAfterTheFirstFrame() {
+        QFETCH(bool, scanFirst);
         Shop shop(QStringLiteral("large-start"));
         ScopedConfigDir config;
         shop.keepAccountIn(config.path(), 1200);
@@ -180,33 +186,18 @@ class TestOfflineTill : public QObject {
         QVERIFY(showsShell(*till));
         auto& products = Registry::get<ProductsController>();
         QCOMPARE(products.products.value().size(), AccountPreload::kFirstProducts);
-        Methods methods;
-        const ProductPtr scanned = methods.searchProductByBarcode(QStringLiteral("771150"));
-        QVERIFY(scanned);
-        QCOMPARE(scanned->name, QStringLiteral("Item 1150"));
-        QCOMPARE(products.products.value().size(), qsizetype(1201));
+        QVERIFY(!products.listComplete());
+        if (scanFirst) {
+            const ProductPtr scanned = Methods().searchProductByBarcode(QStringLiteral("771150"));
+            QVERIFY(scanned);
+            QCOMPARE(scanned->name, QStringLiteral("Item 1150"));
+            QCOMPARE(products.products.value().size(), qsizetype(1201));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(products.listComplete(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(
             Registry::get<FunctionalityController>().filteredProducts.value().size(),
             qsizetype(1201), 15000);
-        settle();
-    }
-
-    // Without a scan the rest arrives by itself after the first frame.
-    void theRestOfALargeCatalogueArrivesAfterTheFirstFrame() {
-        Shop shop(QStringLiteral("large-rest"));
-        ScopedConfigDir config;
-        shop.keepAccountIn(config.path(), 1200);
-        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
-        ScopedEnv host("FIRESTORE_EMULATOR_HOST", "127.0.0.1:9");
-        AccountPreload preload(config.path());
-        auto till = startTill(preload);
-        QVERIFY(!Registry::get<ProductsController>().listComplete());
-        QTRY_VERIFY_WITH_TIMEOUT(Registry::get<ProductsController>().listComplete(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            Registry::get<FunctionalityController>().filteredProducts.value().size(),
-            qsizetype(1201), 15000);
-        QCOMPARE(Registry::get<ProductsController>().products.value().back()->name,
-                 QStringLiteral("Item 1199"));
+        QCOMPARE(products.products.value().back()->name, QStringLiteral("Item 1199"));
         settle();
     }
 
