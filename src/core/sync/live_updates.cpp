@@ -276,7 +276,6 @@ void LiveUpdates::onDocumentRemoved(const QString& name, const QList<int>& targe
 }
 
 void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QString>& names) {
-    products_.completeList();  // what is gone is found in the whole list
     if (!running_ || !fullRead) {
         return;
     }
@@ -288,6 +287,7 @@ void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QStrin
             }
             break;
         case kProductsTarget: {
+            products_.completeList();  // what is gone is looked for in the whole list
             QStringList gone;
             for (const ProductPtr& product : products_.products.value()) {
                 if (!names.contains(documentName(kProducts, product->productId)) &&

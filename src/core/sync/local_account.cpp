@@ -64,6 +64,7 @@ QString LocalAccount::linkId() const {
 }
 
 bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orders) {
+    forgetRestOfProducts();
     try {
         if (!preloaded) {
             std::optional<StoredAccountHead> head = database_.accountHead();
@@ -80,7 +81,6 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
         stockTexts_ = std::move(preloaded->stock);
         holders_.products.products.set(std::move(products));
         applyShownStockOfRecords();
-        forgetRestOfProducts();
         if (preloaded->restAfter) {
             restAfter_ = preloaded->restAfter;
             holders_.products.setRestToBring([this] { showRestOfProducts(); });
