@@ -1,22 +1,22 @@
 #include "models/product_categories.h"
 
-#include <QSet>
+void CategoriesInListOrder::add(const QString& category) {
+    if (any_ && previous_ == category) {
+        return;
+    }
+    any_ = true;
+    previous_ = category;
+    const qsizetype known = seen_.size();
+    seen_.insert(category);
+    if (seen_.size() != known) {
+        categories_.append(category);
+    }
+}
 
 QStringList categoriesInListOrder(const QList<ProductPtr>& products) {
-    QStringList categories;
-    QSet<QString> seen;
-    const QString* previous = nullptr;
+    CategoriesInListOrder categories;
     for (const ProductPtr& product : products) {
-        // Neighbours often share their category: that one is known without a lookup.
-        if (previous && *previous == product->category) {
-            continue;
-        }
-        previous = &product->category;
-        const qsizetype known = seen.size();
-        seen.insert(product->category);
-        if (seen.size() != known) {
-            categories.append(product->category);
-        }
+        categories.add(product->category);
     }
-    return categories;
+    return categories.take();
 }

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -232,10 +231,7 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
         "SELECT record, rowid FROM products INDEXED BY products_records ORDER BY position");
     SqliteStatement document = connection.prepare("SELECT document FROM products WHERE rowid = ?");
     record_codec::TextPool recurring;
-    QStringList categories;
-    QSet<QString> seen;
-    QString previous;
-    bool any = false;
+    CategoriesInListOrder categories;
     while (row.step()) {
         std::optional<QString> category;
         if (!row.isNull(0)) {
@@ -251,17 +247,11 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
             }
             document.reset();
         }
-        if (!category || (any && *category == previous)) {
-            continue;
-        }
-        any = true;
-        previous = *category;
-        if (!seen.contains(previous)) {
-            seen.insert(previous);
-            categories.append(previous);
+        if (category) {
+            categories.add(*category);
         }
     }
-    return categories;
+    return categories.take();
 }
 
 // As many parts as the machine has cores to spare, up to four.

@@ -99,19 +99,23 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
     return true;
 }
 
+LocalAccount::RestOfProducts LocalAccount::readRestOfProducts(const QString& path, qint64 after) {
+    RestOfProducts read;
+    try {
+        read.products = LocalDatabase::readProductRecordsAfter(path, after);
+    } catch (const std::exception& error) {
+        read.error = QString::fromUtf8(error.what());
+    }
+    return read;
+}
+
 void LocalAccount::readRestOfProducts() {
     if (!restAfter_ || productsReader_.joinable()) {
         return;  // the list is whole, or being completed
     }
     productsReader_ = std::thread([this, path = database_.path(), after = *restAfter_] {
-        RestOfProducts read;
-        try {
-            read.products = LocalDatabase::readProductRecordsAfter(path, after);
-        } catch (const std::exception& error) {
-            read.error = QString::fromUtf8(error.what());
-        }
         // Taken on the UI thread only after joining this thread.
-        restRead_ = std::move(read);
+        restRead_ = readRestOfProducts(path, after);
         QMetaObject::invokeMethod(
             this, [this] { holders_.products.completeList(); }, Qt::QueuedConnection);
     });
@@ -134,13 +138,7 @@ void LocalAccount::showRestOfProducts() {
         productsReader_.join();
     } else {
         // Asked for before the read began (a scan right at the start): read it now.
-        RestOfProducts read;
-        try {
-            read.products = LocalDatabase::readProductRecordsAfter(database_.path(), *restAfter_);
-        } catch (const std::exception& error) {
-            read.error = QString::fromUtf8(error.what());
-        }
-        restRead_ = std::move(read);
+        restRead_ = readRestOfProducts(database_.path(), *restAfter_);
     }
     restAfter_.reset();
     RestOfProducts read = std::move(restRead_).value_or(RestOfProducts{});

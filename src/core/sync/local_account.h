@@ -125,6 +125,7 @@ class LocalAccount : public QObject {
         QList<ProductPtr> products;
         QString error;
     };
+    static RestOfProducts readRestOfProducts(const QString& path, qint64 after);
     std::optional<qint64> restAfter_;
     std::thread productsReader_;
     std::optional<RestOfProducts> restRead_;
