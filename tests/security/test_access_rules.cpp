@@ -135,6 +135,18 @@ class TestAccessRules : public QObject {
         return client;
     }
 
+    // A till with an account of its own, apart from the actors'.
+    std::unique_ptr<FirestoreClient> newTill(const QString& name,
+                                             std::shared_ptr<AnonymousSignIn>& account) {
+        auto client = std::make_unique<FirestoreClient>(emulator::config(project_));
+        SignInConfig config;
+        config.emulatorHost = security::authEmulatorHost();
+        config.accountFile = folder_.filePath(name + ".json");
+        account = std::make_shared<AnonymousSignIn>(config, clock_);
+        client->setAccessTokens(account);
+        return client;
+    }
+
     // The till registers its code, the phone links it, the till turns the link into its grant.
     void link(Actor till, const QString& code, const QString& linkId, const char* store,
               const char* user) {
@@ -218,6 +230,12 @@ class TestAccessRules : public QObject {
              {}},
             {"registration: write the till's again unchanged",
              [](FirestoreClient& c) { return registerAgain(c); }, till},
+            {"registration: delete the till's (a code is used once)",
+             [](FirestoreClient& c) {
+                 return commit(c, FirestoreWrite::remove({"till_registrations",
+                                                          "0b0e5f3c-1111-4aaa-8bbb-000000000001"}));
+             },
+             {}},
             {"grant: its own, from the till's link",
              [](FirestoreClient& c) { return grant(c, grantOf("s1")); }, till},
             {"grant: its own, from the till's link, claiming another store",
@@ -314,6 +332,95 @@ class TestAccessRules : public QObject {
         const QString expected = op.allowed.contains(Actor(actor)) ? QStringLiteral("allowed")
                                                                    : QStringLiteral("denied");
         QCOMPARE(outcome(*clients_[actor], op), expected);
+    }
+
+    // A released code opens nothing: not a link the phone left standing for it, not for its
+    // own account, and nobody can register it again.
+    void aReleasedCodeOpensNothing() {
+        REQUIRE_EMULATORS();
+        const QString code = QStringLiteral("0b0e5f3c-3333-4aaa-8bbb-000000000003");
+        std::shared_ptr<AnonymousSignIn> account;
+        const std::unique_ptr<FirestoreClient> owner = newTill(QStringLiteral("released"), account);
+        LinkBinding binding(*owner, account.get());
+        QVERIFY(runTask(binding.registerCode(code)));
+        // The phone scanned twice.
+        for (const char* id : {"twice-a", "twice-b"}) {
+            FirestoreFields link = fields({{"userid", "cashier1"}, {"storeid", "s1"}});
+            link.insert("linked_id", str(code));
+            emulator::seed(*admin_, "linked_devices", id, link);
+        }
+        const FirestoreDocument linkB = runTask(owner->get("linked_devices", "twice-b"));
+        runTask(binding.grantFromLink(linkB));
+        QVERIFY(runTask(owner->get("store", "s1")).exists);
+
+        // Released (as logout does, here without signing the account out).
+        FirestoreFields released;
+        released.insert(LinkBinding::kReleased, FirestoreValue::boolean(true));
+        runTask(commit(*owner, masked(LinkBinding::kRegistrations, code, released)));
+
+        const Operation useTheStore{
+            "store: read", [](FirestoreClient& c) { return read(c, "store", "s1"); }, {}};
+        QCOMPARE(outcome(*owner, useTheStore), QStringLiteral("denied"));
+        QVERIFY_THROWS_EXCEPTION(CloudError, runTask(binding.grantFromLink(linkB)));
+        QCOMPARE(outcome(*owner, {"unrelease",
+                                  [code](FirestoreClient& c) {
+                                      FirestoreFields back;
+                                      back.insert(LinkBinding::kReleased,
+                                                  FirestoreValue::boolean(false));
+                                      return commit(
+                                          c, masked(LinkBinding::kRegistrations, code, back));
+                                  },
+                                  {}}),
+                 QStringLiteral("denied"));
+        QVERIFY(!runTask(binding.registerCode(code)));
+        // A stranger who photographed the QR code cannot register it, nor reach the link.
+        LinkBinding stranger(*clients_[Stranger], accounts_[Stranger].get());
+        QVERIFY(!runTask(stranger.registerCode(code)));
+        QCOMPARE(outcome(*clients_[Stranger],
+                         {"link: read", [](FirestoreClient& c) {
+                              return read(c, "linked_devices", "twice-b");
+                          }, {}}),
+                 QStringLiteral("denied"));
+        const FirestoreDocument kept = runTask(admin_->get(LinkBinding::kRegistrations, code));
+        QCOMPARE(kept.field("uid")->toString(), runTask(account->accountId()));
+        QVERIFY(kept.field(LinkBinding::kReleased)->toBool());
+    }
+
+    // An empty or missing e-mail names nobody the owner, even when the store's is empty too.
+    void anEmptyEmailMakesNobodyTheOwner_data() {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("both empty") << false;
+        QTest::newRow("both missing") << true;
+    }
+    void anEmptyEmailMakesNobodyTheOwner() {
+        QFETCH(bool, missing);
+        REQUIRE_EMULATORS();
+        const QString suffix = missing ? QStringLiteral("missing") : QStringLiteral("empty");
+        const QString store = "s-" + suffix;
+        const QString user = "u-" + suffix;
+        const FirestoreFields noEmail = missing ? FirestoreFields{} : fields({{"email", ""}});
+        emulator::seed(*admin_, "store", store, noEmail);
+        emulator::seed(*admin_, "users", user, noEmail);
+        FirestoreFields order = fields({{"user", "someone-else"}});
+        order.insert("storeId", str(store));
+        emulator::seed(*admin_, "order", "of-" + suffix, order);
+
+        std::shared_ptr<AnonymousSignIn> account;
+        const std::unique_ptr<FirestoreClient> till = newTill("owner-" + suffix, account);
+        LinkBinding binding(*till, account.get());
+        const QString code = missing ? QStringLiteral("0b0e5f3c-4444-4aaa-8bbb-000000000004")
+                                     : QStringLiteral("0b0e5f3c-5555-4aaa-8bbb-000000000005");
+        QVERIFY(runTask(binding.registerCode(code)));
+        FirestoreFields link;
+        link.insert("linked_id", str(code));
+        link.insert("storeid", str(store));
+        link.insert("userid", str(user));
+        emulator::seed(*admin_, "linked_devices", "link-" + suffix, link);
+        runTask(binding.grantFromLink(runTask(till->get("linked_devices", "link-" + suffix))));
+
+        QList<FieldFilter> own{{"storeId", str(store)}, {"user", str(user)}};
+        QVERIFY(runTask(till->query("order", own)).empty());
+        QVERIFY_THROWS_EXCEPTION(CloudError, runTask(till->query("order", {{"storeId", str(store)}})));
     }
 
     // The grant holds only while its link stands: unlinked on the phone, the till is out.

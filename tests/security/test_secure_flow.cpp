@@ -36,98 +36,12 @@
 #include "preferences/local_preferences.h"
 #include "run_task.h"
 #include "security_fixture.h"
+#include "signed_in_till.h"
 #include "views/dashboard/anchor.h"
 
 using emulator::str;
+using namespace link_life;
 
-namespace {
-
-// The phone's part, by the companion tool with the emulator's administrator access.
-bool companion(const QString& project, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TALLIMO_FIRESTORE_PROJECT"), project);
-    process.setProcessEnvironment(environment);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("tallimo-companion"),
-                  arguments);
-    process.waitForFinished(120000);
-    if (process.exitCode() != 0)
-        qWarning().noquote() << process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QString accountIdIn(const QString& folder) {
-    QFile file(QDir(folder).filePath(QStringLiteral("account.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("localId").toString();
-}
-
-// A till started with sign-in against its own project with the shipped rules, and the phone
-// of its store.
-struct SignedInTill {
-    ScopedConfigDir config;
-    QString project;
-    ScopedEnv projectEnv;
-    ScopedEnv authEnv;
-    ScopedEnv printerEnv;
-    std::unique_ptr<FirestoreClient> phone;
-    std::shared_ptr<FakeTrayIcon> tray = std::make_shared<FakeTrayIcon>();
-    std::unique_ptr<Startup> startup;
-
-    SignedInTill(const QString& purpose, const QString& authHost)
-        : project(emulator::freshProjectId(purpose)),
-          projectEnv("TALLIMO_FIRESTORE_PROJECT", project.toUtf8()),
-          authEnv("FIREBASE_AUTH_EMULATOR_HOST", authHost.toUtf8()),
-          printerEnv("TALLIMO_PRINTER", "file:" + receipts().toUtf8()),
-          phone(security::adminClient(project)) {}
-    ~SignedInTill() {
-        // A request the test no longer watches may still wait for its answer.
-        if (startup && !QTest::qWaitFor([] { return idle(); }, 10000))
-            qWarning("a request of the finished test is still unanswered");
-    }
-    static bool idle() {
-        auto* signIn = Registry::current().find<AnonymousSignIn>();
-        return Registry::get<FirestoreClient>().pendingRequests() == 0 &&
-               (!signIn || !signIn->isSigningIn());
-    }
-
-    void start() {
-        startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
-                                            Startup::Platform{tray, nullptr});
-    }
-    WidgetNavigator& navigator() {
-        return qobject_cast<MyApp*>(startup->window().root())->navigator();
-    }
-    MobileSyncer* syncer() {
-        QWidget* root = navigator().currentRoot();
-        if (auto* alone = qobject_cast<MobileSyncer*>(root))
-            return alone;
-        return root ? root->findChild<MobileSyncer*>() : nullptr;
-    }
-    QString receipts() const {
-        return QDir(config.path()).filePath(QStringLiteral("receipts.bin"));
-    }
-    QString accountId() const { return accountIdIn(config.path()); }
-    // The account the phone's view of the database has the code registered to.
-    QString registeredTo(const QString& code) {
-        const std::vector<FirestoreDocument> found =
-            runTask(phone->batchGet({{LinkBinding::kRegistrations, code}}));
-        return found.front().exists ? found.front().field("uid")->toString() : QString();
-    }
-};
-
-// The till's first product with stock left, to sell.
-ProductPtr firstProductInStock() {
-    for (const ProductPtr& product : Registry::get<ProductsController>().products.value()) {
-        if (product->quantity.toLongLong() > 0) {
-            return product;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 // A till's whole day against a project with the shipped rules loaded: linked by the owner or
 // by the cashier, it downloads the store, sells, reprints and logs out, with no access beyond
@@ -213,13 +127,14 @@ class TestSecureFlow : public QObject {
         QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
         QVERIFY(QFileInfo(till.receipts()).size() > 0);
 
-        // Logout: the link, the grant and the registration go, and with them the account here;
-        // the next code belongs to a new account.
+        // Logout: the link and the grant go, the code stays registered but released, and the
+        // account here goes; the next code belongs to a new account.
         Methods methods;
         runTask(methods.logout());
         QVERIFY(runTask(phone->query(LinkingSession::kLinkedDevices, linkFilter(code))).empty());
         QVERIFY(!runTask(phone->batchGet({{LinkBinding::kGrants, account}})).front().exists);
-        QVERIFY(till.registeredTo(code).isEmpty());
+        QCOMPARE(till.registeredTo(code), account);
+        QVERIFY(till.released(code));
         auto* linking = qobject_cast<MobileSyncer*>(till.navigator().currentRoot());
         QVERIFY(linking);
         QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 10000);

@@ -29,6 +29,7 @@
 #include "preferences/local_preferences.h"
 #include "qr_decode.h"
 #include "run_task.h"
+#include "sync/till_composition.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 
@@ -85,6 +86,9 @@ struct Till {
         startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
                                             Startup::Platform{tray, nullptr});
         QTRY_VERIFY_WITH_TIMEOUT(startup->window().isVisible(), 5000);
+        // The linking screen shows its code once the database was seen to let the till in.
+        if (MobileSyncer* linking = syncer())
+            QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 5000);
     }
     WidgetNavigator& navigator() {
         return qobject_cast<MyApp*>(startup->window().root())->navigator();
@@ -354,7 +358,9 @@ class TestLinking : public QObject {
         QCOMPARE(codes, QList<int>{0});
     }
 
-    void logoutDeletesOnlyTheFirstOfTwoMatchingLinks() {
+    // The phone scanned twice: a link left standing would open the store to whoever
+    // registers the code next, so every one goes.
+    void logoutDeletesEveryLinkOfTheCode() {
         REQUIRE_EMULATOR();
         ScopedConfigDir config;
         Till till(QStringLiteral("twomatch"));
@@ -364,12 +370,9 @@ class TestLinking : public QObject {
         till.syncer()->session().download().setShellDelay(std::chrono::hours(1));
         till.writeLink(QStringLiteral("a-first"), code);
         till.writeLink(QStringLiteral("b-second"), code);
-        const QString firstReturned = till.links(code).front().id;
         Methods methods;
         runTask(methods.logout());
-        const std::vector<FirestoreDocument> left = till.links(code);
-        QCOMPARE(left.size(), size_t(1));
-        QVERIFY(left.front().id != firstReturned);
+        QVERIFY(till.links(code).empty());
         QVERIFY(till.deviceId() != code);
     }
 
@@ -398,6 +401,7 @@ class TestLinking : public QObject {
             FirestoreConfig unreachable = till.cloud().config();
             unreachable.emulatorHost = QStringLiteral("127.0.0.1:9");
             Registry::current().put(std::make_shared<FirestoreClient>(unreachable));
+            registerUnlinkFlow(Registry::current(), {});  // the logout's client is this one
         }
         Methods methods;
         runTask(methods.logout());

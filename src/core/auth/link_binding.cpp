@@ -32,13 +32,21 @@ std::vector<FirestoreWrite> grantWrites(const QString& accountId, const Firestor
     return writes;
 }
 
+// The registration stays, released: a code is used once, and nobody registers it again.
 std::vector<FirestoreWrite> releaseWrites(const QString& accountId, const QString& code) {
     std::vector<FirestoreWrite> writes;
     writes.push_back(FirestoreWrite::remove({LinkBinding::kGrants, accountId}));
     if (!code.isEmpty()) {
-        writes.push_back(FirestoreWrite::remove({LinkBinding::kRegistrations, code}));
+        writes.push_back(FirestoreWrite::update(
+            {LinkBinding::kRegistrations, code},
+            {{LinkBinding::kReleased, FirestoreValue::boolean(true)}}));
     }
     return writes;
+}
+
+bool isReleased(const FirestoreDocument& registration) {
+    const FirestoreValue* released = registration.field(LinkBinding::kReleased);
+    return released && released->toBool();
 }
 
 }  // namespace
@@ -71,7 +79,8 @@ QCoro::Task<bool> LinkBinding::registerCode(QString code) {
     // The rules let an account read its own registration only; another's is refused.
     try {
         const FirestoreDocument registration = co_await cloud_.get(collection, code);
-        co_return registration.fields.value(QStringLiteral("uid")).toString() == accountId;
+        co_return registration.fields.value(QStringLiteral("uid")).toString() == accountId &&
+            !isReleased(registration);
     } catch (const CloudError& error) {
         // Another account's, or a code the rules do not take at all: show another one.
         if (error.status() == QStringLiteral("PERMISSION_DENIED") ||
@@ -105,7 +114,7 @@ QCoro::Task<> LinkBinding::release(QString code) {
             std::vector<FirestoreWrite> writes = releaseWrites(accountId, code);
             co_await cloud.commit(std::move(writes));
         } catch (const std::exception& error) {
-            qCWarning(lcAuth) << "Could not remove the till's grant and registration:"
+            qCWarning(lcAuth) << "Could not remove the till's grant and release its code:"
                               << error.what();
         }
     }

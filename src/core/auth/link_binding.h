@@ -12,11 +12,14 @@ struct FirestoreDocument;
 // (`till_registrations`/{code}), so that only this till can find the link the phone writes
 // for it; once it has found the link it writes its account's grant from it
 // (`till_grants`/{account}: the link's id, code, store and user), which every later request
-// is checked against. Without sign-in there is no account and both steps do nothing.
+// is checked against. A code serves one link's life: at logout its registration stays,
+// marked released, and opens nothing again. Without sign-in there is no account and these
+// steps do nothing.
 class LinkBinding {
   public:
     static inline const QString kRegistrations = QStringLiteral("till_registrations");
     static inline const QString kGrants = QStringLiteral("till_grants");
+    static inline const QString kReleased = QStringLiteral("released");
 
     // `account` is null when the till runs without sign-in.
     LinkBinding(FirestoreClient& cloud, AnonymousSignIn* account);
@@ -27,16 +30,18 @@ class LinkBinding {
     bool signsIn() const { return account_ != nullptr; }
 
     // Registers `code` to the till's account, once: true when it is the till's now (also when
-    // it already was), false when another account holds it (the till must show another
-    // code). Throws CloudError when the database or the sign-in cannot be reached.
+    // it already was), false when another account holds it or it was released (the till must
+    // show another code). Throws CloudError when the database or the sign-in cannot be
+    // reached, or the sign-in is refused.
     QCoro::Task<bool> registerCode(QString code);
 
     // Writes the account's grant from the link document the till found for its code.
     QCoro::Task<> grantFromLink(FirestoreDocument link);
 
-    // At logout, after the link is deleted: removes the grant and the registration of `code`
-    // (a failure is only logged: they give nothing without the link) and forgets the
-    // account's tokens on this computer.
+    // At logout, after the links are deleted: removes the grant and marks the registration of
+    // `code` released, so that nobody can register the code again (a failure is only logged:
+    // without its link the grant gives nothing), and forgets the account's tokens on this
+    // computer.
     QCoro::Task<> release(QString code);
 
   private:

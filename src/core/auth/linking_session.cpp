@@ -109,52 +109,112 @@ void LinkingSession::generateRandomCodeAndCheck() {
     if (newCode)
         code = newDeviceId();
     preferences.write(LocalPreferences::kDeviceId, code);
-    if (!LinkBinding::current().signsIn()) {
-        showCode(code);
-        return;
-    }
     // The code is shown only once it is this till's: whoever registers a code first is the
-    // one who can read the link written for it.
+    // one who can read the link written for it. A till without sign-in shows it once the
+    // database is seen to let it in without one.
     if (registering_)
         return;
     registering_ = true;
+    Q_EMIT changed();
     startDetached(registerAndShow(code, newCode), this, lcLinking(), "Registering the code");
 }
 
+namespace {
+// The request did not reach the service or its answer did not come back.
+bool unreachable(const CloudError& error) {
+    return error.httpCode() == 0 || error.status() == QLatin1String("UNAVAILABLE") ||
+           error.status() == QLatin1String("DEADLINE_EXCEEDED");
+}
+
+bool refused(const CloudError& error) {
+    return error.status() == QLatin1String("PERMISSION_DENIED") ||
+           error.status() == QLatin1String("UNAUTHENTICATED");
+}
+
+// Without sign-in a database with the tills' rules refuses everything: it shows no code then
+// (whoever registered it first would get the link the phone writes for it).
+QCoro::Task<> probeWithoutSignIn(QString code) {
+    const QList<FieldFilter> filters = linkFilter(code);
+    QString collection = LinkingSession::kLinkedDevices;
+    co_await Registry::get<FirestoreClient>().query(collection, filters);
+}
+}  // namespace
+
+const QString LinkingSession::kNoConnection =
+    QStringLiteral("No connection: this till needs the internet once to get its code");
+const QString LinkingSession::kNoSignIn = QStringLiteral(
+    "This till cannot sign in: no API key (firestore/api_key) is set, and the store's database "
+    "lets in only tills that sign in. Set the project's web API key and start the till again.");
+
 QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
     QPointer<LinkingSession> self(this);
+    const bool signsIn = LinkBinding::current().signsIn();
     bool registered = false;
-    QString failure;
+    std::optional<CloudError> failure;
+    QString otherFailure;
     try {
-        LinkBinding binding = LinkBinding::current();
-        registered = co_await binding.registerCode(code);
+        if (signsIn) {
+            LinkBinding binding = LinkBinding::current();
+            registered = co_await binding.registerCode(code);
+        } else {
+            co_await probeWithoutSignIn(code);
+            registered = true;
+        }
+    } catch (const CloudError& error) {
+        failure = error;
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        otherFailure = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
     registering_ = false;
-    if (failure.isEmpty() && !registered && !newCode) {
-        // The stored code is another account's (this till's sign-in was lost): a new one.
-        qCWarning(lcLinking) << "The stored device code belongs to another account; making a "
+    if (!failure && otherFailure.isEmpty() && !registered && !newCode) {
+        // The stored code is another account's (this till's sign-in was lost), or released:
+        // a new one.
+        qCWarning(lcLinking) << "The stored device code is not this till's to use; making a "
                                 "new one";
         Registry::get<LocalPreferences>().remove(LocalPreferences::kDeviceId);
         generateRandomCodeAndCheck();
         co_return;
     }
-    if (!failure.isEmpty() || !registered) {
-        if (failure.isEmpty())
-            failure = QStringLiteral(
+    if (!signsIn && failure && refused(*failure)) {
+        qCWarning(lcLinking).noquote() << "The database refuses a till without sign-in:"
+                                       << failure->what();
+        notice_.clear();
+        failure_ = kNoSignIn;
+        Q_EMIT changed();
+        co_return;  // nothing changes that but a setting and a new start
+    }
+    if (failure || !otherFailure.isEmpty() || !registered) {
+        QString reason = failure ? QString::fromUtf8(failure->what()) : otherFailure;
+        if (reason.isEmpty())
+            reason = QStringLiteral(
                 "the database refused to register a new code (are the "
                 "till's access rules deployed?)");
         qCWarning(lcLinking).noquote()
-            << "Could not register the device code, trying again shortly:" << failure;
+            << "Could not register the device code, trying again shortly:" << reason;
+        if (failure && unreachable(*failure)) {
+            notice_ = kNoConnection;
+        } else if (failure && signsIn && refused(*failure)) {
+            // The sign-in service itself says no: a wrong key, or anonymous sign-in off.
+            notice_ = QStringLiteral(
+                          "This till could not sign in (%1). Check its API key "
+                          "(firestore/api_key) and that Anonymous sign-in is on for the project.")
+                          .arg(failure->message().left(200));
+        } else {
+            notice_ = QStringLiteral("This till could not get its code (%1). It tries again.")
+                          .arg(reason.left(200));
+        }
+        Q_EMIT changed();
         QTimer::singleShot(kRegisterRetryMs, this, [this] {
             if (!registering_)
                 generateRandomCodeAndCheck();
         });
         co_return;
     }
+    notice_.clear();
+    if (failure_ == kNoSignIn)
+        failure_.clear();  // the database lets it in after all
     showCode(code);
 }
 
@@ -191,10 +251,22 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
     QPointer<LinkingSession> self(this);
     std::vector<FirestoreDocument> links;
     const QList<FieldFilter> filters = linkFilter(code);
+    bool refusedWithoutSignIn = false;
     try {
         links = co_await Registry::get<FirestoreClient>().query(kLinkedDevices, filters);
+    } catch (const CloudError& error) {
+        qCWarning(lcLinking) << "Link search failed:" << error.what();
+        refusedWithoutSignIn = refused(error) && !LinkBinding::current().signsIn();
     } catch (const std::exception& error) {
         qCWarning(lcLinking) << "Link search failed:" << error.what();
+        co_return;
+    }
+    if (self && refusedWithoutSignIn) {
+        // Rules arrived after the code was shown: it is withdrawn.
+        stopChecking();
+        code_.reset();
+        failure_ = kNoSignIn;
+        Q_EMIT changed();
         co_return;
     }
     if (!self || links.empty())

@@ -27,6 +27,10 @@ class LinkingSession : public QObject {
     // The pause before a registration that could not reach the database is tried again.
     static constexpr int kRegisterRetryMs = 3000;
     static inline const QString kLinkedDevices = QStringLiteral("linked_devices");
+    // What the screen says while it cannot get a code without a network.
+    static const QString kNoConnection;
+    // Why a till without sign-in shows no code against a database that needs one.
+    static const QString kNoSignIn;
 
     explicit LinkingSession(QObject* parent = nullptr);
     ~LinkingSession() override;
@@ -48,8 +52,12 @@ class LinkingSession : public QObject {
     // The floating button: stops the search and starts a new round.
     void regenerate();
 
+    // What holds the code back for now, in plain words, while the till tries again by itself
+    // (no connection, a sign-in refused); empty once the code is shown.
+    const QString& notice() const { return notice_; }
     // Why linking cannot go on, in plain words, or empty while all is well: a cloud project
-    // setting that is missing or malformed (then nothing is ever sent), or an account
+    // setting that is missing or malformed (then nothing is ever sent), a database that needs
+    // a sign-in the till cannot make, or an account
     // download that failed (the link was found, but its store, user or lists could not be
     // read).
     const QString& failure() const { return failure_; }
@@ -75,6 +83,7 @@ class LinkingSession : public QObject {
     std::optional<QString> code_;
     bool found_ = false;
     QString failure_;
+    QString notice_;
     QTimer* timer_ = nullptr;
     // Shared with a running download so that it outlives the screen until it ends.
     std::shared_ptr<DeviceConnectionHelper> download_;

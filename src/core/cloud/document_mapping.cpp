@@ -282,5 +282,6 @@ OrderPtr orderFromDocument(const FirestoreDocument& document) {
 }
 
 bool isStoreOwner(const UserModel& user, const StoreModel& store) {
-    return user.email == store.email;
+    // Two records without an e-mail share nothing: an empty one never names the owner.
+    return !user.email.isEmpty() && user.email == store.email;
 }

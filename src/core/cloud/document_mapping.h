@@ -42,5 +42,6 @@ ProductPtr productFromDocument(const FirestoreDocument& document);
 // absent; a value that is not a string is kept in its text form).
 OrderPtr orderFromDocument(const FirestoreDocument& document);
 
-// The owner sees every order of the store: the user's email equals the store's, as exact text.
+// The owner sees every order of the store: the user's email equals the store's, as exact text,
+// and is not empty.
 bool isStoreOwner(const UserModel& user, const StoreModel& store);

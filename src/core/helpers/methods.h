@@ -24,7 +24,8 @@ class Methods : public QObject {
     explicit Methods(QObject* parent = nullptr);
 
     // ---- Logout (methods_logout.cpp) ----
-    // Unlinks this computer: deletes the first link document of "device_id", removes the
+    // Unlinks this computer (UnlinkFlow::logOut): asks first when sales are unsent (they stay
+    // queued), deletes every link document of "device_id", releases the code, removes the
     // identifier and opens a new linking screen. A failed query or delete ends it with
     // nothing changed.
     QCoro::Task<> logout();

@@ -18,6 +18,8 @@
 #include "sale/number_text.h"
 #include "storage/sqlite_connection.h"
 #include "sync/live_updates.h"
+#include "sync/account_download.h"
+#include "sync/sale_commit.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
 #include "sync/unlink_flow.h"
@@ -378,34 +380,6 @@ void LocalAccount::applyShownStockOfRecords() {
     }
 }
 
-namespace {
-QCoro::Task<StoredAccount> downloadAccount(FirestoreClient& client, QString linkId) {
-    StoredAccount account;
-    account.linkId = linkId;
-    QString links = LinkingSession::kLinkedDevices;
-    const FirestoreDocument linkDocument = co_await client.get(links, linkId);
-    const LinkTarget link = linkFromDocument(linkDocument);
-    QString stores = QStringLiteral("store");
-    account.store = co_await client.get(stores, link.storeId);
-    QString users = QStringLiteral("users");
-    account.user = co_await client.get(users, link.userId);
-    const StorePtr store = storeFromDocument(account.store);
-    const UserPtr user = userFromDocument(account.user);
-    QString products = QStringLiteral("product");
-    QList<FieldFilter> productFilters;
-    productFilters.append({QStringLiteral("store_id"), FirestoreValue::string(link.storeId)});
-    account.products = co_await client.query(products, productFilters);
-    QList<FieldFilter> orderFilters;
-    orderFilters.append({QStringLiteral("storeId"), FirestoreValue::string(store->storeId)});
-    if (!isStoreOwner(*user, *store)) {
-        orderFilters.append({QStringLiteral("user"), FirestoreValue::string(user->user)});
-    }
-    QString orders = QStringLiteral("order");
-    account.orders = co_await client.query(orders, orderFilters);
-    co_return account;
-}
-}  // namespace
-
 LocalAccount::~LocalAccount() {
     retryWait_.end();
     if (productsReader_.joinable()) {
@@ -416,30 +390,41 @@ LocalAccount::~LocalAccount() {
     }
 }
 
-QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
-                                    QString deviceId) {
+QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, AccountDownload& download,
+                                    UnlinkFlow& unlink, LiveUpdates& live, QString deviceId) {
     QPointer<LocalAccount> alive(this);
-    LocalAccount& account = *this;
     RetryBackoff backoff(SaleQueue::defaultTiming());
     const QList<FieldFilter> filters = linkFilter(deviceId);
     const QString storedLink = linkId();
     // Until the cloud answers once: a till that started offline refreshes when it is back.
+    // Only a failure that may pass is tried again; a refusal does not change by itself.
     std::vector<FirestoreDocument> links;
-    std::optional<StoredAccount> fresh;
+    bool downloaded = false;
+    QString lost;
     for (;;) {
         std::optional<CloudError> failure;
         try {
             QString collection = LinkingSession::kLinkedDevices;
             links = co_await client.query(collection, filters);
             // The same link: the live updates resume from where the last run stopped. Another
-            // one (the phone linked this code anew) may name another store or user.
+            // one (the phone linked this code anew) may name another store or user: the
+            // account is downloaded for it, its grant first; the sale queue stays.
             if (links.empty() || links.front().id == storedLink) {
                 break;
             }
-            fresh = co_await downloadAccount(client, links.front().id);
+            co_await download.run(links.front().id);
+            downloaded = true;
             break;
         } catch (const CloudError& error) {
+            if (isRefusal(error.status())) {
+                lost = QString::fromUtf8(error.what());
+                break;
+            }
             failure = error;
+        } catch (const std::exception& error) {
+            // A store or user this till cannot read: no retry will read it.
+            lost = QString::fromUtf8(error.what());
+            break;
         }
         if (!alive) {
             co_return;
@@ -455,15 +440,19 @@ QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, UnlinkFlow& unlink,
     if (!alive) {
         co_return;
     }
+    if (!lost.isEmpty()) {
+        // Its account was replaced, its code is not its own any more, or the link standing
+        // for its code grants it nothing: only a new link helps.
+        unlink.accessLost(lost);
+        co_return;
+    }
     if (links.empty()) {
         unlink.linkGone();
         co_return;
     }
-    if (fresh) {
-        account.keep(*fresh);
-        qCInfo(lcSync).noquote() << "The account was downloaded for its new link:"
-                                 << fresh->products.size() << "products," << fresh->orders.size()
-                                 << "orders";
+    if (downloaded) {
+        qCInfo(lcSync) << "The account was downloaded for the code's new link";
+        co_return;  // the download started the live updates from what it read
     }
     // What changed meanwhile reaches the holders from here on.
     live.begin(LiveAccount::fromDatabase(database_));

@@ -11,6 +11,7 @@
 #include "platform/owned_wait.h"
 #include "storage/local_database.h"
 
+class AccountDownload;
 class FirestoreClient;
 class LiveUpdates;
 class OrdersController;
@@ -77,12 +78,15 @@ class LocalAccount : public QObject {
     static QString cloudStockOf(const FirestoreDocument& product);
 
     // The background check of a till that started from its database: is the link still
-    // there. Retries until the cloud answers. When the query answers and no link of this
-    // device is left, `unlink` takes over (the waiting sales are sent first, then the linking
-    // screen is shown); when it is the stored link, `live` resumes from the stored points, so
-    // only what changed meanwhile is read; another link is downloaded first.
-    QCoro::Task<> refresh(FirestoreClient& client, UnlinkFlow& unlink, LiveUpdates& live,
-                          QString deviceId);
+    // there. Retries while the cloud cannot be reached. When the query answers and no link of
+    // this device is left, `unlink` takes over (the waiting sales are sent first, then the
+    // linking screen is shown); when it is the stored link, `live` resumes from the stored
+    // points, so only what changed meanwhile is read; another link is downloaded anew by
+    // `download` (grant first, queue kept). A refusal (the account was replaced, the code is
+    // not the till's any more, the grant cannot be written for the link that stands) sends
+    // the till back to the linking screen through `unlink`, its sales kept.
+    QCoro::Task<> refresh(FirestoreClient& client, AccountDownload& download, UnlinkFlow& unlink,
+                          LiveUpdates& live, QString deviceId);
 
   Q_SIGNALS:
     void storedOrdersShown();

@@ -58,11 +58,11 @@ void registerCheckoutServices(Registry& registry) {
         need<StoreController>(registry)}));
 }
 
-void registerUnlinkFlow(Registry& registry) {
+void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm) {
     LiveUpdates& live = need<LiveUpdates>(registry);
-    UnlinkFlow& flow = registry.put(std::make_shared<UnlinkFlow>(
-        UnlinkFlow::Services{need<SaleQueue>(registry), need<SaleQueueStatus>(registry),
-                             need<LocalAccount>(registry), need<LocalPreferences>(registry),
-                             need<Navigator>(registry), live, LinkBinding::current()}));
+    UnlinkFlow& flow = registry.put(std::make_shared<UnlinkFlow>(UnlinkFlow::Services{
+        need<SaleQueue>(registry), need<SaleQueueStatus>(registry), need<LocalAccount>(registry),
+        need<LocalPreferences>(registry), need<Navigator>(registry), live,
+        need<FirestoreClient>(registry), LinkBinding::current(), std::move(confirm)}));
     QObject::connect(&live, &LiveUpdates::linkDeleted, &flow, &UnlinkFlow::linkGone);
 }

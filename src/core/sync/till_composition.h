@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "sync/retry_backoff.h"
+#include "sync/unlink_flow.h"
 
 class Registry;
 
@@ -21,6 +22,7 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 void registerCheckoutServices(Registry& registry);
 
 // Registers the flow that runs when the till's link is gone (UnlinkFlow) and hands it the live
-// updates' news of a link deleted from the phone. Needs the local storage, the live updates,
-// the preferences, the navigator and the cloud client registered.
-void registerUnlinkFlow(Registry& registry);
+// updates' news of a link deleted from the phone; `confirm` asks the cashier before a logout
+// leaves sales unsent. Needs the local storage, the live updates, the preferences, the
+// navigator and the cloud client registered.
+void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm);

@@ -3,6 +3,8 @@
 #include <qcorofuture.h>
 #include <QPointer>
 
+#include "auth/linking_session.h"
+#include "cloud/firestore_client.h"
 #include "logging.h"
 #include "platform/navigator.h"
 #include "platform/start_detached.h"
@@ -13,7 +15,7 @@
 #include "sync/sale_queue_status.h"
 
 UnlinkFlow::UnlinkFlow(Services services, std::chrono::milliseconds drainLimit, QObject* parent)
-    : QObject(parent), services_(services), drainLimit_(drainLimit) {}
+    : QObject(parent), services_(std::move(services)), drainLimit_(drainLimit) {}
 
 void UnlinkFlow::setStage(Stage stage) {
     if (stage_ != stage) {
@@ -26,12 +28,50 @@ void UnlinkFlow::linkGone() {
     if (stage_ != Stage::Idle) {
         return;
     }
-    startDetached(run(), this, lcSync(), "Unlinking after the link was deleted");
+    setStage(Stage::SendingSales);
+    startDetached(drainAndLeave(), this, lcSync(), "Unlinking after the link was deleted");
 }
 
-QCoro::Task<> UnlinkFlow::run() {
+void UnlinkFlow::accessLost(const QString& reason) {
+    if (stage_ != Stage::Idle) {
+        return;
+    }
+    qCWarning(lcSync).noquote() << "The cloud refuses this till for good (" + reason +
+                                       "); it goes back to the linking screen, its sales kept";
+    setStage(Stage::Leaving);
+    startDetached(leave(), this, lcSync(), "Unlinking after the access was lost");
+}
+
+QCoro::Task<> UnlinkFlow::logOut() {
+    if (stage_ != Stage::Idle) {
+        co_return;
+    }
+    const int unsent = services_.status.unsentCount();
+    if (unsent == 0) {
+        co_await deleteLinksAndLeave();
+        co_return;
+    }
+    // The sales stay queued whatever is answered: they go with the next link to their store.
+    setStage(Stage::Confirming);
+    QPointer<UnlinkFlow> self(this);
+    services_.confirm(logoutWithUnsentText(unsent), [self] {
+        if (self && self->stage_ == Stage::Confirming) {
+            startDetached(self->deleteLinksAndLeave(), self, lcSync(), "Logging out");
+        }
+    });
+    // Asked and left open: a cancel (the dialog closed) lets a later logout ask again.
+    connect(
+        &services_.navigator, &Navigator::closed, this,
+        [this](DialogHandle) {
+            if (stage_ == Stage::Confirming) {
+                setStage(Stage::Idle);
+            }
+        },
+        Qt::SingleShotConnection);
+}
+
+QCoro::Task<> UnlinkFlow::drainAndLeave() {
     QPointer<UnlinkFlow> alive(this);
-    setStage(Stage::SendingSales);
     qCInfo(lcSync) << "This till's link is gone; sending its waiting sales before it links anew";
     // Sales refused meanwhile (the link took the till's access with it) do not hold this up.
     const bool drained = co_await services_.queue.drained(drainLimit_);
@@ -44,13 +84,67 @@ QCoro::Task<> UnlinkFlow::run() {
     co_await leave();
 }
 
+QCoro::Task<> UnlinkFlow::deleteLinksAndLeave() {
+    QPointer<UnlinkFlow> alive(this);
+    setStage(Stage::DeletingLinks);
+    const QString code =
+        services_.preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
+    // Our own deletion of the link is no news for the live updates; they end once it is done.
+    // Guarded: a till closing meanwhile ends the requests with the live updates gone.
+    const QPointer<LiveUpdates> updates(&services_.live);
+    updates->expectOwnUnlink(true);
+    try {
+        co_await deleteLinks(code);
+    } catch (const std::exception& error) {
+        // The till stays linked and on its screen; the cashier can try again.
+        qCWarning(lcLinking) << "Log-out failed:" << error.what();
+        if (updates) {
+            updates->expectOwnUnlink(false);
+        }
+        if (alive) {
+            setStage(Stage::Idle);
+        }
+        co_return;
+    }
+    if (!alive) {
+        co_return;
+    }
+    co_await leave();
+}
+
+QCoro::Task<> UnlinkFlow::deleteLinks(QString code) {
+    if (code.isEmpty()) {
+        co_return;  // no code, no link: an empty text would name links meant for nobody
+    }
+    FirestoreClient& cloud = services_.cloud;
+    QString collection = LinkingSession::kLinkedDevices;
+    const QList<FieldFilter> filters = linkFilter(code);
+    // Every link that names the code: one left standing would let whoever registers the code
+    // next reach the store through it.
+    const std::vector<FirestoreDocument> links = co_await cloud.query(collection, filters);
+    for (const FirestoreDocument& link : links) {
+        QString id = link.id;
+        co_await cloud.deleteDocument(collection, id);
+    }
+}
+
 QCoro::Task<> UnlinkFlow::leave() {
     QPointer<UnlinkFlow> alive(this);
     setStage(Stage::Leaving);
     services_.live.end();
     const QString deviceId =
         services_.preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
-    // The link is gone: so are the till's grant, its code's registration and its account.
+    // A link the phone left standing beside the deleted one goes too (the rules keep the
+    // released code from opening it either way).
+    try {
+        co_await deleteLinks(deviceId);
+    } catch (const std::exception& error) {
+        qCInfo(lcSync) << "The code's remaining links could not be deleted:" << error.what();
+    }
+    if (!alive) {
+        co_return;
+    }
+    // The link is gone: the grant goes, the code is released, the account is signed out.
     co_await services_.binding.release(deviceId);
     if (!alive) {
         co_return;
@@ -67,6 +161,21 @@ QCoro::Task<> UnlinkFlow::leave() {
     }
     services_.navigator.replaceRoot(Navigator::kLinkingRoot);
     setStage(Stage::Idle);
+}
+
+namespace {
+QString salesAre(int count) {
+    return count == 1 ? QStringLiteral("1 sale is") : QStringLiteral("%1 sales are").arg(count);
+}
+}  // namespace
+
+QString logoutWithUnsentText(int unsentCount) {
+    return QStringLiteral(
+               "%1 not in the cloud yet. %2 on this computer and %3 sent when this till is "
+               "linked to the same store again. Log out anyway?")
+        .arg(salesAre(unsentCount),
+             unsentCount == 1 ? QStringLiteral("It stays") : QStringLiteral("They stay"),
+             unsentCount == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 QString unsentAfterUnlinkText(int unsentCount) {

@@ -9,11 +9,15 @@
 #include "app/module_setup.h"
 #include "app/my_app.h"
 #include "checkout/receipt_printer.h"
+#include "auth/link_binding.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
+#include "components/confirmation_dialog.h"
 #include "components/network_image_cache.h"
+#include "controllers/loader_status_controller.h"
+#include "helpers/device_connection_helper.h"
 #include "controllers/products_controller.h"
 #include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
@@ -36,6 +40,7 @@
 #include "storage/background_integrity_check.h"
 #include "storage/local_database.h"
 #include "styles/fonts.h"
+#include "sync/account_download.h"
 #include "sync/live_setup.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
@@ -217,7 +222,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // deleted from the phone ends it. The stream's transport is a module, given after the
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
-    registerUnlinkFlow(registry);
+    registerUnlinkFlow(registry, [&navigator](const QString& message,
+                                              std::function<void()> proceed) {
+        showConfirmation(navigator, QStringLiteral("Alert!"), message, std::move(proceed));
+    });
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
@@ -243,8 +251,12 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
             preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
         // Once the stored orders are shown: what the live updates then change or remove is
         // changed or removed in the list the till shows, not in one about to be replaced.
-        const auto refresh = [&account, &cloud, &registry, deviceId] {
-            startDetached(account.refresh(cloud, registry.get<UnlinkFlow>(),
+        // The code linked anew while the till was closed is downloaded as on the linking screen.
+        auto& download = registry.put(std::make_shared<AccountDownload>(AccountDownload::Services{
+            cloud, LinkBinding::current(), account, queue, registry.get<LoaderStatusController>(),
+            &registry.get<LiveUpdates>(), linkConfirmationSender(&account)}));
+        const auto refresh = [&account, &cloud, &registry, &download, deviceId] {
+            startDetached(account.refresh(cloud, download, registry.get<UnlinkFlow>(),
                                           registry.get<LiveUpdates>(), deviceId),
                           &account, lcSync(), "the background account refresh");
         };

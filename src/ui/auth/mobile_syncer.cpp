@@ -112,6 +112,10 @@ MobileSyncer::MobileSyncer(QWidget* parent)
         QStringLiteral("Generate Code"), [this] { session_->generateRandomCodeAndCheck(); },
         generateStyle, searching);
     searchColumn->addWidget(generate_, 0, Qt::AlignHCenter);
+    // While the code is being got: what holds it back (no connection, a refused sign-in).
+    waiting_ = centredLabel(searching, 16, false, QColor(0x42, 0x42, 0x42));
+    waiting_->setObjectName(QStringLiteral("codeNotice"));
+    searchColumn->addWidget(waiting_);
     scanHeading_ = centredLabel(searching, 20, false, QColor(0x21, 0x21, 0x21));
     scanHeading_->setText(QStringLiteral("Scan the QR CODE below to Sign In"));
     searchColumn->addWidget(scanHeading_);
@@ -213,7 +217,14 @@ QWidget* MobileSyncer::failedPanel() {
 
 void MobileSyncer::redraw() {
     const bool hasCode = session_->code().has_value();
-    generate_->setVisible(!hasCode);
+    // While the code is being got there is nothing to press: the screen says what it waits for.
+    const bool gettingCode = !hasCode && session_->isRegistering();
+    const QString notice = !session_->notice().isEmpty() ? session_->notice()
+                           : gettingCode ? QStringLiteral("Getting this till's code...")
+                                         : QString();
+    generate_->setVisible(!hasCode && notice.isEmpty() && !gettingCode);
+    waiting_->setText(notice);
+    waiting_->setVisible(!hasCode && !notice.isEmpty());
     scanHeading_->setVisible(hasCode);
     qr_->setVisible(hasCode);
     scanHint_->setVisible(hasCode);
@@ -266,6 +277,10 @@ void MobileSyncer::redrawUnsent() {
     const QString text = unsentAfterUnlinkText(queue_.unsentCount());
     unsent_->setText(text);
     unsent_->setVisible(!text.isEmpty());
+}
+
+QString MobileSyncer::codeNotice() const {
+    return waiting_->isVisibleTo(this) ? waiting_->text() : QString();
 }
 
 QString MobileSyncer::unsentNotice() const {

@@ -42,6 +42,8 @@ class MobileSyncer : public QWidget {
     bool isShowingFailure() const;
     QString failureText();
     Ovelbtn* tryAgainButton();
+    // What the screen says in place of a code it is still getting; empty when hidden (tests).
+    QString codeNotice() const;
     // The words about sales left unsent by an earlier link; empty when it is hidden (tests).
     QString unsentNotice() const;
 
@@ -65,6 +67,7 @@ class MobileSyncer : public QWidget {
     QStackedWidget* states_;
     QWidget* searching_;
     Ovelbtn* generate_;
+    QLabel* waiting_;
     QLabel* scanHeading_;
     QrCodeView* qr_;
     QLabel* scanHint_;
