@@ -6,6 +6,9 @@
 #include "auth/linking_session.h"
 #include "auth/mobile_syncer.h"
 #include "controllers/user_controller.h"
+#include <QLabel>
+
+#include "components/ovelbtn.h"
 #include "components/qr_code_view.h"
 #include "helpers/device_connection_helper.h"
 #include "helpers/methods.h"
@@ -49,11 +52,13 @@ bool onShell(SignedInTill& till) {
 class TestLinkLife : public QObject {
     Q_OBJECT
 
-    // Started, linked by the phone as `user` and on the shell.
-    static void linkAs(SignedInTill& till, const QString& user) {
+    // Started, linked by the phone as `user` and on the shell; `code` is the code it showed.
+    static void linkAs(SignedInTill& till, const QString& user, QString* shown = nullptr) {
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 15000);
         till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
         const QString code = *till.syncer()->session().code();
+        if (shown)
+            *shown = code;
         QVERIFY(companion(till.project, {QStringLiteral("link"), code, QStringLiteral("--user"),
                                          user}));
         QTRY_VERIFY_WITH_TIMEOUT(onShell(till), 20000);
@@ -88,8 +93,8 @@ class TestLinkLife : public QObject {
         QVERIFY(security::loadRules(till.project, security::shippedRules()));
         QVERIFY(companion(till.project, {QStringLiteral("seed-demo")}));
         till.start();
-        linkAs(till, QStringLiteral("owner"));
-        const QString code = *till.syncer()->session().code();
+        QString code;
+        linkAs(till, QStringLiteral("owner"), &code);
         const QString firstLink = Registry::get<LocalDatabase>().accountLinkId();
         QVERIFY(!firstLink.isEmpty());
         Registry::get<LocalPreferences>().flushed().waitForFinished();
@@ -131,11 +136,27 @@ class TestLinkLife : public QObject {
             QVERIFY(onShell(till));
             QTRY_COMPARE_WITH_TIMEOUT(Registry::get<UserController>().user.value()->user,
                                       userAfter, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(queue.refusedCount(), refusedAfter, 30000);
             QTRY_COMPARE_WITH_TIMEOUT(queue.unsentCount(), refusedAfter, 30000);
-            QCOMPARE(queue.refusedCount(), refusedAfter);
+            if (refusedAfter > 0)  // counted on screen with its reason
+                QVERIFY(!queue.refusals().front().reason.isEmpty());
             QVERIFY(sellOne());  // in the new user's name: it goes
             QTRY_COMPARE_WITH_TIMEOUT(queue.unsentCount(), refusedAfter, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LiveUpdates>().isRunning(), 15000);
+            if (refusedAfter == 0)
+                return;
+            // A logout with the sale still unsent asks first, then goes, and keeps the sale.
+            Methods methods;
+            runTask(methods.logout());
+            QCOMPARE(till.navigator().openCount(), 1);
+            QCOMPARE(till.navigator().topContent()->findChild<QLabel*>()->text(),
+                     logoutWithUnsentText(1));
+            QVERIFY(onShell(till));
+            till.navigator().topContent()->findChild<Ovelbtn*>("confirm")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 30000);
+            QCOMPARE(queue.unsentCount(), 1);
+            QVERIFY(runTask(till.phone->query(LinkingSession::kLinkedDevices, linkFilter(code)))
+                        .empty());
             return;
         }
         // Nothing will let it in again by itself: the linking screen, the sale kept and named.
@@ -168,9 +189,10 @@ class TestLinkLife : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 15000);
         const QString code = *till.syncer()->session().code();
         const QString account = till.accountId();
+        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
         QVERIFY(companion(till.project, {QStringLiteral("link"), code}));
         QVERIFY(companion(till.project, {QStringLiteral("link"), code}));
-        linkAs(till, QStringLiteral("owner"));
+        QTRY_VERIFY_WITH_TIMEOUT(onShell(till), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LiveUpdates>().isRunning(), 15000);
         const QString followed = Registry::get<LocalDatabase>().accountLinkId();
 

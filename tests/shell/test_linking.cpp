@@ -88,7 +88,8 @@ struct Till {
         QTRY_VERIFY_WITH_TIMEOUT(startup->window().isVisible(), 5000);
         // The linking screen shows its code once the database was seen to let the till in.
         if (MobileSyncer* linking = syncer())
-            QTRY_VERIFY_WITH_TIMEOUT(linking->session().code(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                linking->session().code() || !linking->session().failure().isEmpty(), 5000);
     }
     WidgetNavigator& navigator() {
         return qobject_cast<MyApp*>(startup->window().root())->navigator();
@@ -326,6 +327,7 @@ class TestLinking : public QObject {
         emulator::removeWatched(till.cloud(), kLinks, QStringLiteral("link-1"));
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() != nullptr && till.deviceId() != code, 10000);
         QVERIFY(!till.deviceId().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(till.syncer()->session().code(), 5000);
         QCOMPARE(decodeQr(*till.syncer()->qrCode()), till.deviceId());
     }
 
