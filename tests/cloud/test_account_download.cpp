@@ -107,11 +107,14 @@ class TestAccountDownload : public QObject {
                        {{"s1", store("owner@shop.zm")},
                         {"s2", store("other@shop.zm")},
                         {"bad", store("owner@shop.zm")},
-                        {"empty", store("owner@shop.zm")}});
+                        {"empty", store("owner@shop.zm")},
+                        {"no-email", store("")}});
         emulator::seed(client, "users",
                        {{"owner", user("owner@shop.zm", "Owner")},
                         // Differs from the store's email only in letter case: not the owner.
-                        {"cashier", user("Owner@shop.zm", "Cashier")}});
+                        {"cashier", user("Owner@shop.zm", "Cashier")},
+                        // As empty as its store's: no e-mail makes anyone the owner.
+                        {"blank", user("", "Blank")}});
         emulator::seed(client, "product",
                        {{"p1", product("s1", "Soap")},
                         {"p2", product("s1", "Salt")},
@@ -123,12 +126,15 @@ class TestAccountDownload : public QObject {
                        {{"o1", order("s1", "owner", "10.0")},
                         {"o2", order("s1", "cashier", "20.0")},
                         {"o3", order("s1", "owner", "30.0")},
-                        {"o4", order("s2", "cashier", "40.0")}});
+                        {"o4", order("s2", "cashier", "40.0")},
+                        {"o5", order("no-email", "blank", "50.0")},
+                        {"o6", order("no-email", "cashier", "60.0")}});
         emulator::seed(client, "linked_devices",
                        {{"L-owner", linkFields("owner", "s1")},
                         {"L-cashier", linkFields("cashier", "s1")},
                         {"L-bad", linkFields("owner", "bad")},
-                        {"L-empty", linkFields("owner", "empty")}});
+                        {"L-empty", linkFields("owner", "empty")},
+                        {"L-blank", linkFields("blank", "no-email")}});
     }
     void cleanupTestCase() {
         if (!project_.isEmpty()) {
@@ -216,21 +222,35 @@ class TestAccountDownload : public QObject {
         QCOMPARE(navigator_->roots.size(), 1);
     }
 
+    void cashierGetsOnlyTheirOwnOrders_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("another e-mail") << "L-cashier"
+                                        << "cashier"
+                                        << "20.0";
+        QTest::newRow("both e-mails empty") << "L-blank"
+                                            << "blank"
+                                            << "50.0";
+    }
     void cashierGetsOnlyTheirOwnOrders() {
+        QFETCH(QString, link);
+        QFETCH(QString, user);
+        QFETCH(QString, total);
         DeviceConnectionHelper helper;
         helper.setShellDelay(10ms);
-        runTask(helper.getConnectedDeviceDetails("L-cashier"));
+        runTask(helper.getConnectedDeviceDetails(link));
         const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
         QCOMPARE(orders.size(), 1);
-        QCOMPARE(orders.first()->user, QStringLiteral("cashier"));
-        QCOMPARE(orders.first()->total.text(), QStringLiteral("20.0"));
+        QCOMPARE(orders.first()->user, user);
+        QCOMPARE(orders.first()->total.text(), total);
         // The orders query carried both filters.
         const auto query = std::find_if(
             network_->sent.cbegin(), network_->sent.cend(),
             [](const auto& sent) { return sent.body.contains("\"collectionId\":\"order\""); });
         QVERIFY(query != network_->sent.cend());
         QVERIFY(query->body.contains("\"AND\""));
-        QVERIFY(query->body.contains("\"stringValue\":\"cashier\""));
+        QVERIFY(query->body.contains("\"stringValue\":\"" + user.toUtf8() + "\""));
         QTRY_COMPARE(navigator_->roots.size(), 1);
     }
 

@@ -125,7 +125,6 @@ inline ProductPtr firstProductInStock() {
     return nullptr;
 }
 
-
 // Sells one unit of the first product in stock through the checkout; true once it is saved.
 inline bool sellOne() {
     const ProductPtr sold = firstProductInStock();

@@ -362,24 +362,23 @@ class TestAccessRules : public QObject {
             "store: read", [](FirestoreClient& c) { return read(c, "store", "s1"); }, {}};
         QCOMPARE(outcome(*owner, useTheStore), QStringLiteral("denied"));
         QVERIFY_THROWS_EXCEPTION(CloudError, runTask(binding.grantFromLink(linkB)));
-        QCOMPARE(outcome(*owner, {"unrelease",
-                                  [code](FirestoreClient& c) {
-                                      FirestoreFields back;
-                                      back.insert(LinkBinding::kReleased,
-                                                  FirestoreValue::boolean(false));
-                                      return commit(
-                                          c, masked(LinkBinding::kRegistrations, code, back));
-                                  },
-                                  {}}),
+        QCOMPARE(outcome(*owner,
+                         {"unrelease",
+                          [code](FirestoreClient& c) {
+                              FirestoreFields back;
+                              back.insert(LinkBinding::kReleased, FirestoreValue::boolean(false));
+                              return commit(c, masked(LinkBinding::kRegistrations, code, back));
+                          },
+                          {}}),
                  QStringLiteral("denied"));
         QVERIFY(!runTask(binding.registerCode(code)));
         // A stranger who photographed the QR code cannot register it, nor reach the link.
         LinkBinding stranger(*clients_[Stranger], accounts_[Stranger].get());
         QVERIFY(!runTask(stranger.registerCode(code)));
         QCOMPARE(outcome(*clients_[Stranger],
-                         {"link: read", [](FirestoreClient& c) {
-                              return read(c, "linked_devices", "twice-b");
-                          }, {}}),
+                         {"link: read",
+                          [](FirestoreClient& c) { return read(c, "linked_devices", "twice-b"); },
+                          {}}),
                  QStringLiteral("denied"));
         const FirestoreDocument kept = runTask(admin_->get(LinkBinding::kRegistrations, code));
         QCOMPARE(kept.field("uid")->toString(), runTask(account->accountId()));
@@ -420,7 +419,8 @@ class TestAccessRules : public QObject {
 
         QList<FieldFilter> own{{"storeId", str(store)}, {"user", str(user)}};
         QVERIFY(runTask(till->query("order", own)).empty());
-        QVERIFY_THROWS_EXCEPTION(CloudError, runTask(till->query("order", {{"storeId", str(store)}})));
+        QVERIFY_THROWS_EXCEPTION(CloudError,
+                                 runTask(till->query("order", {{"storeId", str(store)}})));
     }
 
     // The grant holds only while its link stands: unlinked on the phone, the till is out.

@@ -2,23 +2,23 @@
 #include <QFile>
 #include <QTest>
 
+#include <QLabel>
 #include "auth/link_binding.h"
 #include "auth/linking_session.h"
 #include "auth/mobile_syncer.h"
 #include "controllers/user_controller.h"
-#include <QLabel>
 
 #include "components/ovelbtn.h"
 #include "components/qr_code_view.h"
 #include "helpers/device_connection_helper.h"
 #include "helpers/methods.h"
+#include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "signed_in_till.h"
 #include "storage/local_database.h"
+#include "sync/live_updates.h"
 #include "sync/sale_queue_status.h"
 #include "sync/unlink_flow.h"
-#include "platform/clock.h"
-#include "sync/live_updates.h"
 #include "views/dashboard/anchor.h"
 
 using namespace link_life;
@@ -59,8 +59,8 @@ class TestLinkLife : public QObject {
         const QString code = *till.syncer()->session().code();
         if (shown)
             *shown = code;
-        QVERIFY(companion(till.project, {QStringLiteral("link"), code, QStringLiteral("--user"),
-                                         user}));
+        QVERIFY(companion(till.project,
+                          {QStringLiteral("link"), code, QStringLiteral("--user"), user}));
         QTRY_VERIFY_WITH_TIMEOUT(onShell(till), 20000);
     }
 
@@ -105,11 +105,11 @@ class TestLinkLife : public QObject {
             case WhileClosed::ReLinkedSameUser:
             case WhileClosed::ReLinkedOtherUser:
                 QVERIFY(companion(till.project, {QStringLiteral("unlink"), code}));
-                QVERIFY(companion(till.project,
-                                  {QStringLiteral("link"), code, QStringLiteral("--user"),
-                                   event == WhileClosed::ReLinkedSameUser
-                                       ? QStringLiteral("owner")
-                                       : QStringLiteral("cashier")}));
+                QVERIFY(companion(
+                    till.project,
+                    {QStringLiteral("link"), code, QStringLiteral("--user"),
+                     event == WhileClosed::ReLinkedSameUser ? QStringLiteral("owner")
+                                                            : QStringLiteral("cashier")}));
                 break;
             case WhileClosed::LinkDeleted:
                 QVERIFY(companion(till.project, {QStringLiteral("unlink"), code}));
@@ -134,8 +134,8 @@ class TestLinkLife : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LocalDatabase>().accountLinkId() != firstLink,
                                      30000);
             QVERIFY(onShell(till));
-            QTRY_COMPARE_WITH_TIMEOUT(Registry::get<UserController>().user.value()->user,
-                                      userAfter, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(Registry::get<UserController>().user.value()->user, userAfter,
+                                      10000);
             QTRY_COMPARE_WITH_TIMEOUT(queue.refusedCount(), refusedAfter, 30000);
             QTRY_COMPARE_WITH_TIMEOUT(queue.unsentCount(), refusedAfter, 30000);
             if (refusedAfter > 0)  // counted on screen with its reason

@@ -42,7 +42,6 @@
 using emulator::str;
 using namespace link_life;
 
-
 // A till's whole day against a project with the shipped rules loaded: linked by the owner or
 // by the cashier, it downloads the store, sells, reprints and logs out, with no access beyond
 // what its link grants.

@@ -37,9 +37,9 @@ std::vector<FirestoreWrite> releaseWrites(const QString& accountId, const QStrin
     std::vector<FirestoreWrite> writes;
     writes.push_back(FirestoreWrite::remove({LinkBinding::kGrants, accountId}));
     if (!code.isEmpty()) {
-        writes.push_back(FirestoreWrite::update(
-            {LinkBinding::kRegistrations, code},
-            {{LinkBinding::kReleased, FirestoreValue::boolean(true)}}));
+        writes.push_back(
+            FirestoreWrite::update({LinkBinding::kRegistrations, code},
+                                   {{LinkBinding::kReleased, FirestoreValue::boolean(true)}}));
     }
     return writes;
 }

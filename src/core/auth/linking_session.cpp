@@ -178,8 +178,8 @@ QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
         co_return;
     }
     if (!signsIn && failure && refused(*failure)) {
-        qCWarning(lcLinking).noquote() << "The database refuses a till without sign-in:"
-                                       << failure->what();
+        qCWarning(lcLinking).noquote()
+            << "The database refuses a till without sign-in:" << failure->what();
         notice_.clear();
         failure_ = kNoSignIn;
         Q_EMIT changed();

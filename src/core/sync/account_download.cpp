@@ -93,7 +93,8 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         say(QStringLiteral("Fetching products..."));
         QString productCollection = QStringLiteral("product");
         const QList<FieldFilter> products = productFilters(link.storeId);
-        const QueryResponse productAnswer = co_await cloud.queryResponse(productCollection, products);
+        const QueryResponse productAnswer =
+            co_await cloud.queryResponse(productCollection, products);
         loader.productsReceived.set(countDocuments(productAnswer));
         loader.update();
 

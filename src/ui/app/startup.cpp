@@ -8,8 +8,8 @@
 #include "app/main_window.h"
 #include "app/module_setup.h"
 #include "app/my_app.h"
-#include "checkout/receipt_printer.h"
 #include "auth/link_binding.h"
+#include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
@@ -17,8 +17,8 @@
 #include "components/confirmation_dialog.h"
 #include "components/network_image_cache.h"
 #include "controllers/loader_status_controller.h"
-#include "helpers/device_connection_helper.h"
 #include "controllers/products_controller.h"
+#include "helpers/device_connection_helper.h"
 #include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
@@ -222,10 +222,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // deleted from the phone ends it. The stream's transport is a module, given after the
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
-    registerUnlinkFlow(registry, [&navigator](const QString& message,
-                                              std::function<void()> proceed) {
-        showConfirmation(navigator, QStringLiteral("Alert!"), message, std::move(proceed));
-    });
+    registerUnlinkFlow(
+        registry, [&navigator](const QString& message, std::function<void()> proceed) {
+            showConfirmation(navigator, QStringLiteral("Alert!"), message, std::move(proceed));
+        });
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
