@@ -55,7 +55,8 @@ QCoro::Task<> UnlinkFlow::logOut() {
     setStage(Stage::Confirming);
     QPointer<UnlinkFlow> self(this);
     services_.confirm(logoutWithUnsentText(unsent), [self] {
-        if (self && self->stage_ == Stage::Confirming) {
+        // Idle too: another dialog's closing may have ended the wait, this one still stands.
+        if (self && (self->stage_ == Stage::Confirming || self->stage_ == Stage::Idle)) {
             startDetached(self->deleteLinksAndLeave(), self, lcSync(), "Logging out");
         }
     });
