@@ -145,8 +145,15 @@ class TestLinkLife : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(Registry::get<LiveUpdates>().isRunning(), 15000);
             if (refusedAfter == 0)
                 return;
-            // A logout with the sale still unsent asks first, then goes, and keeps the sale.
+            // A logout with the sale still unsent asks first: "Cancel" changes nothing, a new
+            // logout asks again, "Confirm" goes and keeps the sale.
             Methods methods;
+            runTask(methods.logout());
+            QCOMPARE(till.navigator().openCount(), 1);
+            till.navigator().topContent()->findChild<Ovelbtn*>("cancel")->click();
+            QCOMPARE(till.navigator().openCount(), 0);
+            QVERIFY(onShell(till));
+            QCOMPARE(Registry::get<UnlinkFlow>().stage(), UnlinkFlow::Stage::Idle);
             runTask(methods.logout());
             QCOMPARE(till.navigator().openCount(), 1);
             QCOMPARE(till.navigator().topContent()->findChild<QLabel*>()->text(),
