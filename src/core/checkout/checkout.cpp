@@ -3,20 +3,20 @@
 #include "checkout/document_id.h"
 #include "checkout/order_fields.h"
 #include "checkout/receipt_printer.h"
-#include "checkout/sale_console.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
-#include "helpers/date_time_text.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "sale/number_text.h"
+#include "sale/sale_console.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 #include "sync/sale_queue.h"
+#include "text/date_time_text.h"
 
 namespace {
 const QString kOrders = QStringLiteral("order");

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "checkout/cash_amount.h"
-#include "helpers/amount_text.h"
+#include "text/amount_text.h"
 
 QString orderNumberAt(const QDateTime& localTime) {
     return QStringLiteral("ORD-") + localTime.toString(QStringLiteral("yyyyMMddHHmmss"));

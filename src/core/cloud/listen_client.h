@@ -14,7 +14,7 @@
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
 #include "cloud/listen_transport.h"
-#include "sync/retry_backoff.h"
+#include "cloud/retry_backoff.h"
 
 // The till's live view of the database: one Listen stream with any number of targets, kept
 // open for as long as the client runs. It reconnects with the SDKs' backoff whenever the

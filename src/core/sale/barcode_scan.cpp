@@ -2,13 +2,13 @@
 
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
-#include "helpers/methods.h"
 #include "logging.h"
 #include "models/product_model.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
+#include "sale/sale_catalog.h"
 
 namespace sale {
 
@@ -20,8 +20,7 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
 
     Navigator& navigator = Registry::get<Navigator>();
     CartController& cart = Registry::get<CartController>();
-    const Methods methods;
-    const ProductPtr product = methods.searchProductByBarcode(scanned);
+    const ProductPtr product = Registry::get<SaleCatalog>().productByBarcode(scanned);
     if (!product) {
         MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");

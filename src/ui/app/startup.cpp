@@ -14,7 +14,12 @@
 #include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
 #include "components/network_image_cache.h"
+#include "composition/state_holders.h"
+#include "composition/till_composition.h"
 #include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
@@ -40,7 +45,6 @@
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
-#include "sync/till_composition.h"
 #include "sync/unlink_flow.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -115,7 +119,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
     // The statistics page's charts come from a module loaded when it first draws them.
     registry.put<SalesCharts>(std::make_shared<ModuleSalesCharts>());
-    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
+        Registry::get<StoreController>(), Registry::get<UserController>(),
+        Registry::get<ProductsController>()));
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.

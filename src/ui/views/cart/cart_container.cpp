@@ -15,13 +15,13 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
-#include "helpers/amount_text.h"
 #include "helpers/methods.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "text/amount_text.h"
 
 namespace {
 
