@@ -1,5 +1,5 @@
 #pragma once
-// The spec-named sale actions: a thin facade over the rooms that own each one.
+// The sale actions the screens call: a thin facade over the rooms that own each one.
 
 #include <qcorotask.h>
 #include <QObject>

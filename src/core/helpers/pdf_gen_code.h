@@ -1,5 +1,5 @@
 #pragma once
-// The spec-named sales report entry: gathers the store's details and hands on to reports/.
+// The sales report the history page prints: gathers the store's details and hands on to reports/.
 
 #include <qcoro/qcorotask.h>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-// The spec-named way to the store's receipt printer: a thin facade over PrintCycle.
+// The screens' way to the store's receipt printer: a thin facade over PrintCycle.
 
 #include <qcorotask.h>
 #include <QByteArray>

@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "controllers/functionality_controller.h"
+#include "controllers/page_names.h"
 #include "controllers/store_controller.h"
-#include "helpers/page_names.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/fonts.h"
