@@ -59,7 +59,7 @@ class TimingNavigator final : public Navigator {
     bool isOpen(DialogHandle) const override { return false; }
     int openCount() const override { return 0; }
     void replaceRoot(const QString&) override {}
-    void notify(const Notification&) override {}
+    void notify(const Notice&) override {}
 };
 
 // Notes when the send's read and commit go out and when their answers arrive (the commit's

@@ -31,17 +31,15 @@ QList<StockDecrement> decrementsOf(const OrderDocument& document) {
     return decrements;
 }
 
-Notification notSavedNotice() {
-    return {QStringLiteral("Sale not saved"),
+Notice notSavedNotice() {
+    return {NoticeSeverity::Error, QStringLiteral("Sale not saved"),
             QStringLiteral("This computer could not save the sale. Nothing was charged; try OK "
-                           "again."),
-            QColor::fromRgba(0xFFE53935), Qt::white};
+                           "again.")};
 }
 
-Notification receiptNotPrintedNotice() {
-    return {QStringLiteral("Receipt not printed"),
-            QStringLiteral("The sale is saved. Reprint the receipt from the sales history."),
-            QColor::fromRgba(0xFFEF7736), Qt::white};
+Notice receiptNotPrintedNotice() {
+    return {NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
+            QStringLiteral("The sale is saved. Reprint the receipt from the sales history.")};
 }
 }  // namespace
 

@@ -232,10 +232,9 @@ QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print) {
                               "receipt did not print";
         co_return;
     }
-    navigator->notify({QStringLiteral("Receipt not printed"),
+    navigator->notify({NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
                        QStringLiteral("Check that the printer is on and in reach, then "
-                                      "print again."),
-                       QColor::fromRgba(0xFFEF7736), Qt::white});
+                                      "print again.")});
 }
 
 QList<QByteArray> PrintCycle::testPage(const QString& localDateTime) {

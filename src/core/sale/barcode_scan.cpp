@@ -39,16 +39,14 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
             cart.update();
             return ScanOutcome::CountedUp;
         }
-        navigator.notify({QStringLiteral("Stock limit reached"),
+        navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
                           QStringLiteral("You cannot add more than ") + product->quantity +
-                              QStringLiteral(" units of ") + product->name,
-                          stockLimitBackground(), Qt::black});
+                              QStringLiteral(" units of ") + product->name});
         return ScanOutcome::LimitReached;
     }
     if (stock < 1) {
-        navigator.notify({QStringLiteral("Out of Stock"),
-                          product->name + QStringLiteral(" is not available in stock."),
-                          outOfStockBackground(), Qt::white});
+        navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"),
+                          product->name + QStringLiteral(" is not available in stock.")});
         return ScanOutcome::OutOfStock;
     }
     CartItemPtr line = newCartLine(product, true, Registry::get<Clock>());

@@ -212,10 +212,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     if (database.integrityCheckDeferred()) {
         auto& check = registry.put(std::make_shared<BackgroundIntegrityCheck>(database.path()));
         QObject::connect(&check, &BackgroundIntegrityCheck::damageFound, &check, [&navigator] {
-            navigator.notify({QStringLiteral("Local database damaged"),
+            navigator.notify({NoticeSeverity::Warning, QStringLiteral("Local database damaged"),
                               QStringLiteral("It is set aside at the next start; unsent sales "
-                                             "are kept and the store is downloaded again."),
-                              QColor::fromRgba(0xFFEF7736), Qt::white});
+                                             "are kept and the store is downloaded again.")});
         });
         afterFirstFrame(*window_, [&check] { check.start(); });
     }
@@ -227,10 +226,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
-        navigator.notify({QStringLiteral("Local database repaired"),
+        navigator.notify({NoticeSeverity::Warning, QStringLiteral("Local database repaired"),
                           QStringLiteral("A damaged file was set aside; unsent sales were kept. "
-                                         "The store is downloaded again at the next link."),
-                          QColor::fromRgba(0xFFEF7736), Qt::white});
+                                         "The store is downloaded again at the next link.")});
     }
     if (linked) {
         navigator.replaceRoot(Navigator::kShellRoot);

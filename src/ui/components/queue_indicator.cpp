@@ -109,7 +109,7 @@ void QueueIndicator::showRefusals() {
     WidgetDialogRequest request;
     request.name = QStringLiteral("refused_sales");
     request.title = QStringLiteral("Refused sales");
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     SaleQueueStatus& status = status_;
     Navigator& navigator = navigator_;
     request.content = [&status, &navigator](DialogHandle handle) -> QObject* {

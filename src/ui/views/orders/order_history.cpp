@@ -76,7 +76,7 @@ WidgetDialogRequest historyDialog(const QString& name, const QString& title) {
     WidgetDialogRequest request;
     request.name = name;
     request.title = title;
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     request.dismissible = true;
     return request;
 }
@@ -337,12 +337,11 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
     if (!failure.isEmpty()) {
         qCWarning(lcReport).noquote() << "Export to" << path << "failed:" << failure;
         Registry::get<Navigator>().notify(
-            {QStringLiteral("Export failed"), failure, QColor(0xD3, 0x2F, 0x2F), Qt::white});
+            {NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
         return;
     }
     qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
-    Registry::get<Navigator>().notify(
-        {QStringLiteral("Exported"), path, AppPalette::primary(), Qt::white});
+    Registry::get<Navigator>().notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
 }
 
 void OrderHistory::printReport() {

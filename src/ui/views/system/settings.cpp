@@ -282,7 +282,7 @@ void SettingsPage::openReceiptPreview() {
     WidgetDialogRequest request;
     request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     request.content = [bytes](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, bytes, {});
     };
