@@ -45,24 +45,35 @@ Notice receiptNotPrintedNotice() {
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
     : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
-    connect(&services_.queue, &SaleQueue::saleSent, this, [this](const QString& orderId) {
+    const auto reportQueued = [this](const QString& orderId) {
         if (orderId == orderId_) {
-            setStage(Stage::Sent);
+            Q_EMIT stageChanged(stage());
         }
-    });
-    connect(&services_.queue, &SaleQueue::saleRefused, this, [this](const QString& orderId) {
-        if (orderId == orderId_) {
-            setStage(Stage::Refused);
-        }
-    });
+    };
+    connect(&services_.queue, &SaleQueue::saleSent, this, reportQueued);
+    connect(&services_.queue, &SaleQueue::saleRefused, this, reportQueued);
 }
 
-void Checkout::setStage(Stage stage) {
-    if (stage_ == stage) {
-        return;
+Checkout::Stage Checkout::stage() const {
+    if (!saved_) {
+        return Stage::Open;
     }
-    stage_ = stage;
-    Q_EMIT stageChanged(stage);
+    std::optional<QueuedSale> row;
+    try {
+        row = services_.database.sale(orderId_);
+    } catch (const StorageError& error) {
+        saleConsoleWarning(QString::fromLatin1("Reading the sale's queue entry failed: ") +
+                           QString::fromUtf8(error.what()));
+    }
+    switch (row ? row->state : QueuedSale::State::Waiting) {
+        case QueuedSale::State::Sent:
+            return Stage::Sent;
+        case QueuedSale::State::Refused:
+            return Stage::Refused;
+        case QueuedSale::State::Waiting:
+            break;
+    }
+    return Stage::SavedLocally;
 }
 
 bool Checkout::saveLocally(const Payment& payment) {
@@ -88,7 +99,8 @@ bool Checkout::saveLocally(const Payment& payment) {
         return false;
     }
     document_ = std::move(document);
-    setStage(Stage::SavedLocally);
+    saved_ = true;
+    Q_EMIT stageChanged(Stage::SavedLocally);
     return true;
 }
 
@@ -119,7 +131,7 @@ void Checkout::showSaved() {
 }
 
 QCoro::Task<bool> Checkout::confirm(Payment payment) {
-    if (stage_ != Stage::Open) {
+    if (saved_) {
         co_return false;
     }
     if (!saveLocally(payment)) {

@@ -31,19 +31,6 @@ OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr
     return document;
 }
 
-bool holdsSameLines(const OrderDocument& document, const QList<CartItemPtr>& cart) {
-    if (document.lines.size() != cart.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < cart.size(); ++i) {
-        const SoldLine& sold = document.lines[i];
-        if (sold.line != cart[i] || sold.quantity != cart[i]->quantity) {
-            return false;
-        }
-    }
-    return true;
-}
-
 OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
     auto order = std::make_shared<OrderModel>();
     order->orderNo = document.orderNo;

@@ -63,7 +63,6 @@ class ListenClient : public QObject {
     const QString& lastError() const { return lastError_; }
     // Documents the service has sent since this client was made, counted from the answers.
     qint64 documentsReceived() const { return documentsReceived_; }
-    bool hasTarget(int targetId) const { return targets_.contains(targetId); }
     // The target as it would be sent now, resume point included.
     ListenTarget target(int targetId) const;
 

@@ -21,7 +21,6 @@ class CategoryStrip : public QWidget {
     void redraw();
 
     QList<CategoryListItem*> chips() const { return chips_; }
-    SidebarMenuItem* sortButton() const { return sort_; }
     SidebarMenuItem* viewSwitch() const { return view_; }
 
   private:
