@@ -42,6 +42,7 @@
 #include "storage/local_database.h"
 #include "styles/fonts.h"
 #include "sync/live_setup.h"
+#include "sync/live_status.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
@@ -136,7 +137,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // The modules: the live updates' transport (when this is the point of sale) and the
     // sound player.
     afterFirstFrame(*window_, [this, sounds] {
-        loadModules(scope_.registry().find<ListenClient>(), *sounds);
+        const Registry& made = scope_.registry();
+        loadModules(
+            {made.find<ListenClient>(), made.find<LiveStatus>(), *sounds, made.find<Navigator>()});
         loadBundledFonts();
     });
 
