@@ -27,6 +27,7 @@
 #include "checkout/checkout.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -58,7 +59,7 @@ class TimingNavigator final : public Navigator {
     bool isOpen(DialogHandle) const override { return false; }
     int openCount() const override { return 0; }
     void replaceRoot(const QString&) override {}
-    void notify(const Notification&) override {}
+    void notify(const Notice&) override {}
 };
 
 // Notes when the send's read and commit go out and when their answers arrive (the commit's

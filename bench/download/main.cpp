@@ -13,6 +13,7 @@
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
+#include "composition/state_holders.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/registry.h"

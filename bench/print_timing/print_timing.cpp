@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <cstdio>
 
+#include "composition/state_holders.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"

@@ -15,6 +15,7 @@
 
 #include "components/network_image_cache.h"
 #include "components/product_grid_view.h"
+#include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"

@@ -14,5 +14,5 @@ class QuietNavigator final : public Navigator {
     bool isOpen(DialogHandle) const override { return false; }
     int openCount() const override { return 0; }
     void replaceRoot(const QString&) override {}
-    void notify(const Notification&) override {}
+    void notify(const Notice&) override {}
 };

@@ -1,37 +1,44 @@
 #include <QApplication>
 #include <QLocale>
-#include <QTimer>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
-#include "app/first_frame.h"
-#include "app/main_window.h"
+#include "app/start_report.h"
 #include "app/startup.h"
 #include "cli/command_line.h"
-#include "controllers/products_controller.h"
-#include "controllers/registry.h"
+#include "components/category_strip.h"
+#include "components/header.h"
+#include "components/keyboard_panel.h"
+#include "components/side_nav_bar.h"
+#include "components/title_bar.h"
+#include "controllers/functionality_controller.h"
 #include "font_warm_up.h"
+#include "platform/clock.h"
 #include "platform/config_dir.h"
 #include "platform/session_bus.h"
 #include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
 #include "styles/asset_pixmap.h"
-#include "styles/colors.h"
 #include "styles/icons.h"
-#include "sync/local_account.h"
+#include "views/cart/cart_container.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-int main(int argc, char** argv) {
-    keepFromStartingASessionBus();
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
+    return arguments;
+}
+
+// Answers --help, --version and a command line it cannot read with the exit code; nothing
+// when the client is to run.
+std::optional<int> answerCommandLine(const QStringList& arguments) {
     const CommandLine commandLine = parsePosCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
@@ -47,6 +54,10 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+    return std::nullopt;
+}
+
+void tuneAllocator() {
 #ifdef __GLIBC__
     // The start reads a large store on several threads at once. Each time the allocator grows
     // a heap or returns a large block it changes the process's mappings, which stops every
@@ -55,6 +66,41 @@ int main(int argc, char** argv) {
     mallopt(M_TOP_PAD, 32 << 20);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
+}
+
+void nameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
+    // The desktop entry it is started from (the window's icon and grouping on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The pictures of the shell's first frame (title bar, side bar, empty cart), as those widgets
+// draw them.
+QList<AssetPicture> firstFramePictures() {
+    return TitleBar::firstFramePictures() + SideNavBar::firstFramePictures() +
+           CartContainer::firstFramePictures();
+}
+
+// The icons of the title bar, side bar, sale screen and empty cart in the order they are
+// built, as those widgets draw them in the screen's first state.
+QList<MaterialIconRequest> firstFrameIcons() {
+    const SystemClock clock;
+    const FunctionalityController initial(clock);
+    return TitleBar::firstFrameIcons() + SideNavBar::firstFrameIcons(initial.currentPage.value()) +
+           CartContainer::firstFrameIcons() + Header::firstFrameIcons(initial) +
+           CategoryStrip::firstFrameIcons(initial) + KeyboardPanel::firstFrameIcons();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    keepFromStartingASessionBus();
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (const std::optional<int> answered = answerCommandLine(arguments)) {
+        return *answered;
+    }
+    tuneAllocator();
     // A linked till's products are read while the application connects to the display (the
     // secondary window opens no database).
     std::optional<AccountPreload> preload;
@@ -66,77 +112,11 @@ int main(int argc, char** argv) {
     fontConfig.reset();  // before the first font is used
     const FontDatabaseWarmUp fontDatabase;
     const SessionBusWarmUp sessionBus;
-    QApplication::setApplicationName(QStringLiteral("Tallimo POS"));
-    // The desktop entry it is started from (the window's icon and grouping on Wayland).
-    QGuiApplication::setDesktopFileName(QStringLiteral("tallimo-pos"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // The pictures of the shell's first frame (title bar, side bar, empty cart), made while it
-    // is built, as the screens ask for them.
-    const AssetPictureWarmUp pictures({
-        {QStringLiteral("tlmo_icon.png"), {}, std::nullopt},
-        {QStringLiteral("minus.png"), {}, std::nullopt},
-        {QStringLiteral("restore.png"), {}, std::nullopt},
-        {QStringLiteral("tallimo_logo_nolabel.png"), {}, std::nullopt},
-        {QStringLiteral("empty-cart.png"), {200, 200}, AppPalette::primary()},
-    });
-    // And the icons of the title bar, side bar, sale screen and empty cart, in the order
-    // they are built.
-    const MaterialIconWarmUp icons({
-        {QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20},
-        {QStringLiteral("close"), Qt::white, 18},
-        {QStringLiteral("home"), AppPalette::inactive(), 28},
-        {QStringLiteral("shopping_cart"), AppPalette::inactive(), 28},
-        {QStringLiteral("shopping_bag"), AppPalette::inactive(), 28},
-        {QStringLiteral("settings"), AppPalette::inactive(), 28},
-        {QStringLiteral("logout"), AppPalette::inactive(), 28},
-        {QStringLiteral("shopping_cart"), AppPalette::primary(), 28},
-        {QStringLiteral("clear"), Qt::black, 20},
-        {QStringLiteral("qr_code_scanner"), Qt::black, 24},
-        {QStringLiteral("keyboard"), Qt::black, 24},
-        {QStringLiteral("sort_by_alpha"), AppPalette::primary(), 26},
-        {QStringLiteral("list"), Qt::black, 26},
-        {QStringLiteral("keyboard_arrow_down"), Qt::black, 28},
-    });
+    nameApplication();
+    // Made while the shell is built, as the screens ask for them.
+    const AssetPictureWarmUp pictures(firstFramePictures());
+    const MaterialIconWarmUp icons(firstFrameIcons());
     Startup startup(QApplication::arguments(), {}, preload ? &*preload : nullptr);
-    // For bench/startup and the install check: print when the first frame is on screen
-    // (steady clock, ns), and end once what follows the first frame (the modules) has run. A
-    // till that starts linked also prints when its stored orders are shown, and a large
-    // catalogue's when all its products are, and ends after.
-    if (qEnvironmentVariableIsSet("TALLIMO_REPORT_FIRST_FRAME")) {
-        const auto report = [](const char* what) {
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("%s %lld\n", what,
-                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
-            std::fflush(stdout);
-        };
-        LocalAccount* account = Registry::current().find<LocalAccount>();
-        ProductsController* products = Registry::current().find<ProductsController>();
-        auto framed = std::make_shared<bool>(false);
-        const auto exitWhenDone = [account, products, framed] {
-            if (*framed && (!account || account->ordersShown()) &&
-                (!products || products->listComplete())) {
-                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-            }
-        };
-        if (account && products && !products->listComplete()) {
-            QObject::connect(account, &LocalAccount::productsWhole, account,
-                             [report, exitWhenDone] {
-                                 report("products-whole");
-                                 exitWhenDone();
-                             });
-        }
-        if (account && !account->ordersShown()) {
-            QObject::connect(account, &LocalAccount::storedOrdersShown, account,
-                             [report, exitWhenDone] {
-                                 report("orders-shown");
-                                 exitWhenDone();
-                             });
-        }
-        afterFirstFrame(startup.window(), [report, exitWhenDone, framed] {
-            report("first-frame");
-            *framed = true;
-            exitWhenDone();
-        });
-    }
+    reportStartIfAsked(startup);
     return QApplication::exec();
 }

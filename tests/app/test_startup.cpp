@@ -6,9 +6,12 @@
 #include <optional>
 
 #include "app/main_window.h"
+#include "app/module_setup.h"
 #include "app/my_app.h"
 #include "app/startup.h"
+#include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
+#include "components/queue_indicator.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "fake_tray_icon.h"
@@ -22,7 +25,10 @@
 #include "preferences/local_preferences.h"
 #include "printing/bluetooth_module.h"
 #include "printing/module_ble_radio.h"
+#include "recording_navigator.h"
 #include "run_task.h"
+#include "sync/live_status.h"
+#include "sync/sale_queue_status.h"
 #include "test_environment.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -66,6 +72,33 @@ class TestStartup : public QObject {
         QVERIFY(!sounds->hasModule());
         QTRY_VERIFY(listen->hasTransport());
         QVERIFY(sounds->hasModule());
+    }
+
+    // A till copied without its live-update module sells on what it last downloaded: the
+    // cashier is told on screen and the indicator keeps saying it.
+    void aMissingLiveUpdateModuleIsShownOnScreen() {
+        FirestoreConfig config;
+        config.projectId = QStringLiteral("no-project");
+        config.emulatorHost = QStringLiteral("127.0.0.1:9");
+        ListenClient listen(config, nullptr);
+        LiveStatus live;
+        ModuleSoundPlayers sounds;
+        RecordingNavigator navigator;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No live updates: "));
+        QTest::ignoreMessage(QtInfoMsg, "Modules loaded: sounds");
+        loadModules({&listen, &live, sounds, &navigator},
+                    {QStringLiteral("tallimo_nothing"), QStringLiteral("tallimo_sound")});
+        QVERIFY(!listen.hasTransport());
+        QCOMPARE(liveStatusText(live),
+                 QStringLiteral("Live updates off: a part of the program is missing — reinstall"));
+        QVERIFY(liveStatusDetails(live).contains(QStringLiteral("tallimo_nothing")));
+        QCOMPARE(navigator.notifications.size(), 1);
+        QCOMPARE(navigator.notifications.first().title, QStringLiteral("Live updates off"));
+        QCOMPARE(navigator.notifications.first().severity, NoticeSeverity::Warning);
+
+        SaleQueueStatus queue;
+        QueueIndicator indicator(queue, live, navigator);
+        QVERIFY(indicator.text().contains(liveStatusText(live)));
     }
 
     void aModuleThatCannotBeLoadedSaysWhy() {

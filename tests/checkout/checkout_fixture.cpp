@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "components/network_image_cache.h"
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/text_editing_controller.h"

@@ -5,12 +5,12 @@
 
 #include "checkout_fixture.h"
 #include "components/header.h"
+#include "composition/till_composition.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/products_controller.h"
 #include "navigation/widget_navigator.h"
 #include "sale/sale_screen_actions.h"
-#include "sync/till_composition.h"
 #include "test_environment.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"

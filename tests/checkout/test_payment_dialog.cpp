@@ -14,6 +14,7 @@
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
+#include "composition/state_holders.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "local_till.h"

@@ -6,8 +6,8 @@
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
 #include "checkout/order_document.h"
+#include "cloud/retry_backoff.h"
 #include "money_testing.h"
-#include "sync/retry_backoff.h"
 
 class PaymentRulesTest : public QObject {
     Q_OBJECT

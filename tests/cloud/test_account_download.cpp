@@ -7,6 +7,7 @@
 
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
+#include "composition/state_holders.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"

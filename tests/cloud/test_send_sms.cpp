@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "composition/state_holders.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
 #include "platform/clock.h"

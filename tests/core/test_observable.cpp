@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"

@@ -1,9 +1,9 @@
 #include <QTest>
 #include <chrono>
 
-#include "helpers/date_time_text.h"
-#include "helpers/double_text.h"
 #include "test_environment.h"
+#include "text/date_time_text.h"
+#include "text/double_text.h"
 
 using namespace std::chrono;
 

@@ -1,13 +1,13 @@
 #include <QTest>
 
 #include "controllers/cart_controller.h"
-#include "helpers/formatters.h"
 #include "history/history_texts.h"
-#include "history/sales_report_layout.h"
 #include "history/sold_products.h"
 #include "money_testing.h"
 #include "platform/clock.h"
+#include "reports/sales_report_layout.h"
 #include "test_environment.h"
+#include "text/formatters.h"
 
 namespace {
 OrderPtr saleWithLines(const QList<OrderItem>& lines) {
@@ -78,7 +78,7 @@ class TestHistoryTexts : public QObject {
         QCOMPARE(history::itemsCount(*sale), 5);
         sale->total = kwacha(25);
         sale->cash = kwacha(50);
-        QCOMPARE(history::reportRow(1, *sale), (QStringList{"1", "ORD-20240501134512", "2", "K25.0",
+        QCOMPARE(reports::reportRow(1, *sale), (QStringList{"1", "ORD-20240501134512", "2", "K25.0",
                                                             "K50.0", "2024-05-01 13:45:12"}));
         const OrderPtr odd = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
                                             {QStringLiteral("p2"), QStringLiteral("1.5")},

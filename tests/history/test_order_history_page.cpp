@@ -11,6 +11,7 @@
 #include "components/network_image.h"
 #include "components/network_image_cache.h"
 #include "components/receipt_preview.h"
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"

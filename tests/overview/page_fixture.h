@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "components/network_image_cache.h"
+#include "composition/state_holders.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"

@@ -1,6 +1,7 @@
 #include <qcorotask.h>
 #include <QtTest>
 
+#include "composition/state_holders.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"

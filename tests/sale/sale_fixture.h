@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/products_controller.h"

@@ -87,12 +87,11 @@ class TestBarcodeScan : public QObject {
         if (lineQuantity > 0)
             QCOMPARE(f.lines().first()->quantity, lineQuantity);
         QCOMPARE(f.navigator->notifications.size(), 1);
-        const Notification& n = f.navigator->notifications.first();
+        const Notice& n = f.navigator->notifications.first();
         QCOMPARE(n.title, title);
-        QTEST(n.message, "message");
+        QTEST(n.text, "message");
         const bool limit = title == "Stock limit reached";
-        QCOMPARE(n.background, limit ? sale::stockLimitBackground() : sale::outOfStockBackground());
-        QCOMPARE(n.foreground, limit ? QColor(Qt::black) : QColor(Qt::white));
+        QCOMPARE(n.severity, limit ? NoticeSeverity::Caution : NoticeSeverity::Error);
     }
 
     void linesAreMatchedByBarcodeAndKeepTheirTax() {

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "helpers/amount_text.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "sale_fixture.h"
+#include "text/amount_text.h"
 
 using sale::CartChange;
 

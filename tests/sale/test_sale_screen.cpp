@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "checkout/payment_session.h"
-#include "sync/till_composition.h"
+#include "composition/till_composition.h"
 
 #include "components/cart_item.h"
 #include "components/category_list_item.h"

@@ -29,7 +29,7 @@
 #include "preferences/local_preferences.h"
 #include "qr_decode.h"
 #include "run_task.h"
-#include "sync/till_composition.h"
+#include "composition/till_composition.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 

@@ -79,7 +79,7 @@ class TestNavigator : public QObject {
         const DialogHandle printing = f.navigator.show(OverlayRequest::ReceiptPrinting);
         DialogHandle ownHandle;
         const DialogHandle own = f.navigator.show(WidgetDialogRequest{
-            QStringLiteral("own"), {}, Qt::black, true, [&ownHandle](DialogHandle handle) {
+            QStringLiteral("own"), {}, false, true, [&ownHandle](DialogHandle handle) {
                 ownHandle = handle;  // the body knows its own handle
                 return new QLabel("own");
             }});
@@ -124,7 +124,7 @@ class TestNavigator : public QObject {
         field->setFocus();
         QLineEdit* cash = nullptr;
         const DialogHandle payment = f.navigator.show(WidgetDialogRequest{
-            {}, QStringLiteral("Make Payment"), Qt::black, true, [&cash](DialogHandle) {
+            {}, QStringLiteral("Make Payment"), false, true, [&cash](DialogHandle) {
                 auto* body = new QWidget;
                 cash = new QLineEdit(body);
                 body->setFocusProxy(cash);
@@ -172,13 +172,17 @@ class TestNavigator : public QObject {
 
     void notificationsFloatAtTheTopForThreeSeconds() {
         Fixture f;
-        f.navigator.notify({QStringLiteral("Stock limit reached"), QStringLiteral("Only 3 left"),
-                            QColor(0xE5, 0x39, 0x35), Qt::white});
-        f.navigator.notify({QStringLiteral("Out of Stock"), QStringLiteral("Milk"), {}, {}});
+        f.navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
+                            QStringLiteral("Only 3 left")});
+        f.navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"), {}});
         const QList<QWidget*> shown = f.navigator.notificationWidgets();
         QCOMPARE(shown.size(), 2);
         auto* first = static_cast<FloatingNotification*>(shown.first());
         QCOMPARE(first->title(), QStringLiteral("Stock limit reached"));
+        // The stock limit on the orange accent, out of stock on the red one.
+        QCOMPARE(first->background(), QColor::fromRgba(0xFFFFAB40));
+        QCOMPARE(static_cast<FloatingNotification*>(shown.last())->background(),
+                 QColor::fromRgba(0xFFFF5252));
         QVERIFY(first->geometry().top() < 40);
         QVERIFY(shown.last()->geometry().top() > first->geometry().bottom());
         // They never take clicks from the counter.

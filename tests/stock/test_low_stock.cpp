@@ -134,7 +134,7 @@ class TestLowStock : public QObject {
         products_->update();
         QCOMPARE(navigator_->notifications.size(), 1);
         QCOMPARE(navigator_->notifications.first().title, QStringLiteral("Low stock"));
-        QCOMPARE(navigator_->notifications.first().message,
+        QCOMPARE(navigator_->notifications.first().text,
                  QStringLiteral("Bread: 1 left; Milk is out of stock"));
         // Already low: the next sale of it says nothing more.
         sell(bread, "0");
@@ -166,7 +166,7 @@ class TestLowStock : public QObject {
         products_->update();
         sell(rice, "10");
         QCOMPARE(navigator_->notifications.size(), 1);
-        QCOMPARE(navigator_->notifications.first().message, QStringLiteral("Rice: 10 left"));
+        QCOMPARE(navigator_->notifications.first().text, QStringLiteral("Rice: 10 left"));
     }
 };
 

@@ -2,9 +2,12 @@
 
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
+#include "composition/till_composition.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "preferences/local_preferences.h"
-#include "sync/till_composition.h"
 
 void installLocalTill(Registry& registry, const QString& folder, BackoffTiming timing) {
     if (!registry.find<FirestoreClient>()) {
@@ -18,7 +21,9 @@ void installLocalTill(Registry& registry, const QString& folder, BackoffTiming t
         preferences.load();
     }
     if (!registry.find<ReceiptPrinter>()) {
-        registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
+        registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
+            Registry::get<StoreController>(), Registry::get<UserController>(),
+            Registry::get<ProductsController>()));
     }
     registerLocalStorage(registry, folder, timing);
     registerCheckoutServices(registry);

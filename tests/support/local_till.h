@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "sync/retry_backoff.h"
+#include "cloud/retry_backoff.h"
 
 class Registry;
 

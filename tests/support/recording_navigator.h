@@ -47,7 +47,7 @@ class RecordingNavigator final : public Navigator {
         stack.clear();
         handles_.clear();
     }
-    void notify(const Notification& notification) override { notifications.append(notification); }
+    void notify(const Notice& notice) override { notifications.append(notice); }
 
     // The cashier clicks outside the topmost dialog.
     void dismissTop() {
@@ -66,7 +66,7 @@ class RecordingNavigator final : public Navigator {
     QStringList overlays;
     QStringList stack;
     QStringList roots;
-    QList<Notification> notifications;
+    QList<Notice> notifications;
     int closeCount = 0;
 
   private:

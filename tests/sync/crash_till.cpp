@@ -14,6 +14,7 @@
 #include "checkout/checkout.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
+#include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"

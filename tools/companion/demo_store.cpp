@@ -8,8 +8,8 @@
 
 #include "cloud/firestore_client.h"
 #include "demo_pictures.h"
-#include "helpers/amount_text.h"
-#include "helpers/date_time_text.h"
+#include "text/amount_text.h"
+#include "text/date_time_text.h"
 
 namespace demo {
 namespace {

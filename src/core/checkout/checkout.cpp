@@ -3,20 +3,20 @@
 #include "checkout/document_id.h"
 #include "checkout/order_fields.h"
 #include "checkout/receipt_printer.h"
-#include "checkout/sale_console.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
-#include "helpers/date_time_text.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "sale/number_text.h"
+#include "sale/sale_console.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 #include "sync/sale_queue.h"
+#include "text/date_time_text.h"
 
 namespace {
 const QString kOrders = QStringLiteral("order");
@@ -31,40 +31,49 @@ QList<StockDecrement> decrementsOf(const OrderDocument& document) {
     return decrements;
 }
 
-Notification notSavedNotice() {
-    return {QStringLiteral("Sale not saved"),
+Notice notSavedNotice() {
+    return {NoticeSeverity::Error, QStringLiteral("Sale not saved"),
             QStringLiteral("This computer could not save the sale. Nothing was charged; try OK "
-                           "again."),
-            QColor::fromRgba(0xFFE53935), Qt::white};
+                           "again.")};
 }
 
-Notification receiptNotPrintedNotice() {
-    return {QStringLiteral("Receipt not printed"),
-            QStringLiteral("The sale is saved. Reprint the receipt from the sales history."),
-            QColor::fromRgba(0xFFEF7736), Qt::white};
+Notice receiptNotPrintedNotice() {
+    return {NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
+            QStringLiteral("The sale is saved. Reprint the receipt from the sales history.")};
 }
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
     : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
-    connect(&services_.queue, &SaleQueue::saleSent, this, [this](const QString& orderId) {
+    const auto reportQueued = [this](const QString& orderId) {
         if (orderId == orderId_) {
-            setStage(Stage::Sent);
+            Q_EMIT stageChanged(stage());
         }
-    });
-    connect(&services_.queue, &SaleQueue::saleRefused, this, [this](const QString& orderId) {
-        if (orderId == orderId_) {
-            setStage(Stage::Refused);
-        }
-    });
+    };
+    connect(&services_.queue, &SaleQueue::saleSent, this, reportQueued);
+    connect(&services_.queue, &SaleQueue::saleRefused, this, reportQueued);
 }
 
-void Checkout::setStage(Stage stage) {
-    if (stage_ == stage) {
-        return;
+Checkout::Stage Checkout::stage() const {
+    if (!saved_) {
+        return Stage::Open;
     }
-    stage_ = stage;
-    Q_EMIT stageChanged(stage);
+    std::optional<QueuedSale> row;
+    try {
+        row = services_.database.sale(orderId_);
+    } catch (const StorageError& error) {
+        saleConsoleWarning(QString::fromLatin1("Reading the sale's queue entry failed: ") +
+                           QString::fromUtf8(error.what()));
+    }
+    switch (row ? row->state : QueuedSale::State::Waiting) {
+        case QueuedSale::State::Sent:
+            return Stage::Sent;
+        case QueuedSale::State::Refused:
+            return Stage::Refused;
+        case QueuedSale::State::Waiting:
+            break;
+    }
+    return Stage::SavedLocally;
 }
 
 bool Checkout::saveLocally(const Payment& payment) {
@@ -90,7 +99,8 @@ bool Checkout::saveLocally(const Payment& payment) {
         return false;
     }
     document_ = std::move(document);
-    setStage(Stage::SavedLocally);
+    saved_ = true;
+    Q_EMIT stageChanged(Stage::SavedLocally);
     return true;
 }
 
@@ -121,7 +131,7 @@ void Checkout::showSaved() {
 }
 
 QCoro::Task<bool> Checkout::confirm(Payment payment) {
-    if (stage_ != Stage::Open) {
+    if (saved_) {
         co_return false;
     }
     if (!saveLocally(payment)) {

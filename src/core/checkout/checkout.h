@@ -40,6 +40,9 @@ struct CheckoutServices {
 //   Open --confirm--> SavedLocally --queue--> Sent
 //                                       \---> Refused (kept in the queue with its reason)
 //
+// After the save the sale's queue row is its state: stage() reads it, and stageChanged()
+// reports the queue's news of this sale; nothing here keeps a copy of it.
+//
 // confirm() saves the sale in one local transaction (the order document as it will be sent,
 // its stock decrements and its queue entry), lowers the shown stock, lists the order in the
 // history, closes its own dialog, takes the sold lines out of the cart, hands the sale to the
@@ -51,7 +54,7 @@ class Checkout : public QObject {
 
     Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent = nullptr);
 
-    Stage stage() const { return stage_; }
+    Stage stage() const;
     const QString& orderId() const { return orderId_; }
     // The document saved by confirm() (empty before).
     const OrderDocument& document() const { return document_; }
@@ -69,11 +72,10 @@ class Checkout : public QObject {
   private:
     bool saveLocally(const Payment& payment);
     void showSaved();
-    void setStage(Stage stage);
 
     CheckoutServices services_;
     DialogHandle dialog_;
-    Stage stage_ = Stage::Open;
+    bool saved_ = false;
     QString orderId_;
     OrderDocument document_;
 };

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "checkout/cash_amount.h"
-#include "helpers/amount_text.h"
+#include "text/amount_text.h"
 
 QString orderNumberAt(const QDateTime& localTime) {
     return QStringLiteral("ORD-") + localTime.toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -29,19 +29,6 @@ OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr
     document.storeId = storeId;
     document.payment = payment;
     return document;
-}
-
-bool holdsSameLines(const OrderDocument& document, const QList<CartItemPtr>& cart) {
-    if (document.lines.size() != cart.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < cart.size(); ++i) {
-        const SoldLine& sold = document.lines[i];
-        if (sold.line != cart[i] || sold.quantity != cart[i]->quantity) {
-            return false;
-        }
-    }
-    return true;
 }
 
 OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {

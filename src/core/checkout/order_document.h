@@ -49,10 +49,6 @@ OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr
                                  const Payment& payment, const QString& userId,
                                  const QString& storeId, const QString& datetime);
 
-// The cart holds exactly the lines of `document`: the same line objects, in the same order,
-// with the same units.
-bool holdsSameLines(const OrderDocument& document, const QList<CartItemPtr>& cart);
-
 // The record the receipt is printed from: same number, lines (under "quantity"), amounts
 // and user as the document, with the date-time of `datetime`.
 OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime);

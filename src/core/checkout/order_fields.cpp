@@ -1,23 +1,8 @@
 #include "checkout/order_fields.h"
 
-#include "checkout/cash_amount.h"
-
 namespace {
 FirestoreValue text(const QString& value) {
     return FirestoreValue::string(value);
-}
-
-void adoptText(const FirestoreFields& stored, const QString& key, QString& target) {
-    const auto it = stored.find(key);
-    if (it != stored.end() && it->isString()) {
-        target = it->toString();
-    }
-}
-
-void adoptAmount(const QString& text, Money& target) {
-    if (const auto amount = readCashAmount(text)) {
-        target = *amount;
-    }
 }
 }  // namespace
 
@@ -42,44 +27,4 @@ FirestoreFields orderFields(const OrderDocument& document) {
         {QStringLiteral("user"), text(document.user)},
         {QStringLiteral("storeId"), text(document.storeId)},
     };
-}
-
-void adoptStoredOrder(const FirestoreFields& stored, OrderDocument& document) {
-    adoptText(stored, QStringLiteral("orderNo"), document.orderNo);
-    adoptText(stored, QStringLiteral("datetime"), document.datetime);
-    adoptText(stored, QStringLiteral("quantity"), document.quantity);
-    adoptText(stored, QStringLiteral("total"), document.total);
-    adoptText(stored, QStringLiteral("cash"), document.cash);
-    adoptText(stored, QStringLiteral("change"), document.change);
-    adoptText(stored, QStringLiteral("tax"), document.tax);
-    adoptText(stored, QStringLiteral("subtotal"), document.subtotal);
-    document.payment.cashText = document.cash;
-    document.payment.changeText = document.change;
-    adoptAmount(document.total, document.payment.total);
-    adoptAmount(document.tax, document.payment.tax);
-    adoptAmount(document.subtotal, document.payment.subtotal);
-
-    const auto products = stored.find(QStringLiteral("products"));
-    if (products == stored.end() || !products->isArray()) {
-        return;
-    }
-    QList<SoldLine> lines;
-    for (const FirestoreValue& item : products->toArray()) {
-        const FirestoreFields& map = item.toMap();
-        SoldLine sold;
-        sold.productId = map.value(QStringLiteral("productId")).toString();
-        bool whole = false;
-        sold.quantity = map.value(QStringLiteral("qty")).toString().toLongLong(&whole);
-        if (!item.isMap() || !whole) {
-            continue;
-        }
-        for (const SoldLine& ours : document.lines) {
-            if (ours.productId == sold.productId) {
-                sold.line = ours.line;
-                break;
-            }
-        }
-        lines.append(sold);
-    }
-    document.lines = lines;
 }

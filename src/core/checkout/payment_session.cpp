@@ -3,11 +3,11 @@
 #include <qcorotask.h>
 
 #include "checkout/cash_amount.h"
-#include "checkout/sale_console.h"
 #include "controllers/text_editing_controller.h"
-#include "helpers/amount_text.h"
 #include "logging.h"
 #include "platform/start_detached.h"
+#include "sale/sale_console.h"
+#include "text/amount_text.h"
 
 namespace {
 // The session pointer keeps the session and its checkout alive until the checkout ends.

@@ -3,6 +3,7 @@
 #include <qcorotask.h>
 
 #include "models/order_model.h"
+#include "printing/print_cycle.h"
 
 // Prints a sale's receipt; true when all of it reached the printer. Never throws.
 class ReceiptPrinter {
@@ -11,8 +12,13 @@ class ReceiptPrinter {
     virtual QCoro::Task<bool> print(OrderPtr receipt) = 0;
 };
 
-// The store's printer through PrinterBluetoothHelper (the printing overlay included).
+// The store's printer through the print cycle (the printing overlay included).
 class StorePrinter final : public ReceiptPrinter {
   public:
+    StorePrinter(StoreController& store, UserController& user, ProductsController& products)
+        : cycle_(store, user, products) {}
     QCoro::Task<bool> print(OrderPtr receipt) override;
+
+  private:
+    PrintCycle cycle_;
 };

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "cloud/cloud_error.h"
-#include "helpers/double_text.h"
+#include "text/double_text.h"
 
 namespace {
 

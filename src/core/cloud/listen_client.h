@@ -14,7 +14,7 @@
 #include "cloud/listen_stream.h"
 #include "cloud/listen_target.h"
 #include "cloud/listen_transport.h"
-#include "sync/retry_backoff.h"
+#include "cloud/retry_backoff.h"
 
 // The till's live view of the database: one Listen stream with any number of targets, kept
 // open for as long as the client runs. It reconnects with the SDKs' backoff whenever the
@@ -63,7 +63,6 @@ class ListenClient : public QObject {
     const QString& lastError() const { return lastError_; }
     // Documents the service has sent since this client was made, counted from the answers.
     qint64 documentsReceived() const { return documentsReceived_; }
-    bool hasTarget(int targetId) const { return targets_.contains(targetId); }
     // The target as it would be sent now, resume point included.
     ListenTarget target(int targetId) const;
 

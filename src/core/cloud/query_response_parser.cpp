@@ -40,7 +40,6 @@ class Parser {
     }
 
     qsizetype consumed() const { return p_ - start_; }
-    void setStart(const char* start) { start_ = start; }
 
     void skipSpace() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "helpers/date_time_text.h"
 #include "logging.h"
+#include "text/date_time_text.h"
 
 QList<OrderPtr> OrdersController::filterOrdersByDateRange(const QDateTime& start,
                                                           const QDateTime& end) const {

@@ -64,10 +64,3 @@ class Registry {
     std::unordered_map<std::type_index, std::shared_ptr<void>> entries_;
     std::vector<std::shared_ptr<void>> order_;
 };
-
-class Clock;
-
-// Creates the seven state holders with their initial values and registers each right after
-// it is made, in this order: store, user, cart, orders, products, loader, functionality;
-// then the sale catalog over the products.
-void registerStateHolders(Registry& registry, const Clock& clock);

@@ -1,18 +1,29 @@
 #include "helpers/methods.h"
 
-#include "controllers/cart_controller.h"
-#include "controllers/functionality_controller.h"
-#include "controllers/orders_controller.h"
-#include "controllers/products_controller.h"
+#include "checkout/checkout.h"
+#include "checkout/sale_actions.h"
+#include "cloud/sms_gateway.h"
 #include "controllers/registry.h"
-#include "controllers/store_controller.h"
-#include "controllers/user_controller.h"
+#include "sale/sale_catalog.h"
+#include "settings/app_settings.h"
 
-Methods::Methods(QObject* parent)
-    : QObject(parent),
-      store_(Registry::get<StoreController>()),
-      user_(Registry::get<UserController>()),
-      cart_(Registry::get<CartController>()),
-      orders_(Registry::get<OrdersController>()),
-      products_(Registry::get<ProductsController>()),
-      ui_(Registry::get<FunctionalityController>()) {}
+Methods::Methods(QObject* parent) : QObject(parent) {}
+
+QCoro::Task<> Methods::sendSMS(QString recipient) {
+    // The settings are copied now: the caller may be gone before the post ends.
+    return sendLinkSms(Registry::get<AppSettings>(), std::move(recipient));
+}
+
+ProductPtr Methods::searchProductByBarcode(const QString& code) const {
+    return Registry::get<SaleCatalog>().productByBarcode(code);
+}
+
+void Methods::payNowModal(Money total, Money tax, Money subtotal) {
+    checkout::openPaymentDialog(Registry::get<CheckoutServices>(), total, tax, subtotal);
+}
+
+QCoro::Task<bool> Methods::payNow(QString cashText, QString changeText, Money total, Money tax,
+                                  Money subtotal) {
+    return checkout::payCash(Registry::get<CheckoutServices>(), std::move(cashText),
+                             std::move(changeText), total, tax, subtotal);
+}

@@ -1,6 +1,6 @@
 #include "history/history_texts.h"
 
-#include "helpers/date_time_text.h"
+#include "text/date_time_text.h"
 
 namespace history {
 namespace {

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "helpers/formatters.h"
 #include "models/order_model.h"
+#include "text/formatters.h"
 
 // Texts of the sales-history page and its report, free of widgets.
 namespace history {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/date_time_text.h"
 #include "models/order_model.h"
+#include "text/date_time_text.h"
 
 // The store's sales sorted by time once, so that choosing a range is a binary search rather
 // than parsing every sale again (a store keeps years of sales). `between` gives exactly the

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "controllers/cart_controller.h"
-#include "helpers/date_time_text.h"
 #include "platform/clock.h"
+#include "text/date_time_text.h"
 
 namespace history {
 

@@ -1,6 +1,6 @@
 #include "overview/units_sold.h"
 
-#include "helpers/date_time_text.h"
+#include "text/date_time_text.h"
 
 qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
     qint64 units = 0;

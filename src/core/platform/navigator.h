@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+
+#include "platform/notice.h"
 
 class PaymentSession;
 
@@ -41,7 +42,7 @@ struct PaymentDialogRequest {
 struct WidgetDialogRequest {
     QString name;  // object name of the dialog layer (tests and style sheets find it by it)
     QString title;
-    QColor titleColor = Qt::black;
+    bool brandTitle = false;  // the title in the brand colour rather than black
     bool dismissible = true;
     std::function<QObject*(DialogHandle)> content;
 };
@@ -50,13 +51,6 @@ struct WidgetDialogRequest {
 enum class OverlayRequest {
     ReceiptPrinting,   // while a receipt prints
     TestPagePrinting,  // while the test page prints (a lighter backdrop)
-};
-
-struct Notification {
-    QString title;
-    QString message;
-    QColor background;
-    QColor foreground;
 };
 
 // What core asks of the screens: dialogs, overlays, floating notifications and replacing
@@ -82,7 +76,7 @@ class Navigator : public QObject {
     // Replaces every screen, dialogs included, by the named root.
     virtual void replaceRoot(const QString& root) = 0;
     // A floating notification at the top of the window for 3 seconds.
-    virtual void notify(const Notification& notification) = 0;
+    virtual void notify(const Notice& notice) = 0;
 
   Q_SIGNALS:
     // A dialog or overlay was closed, by the user or by close().

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
-#include "printing/signal_latch.h"
+#include "platform/signal_latch.h"
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>

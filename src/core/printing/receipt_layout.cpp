@@ -1,7 +1,7 @@
 #include "printing/receipt_layout.h"
 
-#include "helpers/amount_text.h"
 #include "printing/escpos_encoder.h"
+#include "text/amount_text.h"
 
 using escpos::Align;
 using escpos::Column;

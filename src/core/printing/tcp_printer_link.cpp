@@ -4,8 +4,8 @@
 #include <qcoroiodevice.h>
 
 #include "logging.h"
+#include "platform/signal_latch.h"
 #include "platform/tcp_finish.h"
-#include "printing/signal_latch.h"
 
 using namespace std::chrono_literals;
 

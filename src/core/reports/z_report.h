@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-#include "helpers/date_time_text.h"
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "money/money.h"
+#include "text/date_time_text.h"
 
 // One product sold on the day: its units and what they come to at its price today (orders
 // keep no line prices). No amount when the product is no longer loaded or its price does

@@ -2,13 +2,13 @@
 
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
-#include "helpers/methods.h"
 #include "logging.h"
 #include "models/product_model.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
+#include "sale/sale_catalog.h"
 
 namespace sale {
 
@@ -20,8 +20,7 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
 
     Navigator& navigator = Registry::get<Navigator>();
     CartController& cart = Registry::get<CartController>();
-    const Methods methods;
-    const ProductPtr product = methods.searchProductByBarcode(scanned);
+    const ProductPtr product = Registry::get<SaleCatalog>().productByBarcode(scanned);
     if (!product) {
         MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");
@@ -40,16 +39,14 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
             cart.update();
             return ScanOutcome::CountedUp;
         }
-        navigator.notify({QStringLiteral("Stock limit reached"),
+        navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
                           QStringLiteral("You cannot add more than ") + product->quantity +
-                              QStringLiteral(" units of ") + product->name,
-                          stockLimitBackground(), Qt::black});
+                              QStringLiteral(" units of ") + product->name});
         return ScanOutcome::LimitReached;
     }
     if (stock < 1) {
-        navigator.notify({QStringLiteral("Out of Stock"),
-                          product->name + QStringLiteral(" is not available in stock."),
-                          outOfStockBackground(), Qt::white});
+        navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"),
+                          product->name + QStringLiteral(" is not available in stock.")});
         return ScanOutcome::OutOfStock;
     }
     CartItemPtr line = newCartLine(product, true, Registry::get<Clock>());

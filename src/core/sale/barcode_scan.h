@@ -2,7 +2,6 @@
 
 #include "platform/navigator.h"
 
-#include <QColor>
 #include <QString>
 
 namespace sale {
@@ -25,14 +24,6 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound = nullptr)
 // Whether the scanner field is emptied after the scan.
 inline bool clearsScannerField(ScanOutcome outcome) {
     return outcome != ScanOutcome::Ignored && outcome != ScanOutcome::Abandoned;
-}
-
-// Notification colours: an orange accent with black text, a red accent with white text.
-inline QColor stockLimitBackground() {
-    return QColor::fromRgba(0xFFFFAB40);
-}
-inline QColor outOfStockBackground() {
-    return QColor::fromRgba(0xFFFF5252);
 }
 
 }  // namespace sale

@@ -1,9 +1,9 @@
 #include "sale/cart_rules.h"
 
-#include "helpers/date_time_text.h"
 #include "logging.h"
 #include "platform/clock.h"
 #include "sale/number_text.h"
+#include "text/date_time_text.h"
 
 namespace sale {
 

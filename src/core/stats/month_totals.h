@@ -6,9 +6,9 @@
 #include <QString>
 #include <compare>
 
-#include "helpers/date_time_text.h"
 #include "models/order_model.h"
 #include "money/money.h"
+#include "text/date_time_text.h"
 
 // "Jan" for 1 up to "Dec" for 12.
 QString monthName(int month);

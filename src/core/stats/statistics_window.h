@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "controllers/observable.h"
-#include "helpers/date_time_text.h"
+#include "text/date_time_text.h"
 
 class Clock;
 

@@ -7,10 +7,6 @@
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
 
-namespace {
-const QColor kAmber(0xFF, 0xB3, 0x00);
-}  // namespace
-
 LowStockWatcher::LowStockWatcher(ProductsController& products, LocalPreferences& preferences,
                                  Navigator& navigator, QObject* parent)
     : QObject(parent),
@@ -44,5 +40,5 @@ void LowStockWatcher::compare() {
     }
     const QString message = messages.join(QStringLiteral("; "));
     qCInfo(lcSale).noquote() << "Low stock:" << message;
-    navigator_.notify({QStringLiteral("Low stock"), message, kAmber, Qt::black});
+    navigator_.notify({NoticeSeverity::Caution, QStringLiteral("Low stock"), message});
 }

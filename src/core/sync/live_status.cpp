@@ -9,11 +9,26 @@ void LiveStatus::show(State state, const QString& lastError) {
     update();
 }
 
+void LiveStatus::showPartMissing(const QString& reason) {
+    missingReason_ = reason.isEmpty() ? QStringLiteral("not found") : reason;
+    update();
+}
+
 QString liveStatusText(const LiveStatus& status) {
+    if (status.partMissing()) {
+        return QStringLiteral("Live updates off: a part of the program is missing — reinstall");
+    }
     return status.interrupted() ? QStringLiteral("Live updates reconnecting") : QString();
 }
 
 QString liveStatusDetails(const LiveStatus& status) {
+    if (status.partMissing()) {
+        return QStringLiteral(
+                   "Changes made on the phone and the other tills reach this till only at its next "
+                   "download; it sells on the stock and prices it has. Reinstall the program to "
+                   "bring the live updates back.\nMissing: ") +
+               status.missingReason();
+    }
     if (!status.interrupted()) {
         return {};
     }

@@ -24,13 +24,20 @@ class LiveStatus : public Holder {
 
     void show(State state, const QString& lastError);
 
+    // The part of the program that carries the live updates could not be loaded (`reason`):
+    // the till sells on what it downloaded until it is reinstalled.
+    void showPartMissing(const QString& reason);
+    bool partMissing() const { return !missingReason_.isEmpty(); }
+    const QString& missingReason() const { return missingReason_; }
+
   private:
     State state_ = State::Off;
     QString lastError_;
+    QString missingReason_;
 };
 
-// The indicator's words for an interrupted stream ("Live updates reconnecting"); empty
-// otherwise.
+// The indicator's words for live updates that do not hold: "Live updates off: a part of the
+// program is missing — reinstall", "Live updates reconnecting"; empty otherwise.
 QString liveStatusText(const LiveStatus& status);
 // What the indicator's tooltip says of it: why, and that selling goes on; empty otherwise.
 QString liveStatusDetails(const LiveStatus& status);

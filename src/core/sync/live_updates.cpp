@@ -57,6 +57,68 @@ QList<Ptr> mergedList(const QList<Ptr>& current, const QList<QString>& ids,
 
 }  // namespace
 
+// One listened collection's changes of a round (products or orders), waiting for the flush.
+template <typename Ptr>
+struct CollectionRound {
+    QHash<QString, Ptr> records;
+    QList<QString> arrival;  // new ids in arrival order
+    QSet<QString> removed;
+    bool changed = false;
+
+    QList<Ptr> mergedInto(const QList<Ptr>& current,
+                          const std::function<QString(const Ptr&)>& idOf) {
+        return mergedList<Ptr>(current, arrival, records, removed, idOf);
+    }
+};
+
+// What changes with one document of a collection: the versions the till holds, the round, and
+// what goes to the local database.
+template <typename Ptr>
+struct CollectionChange {
+    QHash<QString, QString>& versions;
+    CollectionRound<Ptr>& round;
+    std::vector<FirestoreDocument>& stored;
+    QStringList& storedRemovals;
+
+    // Takes `document` into the round unless it was sent again unchanged or cannot be read
+    // (said on the console as `what`). True when it changed something.
+    bool put(const FirestoreDocument& document, Ptr (*fromDocument)(const FirestoreDocument&),
+             const char* what) {
+        const auto known = versions.constFind(document.id);
+        if (known != versions.cend() && !document.updateTime.isEmpty() &&
+            *known == document.updateTime) {
+            return false;  // sent again unchanged
+        }
+        Ptr record;
+        try {
+            record = fromDocument(document);
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote()
+                << "Live update of" << what << "skipped:" << error.message();
+            return false;
+        }
+        versions.insert(document.id, document.updateTime);
+        round.removed.remove(document.id);
+        if (!round.records.contains(document.id)) {
+            round.arrival.append(document.id);
+        }
+        round.records.insert(document.id, record);
+        storedRemovals.removeAll(document.id);
+        stored.push_back(document);
+        round.changed = true;
+        return true;
+    }
+
+    void remove(const QString& id) {
+        versions.remove(id);
+        round.records.remove(id);
+        round.arrival.removeAll(id);
+        round.removed.insert(id);
+        storedRemovals.append(id);
+        round.changed = true;
+    }
+};
+
 LiveAccount LiveAccount::fromStored(const StoredAccount& stored) {
     LiveAccount account;
     account.linkId = stored.linkId;
@@ -94,12 +156,8 @@ LiveAccount LiveAccount::fromDatabase(const LocalDatabase& database) {
 
 // Changes of one round, waiting for the flush.
 struct LiveUpdates::Round {
-    QHash<QString, ProductPtr> products;
-    QList<QString> productOrder;  // new ids in arrival order
-    QSet<QString> removedProducts;
-    QHash<QString, OrderPtr> orders;
-    QList<QString> orderOrder;
-    QSet<QString> removedOrders;
+    CollectionRound<ProductPtr> products;
+    CollectionRound<OrderPtr> orders;
     std::optional<FirestoreDocument> store;
     std::optional<FirestoreDocument> user;
 };
@@ -291,11 +349,11 @@ void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QStrin
             QStringList gone;
             for (const ProductPtr& product : products_.products.value()) {
                 if (!names.contains(documentName(kProducts, product->productId)) &&
-                    !round_->removedProducts.contains(product->productId)) {
+                    !round_->products.removed.contains(product->productId)) {
                     gone.append(product->productId);
                 }
             }
-            for (const QString& id : round_->productOrder) {
+            for (const QString& id : round_->products.arrival) {
                 if (!names.contains(documentName(kProducts, id))) {
                     gone.append(id);
                 }
@@ -372,73 +430,29 @@ void LiveUpdates::onExistenceFilter(int targetId, int count) {
 }
 
 void LiveUpdates::putProduct(const FirestoreDocument& document) {
-    const auto known = account_.productVersions.constFind(document.id);
-    if (known != account_.productVersions.cend() && !document.updateTime.isEmpty() &&
-        *known == document.updateTime) {
-        return;  // sent again unchanged
-    }
-    ProductPtr product;
-    try {
-        product = productFromDocument(document);
-    } catch (const DocumentMappingError& error) {
-        qCWarning(lcSync).noquote() << "Live update of a product skipped:" << error.message();
-        return;
-    }
-    ++documentsApplied_;
-    account_.productVersions.insert(document.id, document.updateTime);
-    round_->removedProducts.remove(document.id);
-    if (!round_->products.contains(document.id)) {
-        round_->productOrder.append(document.id);
-    }
-    round_->products.insert(document.id, product);
-    pending_.removedProducts.removeAll(document.id);
-    pending_.products.push_back(document);
-    productsChanged_ = true;
+    CollectionChange<ProductPtr> change{account_.productVersions, round_->products,
+                                        pending_.products, pending_.removedProducts};
+    documentsApplied_ += change.put(document, &productFromDocument, "a product") ? 1 : 0;
 }
 
 void LiveUpdates::removeProduct(const QString& id) {
     ++documentsApplied_;
-    account_.productVersions.remove(id);
-    round_->products.remove(id);
-    round_->productOrder.removeAll(id);
-    round_->removedProducts.insert(id);
-    pending_.removedProducts.append(id);
-    productsChanged_ = true;
+    CollectionChange<ProductPtr>{account_.productVersions, round_->products, pending_.products,
+                                 pending_.removedProducts}
+        .remove(id);
 }
 
 void LiveUpdates::putOrder(const FirestoreDocument& document) {
-    const auto known = account_.orderVersions.constFind(document.id);
-    if (known != account_.orderVersions.cend() && !document.updateTime.isEmpty() &&
-        *known == document.updateTime) {
-        return;
-    }
-    OrderPtr order;
-    try {
-        order = orderFromDocument(document);
-    } catch (const DocumentMappingError& error) {
-        qCWarning(lcSync).noquote() << "Live update of an order skipped:" << error.message();
-        return;
-    }
-    ++documentsApplied_;
-    account_.orderVersions.insert(document.id, document.updateTime);
-    round_->removedOrders.remove(document.id);
-    if (!round_->orders.contains(document.id)) {
-        round_->orderOrder.append(document.id);
-    }
-    round_->orders.insert(document.id, order);
-    pending_.removedOrders.removeAll(document.id);
-    pending_.orders.push_back(document);
-    ordersChanged_ = true;
+    CollectionChange<OrderPtr> change{account_.orderVersions, round_->orders, pending_.orders,
+                                      pending_.removedOrders};
+    documentsApplied_ += change.put(document, &orderFromDocument, "an order") ? 1 : 0;
 }
 
 void LiveUpdates::removeOrder(const QString& id) {
     ++documentsApplied_;
-    account_.orderVersions.remove(id);
-    round_->orders.remove(id);
-    round_->orderOrder.removeAll(id);
-    round_->removedOrders.insert(id);
-    pending_.removedOrders.append(id);
-    ordersChanged_ = true;
+    CollectionChange<OrderPtr>{account_.orderVersions, round_->orders, pending_.orders,
+                               pending_.removedOrders}
+        .remove(id);
 }
 
 void LiveUpdates::scheduleFlush() {
@@ -477,23 +491,21 @@ void LiveUpdates::flush() {
             changes.user.reset();
         }
     }
-    if (std::exchange(ordersChanged_, false)) {
-        orders_.orders.set(mergedList<OrderPtr>(orders_.orders.value(), round->orderOrder,
-                                                round->orders, round->removedOrders,
-                                                [](const OrderPtr& order) { return order->id; }));
+    if (round->orders.changed) {
+        orders_.orders.set(round->orders.mergedInto(
+            orders_.orders.value(), [](const OrderPtr& order) { return order->id; }));
         orders_.update();
     }
-    if (std::exchange(productsChanged_, false)) {
+    if (round->products.changed) {
         QHash<QString, QString> cloudStock;
         for (const FirestoreDocument& document : changes.products) {
             cloudStock.insert(document.id, LocalAccount::cloudStockOf(document));
         }
         // A new list object: whatever indexes the list (the sale screen's catalog) rebuilds.
-        local_.showLiveProducts(
-            mergedList<ProductPtr>(products_.products.value(), round->productOrder, round->products,
-                                   round->removedProducts,
-                                   [](const ProductPtr& product) { return product->productId; }),
-            cloudStock, changes.removedProducts);
+        local_.showLiveProducts(round->products.mergedInto(
+                                    products_.products.value(),
+                                    [](const ProductPtr& product) { return product->productId; }),
+                                cloudStock, changes.removedProducts);
     }
     try {
         database_.applyLiveChanges(changes);

@@ -93,7 +93,6 @@ class LiveUpdates : public QObject {
     void removeProduct(const QString& id);
     void putOrder(const FirestoreDocument& document);
     void removeOrder(const QString& id);
-    void reportLinkGone();
     void scheduleFlush();
     void flush();
     QString documentName(const QString& collection, const QString& id) const;
@@ -115,8 +114,6 @@ class LiveUpdates : public QObject {
     LiveAccount account_;
     std::unique_ptr<Round> round_;
     LocalDatabase::LiveChanges pending_;
-    bool productsChanged_ = false;
-    bool ordersChanged_ = false;
     bool flushScheduled_ = false;
     bool linkGone_ = false;
     bool ownUnlink_ = false;

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "checkout/sale_console.h"
 #include "cloud/cloud_error.h"
 #include "cloud/document_id.h"
 #include "cloud/firestore_client.h"
 #include "sale/number_text.h"
+#include "sale/sale_console.h"
 
 namespace {
 const QString kOrders = QStringLiteral("order");

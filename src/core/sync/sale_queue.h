@@ -6,9 +6,9 @@
 #include <chrono>
 #include <coroutine>
 
+#include "cloud/retry_backoff.h"
 #include "platform/owned_wait.h"
 #include "storage/queued_sale.h"
-#include "sync/retry_backoff.h"
 
 class FirestoreClient;
 class LocalDatabase;

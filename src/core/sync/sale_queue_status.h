@@ -35,8 +35,6 @@ class SaleQueueStatus : public Holder {
     const QList<Refusal>& refusals() const { return refusals_; }
     // The order is this till's own and not in the cloud yet.
     bool isUnsent(const QString& orderId) const { return unsent_.contains(orderId); }
-    // The ids of this till's orders not in the cloud yet.
-    const QSet<QString>& unsentOrderIds() const { return unsent_; }
     // Their order numbers ("orderNo"), for reports that know sales by number.
     const QSet<QString>& unsentOrderNumbers() const { return unsentNumbers_; }
     // Units of the product taken by sales not in the cloud yet.

@@ -5,8 +5,8 @@
 #include <QLowEnergyCharacteristic>
 
 #include "logging.h"
+#include "platform/signal_latch.h"
 #include "printing/ble_printer_link.h"
-#include "printing/signal_latch.h"
 
 using namespace std::chrono_literals;
 

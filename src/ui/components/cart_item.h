@@ -34,8 +34,6 @@ class CartItem : public QWidget {
     // A horizontal swipe by `dx` pixels that then lets go.
     void swipe(int dx);
 
-    SidebarMenuItem* minusButton() const { return minus_; }
-    SidebarMenuItem* plusButton() const { return plus_; }
     QLabel* amountLabel() const { return amount_; }
     QLabel* quantityLabel() const { return quantity_; }
 

@@ -15,7 +15,17 @@
 
 namespace {
 constexpr int kIconSize = 26;
+
+MaterialIconRequest sortIcon(bool ascending) {
+    return {QStringLiteral("sort_by_alpha"), ascending ? AppPalette::primary() : QColor(Qt::gray),
+            kIconSize};
 }
+
+// The icon shows what a tap switches to.
+MaterialIconRequest viewIcon(bool listView) {
+    return {listView ? QStringLiteral("grid_on") : QStringLiteral("list"), Qt::black, kIconSize};
+}
+}  // namespace
 
 CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
     setFixedHeight(50);
@@ -85,11 +95,10 @@ void CategoryStrip::redraw() {
     for (CategoryListItem* chip : std::as_const(chips_)) {
         chip->setSelected(selected.contains(chip->text()));
     }
-    sort_->setIconPixmap(materialIcon(
-        QStringLiteral("sort_by_alpha"),
-        ui.isSortAscending.value() ? AppPalette::primary() : QColor(Qt::gray), kIconSize));
-    // The icon shows what a tap switches to.
-    view_->setIconPixmap(
-        materialIcon(ui.isListView.value() ? QStringLiteral("grid_on") : QStringLiteral("list"),
-                     Qt::black, kIconSize));
+    sort_->setIconPixmap(materialIcon(sortIcon(ui.isSortAscending.value())));
+    view_->setIconPixmap(materialIcon(viewIcon(ui.isListView.value())));
+}
+
+QList<MaterialIconRequest> CategoryStrip::firstFrameIcons(const FunctionalityController& ui) {
+    return {sortIcon(ui.isSortAscending.value()), viewIcon(ui.isListView.value())};
 }

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class FunctionalityController;
+struct MaterialIconRequest;
+
 class CategoryListItem;
 class QHBoxLayout;
 class SidebarMenuItem;
@@ -13,6 +16,9 @@ class SidebarMenuItem;
 class CategoryStrip : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons(const FunctionalityController& ui);
+
     explicit CategoryStrip(QWidget* parent = nullptr);
 
     // Rebuilds the chips when the category list differs from the one shown.
@@ -21,7 +27,6 @@ class CategoryStrip : public QWidget {
     void redraw();
 
     QList<CategoryListItem*> chips() const { return chips_; }
-    SidebarMenuItem* sortButton() const { return sort_; }
     SidebarMenuItem* viewSwitch() const { return view_; }
 
   private:

@@ -22,6 +22,16 @@
 namespace {
 constexpr int kIconSize = 24;
 
+MaterialIconRequest barcodeIcon(bool barcodeMode) {
+    return {QStringLiteral("qr_code_scanner"), barcodeMode ? Qt::white : Qt::black, kIconSize};
+}
+
+// The icon shows what a tap does.
+MaterialIconRequest keyboardIcon(bool keyboardVisible) {
+    return {keyboardVisible ? QStringLiteral("keyboard_hide") : QStringLiteral("keyboard"),
+            Qt::black, kIconSize};
+}
+
 QFrame* roundedBox(QWidget* parent, QWidget* content) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("switchBox"));
@@ -95,15 +105,12 @@ void Header::redraw() {
     if (drawnBarcodeMode_ != barcodeMode) {
         drawnBarcodeMode_ = barcodeMode;
         paintBox(barcodeBox_, barcodeMode ? AppPalette::primary() : QColor(Qt::white));
-        barcodeSwitch_->setIconPixmap(materialIcon(QStringLiteral("qr_code_scanner"),
-                                                   barcodeMode ? Qt::white : Qt::black, kIconSize));
+        barcodeSwitch_->setIconPixmap(materialIcon(barcodeIcon(barcodeMode)));
     }
     const bool keyboardVisible = ui.isKeyboardVisible.value();
     if (drawnKeyboardVisible_ != keyboardVisible) {
         drawnKeyboardVisible_ = keyboardVisible;
-        keyboardSwitch_->setIconPixmap(materialIcon(
-            keyboardVisible ? QStringLiteral("keyboard_hide") : QStringLiteral("keyboard"),
-            Qt::black, kIconSize));
+        keyboardSwitch_->setIconPixmap(materialIcon(keyboardIcon(keyboardVisible)));
     }
 
     // The scanner field exists only in barcode mode; it is kept across redraws so that the
@@ -216,4 +223,8 @@ void Header::showEvent(QShowEvent* event) {
     if (Registry::get<Navigator>().openCount() == 0) {
         returnFocusToScanner();
     }
+}
+
+QList<MaterialIconRequest> Header::firstFrameIcons(const FunctionalityController& ui) {
+    return {barcodeIcon(ui.isBarcodeMode.value()), keyboardIcon(ui.isKeyboardVisible.value())};
 }

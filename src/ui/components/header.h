@@ -3,10 +3,14 @@
 #include "platform/navigator.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
+
+class FunctionalityController;
+struct MaterialIconRequest;
 
 class Oveltext;
 class QFrame;
@@ -25,6 +29,9 @@ class SidebarMenuItem;
 class Header : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons(const FunctionalityController& ui);
+
     explicit Header(QWidget* parent = nullptr);
     ~Header() override;
 

@@ -92,7 +92,7 @@ KeyboardPanel::KeyboardPanel(QWidget* parent) : QWidget(parent) {
     auto* top = new QHBoxLayout();
     top->addStretch(1);
     auto* close = new SidebarMenuItem(
-        materialIcon(QStringLiteral("keyboard_arrow_down"), Qt::black, 28),
+        materialIcon(firstFrameIcons().first()),
         [] { sale::hideKeyboardPanel(Registry::get<FunctionalityController>()); }, this);
     close->setObjectName(QStringLiteral("closeKeyboard"));
     top->addWidget(close);
@@ -115,4 +115,8 @@ void KeyboardPanel::setVisible(bool visible) {
         keyboard();  // before showing, so that it is shown with the panel
     }
     QWidget::setVisible(visible);
+}
+
+QList<MaterialIconRequest> KeyboardPanel::firstFrameIcons() {
+    return {{QStringLiteral("keyboard_arrow_down"), Qt::black, 28}};
 }

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <memory>
 
+struct MaterialIconRequest;
+
 class QPushButton;
 class TextEditingController;
 
@@ -33,6 +35,9 @@ class OnScreenKeyboard : public QWidget {
 class KeyboardPanel : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons();
+
     explicit KeyboardPanel(QWidget* parent = nullptr);
     OnScreenKeyboard* keyboard();
     void setVisible(bool visible) override;

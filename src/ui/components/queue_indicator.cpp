@@ -96,8 +96,8 @@ void QueueIndicator::redraw() {
     if (status_.state() == SaleQueueStatus::State::Refused) {
         tips.append(QStringLiteral("Show which sales were refused and why"));
     }
-    if (live_.interrupted()) {
-        texts.append(liveStatusText(live_));
+    if (const QString live = liveStatusText(live_); !live.isEmpty()) {
+        texts.append(live);
         tips.append(liveStatusDetails(live_));
     }
     setText(texts.join(QStringLiteral("  ·  ")));
@@ -109,7 +109,7 @@ void QueueIndicator::showRefusals() {
     WidgetDialogRequest request;
     request.name = QStringLiteral("refused_sales");
     request.title = QStringLiteral("Refused sales");
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     SaleQueueStatus& status = status_;
     Navigator& navigator = navigator_;
     request.content = [&status, &navigator](DialogHandle handle) -> QObject* {

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QWidget>
+
+struct AssetPicture;
+struct MaterialIconRequest;
 
 class FunctionalityController;
 class Methods;
@@ -16,6 +20,10 @@ class StoreController;
 class SideNavBar : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons(const QString& currentPage);
+    static QList<AssetPicture> firstFramePictures();
+
     static constexpr int kWidth = 64;
 
     explicit SideNavBar(QWidget* parent = nullptr);

@@ -10,7 +10,6 @@ class SidebarMenuItem : public QAbstractButton {
   public:
     SidebarMenuItem(const QPixmap& icon, std::function<void()> onTap, QWidget* parent = nullptr);
     void setIconPixmap(const QPixmap& icon);
-    QPixmap iconPixmap() const { return icon_; }
     QSize sizeHint() const override;
 
   protected:

@@ -11,14 +11,19 @@
 #include <QWindow>
 
 #include "controllers/functionality_controller.h"
+#include "controllers/page_names.h"
 #include "controllers/store_controller.h"
-#include "helpers/page_names.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/fonts.h"
 #include "styles/icons.h"
 
 namespace {
+const MaterialIconRequest kMenuIcon{QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20};
+const MaterialIconRequest kCloseIcon{QStringLiteral("close"), Qt::white, 18};
+const QString kAppPicture = QStringLiteral("tlmo_icon.png");
+const QString kMinimisePicture = QStringLiteral("minus.png");
+const QString kRestorePicture = QStringLiteral("restore.png");
 QFont storeNameFont() {
     return titleFont(14, true);
 }
@@ -44,7 +49,7 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     row->setSpacing(8);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(assetIcon(QStringLiteral("tlmo_icon.png")).pixmap(22, 22));
+    icon->setPixmap(assetIcon(kAppPicture).pixmap(22, 22));
     row->addWidget(icon);
 
     auto* divider = new QWidget(this);
@@ -101,7 +106,7 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
         },
         Qt::SingleShotConnection);
     menuButton_->setObjectName(QStringLiteral("menuButton"));
-    menuButton_->setIcon(materialQIcon(QStringLiteral("more_vert"), QColor(0x42, 0x42, 0x42), 20));
+    menuButton_->setIcon(materialQIcon(kMenuIcon));
     menuButton_->setAutoRaise(true);
     menuButton_->setFixedSize(36, kHeight);
     menuButton_->setCursor(Qt::PointingHandCursor);
@@ -111,20 +116,19 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
     row->addWidget(menuButton_);
 
     QToolButton* minimise =
-        windowButton(assetIcon(QStringLiteral("minus.png")), QStringLiteral("minimise"), this);
+        windowButton(assetIcon(kMinimisePicture), QStringLiteral("minimise"), this);
     connect(minimise, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
     row->addWidget(minimise);
 
     // The restore picture is shown but carries no action.
     auto* restore = new QLabel(this);
     restore->setObjectName(QStringLiteral("restore"));
-    restore->setPixmap(assetIcon(QStringLiteral("restore.png")).pixmap(14, 14));
+    restore->setPixmap(assetIcon(kRestorePicture).pixmap(14, 14));
     restore->setAlignment(Qt::AlignCenter);
     restore->setFixedSize(40, kHeight);
     row->addWidget(restore);
 
-    QToolButton* close = windowButton(materialQIcon(QStringLiteral("close"), Qt::white, 18),
-                                      QStringLiteral("close"), this);
+    QToolButton* close = windowButton(materialQIcon(kCloseIcon), QStringLiteral("close"), this);
     close->setStyleSheet(
         QStringLiteral("QToolButton { background: #E53935; border: none; }"
                        "QToolButton:hover { background: #C62828; }"));
@@ -151,4 +155,14 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+QList<MaterialIconRequest> TitleBar::firstFrameIcons() {
+    return {kMenuIcon, kCloseIcon};
+}
+
+QList<AssetPicture> TitleBar::firstFramePictures() {
+    return {{kAppPicture, {}, std::nullopt},
+            {kMinimisePicture, {}, std::nullopt},
+            {kRestorePicture, {}, std::nullopt}};
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+
+struct AssetPicture;
+struct MaterialIconRequest;
 
 class FunctionalityController;
 class QMenu;
@@ -13,6 +17,10 @@ class StoreController;
 class TitleBar : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons();
+    static QList<AssetPicture> firstFramePictures();
+
     static constexpr int kHeight = 35;
 
     TitleBar(StoreController& store, FunctionalityController& ui, QWidget* parent = nullptr);

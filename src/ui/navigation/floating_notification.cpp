@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/navigator.h"
+#include "styles/colors.h"
 
 namespace {
 QLabel* notificationLine(const QString& text, const QColor& color, bool bold, QWidget* parent) {
@@ -22,17 +23,14 @@ QLabel* notificationLine(const QString& text, const QColor& color, bool bold, QW
 }
 }  // namespace
 
-FloatingNotification::FloatingNotification(const Notification& notification, int durationMs,
-                                           QWidget* parent)
+FloatingNotification::FloatingNotification(const Notice& notice, int durationMs, QWidget* parent)
     : QWidget(parent),
-      title_(notification.title),
-      message_(notification.message),
-      background_(notification.background.isValid() ? notification.background
-                                                    : QColor(0x32, 0x32, 0x32)) {
+      title_(notice.title),
+      message_(notice.text),
+      background_(AppPalette::notice(notice.severity).background) {
     // Clicks go through to the screen below; a notification never blocks the counter.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QColor text =
-        notification.foreground.isValid() ? notification.foreground : QColor(Qt::white);
+    const QColor text = AppPalette::notice(notice.severity).text;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(2);

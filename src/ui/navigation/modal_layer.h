@@ -11,7 +11,6 @@ class ModalLayer : public QWidget {
   public:
     ModalLayer(QWidget* content, QColor backdrop, bool dismissible, QWidget* surface);
     QWidget* content() const { return content_; }
-    bool isDismissible() const { return dismissible_; }
 
   Q_SIGNALS:
     void dismissRequested();

@@ -126,8 +126,9 @@ DialogHandle WidgetNavigator::show(const WidgetDialogRequest& request) {
     // The body learns its handle before it exists, so its buttons can close their own dialog.
     const DialogHandle handle(d->lastHandle + 1);
     QWidget* body = qobject_cast<QWidget*>(request.content(handle));
-    const DialogHandle shown =
-        showCard(request.name, request.title, request.titleColor, request.dismissible, body);
+    const DialogHandle shown = showCard(
+        request.name, request.title, request.brandTitle ? AppPalette::primary() : QColor(Qt::black),
+        request.dismissible, body);
     Q_ASSERT(shown.isNull() || shown == handle);
     return shown;
 }
@@ -254,10 +255,10 @@ QWidget* WidgetNavigator::currentRoot() const {
     return d->root;
 }
 
-void WidgetNavigator::notify(const Notification& notification) {
+void WidgetNavigator::notify(const Notice& notice) {
     if (!d->surface)
         return;
-    auto* toast = new FloatingNotification(notification, kNotificationMs, d->surface);
+    auto* toast = new FloatingNotification(notice, kNotificationMs, d->surface);
     d->notifications.append(toast);
     connect(toast, &QObject::destroyed, this, [this] { layoutNotifications(); });
     toast->show();

@@ -52,7 +52,7 @@ class WidgetNavigator : public Navigator {
     bool isOpen(DialogHandle handle) const override;
     int openCount() const override;
     void replaceRoot(const QString& root) override;
-    void notify(const Notification& notification) override;
+    void notify(const Notice& notice) override;
 
     // Shows `root` as the only screen (the start page, before any named root is asked for).
     void showRoot(QWidget* root, bool fadeIn = false);

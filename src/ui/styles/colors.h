@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "platform/notice.h"
+
 // The application's five fixed colours. Other colours appear only where a screen names them.
 namespace AppPalette {
 inline QColor primary() {
@@ -18,5 +20,24 @@ inline QColor action() {
 }
 inline QColor inactive() {
     return QColor::fromRgba(0xFFB8C5BF);
+}
+
+// A floating notice's colours by how much it matters: the accents beside the fixed five.
+struct NoticeColors {
+    QColor background;
+    QColor text;
+};
+inline NoticeColors notice(NoticeSeverity severity) {
+    switch (severity) {
+        case NoticeSeverity::Done:
+            return {primary(), Qt::white};
+        case NoticeSeverity::Caution:
+            return {QColor::fromRgba(0xFFFFAB40), Qt::black};  // orange accent
+        case NoticeSeverity::Warning:
+            return {action(), Qt::white};
+        case NoticeSeverity::Error:
+            return {QColor::fromRgba(0xFFFF5252), Qt::white};  // red accent
+    }
+    return {action(), Qt::white};
 }
 }  // namespace AppPalette

@@ -25,6 +25,12 @@ struct MaterialIconRequest {
     QColor color;
     int size = 0;
 };
+inline QPixmap materialIcon(const MaterialIconRequest& icon) {
+    return materialIcon(icon.name, icon.color, icon.size);
+}
+inline QIcon materialQIcon(const MaterialIconRequest& icon) {
+    return materialQIcon(icon.name, icon.color, icon.size);
+}
 
 // Draws `icons` (those with a code point above) on a worker thread while the first screen is
 // being built; materialIcon takes them from it, waiting for one still being drawn. Loading

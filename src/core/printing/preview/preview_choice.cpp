@@ -1,7 +1,7 @@
 #include "printing/preview/preview_choice.h"
 
-#include "helpers/date_time_text.h"
-#include "helpers/printer_bluetooth_helper.h"
+#include "printing/print_cycle.h"
+#include "text/date_time_text.h"
 
 namespace preview {
 
@@ -21,12 +21,12 @@ OrderPtr newestSale(const QList<OrderPtr>& orders) {
     return newest;
 }
 
-QByteArray settingsPreviewBytes(const PrinterBluetoothHelper& printer,
-                                const QList<OrderPtr>& orders, const QString& localDateTime) {
+QByteArray settingsPreviewBytes(const PrintCycle& printer, const QList<OrderPtr>& orders,
+                                const QString& localDateTime) {
     if (const OrderPtr sale = newestSale(orders)) {
-        return printer._receipt(*sale);
+        return printer.receipt(*sale);
     }
-    return PrinterBluetoothHelper::testPage(localDateTime).join();
+    return PrintCycle::testPage(localDateTime).join();
 }
 
 }  // namespace preview

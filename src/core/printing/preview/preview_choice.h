@@ -6,7 +6,7 @@
 
 #include "models/order_model.h"
 
-class PrinterBluetoothHelper;
+class PrintCycle;
 
 namespace preview {
 
@@ -15,7 +15,7 @@ OrderPtr newestSale(const QList<OrderPtr>& orders);
 
 // What the settings' "Preview receipt" shows: the receipt of the newest sale as it would
 // print now, or the test page dated `localDateTime` when the till knows no sale.
-QByteArray settingsPreviewBytes(const PrinterBluetoothHelper& printer,
-                                const QList<OrderPtr>& orders, const QString& localDateTime);
+QByteArray settingsPreviewBytes(const PrintCycle& printer, const QList<OrderPtr>& orders,
+                                const QString& localDateTime);
 
 }  // namespace preview

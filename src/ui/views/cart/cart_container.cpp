@@ -15,20 +15,19 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
-#include "helpers/amount_text.h"
 #include "helpers/methods.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "text/amount_text.h"
 
 namespace {
 
 // The empty-cart picture tinted in the primary colour (made ahead at start-up).
 QPixmap tintedEmptyCart() {
-    QPixmap picture = assetPixmap(
-        AssetPicture{QStringLiteral("empty-cart.png"), {200, 200}, AppPalette::primary()});
+    QPixmap picture = assetPixmap(CartContainer::firstFramePictures().first());
     if (picture.isNull()) {
         return materialIcon(QStringLiteral("remove_shopping_cart"), AppPalette::primary(), 160);
     }
@@ -66,7 +65,7 @@ CartContainer::CartContainer(QWidget* parent)
     title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     titleRow->addWidget(title_, 1);
     clearAll_ = new SidebarMenuItem(
-        materialIcon(QStringLiteral("clear"), Qt::black, 20), [this] { tapClearAll(); }, this);
+        materialIcon(firstFrameIcons().first()), [this] { tapClearAll(); }, this);
     auto* clearBox = new QFrame(this);
     clearBox->setObjectName(QStringLiteral("clearBox"));
     clearBox->setStyleSheet(
@@ -190,4 +189,12 @@ void CartContainer::tapClearAll() {
 
 void CartContainer::tapPay() {
     methods_->payNowModal(amounts_.total, amounts_.tax, amounts_.subtotal);
+}
+
+QList<MaterialIconRequest> CartContainer::firstFrameIcons() {
+    return {{QStringLiteral("clear"), Qt::black, 20}};
+}
+
+QList<AssetPicture> CartContainer::firstFramePictures() {
+    return {{QStringLiteral("empty-cart.png"), {200, 200}, AppPalette::primary()}};
 }

@@ -6,6 +6,9 @@
 
 #include "sale/cart_rules.h"
 
+struct AssetPicture;
+struct MaterialIconRequest;
+
 class CartItem;
 class Methods;
 class Ovelbtn;
@@ -21,6 +24,10 @@ class SoundPlayer;
 class CartContainer : public QWidget {
     Q_OBJECT
   public:
+    // The icons of its first frame, as it draws them: made ahead while the window is built.
+    static QList<MaterialIconRequest> firstFrameIcons();
+    static QList<AssetPicture> firstFramePictures();
+
     explicit CartContainer(QWidget* parent = nullptr);
     ~CartContainer() override;
 

@@ -13,8 +13,8 @@
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
 #include "controllers/text_editing_controller.h"
-#include "helpers/amount_text.h"
 #include "styles/colors.h"
+#include "text/amount_text.h"
 
 namespace {
 // A caption at the left and an amount at the right in large bold digits.

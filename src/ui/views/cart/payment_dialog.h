@@ -29,7 +29,6 @@ class PaymentDialog : public QWidget {
     NumericKeypad* keypad() const { return keypad_; }
     QLabel* amountDueLabel() const { return amountDue_; }
     QLabel* changeLabel() const { return change_; }
-    QLabel* workingLabel() const { return working_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

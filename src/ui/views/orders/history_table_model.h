@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "helpers/formatters.h"
 #include "models/order_model.h"
+#include "text/formatters.h"
 
 // The listed sales as table rows: row i is the i-th sale of the filtered, newest-first list.
 // Cell texts are made only for the rows a view asks for.

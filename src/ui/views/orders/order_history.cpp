@@ -17,7 +17,6 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
-#include "helpers/date_time_text.h"
 #include "helpers/pdf_gen_code.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_texts.h"
@@ -33,6 +32,7 @@
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
+#include "text/date_time_text.h"
 #include "ui_logging.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
@@ -76,7 +76,7 @@ WidgetDialogRequest historyDialog(const QString& name, const QString& title) {
     WidgetDialogRequest request;
     request.name = name;
     request.title = title;
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     request.dismissible = true;
     return request;
 }
@@ -337,12 +337,11 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
     if (!failure.isEmpty()) {
         qCWarning(lcReport).noquote() << "Export to" << path << "failed:" << failure;
         Registry::get<Navigator>().notify(
-            {QStringLiteral("Export failed"), failure, QColor(0xD3, 0x2F, 0x2F), Qt::white});
+            {NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
         return;
     }
     qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
-    Registry::get<Navigator>().notify(
-        {QStringLiteral("Exported"), path, AppPalette::primary(), Qt::white});
+    Registry::get<Navigator>().notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
 }
 
 void OrderHistory::printReport() {

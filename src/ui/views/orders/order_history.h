@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "controllers/observable.h"
-#include "helpers/formatters.h"
 #include "history/sales_timeline.h"
 #include "models/order_model.h"
+#include "text/formatters.h"
 
 class HistoryTable;
 class PrinterBluetoothHelper;

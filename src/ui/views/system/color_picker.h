@@ -43,7 +43,6 @@ class ColorPicker : public QWidget {
     SwatchSet swatchSet() const { return set_; }
     void showSwatchSet(SwatchSet set);
 
-    QPushButton* primaryTab() const { return primaryTab_; }
     QPushButton* accentTab() const { return accentTab_; }
     QList<ColorSwatchButton*> swatchButtons() const { return swatches_; }
     QList<ColorSwatchButton*> shadeButtons() const { return shades_; }

@@ -16,7 +16,6 @@
 #include "controllers/orders_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
-#include "helpers/date_time_text.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -26,6 +25,7 @@
 #include "printing/preview/preview_choice.h"
 #include "stock/low_stock.h"
 #include "styles/colors.h"
+#include "text/date_time_text.h"
 #include "ui_logging.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
@@ -276,13 +276,13 @@ void SettingsPage::runTestPrint() {
 }
 
 void SettingsPage::openReceiptPreview() {
-    const QByteArray bytes =
-        preview::settingsPreviewBytes(*printer_, Registry::get<OrdersController>().orders.value(),
-                                      localDateTimeText(Registry::get<Clock>().now()));
+    const QByteArray bytes = preview::settingsPreviewBytes(
+        printer_->cycle(), Registry::get<OrdersController>().orders.value(),
+        localDateTimeText(Registry::get<Clock>().now()));
     WidgetDialogRequest request;
     request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
-    request.titleColor = AppPalette::primary();
+    request.brandTitle = true;
     request.content = [bytes](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, bytes, {});
     };

@@ -25,7 +25,6 @@ class SettingsPage : public QWidget {
     ~SettingsPage() override;
 
     QColor screenPickerColor() const { return screenPickerColor_; }
-    bool alwaysPrint() const { return alwaysPrint_; }
 
     ColorPicker* colorPicker() const { return picker_; }
     QLabel* macAddressLabel() const { return macAddress_; }

@@ -4,16 +4,17 @@
 #include "cloud/listen_transport.h"
 #include "logging.h"
 #include "platform/modules.h"
+#include "platform/navigator.h"
 #include "platform/sale_sounds.h"
 #include "platform/sound_module.h"
+#include "sync/live_status.h"
 
-void loadModules(ListenClient* listen, ModuleSoundPlayers& sounds) {
+void loadModules(const ModuleUsers& users, const ModuleNames& names) {
     QStringList loaded;
     QString error;
-    if (listen != nullptr) {
-        if (auto* transport =
-                loadModule<ListenTransport>(QStringLiteral("tallimo_listen"), error)) {
-            listen->setTransport(transport);
+    if (users.listen != nullptr) {
+        if (auto* transport = loadModule<ListenTransport>(names.listen, error)) {
+            users.listen->setTransport(transport);
             loaded.append(QStringLiteral("live updates"));
         } else {
             qCWarning(lcStartup).noquote()
@@ -22,10 +23,19 @@ void loadModules(ListenClient* listen, ModuleSoundPlayers& sounds) {
                        "(%1); changes made elsewhere reach this till at its next "
                        "download")
                        .arg(error);
+            if (users.liveStatus != nullptr) {
+                users.liveStatus->showPartMissing(error);
+            }
+            if (users.navigator != nullptr) {
+                users.navigator->notify(
+                    {NoticeSeverity::Warning, QStringLiteral("Live updates off"),
+                     QStringLiteral("A part of the program is missing — reinstall. The till "
+                                    "sells on the stock and prices it last downloaded.")});
+            }
         }
     }
-    if (auto* module = loadModule<SoundModule>(QStringLiteral("tallimo_sound"), error)) {
-        sounds.setModule(module);
+    if (auto* module = loadModule<SoundModule>(names.sound, error)) {
+        users.sounds.setModule(module);
         loaded.append(QStringLiteral("sounds"));
     } else {
         qCWarning(lcStartup).noquote()

@@ -1,4 +1,4 @@
-#include "printing/signal_latch.h"
+#include "platform/signal_latch.h"
 
 #include <qcorosignal.h>
 

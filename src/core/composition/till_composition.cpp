@@ -1,4 +1,4 @@
-#include "sync/till_composition.h"
+#include "composition/till_composition.h"
 
 #include "auth/link_binding.h"
 #include "checkout/checkout.h"

@@ -1,3 +1,5 @@
+#include "cloud/sms_gateway.h"
+
 #include <qcoronetworkreply.h>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -6,8 +8,6 @@
 #include <QSslConfiguration>
 #include <memory>
 
-#include "controllers/registry.h"
-#include "helpers/methods.h"
 #include "logging.h"
 #include "settings/app_settings.h"
 
@@ -39,10 +39,8 @@ struct DeleteLater {
 
 }  // namespace
 
-QCoro::Task<> Methods::sendSMS(QString recipient) {
-    // Copied before the first suspension; the access token and client key go only into the
-    // request, never into a log line.
-    const AppSettings settings = Registry::get<AppSettings>();
+QCoro::Task<> sendLinkSms(AppSettings settings, QString recipient) {
+    // The access token and client key go only into the request, never into a log line.
     const QUrl url = gatewayUrl(settings.smsHost);
     if (url.isEmpty()) {
         qCWarning(lcSms).noquote() << "SMS not sent: the gateway host setting (sms/host) is not a "

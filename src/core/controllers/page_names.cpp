@@ -1,4 +1,4 @@
-#include "helpers/page_names.h"
+#include "controllers/page_names.h"
 
 #include "controllers/functionality_controller.h"
 

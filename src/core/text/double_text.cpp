@@ -1,4 +1,4 @@
-#include "helpers/double_text.h"
+#include "text/double_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sync/retry_backoff.h"
+#include "cloud/retry_backoff.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

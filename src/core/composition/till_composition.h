@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "sync/retry_backoff.h"
+#include "cloud/retry_backoff.h"
 #include "sync/unlink_flow.h"
 
 class Registry;

@@ -16,8 +16,13 @@
 #include "cloud/listen_client.h"
 #include "components/confirmation_dialog.h"
 #include "components/network_image_cache.h"
+#include "composition/state_holders.h"
+#include "composition/till_composition.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/device_connection_helper.h"
 #include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
@@ -42,10 +47,10 @@
 #include "styles/fonts.h"
 #include "sync/account_download.h"
 #include "sync/live_setup.h"
+#include "sync/live_status.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
-#include "sync/till_composition.h"
 #include "sync/unlink_flow.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -120,7 +125,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
     // The statistics page's charts come from a module loaded when it first draws them.
     registry.put<SalesCharts>(std::make_shared<ModuleSalesCharts>());
-    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>());
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
+        Registry::get<StoreController>(), Registry::get<UserController>(),
+        Registry::get<ProductsController>()));
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.
@@ -135,7 +142,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // The modules: the live updates' transport (when this is the point of sale) and the
     // sound player.
     afterFirstFrame(*window_, [this, sounds] {
-        loadModules(scope_.registry().find<ListenClient>(), *sounds);
+        const Registry& made = scope_.registry();
+        loadModules(
+            {made.find<ListenClient>(), made.find<LiveStatus>(), *sounds, made.find<Navigator>()});
         loadBundledFonts();
     });
 
@@ -211,10 +220,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     if (database.integrityCheckDeferred()) {
         auto& check = registry.put(std::make_shared<BackgroundIntegrityCheck>(database.path()));
         QObject::connect(&check, &BackgroundIntegrityCheck::damageFound, &check, [&navigator] {
-            navigator.notify({QStringLiteral("Local database damaged"),
+            navigator.notify({NoticeSeverity::Warning, QStringLiteral("Local database damaged"),
                               QStringLiteral("It is set aside at the next start; unsent sales "
-                                             "are kept and the store is downloaded again."),
-                              QColor::fromRgba(0xFFEF7736), Qt::white});
+                                             "are kept and the store is downloaded again.")});
         });
         afterFirstFrame(*window_, [&check] { check.start(); });
     }
@@ -229,10 +237,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     SaleQueue& queue = registry.get<SaleQueue>();
     queue.start();
     if (!storageReport.isEmpty()) {
-        navigator.notify({QStringLiteral("Local database repaired"),
+        navigator.notify({NoticeSeverity::Warning, QStringLiteral("Local database repaired"),
                           QStringLiteral("A damaged file was set aside; unsent sales were kept. "
-                                         "The store is downloaded again at the next link."),
-                          QColor::fromRgba(0xFFEF7736), Qt::white});
+                                         "The store is downloaded again at the next link.")});
     }
     if (linked) {
         navigator.replaceRoot(Navigator::kShellRoot);

@@ -1,4 +1,4 @@
-#include "helpers/date_time_text.h"
+#include "text/date_time_text.h"
 
 #include <QHash>
 

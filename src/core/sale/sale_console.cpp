@@ -1,4 +1,4 @@
-#include "checkout/sale_console.h"
+#include "sale/sale_console.h"
 
 #include "logging.h"
 

@@ -17,7 +17,7 @@ struct SalesReport {
     int year = 0;           // of the footer "Tallimo POS 2025"
 };
 
-namespace history {
+namespace reports {
 
 // The report's table cells of one sale: serial, order number, number of lines, total, cash
 // and the date-time without its fraction.
@@ -30,4 +30,4 @@ QStringList reportHeader();
 // pages as it needs with its header row repeated. The footer is on every page.
 void paintSalesReport(QPagedPaintDevice& device, const SalesReport& report);
 
-}  // namespace history
+}  // namespace reports

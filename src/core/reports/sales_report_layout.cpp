@@ -1,14 +1,14 @@
-#include "history/sales_report_layout.h"
+#include "reports/sales_report_layout.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
 
-#include "helpers/amount_text.h"
 #include "reports/a4_document.h"
+#include "text/amount_text.h"
 
-namespace history {
+namespace reports {
 namespace {
 
 // All lengths in points (1/72 inch) on an A4 portrait page.
@@ -185,4 +185,4 @@ void paintSalesReport(QPagedPaintDevice& device, const SalesReport& report) {
     ReportPainter(device, report).paint();
 }
 
-}  // namespace history
+}  // namespace reports

@@ -1,4 +1,4 @@
-#include "helpers/formatters.h"
+#include "text/formatters.h"
 
 #include <QLocale>
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QString>
+
+#include "money/money.h"
+
+struct CheckoutServices;
+
+namespace checkout {
+
+// Opens the payment dialog for the cart panel's amounts, only when the cart has lines and no
+// other dialog is open, with a Checkout of its own that closes exactly this dialog.
+void openPaymentDialog(CheckoutServices& services, Money total, Money tax, Money subtotal);
+
+// Records a confirmed cash payment with a Checkout of its own (no dialog to close). True once
+// the sale is saved on this computer; false when it could not be.
+QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString changeText,
+                          Money total, Money tax, Money subtotal);
+
+}  // namespace checkout

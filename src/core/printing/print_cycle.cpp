@@ -1,0 +1,258 @@
+#include "printing/print_cycle.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+#include "controllers/products_controller.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "logging.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
+#include "printing/receipt_layout.h"
+#include "text/date_time_text.h"
+
+namespace {
+
+// Looked up at every cycle: tests and start-up may register them after the cycle is made.
+// A missing one is a fault of the composition: it is said on the console and the print
+// fails, so the caller learns of it.
+PrinterLink* currentLink() {
+    PrinterLink* link = Registry::current().find<PrinterLink>();
+    if (!link) {
+        qCWarning(lcPrint) << "No printer link is set up; nothing can be printed";
+    }
+    return link;
+}
+
+Navigator* currentNavigator() {
+    Navigator* navigator = Registry::current().find<Navigator>();
+    if (!navigator) {
+        qCWarning(lcPrint) << "No navigator is set up; the printing overlay cannot show, so "
+                              "nothing is printed";
+    }
+    return navigator;
+}
+
+QString deviceListText(const QList<PrinterDevice>& devices) {
+    QStringList entries;
+    for (const PrinterDevice& device : devices) {
+        entries.append(device.name + QStringLiteral(" (") + device.address + QLatin1Char(')'));
+    }
+    return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// Connects `link` to the store's printer. A print cycle passes the list it already made (it
+// outlives the call), so the devices are listed only once per cycle.
+QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* link,
+                                        const QList<PrinterDevice>* listed) {
+    try {
+        const QString address = store.store.value() ? store.store.value()->printerMac : QString();
+        qCInfo(lcPrint).noquote() << "Printer address:" << address;
+        if (!link) {
+            co_return false;
+        }
+        const bool alreadyConnected = link->isConnected();
+        qCInfo(lcPrint).noquote() << "Printer link:" << link->describe()
+                                  << "connected:" << alreadyConnected;
+        // Kept out of a conditional expression: GCC 12 destroys coroutine temporaries of
+        // one twice.
+        QList<PrinterDevice> devices;
+        if (listed) {
+            devices = *listed;
+        } else {
+            devices = co_await link->listDevices(address);
+        }
+        qCInfo(lcPrint).noquote() << "Devices:" << deviceListText(devices);
+        const bool connected = co_await link->connectTo(address);
+        if (!connected) {
+            qCWarning(lcPrint).noquote() << "Could not connect to the printer" << address;
+        }
+        co_return connected;
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Connecting to the printer failed:" << error.what();
+    }
+    co_return false;
+}
+
+// Ends a cycle the same way whatever happened before: release the link (a Bluetooth link
+// stays open a short while for the next print, the others disconnect), close the overlay.
+// True when the link ended well: a network printer has a receipt only once it closed the
+// connection in order after the last byte.
+QCoro::Task<bool> endCycle(PrinterLink* link, Navigator& navigator, DialogHandle overlay) {
+    bool ended = false;
+    if (link) {
+        try {
+            ended = co_await link->release();
+        } catch (const std::exception& error) {
+            qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
+        }
+    }
+    navigator.close(overlay);
+    co_return ended;
+}
+
+// The receipt as it prints now; what it had to print differently goes to the console.
+QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
+                        const UserController& user, const ProductsController& products) {
+    const BuiltReceipt receipt = buildReceipt(
+        order, store.store.value() ? *store.store.value() : StoreModel{},
+        user.user.value() ? *user.user.value() : UserModel{}, products.products.value());
+    for (const QString& warning : receipt.warnings) {
+        qCWarning(lcPrint).noquote() << warning;
+    }
+    return receipt.bytes;
+}
+
+// One print cycle under the "printing" overlay: connect, write, release. The connection
+// goes straight to the printer's address: it is still open from a print a moment ago, or
+// the system reaches the printer by its address; only when that fails are the devices
+// listed (until the printer is seen) before connecting again. The bytes are made once the
+// printer is connected, so a receipt shows the details of that moment.
+QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
+    Navigator* navigator = currentNavigator();
+    if (!navigator) {
+        co_return false;
+    }
+    PrinterLink* link = currentLink();
+    const DialogHandle overlay = navigator->show(OverlayRequest::ReceiptPrinting);
+    bool printed = false;
+    try {
+        if (link) {
+            const QString address =
+                store.store.value() ? store.store.value()->printerMac : QString();
+            const bool kept = link->isConnected();
+            bool connected = co_await link->connectTo(address);
+            if (connected) {
+                qCInfo(lcPrint).noquote()
+                    << (kept ? "Printing over the open connection to" : "Connected straight to")
+                    << address;
+            } else {
+                const QList<PrinterDevice> devices = co_await link->listDevices(address);
+                qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
+                connected = co_await connectToStorePrinter(store, link, &devices);
+            }
+            if (connected) {
+                printed = co_await link->write(bytes());
+            }
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
+    }
+    const bool ended = co_await endCycle(link, *navigator, overlay);
+    co_return printed&& ended;
+}
+
+}  // namespace
+
+PrintCycle::PrintCycle(StoreController& store, UserController& user, ProductsController& products)
+    : store_(store), user_(user), products_(products) {}
+
+QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order) {
+    if (!order) {
+        qCWarning(lcPrint) << "No order was given to print";
+        co_return false;
+    }
+    // Only these outlive a suspension; `this` may be gone by then (a reprint is not awaited).
+    StoreController& store = store_;
+    UserController& user = user_;
+    ProductsController& products = products_;
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    std::function<QByteArray()> bytes = [order, &store, &user, &products] {
+        return receiptBytes(*order, store, user, products);
+    };
+    const bool printed = co_await printCycle(store, std::move(bytes));
+    if (!printed) {
+        qCWarning(lcPrint).noquote() << "The receipt of order" << order->orderNo << "did not print";
+    }
+    co_return printed;
+}
+
+QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what) {
+    std::function<QByteArray()> ready = [bytes] { return bytes; };
+    const bool printed = co_await printCycle(store_, std::move(ready));
+    if (!printed) {
+        qCWarning(lcPrint).noquote() << what << "did not print";
+    }
+    co_return printed;
+}
+
+QCoro::Task<bool> PrintCycle::connectPrinter() {
+    return connectToStorePrinter(store_, currentLink(), nullptr);
+}
+
+QCoro::Task<QList<PrinterDevice>> PrintCycle::listDevices() {
+    PrinterLink* link = currentLink();
+    if (!link) {
+        co_return QList<PrinterDevice>{};
+    }
+    co_return co_await link->listDevices();
+}
+
+QCoro::Task<bool> PrintCycle::testPrint() {
+    StoreController& store = store_;
+    Navigator* navigator = currentNavigator();
+    if (!navigator) {
+        co_return false;
+    }
+    PrinterLink* link = currentLink();
+    const QString now = localDateTimeText(Registry::get<Clock>().now());
+
+    const DialogHandle overlay = navigator->show(OverlayRequest::TestPagePrinting);
+    qCInfo(lcPrint) << "Connecting to printer";
+    co_await connectToStorePrinter(store, link, nullptr);
+    qCInfo(lcPrint) << "Connected to printer";
+
+    bool printed = false;
+    if (link) {
+        const QList<QByteArray> parts = testPage(now);
+        const bool heading = co_await link->write(parts.at(0));
+        const bool dated = co_await link->write(parts.at(1));
+        printed = heading && dated;
+    }
+    const bool ended = co_await endCycle(link, *navigator, overlay);
+    printed = printed && ended;
+    if (!printed) {
+        qCWarning(lcPrint) << "The test page did not print";
+    }
+    co_return printed;
+}
+
+QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print) {
+    const bool printed = co_await std::move(print);
+    if (printed) {
+        co_return;
+    }
+    Navigator* navigator = Registry::current().find<Navigator>();
+    if (!navigator) {
+        qCWarning(lcPrint) << "No navigator is set up; the cashier cannot be told that the "
+                              "receipt did not print";
+        co_return;
+    }
+    navigator->notify({NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
+                       QStringLiteral("Check that the printer is on and in reach, then "
+                                      "print again.")});
+}
+
+QList<QByteArray> PrintCycle::testPage(const QString& localDateTime) {
+    const QString dateLine = QStringLiteral("Date / Time: ") + formatDate(localDateTime) +
+                             QStringLiteral("\n-----------------------------\n\n\n\n");
+    return {QByteArrayLiteral("\n\n PRINT TEST \n -----------------------------\n\n"),
+            dateLine.toLatin1()};
+}
+
+QString PrintCycle::formatDate(const QString& localDateTime) {
+    const std::optional<LocalMicros> at = parseLocalDateTimeText(localDateTime);
+    if (!at) {
+        return localDateTime;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(toDateTime(*at), QStringLiteral("ddd, dd MMM yyyy  HH:mm"));
+}
+
+QByteArray PrintCycle::receipt(const OrderModel& order) const {
+    return receiptBytes(order, store_, user_, products_);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "models/order_model.h"
+#include "printing/printer_link.h"
+
+class ProductsController;
+class StoreController;
+class UserController;
+
+// The print cycle over any printer link: receipts, ready-made documents and the test page.
+// It is given the store, user and products holders whose details a receipt prints, and
+// finds the PrinterLink, Navigator and Clock in the registry at every print. A missing link or
+// navigator is written to the console and the print fails (nothing is sent to a printer
+// without its overlay).
+//
+// Every cycle (list, connect, write, disconnect) shows the "printing" overlay, always
+// closes it and always disconnects, whatever fails. Nothing here throws: a failure is
+// written to the console (category tallimo.print) and reported by the result, so a
+// caller that must tell the cashier can, and one that does not care can drop the task.
+// The cycle may be destroyed while a print it started is still running.
+class PrintCycle {
+  public:
+    PrintCycle(StoreController& store, UserController& user, ProductsController& products);
+
+    // Prints the receipt of `order`. True when every byte of the receipt reached the
+    // printer; false when no connection could be made or the write failed (nothing or not
+    // all of it printed). The checkout awaits it; a reprint may start it and not wait.
+    QCoro::Task<bool> printReceipt(OrderPtr order);
+
+    // Prints ready-made ESC/POS bytes (an end-of-day report, say) in the same cycle as a
+    // receipt; `what` names them on the console. True when every byte reached the printer.
+    QCoro::Task<bool> printDocument(QByteArray bytes, QString what);
+
+    // Connects the link to the store's printer (the store's printer address, unless the
+    // printer setting names another printer). True when connected.
+    QCoro::Task<bool> connectPrinter();
+
+    // The link's device list, unchanged.
+    QCoro::Task<QList<PrinterDevice>> listDevices();
+
+    // Prints the plain-text test page. True when both parts of it reached the printer.
+    QCoro::Task<bool> testPrint();
+
+    // The two parts the test page writes, dated `localDateTime`.
+    static QList<QByteArray> testPage(const QString& localDateTime);
+
+    // "Wed, 01 May 2024  13:45" from a local date-time text; the text unchanged when it is
+    // not one.
+    static QString formatDate(const QString& localDateTime);
+
+    // The ESC/POS bytes of the receipt of `order` as it prints now (today's store details,
+    // cashier and product names and prices, the order's own amounts).
+    QByteArray receipt(const OrderModel& order) const;
+
+  private:
+    StoreController& store_;
+    UserController& user_;
+    ProductsController& products_;
+};
+
+// Awaits `print` and, when it did not come out, tells the cashier on screen: "Receipt not
+// printed", as the checkout does, with what to try. For prints the cashier asked for (a
+// reprint, the test page).
+QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print);

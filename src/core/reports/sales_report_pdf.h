@@ -1,0 +1,13 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QByteArray>
+
+#include "reports/sales_report_layout.h"
+
+// The sales report as a PDF: A4 portrait, 20 mm margins.
+QByteArray salesReportPdf(const SalesReport& report);
+
+// Hands the report to the system print dialog (job "Document", A4 proposed) and finishes when
+// the dialog closes.
+QCoro::Task<> printSalesReport(SalesReport report);
