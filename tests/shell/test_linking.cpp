@@ -15,6 +15,7 @@
 #include "components/network_image.h"
 #include "components/ovelbtn.h"
 #include "components/qr_code_view.h"
+#include "composition/till_composition.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
@@ -29,7 +30,6 @@
 #include "preferences/local_preferences.h"
 #include "qr_decode.h"
 #include "run_task.h"
-#include "composition/till_composition.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 
