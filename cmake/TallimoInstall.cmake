@@ -20,7 +20,7 @@ foreach(_program IN LISTS _tallimo_programs)
   endif()
 endforeach()
 
-install(TARGETS tallimo_listen tallimo_sound tallimo_print tallimo_charts tallimo_bluetooth
+install(TARGETS tallimo_listen tallimo_sound
         LIBRARY DESTINATION ${TALLIMO_MODULES_INSTALL_DIR}
         RUNTIME DESTINATION ${TALLIMO_MODULES_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TALLIMO_ASSETS_INSTALL_DIR})

@@ -16,6 +16,7 @@
 #include "cloud/listen_client.h"
 #include "components/confirmation_dialog.h"
 #include "components/network_image_cache.h"
+#include "composition/live_setup.h"
 #include "composition/state_holders.h"
 #include "composition/till_composition.h"
 #include "controllers/loader_status_controller.h"
@@ -24,15 +25,14 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "helpers/device_connection_helper.h"
-#include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
-#include "platform/module_print_dialog.h"
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
+#include "platform/qt_print_dialog_bridge.h"
 #include "platform/sale_sounds.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
@@ -46,12 +46,12 @@
 #include "storage/local_database.h"
 #include "styles/fonts.h"
 #include "sync/account_download.h"
-#include "sync/live_setup.h"
 #include "sync/live_status.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/unlink_flow.h"
+#include "views/stats/charts/charts.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -121,10 +121,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     registry.put<PrinterLink>(makePrinterLink(settings.printer));
-    // Sales reports go to the system print dialog, from a module loaded when first used.
-    registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
-    // The statistics page's charts come from a module loaded when it first draws them.
-    registry.put<SalesCharts>(std::make_shared<ModuleSalesCharts>());
+    // Sales reports go to the system print dialog.
+    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
         Registry::get<StoreController>(), Registry::get<UserController>(),
         Registry::get<ProductsController>()));

@@ -4,6 +4,7 @@
 #include "checkout/checkout.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
+#include "composition/needed.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -20,16 +21,6 @@
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
 #include "sync/unlink_flow.h"
-
-namespace {
-// What must be registered before; a missing one is a start-up bug, not a case to work around.
-template <typename T>
-T& need(Registry& registry) {
-    T* object = registry.find<T>();
-    Q_ASSERT_X(object, "till composition", typeid(T).name());
-    return *object;
-}
-}  // namespace
 
 QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing) {
     LocalDatabase::Opened opened = LocalDatabase::open(folder);

@@ -1,4 +1,4 @@
-#include "chart_items.h"
+#include "views/stats/charts/chart_items.h"
 
 #include <QPainter>
 

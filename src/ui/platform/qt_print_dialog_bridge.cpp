@@ -1,4 +1,4 @@
-#include "qt_print_dialog_bridge.h"
+#include "platform/qt_print_dialog_bridge.h"
 
 #include <qcoro/qcorosignal.h>
 #include <QApplication>

@@ -1,10 +1,11 @@
-#include "sync/live_setup.h"
+#include "composition/live_setup.h"
 
 #include <memory>
 
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
 #include "cloud/listen_client.h"
+#include "composition/needed.h"
 #include "controllers/registry.h"
 #include "logging.h"
 #include "storage/local_database.h"
@@ -32,12 +33,12 @@ void registerLiveUpdates(Registry& registry, const FirestoreConfig& config,
                          ListenTransport* transport) {
     // The stream is signed like every REST request (the till's anonymous account, when the
     // settings enable it).
-    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+    FirestoreClient& cloud = need<FirestoreClient>(registry);
     ListenClient& client =
         registry.put(std::make_shared<ListenClient>(config, transport, cloud.accessTokens()));
-    registry.put(std::make_shared<LiveUpdates>(client, Registry::get<LocalDatabase>(),
-                                               Registry::get<LocalAccount>()));
-    LiveStatus& status = Registry::get<LiveStatus>();
+    registry.put(std::make_shared<LiveUpdates>(client, need<LocalDatabase>(registry),
+                                               need<LocalAccount>(registry)));
+    LiveStatus& status = need<LiveStatus>(registry);
     QObject::connect(&client, &ListenClient::stateChanged, &status,
                      [&client, &status](ListenClient::State state) {
                          qCInfo(lcSync).noquote() << "Live updates:" << state << client.lastError();

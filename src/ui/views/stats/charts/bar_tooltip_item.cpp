@@ -1,4 +1,4 @@
-#include "bar_tooltip_item.h"
+#include "views/stats/charts/bar_tooltip_item.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
