@@ -8,7 +8,7 @@
 //     the whole query, so this grows with the catalogue there; the service sends one document).
 //  Or, with "start": the time from start to the shell of a till whose local database holds
 //  `products` products and `orders` orders, beside a minimal Qt window's start in the same run
-//  (new processes, alternately; needs no database; run it on a display, see README).
+//  (new processes, alternately; needs no database; run it on a display, see bench/RESULTS.md).
 //
 //   bench_live [writes=100] [products=20000]
 //   bench_live start [pairs=10] [products=20000] [orders=100000]

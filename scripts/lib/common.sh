@@ -13,7 +13,7 @@ TALLIMO_PACKAGES=(
   zbar-tools poppler-utils xvfb xauth openssl
   libsqlite3-dev libfontconfig-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
-  clang clang-tidy clang-format
+  clang clang-tidy clang-format lld
   desktop-file-utils
 )
 
@@ -50,13 +50,14 @@ build_into() {
 }
 
 # The second compiler: builds everything with clang into build-clang/ (or
-# $TALLIMO_CLANG_BUILD_DIR), no sanitizers, developer warnings on. scripts/tidy reads its
-# compile commands.
+# $TALLIMO_CLANG_BUILD_DIR), no sanitizers, developer warnings on, no debug information
+# (nothing debugs this build: it checks clang's warnings, runs the tests, is installed by
+# scripts/check-install, and scripts/tidy reads its compile commands).
 TALLIMO_CLANG_BUILD_DIR=${TALLIMO_CLANG_BUILD_DIR:-$TALLIMO_ROOT/build-clang}
 build_clang() {
   say "Building into $TALLIMO_CLANG_BUILD_DIR with clang"
   build_into "$TALLIMO_CLANG_BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DTALLIMO_DEV_BUILD=ON "$@"
+    -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DTALLIMO_DEV_BUILD=ON "$@"
 }
 
 emulator_script() {

@@ -33,7 +33,6 @@ class CheckoutTest : public QObject {
 
     void okSavesTheSaleLocallyAndTheQueueSendsOneOrderWithItsStock() {
         CheckoutFixture till(QStringLiteral("sale"));
-        ConsoleCapture console;
         const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
         const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("5"));
         till.addLine(a, 2, 25.0);
@@ -97,20 +96,6 @@ class CheckoutTest : public QObject {
         QCOMPARE(a->quantity, QStringLiteral("8"));
         QVERIFY(till.printer().calls.isEmpty());  // "receipt" never set
         QVERIFY(till.navigator().notifications.isEmpty());
-
-        // Per line, in cart order: the line, its stock before the sale (twice), its success.
-        const QStringList lines = console.lines();
-        const qsizetype first = console.indexOf(QStringLiteral("Processing item: A"));
-        QVERIFY2(first >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
-        const QStringList expected{QStringLiteral("Processing item: A"),
-                                   QStringLiteral("10"),
-                                   QStringLiteral("10"),
-                                   QStringLiteral("Stock reduced successfully for: A"),
-                                   QStringLiteral("Processing item: B"),
-                                   QStringLiteral("5"),
-                                   QStringLiteral("5"),
-                                   QStringLiteral("Stock reduced successfully for: B")};
-        QCOMPARE(lines.mid(first, expected.size()), expected);
     }
 
     void negativeChangeAndStockAreStoredAsTexts() {

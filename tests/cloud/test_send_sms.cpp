@@ -205,7 +205,7 @@ class TestSendSms : public QObject {
         Methods methods;
         runTask(methods.sendSMS(QStringLiteral("+260971234567")));
         QCOMPARE(server_->requests.size(), 1);
-        QTest::qWait(100);
+        // A followed redirect would have reached the other server before the send ended.
         QCOMPARE(elsewhere.requests.size(), 0);
         const QString console = lines_.join("\n");
         QVERIFY2(console.contains("SMS not sent: the gateway answered " + status.left(3)),

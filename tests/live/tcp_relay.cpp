@@ -36,6 +36,7 @@ void TcpRelay::onNewConnection() {
     while (QTcpSocket* client = server_.nextPendingConnection()) {
         client->setParent(this);
         if (refusing_) {
+            ++refused_;
             client->abort();
             client->deleteLater();
             continue;

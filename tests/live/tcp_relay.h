@@ -23,6 +23,7 @@ class TcpRelay : public QObject {
     void silence();
     void setRefusing(bool refusing) { refusing_ = refusing; }
     int connectionsAccepted() const { return accepted_; }
+    int connectionsRefused() const { return refused_; }
 
   private:
     void onNewConnection();
@@ -32,5 +33,6 @@ class TcpRelay : public QObject {
     quint16 upstreamPort_;
     bool refusing_ = false;
     int accepted_ = 0;
+    int refused_ = 0;
     QList<QPointer<QTcpSocket>> sockets_;
 };

@@ -236,7 +236,8 @@ class TestListenClient : public QObject {
         runTask(rest_->update("product", "p2", {{"price", str("26")}}));
         runTask(rest_->deleteDocument("product", "p3"));
         // Refused attempts keep it reconnecting, never stopped.
-        QTest::qWait(1500);
+        const int refused = relay.connectionsRefused();
+        QTRY_VERIFY_WITH_TIMEOUT(relay.connectionsRefused() >= refused + 2, 3 * kWait);
         QCOMPARE(client.state(), ListenClient::State::Reconnecting);
 
         relay.setRefusing(false);

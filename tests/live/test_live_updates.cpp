@@ -1,3 +1,5 @@
+#include <array>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,33 @@ struct Till {
     LiveUpdates live;
 };
 
+// The resume point each of the five queries has in a till's database (empty when none).
+using ResumePoints = std::array<QString, 5>;
+ResumePoints resumePoints(const Till& till) {
+    ResumePoints points;
+    for (int target = LiveUpdates::kLinkTarget; target <= LiveUpdates::kOrdersTarget; ++target) {
+        points[size_t(target - 1)] =
+            till.database.value(QStringLiteral("listen/target/%1").arg(target)).value_or(QString());
+    }
+    return points;
+}
+
+// A query's resume point is kept only once it is current, in the round that applies what came
+// before it: a new point for every query means that all they first sent is in.
+bool waitForNewResumePoints(const Till& till, const ResumePoints& before) {
+    return QTest::qWaitFor(
+        [&] {
+            const ResumePoints now = resumePoints(till);
+            for (size_t i = 0; i < now.size(); ++i) {
+                if (now[i].isEmpty() || now[i] == before[i]) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kWait);
+}
+
 }  // namespace
 
 class TestLiveUpdates : public QObject {
@@ -226,10 +255,12 @@ class TestLiveUpdates : public QObject {
         // Sent: the cloud took the 2 off its 8; the till shows the cloud's stock.
         till.queue.start();
         QTRY_COMPARE_WITH_TIMEOUT(till.status.unsentCount(), 0, kWait);
-        const QString cloudStock =
-            runTask(rest_->get("product", "p1")).field("quantity")->toString();
+        const FirestoreDocument cloudSoap = runTask(rest_->get("product", "p1"));
+        const QString cloudStock = cloudSoap.field("quantity")->toString();
         QCOMPARE(cloudStock, QStringLiteral("6"));
-        QTest::qWait(300);  // the sale's own change coming back live
+        // The sale's own change comes back live.
+        QTRY_COMPARE_WITH_TIMEOUT(till.database.versions().products.value("p1"),
+                                  cloudSoap.updateTime, kWait);
         QCOMPARE(soap->quantity, cloudStock);
     }
 
@@ -282,10 +313,9 @@ class TestLiveUpdates : public QObject {
         }
 
         Till second(project_, path);
-        QSignalSpy current(&second.client, &ListenClient::targetCurrent);
+        const ResumePoints before = resumePoints(second);
         second.live.begin(second.loadStored());
-        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
-        QTest::qWait(200);  // the round's flush
+        QVERIFY(waitForNewResumePoints(second, before));
         qInfo("restart after %d changes: %lld documents in the answers, %lld applied", changed,
               second.client.documentsReceived(), second.live.documentsApplied());
         QCOMPARE(second.live.documentsApplied(), qint64(changed));
@@ -300,10 +330,8 @@ class TestLiveUpdates : public QObject {
     void aDeletedLinkIsReported() {
         Till till(project_, dir_.filePath("unlink.db"));
         QSignalSpy deleted(&till.live, &LiveUpdates::linkDeleted);
-        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
         till.live.begin(download(till));
-        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
-        QTest::qWait(300);
+        QVERIFY(waitForNewResumePoints(till, resumePoints(till)));
         QCOMPARE(deleted.count(), 0);
         emulator::removeWatched(*rest_, "linked_devices", "L1");
         QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, kWait);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "checkout/payment_session.h"
 #include "composition/till_composition.h"
@@ -450,8 +451,11 @@ class TestSaleScreen : public QObject {
         f.addLine(SaleFixture::product("b", "Bread"));
         f.cart().update();
         CartItem* row = panel.rows().first();
-        if (!duringEntry)
-            QTest::qWait(1100);  // the bounce-in lasts 1 s
+        if (!duringEntry) {
+            const auto* bounceIn = row->findChild<QVariantAnimation*>();
+            QVERIFY(bounceIn);
+            QTRY_COMPARE_WITH_TIMEOUT(bounceIn->state(), QAbstractAnimation::Stopped, 5000);
+        }
 
         const QPoint from(row->width() - 60, row->height() / 2);
         QTest::mousePress(row, Qt::LeftButton, {}, from);

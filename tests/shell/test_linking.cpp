@@ -297,7 +297,8 @@ class TestLinking : public QObject {
         QTRY_VERIFY(session.found());
         QTRY_COMPARE(Registry::get<LoaderStatusController>().message.value(),
                      QStringLiteral("Almost done!..."));
-        QTest::qWait(1500);
+        // Both searches have ended: one download came of them.
+        QTRY_COMPARE(till.cloud().pendingRequests(), 0);
         QCOMPARE(stores.count(), 1);
 
         // The round button searches again with the same code and downloads again.

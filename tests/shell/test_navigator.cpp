@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -172,9 +173,12 @@ class TestNavigator : public QObject {
 
     void notificationsFloatAtTheTopForThreeSeconds() {
         Fixture f;
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         f.navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
                             QStringLiteral("Only 3 left")});
-        f.navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"), {}});
+        f.navigator.notify(
+            {NoticeSeverity::Error, QStringLiteral("Out of Stock"), QStringLiteral("Milk")});
         const QList<QWidget*> shown = f.navigator.notificationWidgets();
         QCOMPARE(shown.size(), 2);
         auto* first = static_cast<FloatingNotification*>(shown.first());
@@ -187,9 +191,11 @@ class TestNavigator : public QObject {
         QVERIFY(shown.last()->geometry().top() > first->geometry().bottom());
         // They never take clicks from the counter.
         QVERIFY(first->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QTest::qWait(WidgetNavigator::kNotificationMs - 500);
-        QCOMPARE(f.navigator.notificationWidgets().size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(f.navigator.notificationWidgets().size(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.navigator.notificationWidgets().size(), 0,
+                                  WidgetNavigator::kNotificationMs + 5000);
+        // A timer this long may end up to 5 % early; a busy machine only makes it later.
+        QVERIFY2(sinceShown.elapsed() >= WidgetNavigator::kNotificationMs * 95 / 100,
+                 qPrintable(QString::number(sinceShown.elapsed())));
     }
 };
 

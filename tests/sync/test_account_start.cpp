@@ -169,7 +169,7 @@ class TestAccountStart : public QObject {
         QSignalSpy whole(&till.account, &LocalAccount::productsWhole);
         till.account.readRestOfProducts();
         till.account.keep(storedAccount(3));
-        QTest::qWait(200);
+        QCoreApplication::processEvents();  // the old read's delivery (keep() ended its thread)
         QCOMPARE(idsOf(till.products.products.value()), (QStringList{"p0", "p1", "p2"}));
         QVERIFY(till.products.listComplete());
         QCOMPARE(whole.count(), 0);

@@ -59,6 +59,14 @@ bool runAndKillAt(QProcess& till, const QString& folder, const QString& project,
     return reached || out.contains(line);
 }
 
+// The kill moments come from one seed, printed so that a failing run can be repeated with
+// TALLIMO_CRASH_SEED=<seed>.
+quint32 killMomentSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("TALLIMO_CRASH_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
 bool recover(const QString& folder, const QString& project) {
     QProcess till;
     till.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -98,6 +106,9 @@ class TestCrash : public QObject {
     // Killed at a random moment while it saves and sends: a sale it reported saved is in
     // the cloud once with its stock, and no order is ever without its stock.
     void aKillAtARandomMomentKeepsExactlyTheSalesReportedSaved() {
+        const quint32 seed = killMomentSeed();
+        qInfo("kill moments from seed %u (TALLIMO_CRASH_SEED=%u repeats them)", seed, seed);
+        QRandomGenerator moments(seed);
         Shop shop(QStringLiteral("crash-random"));
         int expected = 0;
         for (int run = 0; run < 6; ++run) {
@@ -107,7 +118,7 @@ class TestCrash : public QObject {
                 QStringLiteral(CRASH_TILL),
                 {folder.path(), shop.project, QStringLiteral("sell"), QStringLiteral("running")});
             QVERIFY(till.waitForStarted(10000));
-            QTest::qWait(int(QRandomGenerator::global()->bounded(1200)));
+            QTest::qWait(int(moments.bounded(1200)));  // runs the till up to the kill moment
             ::kill(pid_t(till.processId()), SIGKILL);
             QVERIFY(till.waitForFinished(10000));
             const bool reported = till.readAllStandardOutput().contains("SAVED");

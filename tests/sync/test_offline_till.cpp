@@ -17,6 +17,7 @@
 #include "fault_relay.h"
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
+#include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "run_task.h"
 #include "storage/account_preload.h"
@@ -80,18 +81,19 @@ struct Shop {
     }
 };
 
-std::unique_ptr<Startup> startTill() {
-    auto startup =
-        std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
-                                  Startup::Platform{std::make_shared<FakeTrayIcon>(), nullptr});
+std::unique_ptr<Startup> startTill(std::shared_ptr<Clock> clock = nullptr) {
+    auto startup = std::make_unique<Startup>(
+        QStringList{QStringLiteral("tallimo-pos")},
+        Startup::Platform{std::make_shared<FakeTrayIcon>(), std::move(clock)});
     return startup;
 }
 
 // Lets a failed cloud request of the background refresh end before the till goes: the relay
 // drops it at once and the refresh then waits at least half a second for its next try. A
 // request still out when the client goes never resumes its coroutine.
-void settle() {
-    QTest::qWait(300);
+bool settled() {
+    return QTest::qWaitFor([] { return Registry::get<FirestoreClient>().pendingRequests() == 0; },
+                           5000);
 }
 
 bool showsShell(Startup& startup) {
@@ -130,11 +132,12 @@ class TestOfflineTill : public QObject {
         ScopedEnv host("FIRESTORE_EMULATOR_HOST", relay.config(shop.project).emulatorHost.toUtf8());
 
         {
-            auto till = startTill();
+            const auto clock = std::make_shared<FakeClock>(QDateTime::currentDateTime());
+            auto till = startTill(clock);
             QVERIFY(showsShell(*till));  // at once, from the database
             for (int i = 0; i < 3; ++i) {
                 sellOne();
-                QTest::qWait(1100);  // order numbers of their own second
+                clock->advance(std::chrono::seconds(1));  // order numbers of their own second
             }
             SaleQueueStatus& status = Registry::get<SaleQueueStatus>();
             QCOMPARE(status.unsentCount(), 3);
@@ -143,7 +146,7 @@ class TestOfflineTill : public QObject {
             QCOMPARE(Registry::get<ProductsController>().products.value().front()->quantity,
                      QStringLiteral("7"));
             QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);
-            settle();
+            QVERIFY(settled());
         }
 
         auto till = startTill();
@@ -198,7 +201,7 @@ class TestOfflineTill : public QObject {
             Registry::get<FunctionalityController>().filteredProducts.value().size(),
             qsizetype(1201), 15000);
         QCOMPARE(products.products.value().back()->name, QStringLiteral("Item 1199"));
-        settle();
+        QVERIFY(settled());
     }
 
     void aTillStartedFromItsDatabaseFollowsTheStoreLive() {
@@ -234,7 +237,7 @@ class TestOfflineTill : public QObject {
                            relay.config(shop.project).emulatorHost.toUtf8());
             auto till = startTill();
             sellOne();
-            settle();
+            QVERIFY(settled());
         }
         runTask(
             shop.cloud.deleteDocument(QStringLiteral("linked_devices"), QStringLiteral("link-1")));
