@@ -52,6 +52,7 @@ struct SaleFixture {
 
     CartController& cart() { return Registry::get<CartController>(); }
     ProductsController& products() { return Registry::get<ProductsController>(); }
+    SaleCatalog& catalog() { return Registry::get<SaleCatalog>(); }
     sale::ScanServices scanServices() {
         return {*navigator, cart(), Registry::get<SaleCatalog>(), *clock};
     }
