@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     Registry::get<SaleCatalog>().refresh();  // built once per product list
     const double catalogMs = millis(timer);
     timer.restart();
-    sale::runFilter(ui);
+    sale::runFilter(ui, Registry::get<SaleCatalog>());
     const double firstFilterMs = millis(timer);
 
     Dashboard screen;

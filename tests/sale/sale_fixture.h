@@ -23,6 +23,8 @@
 #include "preferences/local_preferences.h"
 #include "recording_navigator.h"
 #include "recording_sound_player_factory.h"
+#include "sale/barcode_scan.h"
+#include "sale/sale_catalog.h"
 
 // A fresh registry with the holders, a standing clock, a recording navigator, recording
 // sound players and preferences in a folder of their own, plus shorthands for products and cart
@@ -50,6 +52,10 @@ struct SaleFixture {
 
     CartController& cart() { return Registry::get<CartController>(); }
     ProductsController& products() { return Registry::get<ProductsController>(); }
+    SaleCatalog& catalog() { return Registry::get<SaleCatalog>(); }
+    sale::ScanServices scanServices() {
+        return {*navigator, cart(), Registry::get<SaleCatalog>(), *clock};
+    }
     FunctionalityController& ui() { return Registry::get<FunctionalityController>(); }
     const QList<CartItemPtr>& lines() { return cart().cartItems.value(); }
     QStringList played() const { return *sounds->played; }

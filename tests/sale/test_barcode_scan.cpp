@@ -16,14 +16,14 @@ class TestBarcodeScan : public QObject {
         f.setProducts({p});
         QSignalSpy announced(&f.cart(), &Holder::updated);
 
-        QCOMPARE(sale::handleScan("600123"), ScanOutcome::Added);
+        QCOMPARE(sale::handleScan(f.scanServices(), "600123"), ScanOutcome::Added);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product, p);
         QCOMPARE(f.lines().first()->price, kwacha(10.5));
         QCOMPARE(f.lines().first()->tax, kwacha(1.68));
         QCOMPARE(f.lines().first()->quantity, 1);
 
-        QCOMPARE(sale::handleScan("600123"), ScanOutcome::CountedUp);
+        QCOMPARE(sale::handleScan(f.scanServices(), "600123"), ScanOutcome::CountedUp);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->quantity, 2);
         QCOMPARE(announced.size(), 2);
@@ -47,7 +47,7 @@ class TestBarcodeScan : public QObject {
         QFETCH(QString, scanned);
         SaleFixture f;
         f.setProducts({SaleFixture::product("p", "Cola", "5", "1", stored)});
-        QCOMPARE(sale::handleScan(scanned), ScanOutcome::NotFound);
+        QCOMPARE(sale::handleScan(f.scanServices(), scanned), ScanOutcome::NotFound);
         QVERIFY(sale::clearsScannerField(ScanOutcome::NotFound));
         QCOMPARE(f.navigator->messages.size(), 1);
         const MessageDialogRequest& dialog = f.navigator->messages.first();
@@ -82,7 +82,7 @@ class TestBarcodeScan : public QObject {
             f.addLine(p, lineQuantity);
 
         QFETCH(int, outcome);
-        QCOMPARE(int(sale::handleScan("42")), outcome);
+        QCOMPARE(int(sale::handleScan(f.scanServices(), "42")), outcome);
         QCOMPARE(f.lines().size(), lineQuantity > 0 ? 1 : 0);
         if (lineQuantity > 0)
             QCOMPARE(f.lines().first()->quantity, lineQuantity);
@@ -103,7 +103,7 @@ class TestBarcodeScan : public QObject {
 
         // A line of the second product (from a tile, tax 0) is counted up by the scan.
         QCOMPARE(sale::tapTile(f.cart(), second, *f.clock), sale::CartChange::Added);
-        QCOMPARE(sale::handleScan("777"), ScanOutcome::CountedUp);
+        QCOMPARE(sale::handleScan(f.scanServices(), "777"), ScanOutcome::CountedUp);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->product, second);
         QCOMPARE(f.lines().first()->quantity, 2);
@@ -114,13 +114,13 @@ class TestBarcodeScan : public QObject {
         SaleFixture f;
         f.setProducts({SaleFixture::product("p", "Cola", "5", "abc", "9"),
                        SaleFixture::product("q", "Tea", "5", "1", "8", "D", "x")});
-        QCOMPARE(sale::handleScan(""), ScanOutcome::Ignored);
+        QCOMPARE(sale::handleScan(f.scanServices(), ""), ScanOutcome::Ignored);
         QVERIFY(!sale::clearsScannerField(ScanOutcome::Ignored));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("price .*abc.* is not a number"));
-        QCOMPARE(sale::handleScan("9"), ScanOutcome::Abandoned);
+        QCOMPARE(sale::handleScan(f.scanServices(), "9"), ScanOutcome::Abandoned);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tax .*x.* is not a number"));
-        QCOMPARE(sale::handleScan("8"), ScanOutcome::Abandoned);
+        QCOMPARE(sale::handleScan(f.scanServices(), "8"), ScanOutcome::Abandoned);
         QVERIFY(!sale::clearsScannerField(ScanOutcome::Abandoned));
         QVERIFY(f.lines().isEmpty());
         QVERIFY(f.navigator->stack.isEmpty());

@@ -94,15 +94,15 @@ class TestSaleFilter : public QObject {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks"),
                        SaleFixture::product("2", "Bread", "5", "1", "2", "Food")});
-        sale::runFilter(f.ui());
+        sale::runFilter(f.ui(), f.catalog());
         QSignalSpy announced(&f.ui(), &Holder::updated);
 
-        sale::tapCategoryChip(f.ui(), "Food");
+        sale::tapCategoryChip(f.ui(), f.catalog(), "Food");
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()), QStringList{"Bread"});
-        sale::tapAllChip(f.ui());
+        sale::tapAllChip(f.ui(), f.catalog());
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()),
                  (QStringList{"Cola", "Bread"}));
-        sale::tapAllChip(f.ui());
+        sale::tapAllChip(f.ui(), f.catalog());
         QVERIFY(f.ui().filteredProducts.value().isEmpty());
         QCOMPARE(announced.size(), 3);
     }
@@ -111,7 +111,7 @@ class TestSaleFilter : public QObject {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "apple"), SaleFixture::product("2", "Zebra"),
                        SaleFixture::product("3", "mango"), SaleFixture::product("4", "Banana")});
-        sale::runFilter(f.ui());
+        sale::runFilter(f.ui(), f.catalog());
         QVERIFY(f.ui().isSortAscending.value());
 
         sale::tapSort(f.ui());  // first tap: Z to A by character codes
@@ -125,7 +125,7 @@ class TestSaleFilter : public QObject {
 
         sale::tapSort(f.ui());
         f.ui().searchController.value()->setText("a");
-        sale::runFilter(f.ui());
+        sale::runFilter(f.ui(), f.catalog());
         // List order again; the flag keeps its value.
         QCOMPARE(SaleFixture::names(f.ui().filteredProducts.value()),
                  (QStringList{"apple", "Zebra", "mango", "Banana"}));

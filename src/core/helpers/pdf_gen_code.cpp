@@ -6,6 +6,7 @@
 #include "controllers/store_controller.h"
 #include "logging.h"
 #include "platform/clock.h"
+#include "platform/print_dialog_bridge.h"
 
 QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) {
     try {
@@ -17,7 +18,7 @@ QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) 
         report.rangeText = std::move(rangeText);
         report.sales = std::move(sales);
         report.year = Registry::get<Clock>().nowLocal().date().year();
-        co_await printSalesReport(std::move(report));
+        co_await printSalesReport(Registry::get<PrintDialogBridge>(), std::move(report));
     } catch (const std::exception& error) {
         qCWarning(lcReport).noquote() << "Sales report failed:" << error.what();
     }

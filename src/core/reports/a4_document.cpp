@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "controllers/registry.h"
 #include "platform/print_dialog_bridge.h"
 
 namespace a4 {
@@ -46,14 +45,15 @@ QByteArray pdf(const QString& title, const Painter& paint) {
     return bytes;
 }
 
-QCoro::Task<> showPrintDialog(QString jobName, QByteArray pdf, Painter paint) {
+QCoro::Task<> showPrintDialog(PrintDialogBridge& dialog, QString jobName, QByteArray pdf,
+                              Painter paint) {
     PrintJob job;
     job.name = std::move(jobName);
     job.proposedLayout = pageLayout(20);
     // The whole document exists before the dialog shows; every request gets these bytes.
     job.documentBytes = [pdf](const QPageLayout&) { return QByteArray(pdf); };
     job.paint = std::move(paint);
-    co_await Registry::get<PrintDialogBridge>().showPrintDialog(std::move(job));
+    co_await dialog.showPrintDialog(std::move(job));
 }
 
 }  // namespace a4

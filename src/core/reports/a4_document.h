@@ -14,6 +14,8 @@ class QPainter;
 // The owner's A4 reports (the sales report, the end-of-day report): one way to make their
 // PDF and to hand them to the system print dialog. `paint` draws the whole document on a
 // device set to A4 portrait without margins of its own; it draws its own margins.
+class PrintDialogBridge;
+
 namespace a4 {
 
 using Painter = std::function<void(QPagedPaintDevice&)>;
@@ -37,9 +39,10 @@ QPageLayout pageLayout(qreal marginMillimetres);
 // The document as a PDF at 300 dpi, titled `title`, made by "Tallimo POS".
 QByteArray pdf(const QString& title, const Painter& paint);
 
-// Hands `pdf` (made by pdf() from `paint`) to the system print dialog as job `jobName` with
-// A4 and 20 mm margins proposed; a printer is painted by `paint`. Finishes when the dialog
+// Hands `pdf` (made by pdf() from `paint`) to the system print dialog `dialog` as job `jobName`
+// with A4 and 20 mm margins proposed; a printer is painted by `paint`. Finishes when the dialog
 // closes.
-QCoro::Task<> showPrintDialog(QString jobName, QByteArray pdf, Painter paint);
+QCoro::Task<> showPrintDialog(PrintDialogBridge& dialog, QString jobName, QByteArray pdf,
+                              Painter paint);
 
 }  // namespace a4

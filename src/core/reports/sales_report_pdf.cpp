@@ -8,11 +8,11 @@ QByteArray salesReportPdf(const SalesReport& report) {
     });
 }
 
-QCoro::Task<> printSalesReport(SalesReport report) {
+QCoro::Task<> printSalesReport(PrintDialogBridge& dialog, SalesReport report) {
     QByteArray pdf = salesReportPdf(report);
     a4::Painter paint = [report](QPagedPaintDevice& device) {
         reports::paintSalesReport(device, report);
     };
     QString jobName = QStringLiteral("Document");
-    co_await a4::showPrintDialog(std::move(jobName), std::move(pdf), std::move(paint));
+    co_await a4::showPrintDialog(dialog, std::move(jobName), std::move(pdf), std::move(paint));
 }

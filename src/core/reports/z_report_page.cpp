@@ -143,14 +143,14 @@ QByteArray zReportPdf(const ZReport& report, const ZReportHeading& heading) {
                    [&](QPagedPaintDevice& device) { paintZReport(device, report, heading); });
 }
 
-QCoro::Task<> printZReportPage(ZReport report, ZReportHeading heading) {
+QCoro::Task<> printZReportPage(PrintDialogBridge& dialog, ZReport report, ZReportHeading heading) {
     try {
         QByteArray pdf = zReportPdf(report, heading);
         a4::Painter paint = [report, heading](QPagedPaintDevice& device) {
             paintZReport(device, report, heading);
         };
         QString jobName = QStringLiteral("End of day");
-        co_await a4::showPrintDialog(std::move(jobName), std::move(pdf), std::move(paint));
+        co_await a4::showPrintDialog(dialog, std::move(jobName), std::move(pdf), std::move(paint));
     } catch (const std::exception& error) {
         qCWarning(lcReport).noquote() << "End-of-day report failed:" << error.what();
     }

@@ -5,6 +5,7 @@
 
 #include "reports/z_report.h"
 
+class PrintDialogBridge;
 class QPagedPaintDevice;
 
 namespace reports {
@@ -17,8 +18,8 @@ void paintZReport(QPagedPaintDevice& device, const ZReport& report, const ZRepor
 // The same as a PDF.
 QByteArray zReportPdf(const ZReport& report, const ZReportHeading& heading);
 
-// Hands the A4 report to the system print dialog (job "End of day", A4 proposed) and
+// Hands the A4 report to the system print dialog `dialog` (job "End of day", A4 proposed) and
 // finishes when the dialog closes. A failure is written to the console.
-QCoro::Task<> printZReportPage(ZReport report, ZReportHeading heading);
+QCoro::Task<> printZReportPage(PrintDialogBridge& dialog, ZReport report, ZReportHeading heading);
 
 }  // namespace reports

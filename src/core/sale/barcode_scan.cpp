@@ -1,7 +1,6 @@
 #include "sale/barcode_scan.h"
 
 #include "controllers/cart_controller.h"
-#include "controllers/registry.h"
 #include "logging.h"
 #include "models/product_model.h"
 #include "platform/clock.h"
@@ -12,15 +11,16 @@
 
 namespace sale {
 
-ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
+ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
+                       DialogHandle* notFound) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
     qCInfo(lcSale).noquote() << "Scanned: " + scanned;
 
-    Navigator& navigator = Registry::get<Navigator>();
-    CartController& cart = Registry::get<CartController>();
-    const ProductPtr product = Registry::get<SaleCatalog>().productByBarcode(scanned);
+    Navigator& navigator = services.navigator;
+    CartController& cart = services.cart;
+    const ProductPtr product = services.catalog.productByBarcode(scanned);
     if (!product) {
         MessageDialogRequest request;
         request.title = QStringLiteral("NOT FOUND!");
@@ -49,7 +49,7 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
                           product->name + QStringLiteral(" is not available in stock.")});
         return ScanOutcome::OutOfStock;
     }
-    CartItemPtr line = newCartLine(product, true, Registry::get<Clock>());
+    CartItemPtr line = newCartLine(product, true, services.clock);
     if (!line) {
         return ScanOutcome::Abandoned;
     }

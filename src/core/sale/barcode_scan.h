@@ -4,6 +4,10 @@
 
 #include <QString>
 
+class CartController;
+class Clock;
+class SaleCatalog;
+
 namespace sale {
 
 enum class ScanOutcome {
@@ -16,10 +20,19 @@ enum class ScanOutcome {
     Abandoned,     // price or tax unreadable: nothing changed, the field keeps its text
 };
 
+// What a scan works with: the cart it adds to, the catalogue it looks the barcode up in, the
+// clock of a new line and the navigator that tells the cashier.
+struct ScanServices {
+    Navigator& navigator;
+    CartController& cart;
+    SaleCatalog& catalog;
+    const Clock& clock;
+};
+
 // Handles the text a barcode scanner typed into the scanner field (followed by Enter).
-// Uses the registry's holders, Clock and Navigator.
 // `notFound`, when given, receives the handle of the "NOT FOUND!" dialog it opened.
-ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound = nullptr);
+ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
+                       DialogHandle* notFound = nullptr);
 
 // Whether the scanner field is emptied after the scan.
 inline bool clearsScannerField(ScanOutcome outcome) {

@@ -1,26 +1,25 @@
 #include "sale/sale_screen_actions.h"
 
 #include "controllers/functionality_controller.h"
-#include "controllers/registry.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 
 namespace sale {
 
-void runFilter(FunctionalityController& ui) {
-    ui.filteredProducts.set(Registry::get<SaleCatalog>().filter(ui.searchController.value()->text(),
-                                                                ui.selectedCategories.value()));
+void runFilter(FunctionalityController& ui, SaleCatalog& catalog) {
+    ui.filteredProducts.set(
+        catalog.filter(ui.searchController.value()->text(), ui.selectedCategories.value()));
 }
 
-void tapAllChip(FunctionalityController& ui) {
+void tapAllChip(FunctionalityController& ui, SaleCatalog& catalog) {
     ui.selectedCategories.set(afterTapOnAllChip(ui.selectedCategories.value()));
-    runFilter(ui);
+    runFilter(ui, catalog);
     ui.update();
 }
 
-void tapCategoryChip(FunctionalityController& ui, const QString& category) {
+void tapCategoryChip(FunctionalityController& ui, SaleCatalog& catalog, const QString& category) {
     ui.selectedCategories.set(afterTapOnCategoryChip(ui.selectedCategories.value(), category));
-    runFilter(ui);
+    runFilter(ui, catalog);
     ui.update();
 }
 

@@ -9,6 +9,7 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "sale/product_filter.h"
+#include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -77,9 +78,9 @@ void CategoryStrip::setCategories(const QStringList& categories) {
             [isAllChip, text] {
                 FunctionalityController& ui = Registry::get<FunctionalityController>();
                 if (isAllChip) {
-                    sale::tapAllChip(ui);
+                    sale::tapAllChip(ui, Registry::get<SaleCatalog>());
                 } else {
-                    sale::tapCategoryChip(ui, text);
+                    sale::tapCategoryChip(ui, Registry::get<SaleCatalog>(), text);
                 }
             },
             row_);

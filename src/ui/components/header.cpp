@@ -10,11 +10,14 @@
 
 #include "components/oveltext.h"
 #include "components/sidebar_menu_item.h"
+#include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
+#include "platform/clock.h"
 #include "platform/navigator.h"
 #include "sale/barcode_scan.h"
+#include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -174,7 +177,9 @@ void Header::onScannerSubmitted() {
         navigator.close(notFound_);
     }
     notFoundDepth_ = 0;
-    const sale::ScanOutcome outcome = sale::handleScan(scanned, &notFound_);
+    const sale::ScanServices services{navigator, Registry::get<CartController>(),
+                                      Registry::get<SaleCatalog>(), Registry::get<Clock>()};
+    const sale::ScanOutcome outcome = sale::handleScan(services, scanned, &notFound_);
     if (outcome == sale::ScanOutcome::NotFound) {
         // The message does not take the scanner's keys: the next scan answers it.
         notFoundDepth_ = navigator.openCount();

@@ -10,6 +10,7 @@
 #include "controllers/registry.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "platform/navigator.h"
+#include "platform/print_dialog_bridge.h"
 #include "platform/start_detached.h"
 #include "reports/z_report_page.h"
 #include "styles/colors.h"
@@ -77,6 +78,7 @@ void EndOfDayDialog::printOnReceiptPrinter() {
 }
 
 void EndOfDayDialog::printPage() {
-    startDetached(reports::printZReportPage(report_, endOfDay_->heading()), this, lcUi(),
-                  "print the end-of-day page");
+    startDetached(reports::printZReportPage(Registry::get<PrintDialogBridge>(), report_,
+                                            endOfDay_->heading()),
+                  this, lcUi(), "print the end-of-day page");
 }

@@ -91,7 +91,7 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
 }
 
 void Dashboard::filterProducts() {
-    sale::runFilter(Registry::get<FunctionalityController>());
+    sale::runFilter(Registry::get<FunctionalityController>(), Registry::get<SaleCatalog>());
 }
 
 DataGridListView* Dashboard::shownTable() {
