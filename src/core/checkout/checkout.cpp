@@ -1,6 +1,6 @@
 #include "checkout/checkout.h"
 
-#include "checkout/document_id.h"
+#include "checkout/order_numbers.h"
 #include "checkout/order_fields.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/document_mapping.h"
@@ -46,7 +46,7 @@ Notification receiptNotPrintedNotice() {
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
-    : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
+    : QObject(parent), services_(services), dialog_(dialog), orderId_(services_.numbers.newOrderId()) {
     connect(&services_.queue, &SaleQueue::saleSent, this, [this](const QString& orderId) {
         if (orderId == orderId_) {
             setStage(Stage::Sent);
@@ -71,7 +71,7 @@ bool Checkout::saveLocally(const Payment& payment) {
     const QList<CartItemPtr> cart = services_.cart.cartItems.value();
     const UserPtr user = services_.user.user.value();
     const StorePtr store = services_.store.store.value();
-    const QString orderNo = orderNumberAt(services_.clock.nowLocal());
+    const QString orderNo = services_.numbers.next(services_.clock.nowLocal());
     const QString datetime = localDateTimeText(services_.clock.now());
     OrderDocument document =
         buildOrderDocument(orderNo, cart, payment, user ? user->user : QString(),
@@ -135,6 +135,7 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);
     if (printing) {
         const OrderPtr receipt = receiptRecord(document_, localDateTimeText(services_.clock.now()));
+        receipt->id = orderId_;  // the till's code, printed beside the number
         Navigator& navigator = services_.navigator;
         const bool printed = co_await services_.printer.print(receipt);
         if (!printed) {

@@ -14,6 +14,22 @@ void adoptText(const FirestoreFields& stored, const QString& key, QString& targe
     }
 }
 
+void adoptLineText(const FirestoreFields& map, const QString& key, QString& target) {
+    const auto it = map.find(key);
+    if (it != map.end() && it->isString()) {
+        target = it->toString();
+    }
+}
+
+void adoptLineAmount(const FirestoreFields& map, const QString& key, Money& target) {
+    const auto it = map.find(key);
+    if (it != map.end() && it->isString()) {
+        if (const auto amount = Money::parse(it->toString())) {
+            target = *amount;
+        }
+    }
+}
+
 void adoptAmount(const QString& text, Money& target) {
     if (const auto amount = readCashAmount(text)) {
         target = *amount;
@@ -21,12 +37,20 @@ void adoptAmount(const QString& text, Money& target) {
 }
 }  // namespace
 
+FirestoreFields lineFields(const SoldLine& sold) {
+    return {
+        {QStringLiteral("productId"), text(sold.productId)},
+        {QStringLiteral("qty"), text(QString::number(sold.quantity))},
+        {QStringLiteral("name"), text(sold.name)},
+        {QStringLiteral("price"), text(sold.price.text())},
+        {QStringLiteral("tax"), text(sold.tax.text())},
+    };
+}
+
 FirestoreFields orderFields(const OrderDocument& document) {
     FirestoreArray products;
     for (const SoldLine& sold : document.lines) {
-        products.append(
-            FirestoreValue::map({{QStringLiteral("productId"), text(sold.productId)},
-                                 {QStringLiteral("qty"), text(QString::number(sold.quantity))}}));
+        products.append(FirestoreValue::map(lineFields(sold)));
     }
     return {
         {QStringLiteral("orderNo"), text(document.orderNo)},
@@ -76,9 +100,15 @@ void adoptStoredOrder(const FirestoreFields& stored, OrderDocument& document) {
         for (const SoldLine& ours : document.lines) {
             if (ours.productId == sold.productId) {
                 sold.line = ours.line;
+                sold.name = ours.name;
+                sold.price = ours.price;
+                sold.tax = ours.tax;
                 break;
             }
         }
+        adoptLineText(map, QStringLiteral("name"), sold.name);
+        adoptLineAmount(map, QStringLiteral("price"), sold.price);
+        adoptLineAmount(map, QStringLiteral("tax"), sold.tax);
         lines.append(sold);
     }
     document.lines = lines;

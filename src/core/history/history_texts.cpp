@@ -1,5 +1,8 @@
 #include "history/history_texts.h"
 
+#include <algorithm>
+
+#include "money/money_format.h"
 #include "text/date_time_text.h"
 
 namespace history {
@@ -16,8 +19,10 @@ QString rangeChipText(const Formatters& formatters, const QDateTime& start, cons
 
 QString reportRangeText(const Formatters& formatters, const QDateTime& start,
                         const QDateTime& end) {
-    return QStringLiteral("from ") + withoutYear(formatters.formatDate(start)) +
-           QStringLiteral(" to ") + formatters.formatDate(end);
+    // The list holds the sales before the end; a range ending at midnight ends the day before.
+    const QDateTime lastCovered = end.time() == QTime(0, 0) ? end.addDays(-1) : end;
+    return QStringLiteral("from ") + formatters.formatDate(start) + QStringLiteral(" to ") +
+           formatters.formatDate(std::max(start, lastCovered));
 }
 
 qint64 itemsCount(const OrderModel& order) {
@@ -33,7 +38,15 @@ qint64 itemsCount(const OrderModel& order) {
 }
 
 QString twoDecimalAmount(const Money& amount) {
-    return QStringLiteral("K") + amount.fixedText(2);
+    return money_format::display(amount);
+}
+
+QString changeCell(const Money& change) {
+    return change.isNegative() ? shortText(change) : money_format::display(change);
+}
+
+QString shortText(const Money& change) {
+    return money_format::display(-change) + QStringLiteral(" short");
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {

@@ -35,6 +35,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/printer_link_setting.h"
 #include "sale/sale_catalog.h"
+#include "money/money_format.h"
 #include "settings/app_settings.h"
 #include "stock/low_stock_watcher.h"
 #include "storage/account_preload.h"
@@ -93,6 +94,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
+    money_format::setCurrencySign(settings.currencySign);
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {

@@ -21,7 +21,7 @@
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "text/amount_text.h"
+#include "money/money_format.h"
 
 namespace {
 
@@ -138,9 +138,9 @@ void CartContainer::redraw() {
     const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
     amounts_ = sale::cartAmounts(lines);
     title_->setText(QStringLiteral("Current Order (%1)").arg(lines.size()));
-    subtotal_->setText(QStringLiteral("ZMW ") + amountText(amounts_.subtotal));
-    tax_->setText(QStringLiteral("ZMW ") + amountText(amounts_.tax));
-    total_->setText(QStringLiteral("ZMW ") + amountText(amounts_.total));
+    subtotal_->setText(money_format::display(amounts_.subtotal));
+    tax_->setText(money_format::display(amounts_.tax));
+    total_->setText(money_format::display(amounts_.total));
     pay_->setBackgroundColor(lines.isEmpty() ? AppPalette::inactive() : AppPalette::primary());
 
     // Keep the rows of lines still in the cart (a row is its line's, known by addedAt), drop

@@ -279,14 +279,14 @@ void OrderHistory::openReprint(int row) {
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // screen. The print carries on if the page goes away meanwhile.
-    startDetached(tellIfNotPrinted(printer_->printReceipt(sale)), this, lcUi(), "reprint");
+    startDetached(tellIfNotPrinted(printer_->reprintReceipt(sale)), this, lcUi(), "reprint");
 }
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
-    const QByteArray bytes = printer_->_receipt(*sale);
+    const QByteArray bytes = printer_->_receipt(*sale, ReceiptKind::Copy);
     request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
             if (page) {
