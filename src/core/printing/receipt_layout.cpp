@@ -21,12 +21,19 @@ Style line(Align align, bool bold = false, int size = 1, std::optional<Font> fon
 void amountRow(escpos::Encoder& encoder, const QString& label, const Money& amount, bool bold,
                int size) {
     const QString text = money_format::display(amount);
-    // The double-size TOTAL of a large sale would break; it prints at normal size instead.
-    if (size > 1 && text.size() > encoder.capacity(7, 5, line(Align::Right, bold, size))) {
-        size = 1;
+    int labelWidth = 7;
+    if (size > 1) {
+        // At double size the amount takes the room the short label leaves (13 characters,
+        // K9,999,999.99); a larger TOTAL prints at normal size rather than break.
+        labelWidth = 4;
+        if (text.size() > encoder.capacity(labelWidth, 12 - labelWidth,
+                                           line(Align::Right, bold, size))) {
+            size = 1;
+            labelWidth = 7;
+        }
     }
-    encoder.row({Column{label, 7, line(Align::Left, bold, size)},
-                 Column{text, 5, line(Align::Right, bold, size)}});
+    encoder.row({Column{label, labelWidth, line(Align::Left, bold, size)},
+                 Column{text, 12 - labelWidth, line(Align::Right, bold, size)}});
 }
 
 // One sold line: name, units and unit price in their columns; when the units or the price
