@@ -27,13 +27,17 @@ struct TableLayout {
     qreal rowHeight = 0;
 };
 
-TableLayout layoutTable(const QStringList& header, const QList<QStringList>& rows) {
+// `bold` rows (the header and the total row) are measured in the bold font they print in.
+TableLayout layoutTable(const QList<QStringList>& bold, const QList<QStringList>& rows) {
     const QFontMetricsF headerMetrics(a4::font(10, true));
     const QFontMetricsF cellMetrics(a4::font(10));
     TableLayout table;
     qreal natural = 0;
-    for (qsizetype column = 0; column < header.size(); ++column) {
-        qreal width = headerMetrics.horizontalAdvance(header.at(column));
+    for (qsizetype column = 0; column < bold.first().size(); ++column) {
+        qreal width = 0;
+        for (const QStringList& row : bold) {
+            width = std::max(width, headerMetrics.horizontalAdvance(row.at(column)));
+        }
         for (const QStringList& row : rows) {
             width = std::max(width, cellMetrics.horizontalAdvance(row.at(column)));
         }
@@ -72,7 +76,8 @@ class ReportPainter {
         for (qsizetype i = 0; i < report_.sales.size(); ++i) {
             rows.append(reportRow(static_cast<int>(i + 1), *report_.sales.at(i)));
         }
-        const TableLayout table = layoutTable(header, rows + QList<QStringList>{reportTotalRow(report_.sales)});
+        const QStringList totals = reportTotalRow(report_.sales);
+        const TableLayout table = layoutTable({header, totals}, rows);
         const qreal tableHeight = table.rowHeight * static_cast<qreal>(rows.size() + 2);
         const qreal pageRoom = bodyBottom() - kMargin;
         // A table that fits on a page of its own is kept whole; a longer one starts right
@@ -95,7 +100,7 @@ class ReportPainter {
             nextPage();
             paintTableHeader(header, table);
         }
-        paintRow(reportTotalRow(report_.sales), table, a4::font(10, true), false);
+        paintRow(totals, table, a4::font(10, true), false);
         paintFooter();
     }
 
