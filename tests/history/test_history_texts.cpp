@@ -96,6 +96,24 @@ class TestHistoryTexts : public QObject {
         QCOMPARE(history::itemsCount(*odd), 2);
     }
 
+    // A receipt's number and till find its sale; either alone finds its part.
+    void searchByNumberOrTill_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("as the receipt prints it") << "ORD-20240501134512 \u00B7 till 3F2A" << true;
+        QTest::newRow("till code, any case") << "3f2a" << true;
+        QTest::newRow("part of the number") << "134512" << true;
+        QTest::newRow("number of another till") << "ORD-20240501134512 till 9C01" << false;
+        QTest::newRow("another number") << "ORD-20240501134513" << false;
+        QTest::newRow("nothing") << "  " << true;
+    }
+    void searchByNumberOrTill() {
+        QFETCH(QString, query);
+        const OrderPtr sale = saleWithLines({});
+        sale->id = QStringLiteral("3F2ATabcdefghijklmno");
+        QTEST(history::matchesSearch(*sale, query), "found");
+    }
+
     // The bag removes every line of the product, or adds one line of quantity 1.
     void bagTogglesAllLinesOfTheProduct() {
         FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12, 5)));

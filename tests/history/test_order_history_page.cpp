@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -203,6 +204,25 @@ class TestOrderHistoryPage : public QObject {
         }
         QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9,999,999.99"));
         QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8,888,888.88"));
+    }
+
+    // The search finds a sale by its receipt number or its till, outside the chosen range too;
+    // clearing it shows the range again.
+    void searchFindsASaleByNumberOrTill() {
+        const OrderPtr ours = sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 5);
+        ours->id = QStringLiteral("3F2ATabcdefghijklmno");
+        const OrderPtr other = sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
+        other->id = QStringLiteral("9C01Tabcdefghijklmno");
+        orders_->orders.set({ours, other, sale("inside", "2024-05-20 10:00:00.000", 9)});
+        page_ = std::make_unique<OrderHistory>();
+        QCOMPARE(page_->shownCount(), 1);
+        page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
+        QCOMPARE(page_->shownCount(), 1);
+        QCOMPARE(page_->tableModel()->saleAt(0), ours);
+        page_->searchField()->setText(QStringLiteral("20240420"));
+        QCOMPARE(page_->shownCount(), 2);
+        page_->searchField()->clear();
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("inside"));
     }
 
     // A store without any sale shows the page with a zero count and a short note.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/till_code.h"
 #include "money/money_format.h"
 #include "text/date_time_text.h"
 
@@ -47,6 +48,23 @@ QString changeCell(const Money& change) {
 
 QString shortText(const Money& change) {
     return money_format::display(-change) + QStringLiteral(" short");
+}
+
+bool matchesSearch(const OrderModel& order, const QString& query) {
+    QString words = query;
+    words.replace(QChar(0x00B7), QLatin1Char(' '));
+    const QString till = till_code::ofOrder(order);
+    for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.compare(QLatin1String("till"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        const bool inNumber = order.orderNo.contains(word, Qt::CaseInsensitive);
+        const bool isTill = !till.isEmpty() && word.compare(till, Qt::CaseInsensitive) == 0;
+        if (!inNumber && !isTill) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {

@@ -25,6 +25,11 @@ QString twoDecimalAmount(const Money& amount);
 QString changeCell(const Money& change);
 // "K0.90 short" for a negative change of -0.9.
 QString shortText(const Money& change);
+// Whether the sale answers a search of the history: every word of `query` is part of its
+// number or is its till's code, in any case, so "3F2A" finds the sales of till 3F2A,
+// "114911" the numbers that hold it, and the receipt's "ORD-20270104114911 · till 3F2A" the
+// one sale. An empty query finds every sale.
+bool matchesSearch(const OrderModel& order, const QString& query);
 // "May 1, 2024 13:45:12": the sale's date, then its time of day without the fraction.
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order);
 

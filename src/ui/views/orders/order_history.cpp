@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -153,6 +154,14 @@ QWidget* OrderHistory::buildHeaderRow() {
     chipLayout->addWidget(picture);
     chipLayout->addWidget(rangeLabel_);
     layout->addWidget(chip);
+    layout->addSpacing(16);
+    search_ = new QLineEdit(row);
+    search_->setObjectName(QStringLiteral("historySearch"));
+    search_->setPlaceholderText(QStringLiteral("Find by receipt number or till"));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(240);
+    connect(search_, &QLineEdit::textChanged, this, &OrderHistory::redraw);
+    layout->addWidget(search_);
     layout->addStretch();
 
     layout->addWidget(new QLabel(QStringLiteral("Total: "), row));
@@ -214,7 +223,13 @@ void OrderHistory::redraw() {
         timeline_.rebuild(orders);
         timelineStale_ = false;
     }
-    QList<OrderPtr> sales = timeline_.between(start, end);
+    // A search looks through every sale the till knows, whatever the range.
+    const QString query = search_ ? search_->text().trimmed() : QString();
+    QList<OrderPtr> sales =
+        query.isEmpty() ? timeline_.between(start, end)
+                        : timeline_.where([&query](const OrderModel& order) {
+                              return history::matchesSearch(order, query);
+                          });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
                                        localText(end);
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
@@ -348,7 +363,10 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
 void OrderHistory::printReport() {
     const auto& functionality = Registry::get<FunctionalityController>();
     // Not awaited: the page stays usable while the report is built and the dialog is open.
+    const QString query = search_->text().trimmed();
     generateSalesHistoryPdf(model_->sales(),
-                            history::reportRangeText(formatters_, functionality.startDate.value(),
-                                                     functionality.endDate.value()));
+                            query.isEmpty() ? history::reportRangeText(
+                                                  formatters_, functionality.startDate.value(),
+                                                  functionality.endDate.value())
+                                            : QStringLiteral("sales found by \"%1\"").arg(query));
 }
