@@ -7,14 +7,14 @@
 
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
-#include "checkout/order_fields.h"
 #include "checkout/order_document.h"
+#include "checkout/order_fields.h"
 #include "checkout/order_numbers.h"
+#include "cloud/retry_backoff.h"
 #include "controllers/orders_controller.h"
 #include "models/till_code.h"
-#include "preferences/local_preferences.h"
-#include "cloud/retry_backoff.h"
 #include "money_testing.h"
+#include "preferences/local_preferences.h"
 
 class PaymentRulesTest : public QObject {
     Q_OBJECT
@@ -132,7 +132,8 @@ class PaymentRulesTest : public QObject {
             QString previous;
             for (int sale = 0; sale < 100; ++sale) {
                 const QString number = numbers.next(now.addMSecs(sale));  // a burst
-                QVERIFY(QRegularExpression(QStringLiteral("^ORD-\\d{14}$")).match(number).hasMatch());
+                QVERIFY(
+                    QRegularExpression(QStringLiteral("^ORD-\\d{14}$")).match(number).hasMatch());
                 QVERIFY(number > previous);
                 previous = number;
                 ofThisTill.insert(number);
@@ -149,7 +150,8 @@ class PaymentRulesTest : public QObject {
 
         // A new start goes on after the numbers this till already gave.
         LocalPreferences preferences(config.filePath(QStringLiteral("restart")));
-        preferences.write(LocalPreferences::kDeviceId, QStringLiteral("3f2a0000-0000-4000-8000-000000000000"));
+        preferences.write(LocalPreferences::kDeviceId,
+                          QStringLiteral("3f2a0000-0000-4000-8000-000000000000"));
         auto given = std::make_shared<OrderModel>();
         given->id = QStringLiteral("3F2AT") + QString(15, QLatin1Char('x'));
         given->orderNo = QStringLiteral("ORD-20270104115000");

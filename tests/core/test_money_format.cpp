@@ -16,18 +16,46 @@ class TestMoneyFormat : public QObject {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("whole");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("ngwee") << "0.3" << "K0.30" << "K0" << "0.30";
-        QTest::newRow("hundreds") << "145" << "K145.00" << "K145" << "145.00";
-        QTest::newRow("thousands") << "1234.5" << "K1,234.50" << "K1,235" << "1234.50";
-        QTest::newRow("millions") << "3000000" << "K3,000,000.00" << "K3,000,000" << "3000000.00";
-        QTest::newRow("largest") << "99999999.99" << "K99,999,999.99" << "K100,000,000"
+        QTest::newRow("ngwee") << "0.3"
+                               << "K0.30"
+                               << "K0"
+                               << "0.30";
+        QTest::newRow("hundreds") << "145"
+                                  << "K145.00"
+                                  << "K145"
+                                  << "145.00";
+        QTest::newRow("thousands") << "1234.5"
+                                   << "K1,234.50"
+                                   << "K1,235"
+                                   << "1234.50";
+        QTest::newRow("millions") << "3000000"
+                                  << "K3,000,000.00"
+                                  << "K3,000,000"
+                                  << "3000000.00";
+        QTest::newRow("largest") << "99999999.99"
+                                 << "K99,999,999.99"
+                                 << "K100,000,000"
                                  << "99999999.99";
-        QTest::newRow("binary sum") << "0.30000000000000004" << "K0.30" << "K0" << "0.30";
-        QTest::newRow("half an ngwee up") << "2.675" << "K2.68" << "K3" << "2.68";
-        QTest::newRow("short") << "-0.9" << "-K0.90" << "-K1" << "-0.90";
-        QTest::newRow("short by thousands") << "-1234.5" << "-K1,234.50" << "-K1,235"
+        QTest::newRow("binary sum") << "0.30000000000000004"
+                                    << "K0.30"
+                                    << "K0"
+                                    << "0.30";
+        QTest::newRow("half an ngwee up") << "2.675"
+                                          << "K2.68"
+                                          << "K3"
+                                          << "2.68";
+        QTest::newRow("short") << "-0.9"
+                               << "-K0.90"
+                               << "-K1"
+                               << "-0.90";
+        QTest::newRow("short by thousands") << "-1234.5"
+                                            << "-K1,234.50"
+                                            << "-K1,235"
                                             << "-1234.50";
-        QTest::newRow("nothing left after rounding") << "-0.001" << "K0.00" << "K0" << "0.00";
+        QTest::newRow("nothing left after rounding") << "-0.001"
+                                                     << "K0.00"
+                                                     << "K0"
+                                                     << "0.00";
     }
     void formats() {
         QFETCH(QString, amount);

@@ -209,9 +209,11 @@ class TestOrderHistoryPage : public QObject {
     // The search finds a sale by its receipt number or its till, outside the chosen range too;
     // clearing it shows the range again.
     void searchFindsASaleByNumberOrTill() {
-        const OrderPtr ours = sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 5);
+        const OrderPtr ours =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 5);
         ours->id = QStringLiteral("3F2ATabcdefghijklmno");
-        const OrderPtr other = sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
+        const OrderPtr other =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
         other->id = QStringLiteral("9C01Tabcdefghijklmno");
         orders_->orders.set({ours, other, sale("inside", "2024-05-20 10:00:00.000", 9)});
         page_ = std::make_unique<OrderHistory>();

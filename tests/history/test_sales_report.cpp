@@ -156,24 +156,26 @@ class TestSalesReport : public QObject {
         QVERIFY(printed.open(QIODevice::ReadOnly));
         const QStringList pages = pagesOf(printed.readAll());
         QCOMPARE(pages.size(), 1);
-        QVERIFY(simplifiedLines(pages.first())
-                    .contains(QStringLiteral("1 ORD-00003 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
+        QVERIFY(
+            simplifiedLines(pages.first())
+                .contains(QStringLiteral("1 ORD-00003 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
     }
 
     void headingTableAndFooter() {
         const QStringList pages = pagesOf(reportOf({sale(1, 25, 50, 2), sale(2, 12.5, 20)}));
         QCOMPARE(pages.size(), 1);
         const QStringList lines = simplifiedLines(pages.first());
-        const QStringList expected{QStringLiteral("Lusaka Corner Shop"),
-                                   QStringLiteral("Phone: +260 97 1234567"),
-                                   QStringLiteral("Email: shop@example.com"),
-                                   QStringLiteral("Sales Report"),
-                                   QStringLiteral("Date: from May 1 to May 31, 2025"),
-                                   kHeaderRow,
-                                   QStringLiteral("1 ORD-00001 6 K25.00 K0.00 K50.00 2025-05-01 13:45:12"),
-                                   QStringLiteral("2 ORD-00002 3 K12.50 K0.00 K20.00 2025-05-01 13:45:12"),
-                                   QStringLiteral("Total (2 sales) 9 K37.50 K0.00 K70.00"),
-                                   kFooter};
+        const QStringList expected{
+            QStringLiteral("Lusaka Corner Shop"),
+            QStringLiteral("Phone: +260 97 1234567"),
+            QStringLiteral("Email: shop@example.com"),
+            QStringLiteral("Sales Report"),
+            QStringLiteral("Date: from May 1 to May 31, 2025"),
+            kHeaderRow,
+            QStringLiteral("1 ORD-00001 6 K25.00 K0.00 K50.00 2025-05-01 13:45:12"),
+            QStringLiteral("2 ORD-00002 3 K12.50 K0.00 K20.00 2025-05-01 13:45:12"),
+            QStringLiteral("Total (2 sales) 9 K37.50 K0.00 K70.00"),
+            kFooter};
         QCOMPARE(lines, expected);
     }
 
@@ -221,8 +223,9 @@ class TestSalesReport : public QObject {
             QCOMPARE(lines.last(), footer(int(i + 1), int(pages.size())));
             all += pages.at(i);
         }
-        QVERIFY(simplifiedLines(pages.first())
-                    .contains(QStringLiteral("1 ORD-00001 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
+        QVERIFY(
+            simplifiedLines(pages.first())
+                .contains(QStringLiteral("1 ORD-00001 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
         // The grand total closes the last page's table.
         const QStringList last = simplifiedLines(pages.last());
         QCOMPARE(last.at(last.size() - 2),

@@ -110,10 +110,9 @@ class TestMonthTotals : public QObject {
         QTest::addColumn<QString>("max");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("1250") << "1250" << QStringList{"K0", "K500", "K1,000", "K1,500"};
-        QTest::newRow("exact step")
-            << "40" << QStringList{"K0", "K10", "K20", "K30", "K40"};
-        QTest::newRow("millions")
-            << "3000000" << QStringList{"K0", "K1,000,000", "K2,000,000", "K3,000,000"};
+        QTest::newRow("exact step") << "40" << QStringList{"K0", "K10", "K20", "K30", "K40"};
+        QTest::newRow("millions") << "3000000"
+                                  << QStringList{"K0", "K1,000,000", "K2,000,000", "K3,000,000"};
         QTest::newRow("small amounts") << "0.55" << QStringList{"K0", "K0.20", "K0.40", "K0.60"};
         QTest::newRow("nothing sold") << "0" << QStringList{"K0", "K1"};
     }

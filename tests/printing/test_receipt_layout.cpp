@@ -108,7 +108,8 @@ class TestReceiptLayout : public QObject {
         round.tax = Money();
         QTest::newRow("whole amounts show two decimals")
             << round << store
-            << QByteArray("K25.00\n") + hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH") +
+            << QByteArray("K25.00\n") +
+                   hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH") +
                    hex("1B 24 43 01 1B 61 32 1C 2E", "K50.00\n") +
                    hex("1B 24 00 00 1B 61 30 1C 2E", "CHANGE") +
                    hex("1B 24 43 01 1B 61 32 1C 2E", "K25.00\n") +

@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "money/money_format.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/preview/receipt_image.h"
-#include "money/money_format.h"
 #include "printing/receipt_layout.h"
 #include "qr_decode.h"
 #include "receipt_fixture.h"
@@ -68,10 +68,10 @@ class TestReceiptRender : public QObject {
         QCOMPARE(preview::renderText(document), expected);
 
         // A reprint is the same receipt with "COPY" under the number.
-        QStringList copy = preview::renderText(preview::readEscPos(
-            buildReceipt(fixture::sale(), fixture::store(), fixture::cashier(),
-                         fixture::products(), ReceiptKind::Copy)
-                .bytes));
+        QStringList copy = preview::renderText(
+            preview::readEscPos(buildReceipt(fixture::sale(), fixture::store(), fixture::cashier(),
+                                             fixture::products(), ReceiptKind::Copy)
+                                    .bytes));
         QCOMPARE(copy.takeAt(2).trimmed(), QStringLiteral("COPY"));
         QCOMPARE(copy, expected);
     }
@@ -84,13 +84,19 @@ class TestReceiptRender : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("doubleTotal");
-        QTest::newRow("thirty ngwee") << "0.30" << "Bread" << 1 << true;
-        QTest::newRow("ten thousand") << "10000" << "Bread" << 1 << true;
+        QTest::newRow("thirty ngwee") << "0.30"
+                                      << "Bread" << 1 << true;
+        QTest::newRow("ten thousand") << "10000"
+                                      << "Bread" << 1 << true;
         QTest::newRow("12,345.67, long name")
-            << "12345.67" << "Washing powder extra strong lavender 5 kg" << 3 << true;
-        QTest::newRow("many lines") << "1234.5" << "Cement 50 kg" << 12 << true;
-        QTest::newRow("largest double size") << "9999999.99" << "Rice" << 1 << true;
-        QTest::newRow("largest") << "99999999.99" << "Cement 50 kg" << 1 << false;
+            << "12345.67"
+            << "Washing powder extra strong lavender 5 kg" << 3 << true;
+        QTest::newRow("many lines") << "1234.5"
+                                    << "Cement 50 kg" << 12 << true;
+        QTest::newRow("largest double size") << "9999999.99"
+                                             << "Rice" << 1 << true;
+        QTest::newRow("largest") << "99999999.99"
+                                 << "Cement 50 kg" << 1 << false;
     }
     void amountsAndNamesFitThePaper() {
         QFETCH(QString, amount);
@@ -101,7 +107,8 @@ class TestReceiptRender : public QObject {
         OrderModel order = fixture::sale();
         order.products.clear();
         for (int i = 0; i < lines; ++i) {
-            order.products.append({QStringLiteral("p1"), QStringLiteral("1"), name, value, Money()});
+            order.products.append(
+                {QStringLiteral("p1"), QStringLiteral("1"), name, value, Money()});
         }
         order.total = value * lines;
         order.cash = value * lines;

@@ -126,9 +126,8 @@ class TestCsvExport : public QObject {
 
         const QList<QStringList> rows = parsed(reports::soldLinesCsv({sale}, products));
         QCOMPARE(rows.size(), kHostileNames.size() + 2);
-        QCOMPARE(rows.first(),
-                 (QStringList{"Order number", "Product id", "Name", "Quantity", "Unit price",
-                              "Unit tax", "Note"}));
+        QCOMPARE(rows.first(), (QStringList{"Order number", "Product id", "Name", "Quantity",
+                                            "Unit price", "Unit tax", "Note"}));
         for (qsizetype i = 0; i < kHostileNames.size(); ++i) {
             const QString& name = kHostileNames.at(i);
             const QString shown = name.startsWith(QLatin1Char('=')) ? "'" + name : name;

@@ -5,8 +5,8 @@
 
 #include "printing/preview/escpos_document.h"
 #include "printing/receipt_layout.h"
-#include "reports/csv_writer.h"
 #include "report_fixture.h"
+#include "reports/csv_writer.h"
 #include "reports/z_report.h"
 #include "reports/z_report_page.h"
 #include "reports/z_report_receipt.h"
@@ -179,11 +179,21 @@ class TestZReport : public QObject {
                              money(QString::fromUtf8(tax))};
         };
         const QList<OrderPtr> day{
-            order({"ORD-1", "2024-05-01 09:00:00.000",
-                   {sold("p1", "Bread", "2", "25.50", "0"), sold("p2", "Milk", "3", "1.10", "0.15")},
-                   "54.75", "0.45", "60", "5.25"}),
-            order({"ORD-2", "2024-05-01 10:00:00.000", {sold("p1", "Bread", "1", "24.00", "0")},
-                   "24", "0", "24", "0"}),
+            order(
+                {"ORD-1",
+                 "2024-05-01 09:00:00.000",
+                 {sold("p1", "Bread", "2", "25.50", "0"), sold("p2", "Milk", "3", "1.10", "0.15")},
+                 "54.75",
+                 "0.45",
+                 "60",
+                 "5.25"}),
+            order({"ORD-2",
+                   "2024-05-01 10:00:00.000",
+                   {sold("p1", "Bread", "1", "24.00", "0")},
+                   "24",
+                   "0",
+                   "24",
+                   "0"}),
         };
         // Today bread costs more and milk has a new name.
         const QList<ProductPtr> today{product("p1", "Bread", "40.00"),
@@ -217,8 +227,8 @@ class TestZReport : public QObject {
 
         // An older sale without its line values is shown at today's price, and says so.
         const QList<QStringList> old = readCsv(reports::soldLinesCsv(orders().mid(1, 1), today));
-        QCOMPARE(old.at(1), (QStringList{"ORD-B", "p1", "Bread", "2", "40.00", "0.00",
-                                         "at today's price"}));
+        QCOMPARE(old.at(1),
+                 (QStringList{"ORD-B", "p1", "Bread", "2", "40.00", "0.00", "at today's price"}));
         const ZReport oldDay = reports::buildZReport(QDate(2024, 5, 1), orders(), today, {});
         QVERIFY(oldDay.products.first().atTodaysPrice);
         QCOMPARE(reports::zLineName(oldDay.products.first()),

@@ -1,7 +1,7 @@
 #include "checkout/checkout.h"
 
-#include "checkout/order_numbers.h"
 #include "checkout/order_fields.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
@@ -46,7 +46,10 @@ Notification receiptNotPrintedNotice() {
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
-    : QObject(parent), services_(services), dialog_(dialog), orderId_(services_.numbers.newOrderId()) {
+    : QObject(parent),
+      services_(services),
+      dialog_(dialog),
+      orderId_(services_.numbers.newOrderId()) {
     connect(&services_.queue, &SaleQueue::saleSent, this, [this](const QString& orderId) {
         if (orderId == orderId_) {
             setStage(Stage::Sent);

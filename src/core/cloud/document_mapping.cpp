@@ -272,11 +272,10 @@ OrderPtr orderFromDocument(const FirestoreDocument& document) {
                       QStringLiteral("must hold maps, found %1").arg(typeName(element)));
         }
         const FirestoreFields& item = element.toMap();
-        order->products.append({itemValue(item, QStringLiteral("productId")),
-                                itemValue(item, QStringLiteral("qty")),
-                                itemValue(item, QStringLiteral("name")),
-                                itemAmount(item, QStringLiteral("price")),
-                                itemAmount(item, QStringLiteral("tax"))});
+        order->products.append(
+            {itemValue(item, QStringLiteral("productId")), itemValue(item, QStringLiteral("qty")),
+             itemValue(item, QStringLiteral("name")), itemAmount(item, QStringLiteral("price")),
+             itemAmount(item, QStringLiteral("tax"))});
     }
     order->datetime = read.string(QStringLiteral("datetime"));
     read.string(QStringLiteral("quantity"));

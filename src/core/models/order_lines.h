@@ -14,8 +14,8 @@
 // none, today's product and its price, marked as such.
 struct ShownLine {
     QString productId;
-    QString name;                  // as sold, else today's product's, else the product id
-    std::optional<qint64> units;   // none when the stored quantity is not a whole number
+    QString name;                    // as sold, else today's product's, else the product id
+    std::optional<qint64> units;     // none when the stored quantity is not a whole number
     std::optional<Money> unitPrice;  // as sold, else today's; none when neither reads
     Money unitTax;                   // as sold; zero for an older sale
     bool atTodaysPrice = false;      // the price is today's: the sale kept none

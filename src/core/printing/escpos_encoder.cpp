@@ -155,7 +155,8 @@ void Encoder::wrappedRow(const QList<Column>& columns) {
     qsizetype rows = 1;
     int unit = 0;
     for (const Column& column : columns) {
-        lines.append(wrapWords(column.text, std::max(1, capacity(unit, column.width, column.style))));
+        lines.append(
+            wrapWords(column.text, std::max(1, capacity(unit, column.width, column.style))));
         rows = std::max(rows, lines.back().size());
         unit += column.width;
     }

@@ -26,8 +26,8 @@ void amountRow(escpos::Encoder& encoder, const QString& label, const Money& amou
         // At double size the amount takes the room the short label leaves (13 characters,
         // K9,999,999.99); a larger TOTAL prints at normal size rather than break.
         labelWidth = 4;
-        if (text.size() > encoder.capacity(labelWidth, 12 - labelWidth,
-                                           line(Align::Right, bold, size))) {
+        if (text.size() >
+            encoder.capacity(labelWidth, 12 - labelWidth, line(Align::Right, bold, size))) {
             size = 1;
             labelWidth = 7;
         }
@@ -44,8 +44,8 @@ void itemRows(escpos::Encoder& encoder, const ShownLine& sold, const QString& qu
     const Style right = line(Align::Right);
     if (price.size() <= encoder.capacity(9, 3, right) &&
         quantity.size() <= encoder.capacity(7, 2, right)) {
-        encoder.wrappedRow({Column{sold.name, 7, left}, Column{quantity, 2, right},
-                            Column{price, 3, right}});
+        encoder.wrappedRow(
+            {Column{sold.name, 7, left}, Column{quantity, 2, right}, Column{price, 3, right}});
         return;
     }
     encoder.wrappedRow({Column{sold.name, 12, left}});
@@ -64,8 +64,7 @@ QString receiptDateLine(const QString& localDateTime) {
 
 QString receiptNumberLine(const OrderModel& order) {
     const QString till = till_code::ofOrder(order);
-    return till.isEmpty() ? order.orderNo
-                          : order.orderNo + QStringLiteral(" \u00B7 till ") + till;
+    return till.isEmpty() ? order.orderNo : order.orderNo + QStringLiteral(" \u00B7 till ") + till;
 }
 
 BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, const UserModel& user,

@@ -51,10 +51,10 @@ QByteArray salesCsv(const QList<OrderPtr>& sales) {
             continue;
         }
         rows.append({csvText(sale->orderNo), csvText(sale->datetime),
-                     QString::number(history::itemsCount(*sale)), money_format::plain(sale->subtotal),
-                     money_format::plain(sale->tax), money_format::plain(sale->total),
-                     money_format::plain(sale->cash), money_format::plain(sale->change),
-                     csvText(sale->user)});
+                     QString::number(history::itemsCount(*sale)),
+                     money_format::plain(sale->subtotal), money_format::plain(sale->tax),
+                     money_format::plain(sale->total), money_format::plain(sale->cash),
+                     money_format::plain(sale->change), csvText(sale->user)});
     }
     return csvDocument(rows);
 }

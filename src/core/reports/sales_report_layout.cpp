@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "reports/a4_document.h"
 #include "history/history_texts.h"
 #include "money/money_format.h"
+#include "reports/a4_document.h"
 
 namespace reports {
 namespace {
@@ -173,7 +173,7 @@ class ReportPainter {
             const QRectF inner = cell.adjusted(kCellInset, kCellInset, -kCellInset, -kCellInset);
             painter.setPen(Qt::black);
             painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop,
-                              metrics.elidedText(cells.at(column), Qt::ElideRight, inner.width()));
+                             metrics.elidedText(cells.at(column), Qt::ElideRight, inner.width()));
             x += cell.width();
         }
         y_ += table.rowHeight;
@@ -206,8 +206,8 @@ class ReportPainter {
 }  // namespace
 
 QStringList reportHeader() {
-    return {QStringLiteral("SN"),  QStringLiteral("Order Number"), QStringLiteral("Items"),
-            QStringLiteral("Total"), QStringLiteral("Tax"),        QStringLiteral("Cash"),
+    return {QStringLiteral("SN"),    QStringLiteral("Order Number"), QStringLiteral("Items"),
+            QStringLiteral("Total"), QStringLiteral("Tax"),          QStringLiteral("Cash"),
             QStringLiteral("Date")};
 }
 

@@ -63,8 +63,7 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         }
 
         for (const OrderItem& item : order.products) {
-            const ShownLine sold =
-                shownLine(item, known.value(item.productId.value_or(QString())));
+            const ShownLine sold = shownLine(item, known.value(item.productId.value_or(QString())));
             if (!sold.units) {
                 report.warnings.append(
                     QStringLiteral("End of day: order %1 has an unreadable quantity for \"%2\"")
@@ -110,8 +109,7 @@ QString zAmount(const Money& amount) {
 }
 
 QString zLineName(const ZReportLine& line) {
-    return line.atTodaysPrice ? line.name + QStringLiteral(" (") + kAtTodaysPrice +
-                                    QLatin1Char(')')
+    return line.atTodaysPrice ? line.name + QStringLiteral(" (") + kAtTodaysPrice + QLatin1Char(')')
                               : line.name;
 }
 

@@ -41,8 +41,8 @@ struct ZReport {
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where
     // a sale was accepted short (a negative change), which was never given back.
     Money inDrawer;
-    int shortSales = 0;  // sales accepted short
-    Money shortTotal;    // what they were short by, together
+    int shortSales = 0;           // sales accepted short
+    Money shortTotal;             // what they were short by, together
     QList<ZReportLine> products;  // by name
     std::optional<LocalMicros> firstSale;
     std::optional<LocalMicros> lastSale;

@@ -12,12 +12,12 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
+#include "money/money_format.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "money/money_format.h"
 
 // The line's product picture, small with rounded corners.
 class PictureBox : public QWidget {

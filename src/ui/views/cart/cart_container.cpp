@@ -16,12 +16,12 @@
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "money/money_format.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "money/money_format.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
 #include "controllers/text_editing_controller.h"
-#include "styles/colors.h"
 #include "money/money_format.h"
+#include "styles/colors.h"
 
 namespace {
 // Short cash in red, as the other warnings of the till.
@@ -114,9 +114,7 @@ void PaymentDialog::redraw() {
     const Money change = session_->change.value();
     const QString shortBy = money_format::display(-change) + QStringLiteral(" short");
     change_->setText(session_->isShort() ? shortBy : money_format::display(change));
-    change_->setStyleSheet(session_->isShort()
-                               ? kShortStyle
-                               : QString());
+    change_->setStyleSheet(session_->isShort() ? kShortStyle : QString());
     shortQuestion_->setText(QStringLiteral("Accept %1?").arg(shortBy));
     shortQuestion_->setVisible(session_->askingShort.value());
     keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()

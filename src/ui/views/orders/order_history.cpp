@@ -225,11 +225,10 @@ void OrderHistory::redraw() {
     }
     // A search looks through every sale the till knows, whatever the range.
     const QString query = search_ ? search_->text().trimmed() : QString();
-    QList<OrderPtr> sales =
-        query.isEmpty() ? timeline_.between(start, end)
-                        : timeline_.where([&query](const OrderModel& order) {
-                              return history::matchesSearch(order, query);
-                          });
+    QList<OrderPtr> sales = query.isEmpty() ? timeline_.between(start, end)
+                                            : timeline_.where([&query](const OrderModel& order) {
+                                                  return history::matchesSearch(order, query);
+                                              });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
                                        localText(end);
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
@@ -364,9 +363,9 @@ void OrderHistory::printReport() {
     const auto& functionality = Registry::get<FunctionalityController>();
     // Not awaited: the page stays usable while the report is built and the dialog is open.
     const QString query = search_->text().trimmed();
-    generateSalesHistoryPdf(model_->sales(),
-                            query.isEmpty() ? history::reportRangeText(
-                                                  formatters_, functionality.startDate.value(),
-                                                  functionality.endDate.value())
-                                            : QStringLiteral("sales found by \"%1\"").arg(query));
+    generateSalesHistoryPdf(
+        model_->sales(),
+        query.isEmpty() ? history::reportRangeText(formatters_, functionality.startDate.value(),
+                                                   functionality.endDate.value())
+                        : QStringLiteral("sales found by \"%1\"").arg(query));
 }
