@@ -27,6 +27,7 @@
 #include "helpers/device_connection_helper.h"
 #include "images/image_loader.h"
 #include "logging.h"
+#include "money/money_format.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
@@ -99,6 +100,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
+    money_format::setCurrencySign(settings.currencySign);
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "checkout_fixture.h"
+#include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -81,6 +82,15 @@ class CheckoutTest : public QObject {
         QCOMPARE(products[0].toMap().value(QStringLiteral("qty")).toString(), "2");
         QCOMPARE(products[1].toMap().value(QStringLiteral("productId")).toString(), "B");
         QCOMPARE(products[1].toMap().value(QStringLiteral("qty")).toString(), "1");
+        // Each line as sold: the product's name and the unit price and tax of the cart line.
+        const FirestoreFields sold = products[0].toMap();
+        QCOMPARE(sold.value(QStringLiteral("name")).toString(), a->name);
+        QCOMPARE(sold.value(QStringLiteral("price")).toString(), QStringLiteral("25.0"));
+        QCOMPARE(sold.value(QStringLiteral("tax")).toString(), QStringLiteral("0.0"));
+        const OrderPtr readBack = orderFromDocument(order);
+        QCOMPARE(readBack->products[0].name, a->name);
+        QCOMPARE(readBack->products[0].price, kwacha(25));
+        QCOMPARE(readBack->products[0].tax, Money());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
         QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("4"));
         const FirestoreDocument storedA =

@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -201,8 +202,29 @@ class TestOrderHistoryPage : public QObject {
             QVERIFY2(view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text) + 8,
                      qPrintable(text));
         }
-        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9999999.99"));
-        QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8888888.88"));
+        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9,999,999.99"));
+        QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8,888,888.88"));
+    }
+
+    // The search finds a sale by its receipt number or its till, outside the chosen range too;
+    // clearing it shows the range again.
+    void searchFindsASaleByNumberOrTill() {
+        const OrderPtr ours =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 5);
+        ours->id = QStringLiteral("3F2ATabcdefghijklmno");
+        const OrderPtr other =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
+        other->id = QStringLiteral("9C01Tabcdefghijklmno");
+        orders_->orders.set({ours, other, sale("inside", "2024-05-20 10:00:00.000", 9)});
+        page_ = std::make_unique<OrderHistory>();
+        QCOMPARE(page_->shownCount(), 1);
+        page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
+        QCOMPARE(page_->shownCount(), 1);
+        QCOMPARE(page_->tableModel()->saleAt(0), ours);
+        page_->searchField()->setText(QStringLiteral("20240420"));
+        QCOMPARE(page_->shownCount(), 2);
+        page_->searchField()->clear();
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("inside"));
     }
 
     // A store without any sale shows the page with a zero count and a short note.
@@ -277,7 +299,10 @@ class TestOrderHistoryPage : public QObject {
                 all << l->text();
             return all;
         }();
-        QVERIFY(texts.contains("Soap") && texts.contains("K12.50") && texts.contains("K30"));
+        // These sales kept no line prices: today's are shown, and marked so.
+        QVERIFY2(texts.contains("Soap") && texts.contains("K12.50 (at today's price)") &&
+                     texts.contains("K30.00 (at today's price)"),
+                 qPrintable(texts.join(QLatin1Char('|'))));
         const auto pictures = dialog->findChildren<NetworkImage*>();
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.first()->url(), QStringLiteral("http://127.0.0.1:9/soap.png"));
@@ -320,7 +345,8 @@ class TestOrderHistoryPage : public QObject {
         QTRY_COMPARE(printerLink_->writes.size(), 1);
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
-        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+        QCOMPARE(printerLink_->printed(),
+                 PrinterBluetoothHelper()._receipt(*older, ReceiptKind::Copy));
         QVERIFY(navigator_->notifications.isEmpty());
 
         // A reprint that does not come out says so on screen.
@@ -345,7 +371,7 @@ class TestOrderHistoryPage : public QObject {
         const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
         QVERIFY(preview);
         const OrderPtr older = page_->tableModel()->saleAt(1);
-        const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older);
+        const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older, ReceiptKind::Copy);
         const QImage rendered = preview::renderImage(preview::readEscPos(receipt));
         QLabel* paper = preview->preview()->paper();
         QCOMPARE(paper->size(), rendered.size());

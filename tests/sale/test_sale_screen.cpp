@@ -367,7 +367,7 @@ class TestSaleScreen : public QObject {
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         CartContainer* panel = screen.cartPanel();
-        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("ZMW 99999999.9"));
+        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("K99,999,999.90"));
         QCOMPARE(panel->rows().size(), 1);
         for (QLabel* label : {panel->totalLabel(), panel->subtotalLabel(), panel->taxLabel(),
                               panel->rows().first()->amountLabel()}) {
@@ -386,7 +386,7 @@ class TestSaleScreen : public QObject {
         panel.show();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
         QVERIFY(panel.emptyPicture()->isVisible());
-        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 0.0"));
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("K0.00"));
         QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::inactive());
         panel.tapPay();
         panel.tapClearAll();
@@ -398,13 +398,13 @@ class TestSaleScreen : public QObject {
         f.addLine(SaleFixture::product("m", "Milk", "9", "4"), 1, 4.0, 0);
         f.cart().update();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (2)"));
-        QCOMPARE(panel.subtotalLabel()->text(), QStringLiteral("ZMW 25.0"));
-        QCOMPARE(panel.taxLabel()->text(), QStringLiteral("ZMW 3.36"));
-        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 28.36"));
+        QCOMPARE(panel.subtotalLabel()->text(), QStringLiteral("K25.00"));
+        QCOMPARE(panel.taxLabel()->text(), QStringLiteral("K3.36"));
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("K28.36"));
         QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::primary());
         QCOMPARE(panel.rows().size(), 2);
         CartItem* row = panel.rows().first();
-        QCOMPARE(row->amountLabel()->text(), QStringLiteral("ZMW 21.0"));
+        QCOMPARE(row->amountLabel()->text(), QStringLiteral("K21.00"));
 
         row->tapPlus();  // 3 of stock 3
         QCOMPARE(row->quantityLabel()->text(), QStringLiteral("3"));

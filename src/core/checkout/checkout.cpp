@@ -1,7 +1,7 @@
 #include "checkout/checkout.h"
 
-#include "checkout/document_id.h"
 #include "checkout/order_fields.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
@@ -44,7 +44,7 @@ Notice receiptNotPrintedNotice() {
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
-    : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
+    : QObject(parent), services_(services), dialog_(dialog), orderId_(services_.numbers.newOrderId()) {
     const auto reportQueued = [this](const QString& orderId) {
         if (orderId == orderId_) {
             Q_EMIT stageChanged(stage());
@@ -80,7 +80,7 @@ bool Checkout::saveLocally(const Payment& payment) {
     const QList<CartItemPtr> cart = services_.cart.cartItems.value();
     const UserPtr user = services_.user.user.value();
     const StorePtr store = services_.store.store.value();
-    const QString orderNo = orderNumberAt(services_.clock.nowLocal());
+    const QString orderNo = services_.numbers.next(services_.clock.nowLocal());
     const QString datetime = localDateTimeText(services_.clock.now());
     OrderDocument document =
         buildOrderDocument(orderNo, cart, payment, user ? user->user : QString(),
@@ -145,6 +145,7 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);
     if (printing) {
         const OrderPtr receipt = receiptRecord(document_, localDateTimeText(services_.clock.now()));
+        receipt->id = orderId_;  // the till's code, printed beside the number
         Navigator& navigator = services_.navigator;
         const bool printed = co_await services_.printer.print(receipt);
         if (!printed) {

@@ -11,6 +11,7 @@ class CartController;
 class Clock;
 class LocalDatabase;
 class LocalPreferences;
+class OrderNumbers;
 class OrdersController;
 class ProductsController;
 class ReceiptPrinter;
@@ -31,6 +32,7 @@ struct CheckoutServices {
     OrdersController& orders;
     UserController& user;
     StoreController& store;
+    OrderNumbers& numbers;
 };
 
 // One sale from the cashier's OK to the cloud. Made when the payment dialog opens, with the

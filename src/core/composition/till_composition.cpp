@@ -2,6 +2,7 @@
 
 #include "auth/link_binding.h"
 #include "checkout/checkout.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "composition/needed.h"
@@ -41,12 +42,14 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 }
 
 void registerCheckoutServices(Registry& registry) {
+    OrderNumbers& numbers = registry.put(std::make_shared<OrderNumbers>(
+        need<LocalPreferences>(registry), need<OrdersController>(registry)));
     registry.put(std::make_shared<CheckoutServices>(CheckoutServices{
         need<LocalDatabase>(registry), need<SaleQueue>(registry), need<Navigator>(registry),
         need<Clock>(registry), need<ReceiptPrinter>(registry), need<LocalPreferences>(registry),
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
-        need<StoreController>(registry)}));
+        need<StoreController>(registry), numbers}));
 }
 
 void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm) {

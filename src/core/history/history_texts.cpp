@@ -1,5 +1,9 @@
 #include "history/history_texts.h"
 
+#include <algorithm>
+
+#include "models/till_code.h"
+#include "money/money_format.h"
 #include "text/date_time_text.h"
 
 namespace history {
@@ -16,8 +20,10 @@ QString rangeChipText(const Formatters& formatters, const QDateTime& start, cons
 
 QString reportRangeText(const Formatters& formatters, const QDateTime& start,
                         const QDateTime& end) {
-    return QStringLiteral("from ") + withoutYear(formatters.formatDate(start)) +
-           QStringLiteral(" to ") + formatters.formatDate(end);
+    // The list holds the sales before the end; a range ending at midnight ends the day before.
+    const QDateTime lastCovered = end.time() == QTime(0, 0) ? end.addDays(-1) : end;
+    return QStringLiteral("from ") + formatters.formatDate(start) + QStringLiteral(" to ") +
+           formatters.formatDate(std::max(start, lastCovered));
 }
 
 qint64 itemsCount(const OrderModel& order) {
@@ -33,7 +39,32 @@ qint64 itemsCount(const OrderModel& order) {
 }
 
 QString twoDecimalAmount(const Money& amount) {
-    return QStringLiteral("K") + amount.fixedText(2);
+    return money_format::display(amount);
+}
+
+QString changeCell(const Money& change) {
+    return change.isNegative() ? shortText(change) : money_format::display(change);
+}
+
+QString shortText(const Money& change) {
+    return money_format::display(-change) + QStringLiteral(" short");
+}
+
+bool matchesSearch(const OrderModel& order, const QString& query) {
+    QString words = query;
+    words.replace(QChar(0x00B7), QLatin1Char(' '));
+    const QString till = till_code::ofOrder(order);
+    for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.compare(QLatin1String("till"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        const bool inNumber = order.orderNo.contains(word, Qt::CaseInsensitive);
+        const bool isTill = !till.isEmpty() && word.compare(till, Qt::CaseInsensitive) == 0;
+        if (!inNumber && !isTill) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {

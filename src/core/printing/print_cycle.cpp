@@ -97,10 +97,11 @@ QCoro::Task<bool> endCycle(PrinterLink* link, Navigator& navigator, DialogHandle
 
 // The receipt as it prints now; what it had to print differently goes to the console.
 QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
-                        const UserController& user, const ProductsController& products) {
+                        const UserController& user, const ProductsController& products,
+                        ReceiptKind kind) {
     const BuiltReceipt receipt = buildReceipt(
         order, store.store.value() ? *store.store.value() : StoreModel{},
-        user.user.value() ? *user.user.value() : UserModel{}, products.products.value());
+        user.user.value() ? *user.user.value() : UserModel{}, products.products.value(), kind);
     for (const QString& warning : receipt.warnings) {
         qCWarning(lcPrint).noquote() << warning;
     }
@@ -151,7 +152,7 @@ QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()>
 PrintCycle::PrintCycle(StoreController& store, UserController& user, ProductsController& products)
     : store_(store), user_(user), products_(products) {}
 
-QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order) {
+QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
     if (!order) {
         qCWarning(lcPrint) << "No order was given to print";
         co_return false;
@@ -161,8 +162,8 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order) {
     UserController& user = user_;
     ProductsController& products = products_;
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    std::function<QByteArray()> bytes = [order, &store, &user, &products] {
-        return receiptBytes(*order, store, user, products);
+    std::function<QByteArray()> bytes = [order, &store, &user, &products, kind] {
+        return receiptBytes(*order, store, user, products, kind);
     };
     const bool printed = co_await printCycle(store, std::move(bytes));
     if (!printed) {
@@ -253,6 +254,6 @@ QString PrintCycle::formatDate(const QString& localDateTime) {
         .toString(toDateTime(*at), QStringLiteral("ddd, dd MMM yyyy  HH:mm"));
 }
 
-QByteArray PrintCycle::receipt(const OrderModel& order) const {
-    return receiptBytes(order, store_, user_, products_);
+QByteArray PrintCycle::receipt(const OrderModel& order, ReceiptKind kind) const {
+    return receiptBytes(order, store_, user_, products_, kind);
 }

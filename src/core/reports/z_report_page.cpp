@@ -36,7 +36,7 @@ class ZPagePainter {
         columns({QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Amount")},
                 a4::font(10, true));
         for (const ZReportLine& sold : report_.products) {
-            columns({sold.name, QString::number(sold.units),
+            columns({zLineName(sold), QString::number(sold.units),
                      sold.amount ? zAmount(*sold.amount) : QString()},
                     a4::font(10));
         }

@@ -12,12 +12,12 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
+#include "money/money_format.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "text/amount_text.h"
 
 // The line's product picture, small with rounded corners.
 class PictureBox : public QWidget {
@@ -124,7 +124,7 @@ void CartItem::redraw() {
     picture_->url = product.images.value(0);
     picture_->update();
     name_->setText(product.name);
-    amount_->setText(QStringLiteral("ZMW ") + amountText(line_->price * line_->quantity));
+    amount_->setText(money_format::display(line_->price * line_->quantity));
     quantity_->setText(QString::number(line_->quantity));
     const bool canDecrease = sale::lineCanDecrease(*line_);
     const bool canIncrease = sale::lineCanIncrease(*line_);

@@ -7,6 +7,7 @@
 #include "components/network_image_cache.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
+#include "money/money_format.h"
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
 #include "stock/low_stock.h"
@@ -186,7 +187,7 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont priceFont = option.font;
     priceFont.setBold(true);
     drawLine(*painter, g.price, priceFont, AppPalette::primary(),
-             product->price + QStringLiteral(" ZMW"));
+             money_format::displayText(product->price));
 
     paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
     paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);

@@ -16,12 +16,12 @@
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "money/money_format.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "text/amount_text.h"
 
 namespace {
 
@@ -137,9 +137,9 @@ void CartContainer::redraw() {
     const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
     amounts_ = sale::cartAmounts(lines);
     title_->setText(QStringLiteral("Current Order (%1)").arg(lines.size()));
-    subtotal_->setText(QStringLiteral("ZMW ") + amountText(amounts_.subtotal));
-    tax_->setText(QStringLiteral("ZMW ") + amountText(amounts_.tax));
-    total_->setText(QStringLiteral("ZMW ") + amountText(amounts_.total));
+    subtotal_->setText(money_format::display(amounts_.subtotal));
+    tax_->setText(money_format::display(amounts_.tax));
+    total_->setText(money_format::display(amounts_.total));
     pay_->setBackgroundColor(lines.isEmpty() ? AppPalette::inactive() : AppPalette::primary());
 
     // Keep the rows of lines still in the cart (a row is its line's, known by addedAt), drop

@@ -13,10 +13,13 @@
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
 #include "controllers/text_editing_controller.h"
+#include "money/money_format.h"
 #include "styles/colors.h"
-#include "text/amount_text.h"
 
 namespace {
+// Short cash in red, as the other warnings of the till.
+const QString kShortStyle = QStringLiteral("color: #E53935;");
+
 // A caption at the left and an amount at the right in large bold digits.
 QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) {
     auto* row = new QHBoxLayout;
@@ -59,7 +62,7 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
 
     OveltextOptions cashOptions;
     cashOptions.isNumber = true;
-    cashOptions.labelText = QStringLiteral("Cash (K):");
+    cashOptions.labelText = QStringLiteral("Cash (%1):").arg(money_format::currencySign());
     cashField_ = new Oveltext(OveltextBorder{}, session_->cashController(), cashOptions, this);
     layout->addWidget(cashField_);
 
@@ -69,8 +72,17 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     auto* amountsLayout = new QVBoxLayout(amounts);
     amountDue_ = addAmountRow(amountsLayout, QStringLiteral("Amount Due: "), amounts);
     change_ = addAmountRow(amountsLayout, QStringLiteral("Change:         "), amounts);
-    amountDue_->setText(QStringLiteral("K") + amountText(session_->total()));
+    amountDue_->setText(money_format::display(session_->total()));
     layout->addWidget(amounts);
+
+    shortQuestion_ = new QLabel(this);
+    shortQuestion_->setAlignment(Qt::AlignCenter);
+    QFont questionFont = shortQuestion_->font();
+    questionFont.setPointSize(14);
+    questionFont.setBold(true);
+    shortQuestion_->setFont(questionFont);
+    shortQuestion_->setStyleSheet(kShortStyle);
+    layout->addWidget(shortQuestion_);
 
     working_ = new QLabel(QStringLiteral("Processing payment..."), this);
     working_->setAlignment(Qt::AlignCenter);
@@ -91,13 +103,20 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(&session_->change, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->askingShort, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     redraw();
 }
 
 PaymentDialog::~PaymentDialog() = default;
 
 void PaymentDialog::redraw() {
-    change_->setText(QStringLiteral("K") + amountText(session_->change.value()));
+    // Short cash is never silent: the shortfall shows in red in place of the change.
+    const Money change = session_->change.value();
+    const QString shortBy = money_format::display(-change) + QStringLiteral(" short");
+    change_->setText(session_->isShort() ? shortBy : money_format::display(change));
+    change_->setStyleSheet(session_->isShort() ? kShortStyle : QString());
+    shortQuestion_->setText(QStringLiteral("Accept %1?").arg(shortBy));
+    shortQuestion_->setVisible(session_->askingShort.value());
     keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()
                                                                    : AppPalette::inactive());
     working_->setVisible(session_->working.value());

@@ -29,6 +29,8 @@ class PaymentDialog : public QWidget {
     NumericKeypad* keypad() const { return keypad_; }
     QLabel* amountDueLabel() const { return amountDue_; }
     QLabel* changeLabel() const { return change_; }
+    // "Accept K0.90 short?", shown after the first OK on short cash.
+    QLabel* shortQuestionLabel() const { return shortQuestion_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +48,7 @@ class PaymentDialog : public QWidget {
     QLabel* amountDue_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* working_ = nullptr;
+    QLabel* shortQuestion_ = nullptr;
 };
 
 // Lets the shell's navigator draw payment dialog requests. Every opening comes with a session

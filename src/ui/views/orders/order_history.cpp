@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -153,6 +154,14 @@ QWidget* OrderHistory::buildHeaderRow() {
     chipLayout->addWidget(picture);
     chipLayout->addWidget(rangeLabel_);
     layout->addWidget(chip);
+    layout->addSpacing(16);
+    search_ = new QLineEdit(row);
+    search_->setObjectName(QStringLiteral("historySearch"));
+    search_->setPlaceholderText(QStringLiteral("Find by receipt number or till"));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(240);
+    connect(search_, &QLineEdit::textChanged, this, &OrderHistory::redraw);
+    layout->addWidget(search_);
     layout->addStretch();
 
     layout->addWidget(new QLabel(QStringLiteral("Total: "), row));
@@ -214,7 +223,12 @@ void OrderHistory::redraw() {
         timeline_.rebuild(orders);
         timelineStale_ = false;
     }
-    QList<OrderPtr> sales = timeline_.between(start, end);
+    // A search looks through every sale the till knows, whatever the range.
+    const QString query = search_ ? search_->text().trimmed() : QString();
+    QList<OrderPtr> sales = query.isEmpty() ? timeline_.between(start, end)
+                                            : timeline_.where([&query](const OrderModel& order) {
+                                                  return history::matchesSearch(order, query);
+                                              });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
                                        localText(end);
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
@@ -279,14 +293,14 @@ void OrderHistory::openReprint(int row) {
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // screen. The print carries on if the page goes away meanwhile.
-    startDetached(tellIfNotPrinted(printer_->printReceipt(sale)), this, lcUi(), "reprint");
+    startDetached(tellIfNotPrinted(printer_->reprintReceipt(sale)), this, lcUi(), "reprint");
 }
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
-    const QByteArray bytes = printer_->_receipt(*sale);
+    const QByteArray bytes = printer_->_receipt(*sale, ReceiptKind::Copy);
     request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
             if (page) {
@@ -347,7 +361,10 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
 void OrderHistory::printReport() {
     const auto& functionality = Registry::get<FunctionalityController>();
     // Not awaited: the page stays usable while the report is built and the dialog is open.
-    generateSalesHistoryPdf(model_->sales(),
-                            history::reportRangeText(formatters_, functionality.startDate.value(),
-                                                     functionality.endDate.value()));
+    const QString query = search_->text().trimmed();
+    generateSalesHistoryPdf(
+        model_->sales(),
+        query.isEmpty() ? history::reportRangeText(formatters_, functionality.startDate.value(),
+                                                   functionality.endDate.value())
+                        : QStringLiteral("sales found by \"%1\"").arg(query));
 }

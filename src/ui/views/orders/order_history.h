@@ -12,6 +12,7 @@ class HistoryTable;
 class PrinterBluetoothHelper;
 class HistoryTableModel;
 class QLabel;
+class QLineEdit;
 
 // The "orders" page: the sales of the chosen date range, newest first, with the range chip
 // that opens the calendar, the count, the report, end-of-day and CSV export buttons, and per
@@ -30,6 +31,8 @@ class OrderHistory : public QWidget {
     QString rangeText() const;
     HistoryTableModel* tableModel() const { return model_; }
     HistoryTable* table() const { return table_; }
+    // Finds sales by receipt number or till code across every date; empty shows the range.
+    QLineEdit* searchField() const { return search_; }
 
     void openRangeDialog();
     void openSoldProducts(int row);
@@ -56,4 +59,5 @@ class OrderHistory : public QWidget {
     HistoryTable* table_ = nullptr;
     QLabel* rangeLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;
+    QLineEdit* search_ = nullptr;
 };
