@@ -44,7 +44,10 @@ Notice receiptNotPrintedNotice() {
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
-    : QObject(parent), services_(services), dialog_(dialog), orderId_(services_.numbers.newOrderId()) {
+    : QObject(parent),
+      services_(services),
+      dialog_(dialog),
+      orderId_(services_.numbers.newOrderId()) {
     const auto reportQueued = [this](const QString& orderId) {
         if (orderId == orderId_) {
             Q_EMIT stageChanged(stage());
