@@ -317,9 +317,11 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.played().size(), 4);
 
         screen.categoryStrip()->viewSwitch()->click();
-        screen.table()->tapRow(1);  // stock "0" goes in all the same
+        screen.table()->tapRow(1);  // stock "0": the table does not sell it either
+        QVERIFY(f.lines().isEmpty());
+        screen.table()->tapRow(0);
         QCOMPARE(f.lines().size(), 1);
-        QCOMPARE(f.lines().first()->product->name, QStringLiteral("Tea"));
+        QCOMPARE(f.lines().first()->product->name, QStringLiteral("Cola"));
         QCOMPARE(f.played().size(), 4);  // the table plays nothing
     }
 

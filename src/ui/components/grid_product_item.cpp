@@ -180,8 +180,9 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont smallFont = option.font;
     smallFont.setPointSizeF(std::max<qreal>(7, option.font.pointSizeF() - 1.5));
     drawLine(*painter, g.description, smallFont, Qt::gray, product->description);
-    drawLine(*painter, g.stock, smallFont, Qt::gray,
-             product->quantity + QStringLiteral(" remaining"));
+    const QString stockLine = product->quantity + QStringLiteral(" remaining");
+    drawLine(*painter, g.stock, smallFont, Qt::gray, stockLine);
+    drawnStock_.insert(product->productId, stockLine);
 
     QFont priceFont = option.font;
     priceFont.setBold(true);

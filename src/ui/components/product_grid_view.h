@@ -16,6 +16,7 @@ class ProductGridView : public QTableView {
     explicit ProductGridView(QWidget* parent = nullptr);
 
     ProductTilesModel& tiles() const { return *tiles_; }
+    const GridProductItem& delegate() const { return *delegate_; }
     // Shows the current shown list (after a filter or a sort).
     void reload();
     // Follows the cart: badges and buttons.

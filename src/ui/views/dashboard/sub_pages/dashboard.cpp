@@ -80,12 +80,16 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
             &Dashboard::filterProducts);
     connect(&ui.filteredProducts, &ObservableSignal::changed, this, &Dashboard::redrawCompletely);
     connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
-    connect(&cart, &Holder::updated, this, [this] {
+    // Stock shown in place (a sale saved or sent, a live change) and the cart both redraw
+    // the tiles' and rows' texts, badges and buttons.
+    const auto redrawCells = [this] {
         tiles_->refreshCartState();
         if (table_) {
             table_->refreshCells();
         }
-    });
+    };
+    connect(&cart, &Holder::updated, this, redrawCells);
+    connect(&Registry::get<ProductsController>(), &Holder::updated, this, redrawCells);
 
     filterProducts();
 }
