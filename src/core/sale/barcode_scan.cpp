@@ -9,10 +9,22 @@
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
 #include "sale/sale_catalog.h"
+#include "sale/typed_entry.h"
+
+#include <algorithm>
 
 namespace sale {
 
-ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
+namespace {
+void notifyStockLimit(Navigator& navigator, const ProductModel& product) {
+    navigator.notify({QStringLiteral("Stock limit reached"),
+                      QStringLiteral("You cannot add more than ") + product.quantity +
+                          QStringLiteral(" units of ") + product.name,
+                      stockLimitBackground(), Qt::black});
+}
+}  // namespace
+
+ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound, qint64 units) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
@@ -35,14 +47,15 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
     const qint64 stock = stockLimit(product->quantity);
     if (const CartItemPtr line = firstLineWithBarcode(cart.cartItems.value(), product->barcode)) {
         if (line->quantity < stock) {
-            ++line->quantity;
+            const qint64 wanted = line->quantity + units;
+            line->quantity = std::min(wanted, stock);
             cart.update();
+            if (wanted > stock) {
+                notifyStockLimit(navigator, *product);
+            }
             return ScanOutcome::CountedUp;
         }
-        navigator.notify({QStringLiteral("Stock limit reached"),
-                          QStringLiteral("You cannot add more than ") + product->quantity +
-                              QStringLiteral(" units of ") + product->name,
-                          stockLimitBackground(), Qt::black});
+        notifyStockLimit(navigator, *product);
         return ScanOutcome::LimitReached;
     }
     if (stock < 1) {
@@ -55,8 +68,33 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
     if (!line) {
         return ScanOutcome::Abandoned;
     }
+    line->quantity = std::min(units, stock);
     cart.addToCart(std::move(line));
+    if (units > stock) {
+        notifyStockLimit(navigator, *product);
+    }
     return ScanOutcome::Added;
+}
+
+ScanOutcome handleTypedEntry(const QString& typed, const CartItemPtr& selected,
+                             DialogHandle* notFound) {
+    const TypedEntry entry = parseTypedEntry(typed);
+    if (!entry.code.isEmpty() || !entry.units) {
+        return handleScan(entry.code, notFound, entry.units.value_or(1));
+    }
+    if (!selected || !selected->product) {
+        return ScanOutcome::Ignored;
+    }
+    const qint64 stock = stockLimit(selected->product->quantity);
+    if (stock < 1) {
+        return ScanOutcome::Ignored;
+    }
+    selected->quantity = std::min(*entry.units, stock);
+    Registry::get<CartController>().update();
+    if (*entry.units > stock) {
+        notifyStockLimit(Registry::get<Navigator>(), *selected->product);
+    }
+    return ScanOutcome::CountedUp;
 }
 
 }  // namespace sale

@@ -14,6 +14,7 @@
 #include "controllers/registry.h"
 #include "controllers/user_controller.h"
 #include "platform/navigator.h"
+#include "preferences/local_preferences.h"
 #include "sale/barcode_scan.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
@@ -39,6 +40,12 @@ void paintBox(QFrame* box, const QColor& background) {
 
 Header::Header(QWidget* parent) : QWidget(parent) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
+    // The switch is where the cashier left it, also across runs.
+    if (const std::optional<bool> kept =
+            Registry::get<LocalPreferences>().readBool(LocalPreferences::kBarcodeMode);
+        kept && *kept != ui.isBarcodeMode.value()) {
+        ui.isBarcodeMode.set(*kept);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -65,7 +72,8 @@ Header::Header(QWidget* parent) : QWidget(parent) {
 
     // The switches' icons and boxes are drawn by redraw().
     barcodeSwitch_ = new SidebarMenuItem(
-        QPixmap(), [this] { onBarcodeSwitch(); }, block_);
+        QPixmap(), [this] { toggleBarcodeMode(); }, block_);
+    barcodeSwitch_->setToolTip(QStringLiteral("Barcode mode (F2)"));
     barcodeBox_ = roundedBox(block_, barcodeSwitch_);
     blockLayout->addWidget(barcodeBox_);
 
@@ -123,8 +131,9 @@ void Header::redraw() {
     }
 }
 
-void Header::onBarcodeSwitch() {
+void Header::toggleBarcodeMode() {
     const bool on = sale::toggleBarcodeMode(Registry::get<FunctionalityController>());
+    Registry::get<LocalPreferences>().write(LocalPreferences::kBarcodeMode, on);
     if (on && scanner_) {
         scanner_->setFocus(Qt::OtherFocusReason);
     }
@@ -167,7 +176,8 @@ void Header::onScannerSubmitted() {
         navigator.close(notFound_);
     }
     notFoundDepth_ = 0;
-    const sale::ScanOutcome outcome = sale::handleScan(scanned, &notFound_);
+    const sale::ScanOutcome outcome =
+        sale::handleTypedEntry(scanned, selected_ ? selected_() : CartItemPtr(), &notFound_);
     if (outcome == sale::ScanOutcome::NotFound) {
         // The message does not take the scanner's keys: the next scan answers it.
         notFoundDepth_ = navigator.openCount();

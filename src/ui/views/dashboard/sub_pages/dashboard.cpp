@@ -1,5 +1,6 @@
 #include "views/dashboard/sub_pages/dashboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
 #include "views/cart/cart_container.h"
+#include "views/dashboard/sale_keys.h"
 
 Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
@@ -91,6 +93,12 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     connect(&cart, &Holder::updated, this, redrawCells);
     connect(&Registry::get<ProductsController>(), &Holder::updated, this, redrawCells);
 
+    // The counter's keys reach the sale from anywhere in the window; the screen itself holds
+    // the focus at first, so Tab starts here and a scan typed at once is caught.
+    keys_ = new SaleKeys(*this);
+    header_->setSelectedLine([this] { return cart_->selectedLine(); });
+    setFocusPolicy(Qt::StrongFocus);
+
     filterProducts();
 }
 
@@ -144,5 +152,11 @@ void Dashboard::showEvent(QShowEvent* event) {
     if (!splitPlaced_) {
         splitPlaced_ = true;
         splitter_->setSizes({std::max(0, splitter_->width() - kCartStartWidth), kCartStartWidth});
+    }
+    // Nothing of the sale screen has the focus (a fresh start, back from another page): the
+    // screen takes it, not the title bar or the side bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) {
+        setFocus(Qt::OtherFocusReason);
     }
 }
