@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 
+#include "money/money.h"
+
 class NumericKeypad;
+class Ovelbtn;
 class Oveltext;
 class PaymentSession;
 class QLabel;
@@ -30,6 +34,10 @@ class PaymentDialog : public QWidget {
     QLabel* amountDueLabel() const { return amountDue_; }
     QLabel* changeLabel() const { return change_; }
     QLabel* workingLabel() const { return working_; }
+    // "Exact" and the next round amounts, each with its key (F5, F6, ...): the cash becomes
+    // that amount; OK or Enter then confirms.
+    const QList<Ovelbtn*>& quickCashButtons() const { return quickCash_; }
+    static constexpr int kFirstQuickCashKey = Qt::Key_F5;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +55,11 @@ class PaymentDialog : public QWidget {
     QLabel* amountDue_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* working_ = nullptr;
+    QList<Ovelbtn*> quickCash_;
+    QList<Money> quickCashAmounts_;
+
+    void enterQuickCash(qsizetype index);
+    void showChange();
 };
 
 // Lets the shell's navigator draw payment dialog requests. Every opening comes with a session
