@@ -46,9 +46,12 @@ class TestHistoryTexts : public QObject {
         const Formatters formatters;
         QCOMPARE(formatters.formatDate(local(2024, 5, 1)), QStringLiteral("May 1, 2024"));
         QCOMPARE(formatters.formatDate(local(2024, 12, 25)), QStringLiteral("Dec 25, 2024"));
-        QCOMPARE(history::rangeChipText(formatters, local(2024, 5, 1), local(2024, 5, 31)),
-                 QStringLiteral("May 1 - May 31, 2024"));
-        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30), local(2024, 1, 2)),
+        // A range names its first and last day: its bounds lie just outside them.
+        QCOMPARE(
+            history::rangeChipText(formatters, local(2024, 5, 1).addMSecs(-1), local(2024, 6, 1)),
+            QStringLiteral("May 1 - May 31, 2024"));
+        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30).addMSecs(-1),
+                                          local(2024, 1, 3)),
                  QStringLiteral("from Dec 30 to Jan 2, 2024"));
         QCOMPARE(history::dateTimeCell(formatters, *saleWithLines({})),
                  QStringLiteral("May 1, 2024 13:45:12"));

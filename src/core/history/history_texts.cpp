@@ -1,5 +1,6 @@
 #include "history/history_texts.h"
 
+#include "history/date_range_selection.h"
 #include "text/date_time_text.h"
 
 namespace history {
@@ -7,17 +8,25 @@ namespace {
 QString withoutYear(const QString& formattedDate) {
     return formattedDate.section(QLatin1Char(','), 0, 0);
 }
+
+// The days a range's bounds cover (see DateRangeSelection), at 00:00 for the formatter.
+QDateTime firstDay(const QDateTime& start) {
+    return QDateTime(DateRangeSelection::firstDayOf(start), QTime(0, 0), Qt::LocalTime);
+}
+QDateTime lastDay(const QDateTime& end) {
+    return QDateTime(DateRangeSelection::lastDayOf(end), QTime(0, 0), Qt::LocalTime);
+}
 }  // namespace
 
 QString rangeChipText(const Formatters& formatters, const QDateTime& start, const QDateTime& end) {
-    return withoutYear(formatters.formatDate(start)) + QStringLiteral(" - ") +
-           formatters.formatDate(end);
+    return withoutYear(formatters.formatDate(firstDay(start))) + QStringLiteral(" - ") +
+           formatters.formatDate(lastDay(end));
 }
 
 QString reportRangeText(const Formatters& formatters, const QDateTime& start,
                         const QDateTime& end) {
-    return QStringLiteral("from ") + withoutYear(formatters.formatDate(start)) +
-           QStringLiteral(" to ") + formatters.formatDate(end);
+    return QStringLiteral("from ") + withoutYear(formatters.formatDate(firstDay(start))) +
+           QStringLiteral(" to ") + formatters.formatDate(lastDay(end));
 }
 
 qint64 itemsCount(const OrderModel& order) {
