@@ -79,6 +79,12 @@ CartContainer::CartContainer(QWidget* parent)
     clearLayout->setContentsMargins(0, 0, 0, 0);
     clearLayout->addWidget(clearAll_);
     titleRow->addWidget(clearBox);
+    reprint_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("print"), Qt::black, 20),
+        [this] { methods_->reprintLastReceipt(); }, this);
+    reprint_->setObjectName(QStringLiteral("reprintLast"));
+    reprint_->setToolTip(QStringLiteral("Reprint last receipt (Ctrl+P)"));
+    titleRow->addWidget(reprint_);
     layout->addLayout(titleRow);
 
     body_ = new QStackedWidget(this);

@@ -50,6 +50,8 @@ class CartContainer : public QWidget {
     QLabel* totalLabel() const { return total_; }
     QWidget* emptyPicture() const { return emptyPicture_; }
     Ovelbtn* payButton() const { return pay_; }
+    // "Reprint last receipt" (also Ctrl+P on the sale screen).
+    SidebarMenuItem* reprintButton() const { return reprint_; }
 
   private:
     Methods* methods_;
@@ -57,6 +59,7 @@ class CartContainer : public QWidget {
     sale::CartAmounts amounts_;
     QLabel* title_;
     SidebarMenuItem* clearAll_;
+    SidebarMenuItem* reprint_;
     QStackedWidget* body_;
     QScrollArea* scroll_;
     QWidget* list_;

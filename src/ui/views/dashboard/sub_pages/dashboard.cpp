@@ -17,6 +17,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "helpers/methods.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
@@ -96,6 +97,7 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     // The counter's keys reach the sale from anywhere in the window; the screen itself holds
     // the focus at first, so Tab starts here and a scan typed at once is caught.
     keys_ = new SaleKeys(*this);
+    keys_->setReprintLast([this] { cart_->methods().reprintLastReceipt(); });
     header_->setSelectedLine([this] { return cart_->selectedLine(); });
     setFocusPolicy(Qt::StrongFocus);
 
