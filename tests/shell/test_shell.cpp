@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -9,12 +10,14 @@
 #include "app/startup.h"
 #include "auth/mobile_syncer.h"
 #include "components/count_up_label.h"
+#include "components/focus_ring.h"
 #include "components/home_container.h"
 #include "components/network_image.h"
 #include "components/ovelbtn.h"
 #include "components/side_nav_bar.h"
 #include "components/sidebar_menu_item.h"
 #include "components/title_bar.h"
+#include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/orders_controller.h"
@@ -150,6 +153,57 @@ class TestShell : public QObject {
                 QCOMPARE(bar->isHighlighted(QString::fromLatin1(other)), qstrcmp(page, other) == 0);
         }
         QCOMPARE(announced.count(), 4);
+    }
+
+    // In the shell the keyboard starts on the sale screen, not on the title bar's Close; the
+    // focus is drawn wherever Tab takes it; Enter opens the payment from the side bar; the
+    // title bar follows a store renamed on the phone.
+    void theShellAtTheCounter() {
+        Client client;
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Kabwata Corner Shop");
+        Registry::get<StoreController>().store.set(store);
+        auto cola = std::make_shared<ProductModel>();
+        cola->productId = QStringLiteral("p1");
+        cola->name = QStringLiteral("Cola");
+        cola->price = QStringLiteral("10");
+        cola->barcode = QStringLiteral("600123");
+        cola->quantity = QStringLiteral("5");
+        cola->tax = QStringLiteral("0");
+        Registry::get<ProductsController>().products.set({cola});
+        Anchor* shell = client.openShell();
+        MainWindow& window = client.startup.window();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* sale = qobject_cast<Dashboard*>(shell->currentPageWidget());
+        QVERIFY(sale);
+        QTRY_VERIFY(sale->hasFocus());
+        for (const char* name : {"minimise", "close"})
+            QCOMPARE(shell->findChild<QToolButton*>(name)->focusPolicy(), Qt::NoFocus);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && sale->isAncestorOf(focused));
+        auto* ring = shell->findChild<FocusRing*>();
+        QVERIFY(ring);
+        QCOMPARE(ring->target(), focused);
+
+        // A scan and Enter with the focus on the side bar.
+        shell->sideNavBar()->pageItem(QStringLiteral("dashboard"))->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Registry::get<CartController>().cartItems.value().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(client.navigator().openCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(client.navigator().openCount(), 0);
+
+        auto renamed = std::make_shared<StoreModel>(*store);
+        renamed->name = QStringLiteral("Kabwata Corner Shop II");
+        Registry::get<StoreController>().store.set(renamed);
+        Registry::get<StoreController>().update();
+        QCOMPARE(shell->findChild<QLabel*>(QStringLiteral("storeName"))->text(),
+                 QStringLiteral("Kabwata Corner Shop II"));
     }
 
     void aPageKeepsItsStateWhileSelectedAndStartsAfreshWhenSelectedAgain() {
