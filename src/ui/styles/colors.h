@@ -20,3 +20,7 @@ inline QColor inactive() {
     return QColor::fromRgba(0xFFB8C5BF);
 }
 }  // namespace AppPalette
+
+// The contrast ratio of two colours as the Web Content Accessibility Guidelines compute it
+// (1 to 21); text wants at least 4.5.
+double contrastRatio(const QColor& a, const QColor& b);
