@@ -57,6 +57,8 @@ class SettingsPage : public QWidget {
     bool alwaysPrint_ = false;
     ColorPicker* picker_ = nullptr;
     QLabel* macAddress_ = nullptr;
+    QLabel* linkedDevice_ = nullptr;
+    QLabel* linkedPrinter_ = nullptr;
     QPushButton* testPrint_ = nullptr;
     ToggleSwitch* receiptSwitch_ = nullptr;
     QPushButton* preview_ = nullptr;
