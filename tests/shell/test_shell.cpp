@@ -14,6 +14,7 @@
 #include "components/home_container.h"
 #include "components/network_image.h"
 #include "components/ovelbtn.h"
+#include "components/product_grid_view.h"
 #include "components/side_nav_bar.h"
 #include "components/sidebar_menu_item.h"
 #include "components/title_bar.h"
@@ -28,6 +29,7 @@
 #include "fake_tray_icon.h"
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
+#include "sale/product_tiles_model.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -396,6 +398,18 @@ class TestShell : public QObject {
                                     .arg(shown->width())));
             QVERIFY(shown->geometry().right() < window.width());
         }
+        // The sale screen's tiles take the width: as many columns as fit, none too narrow.
+        Pages::select(client.ui(), QStringLiteral("dashboard"));
+        auto* sale = qobject_cast<Dashboard*>(shell->currentPageWidget());
+        QTRY_VERIFY(sale && sale->isVisible());
+        QCoreApplication::processEvents();
+        const ProductTilesModel& grid = sale->tiles()->tiles();
+        const int tileWidth = sale->tiles()->viewport()->width() / grid.tilesPerRow();
+        QVERIFY2(
+            tileWidth >= ProductGridView::kMinTileWidth &&
+                tileWidth < 2 * ProductGridView::kMinTileWidth,
+            qPrintable(QStringLiteral("%1 tiles of %2 px").arg(grid.tilesPerRow()).arg(tileWidth)));
+        QCOMPARE(grid.tilesPerRow() > 4, size.width() >= 1920);
         // The overview's tiles: those of a row equally wide, every figure shown whole.
         Pages::select(client.ui(), QStringLiteral("home"));
         auto* home = qobject_cast<Home*>(shell->currentPageWidget());
