@@ -395,6 +395,23 @@ class TestSaleScreen : public QObject {
         QVERIFY(again.header()->scannerField());
     }
 
+    // A tile's name takes a second line before it is cut, so the size at its end shows.
+    void tileNamesTakeTwoLinesBeforeTheyAreCut() {
+        QFont font;
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance("Mealie Meal 10") + 2;
+        using Lines = std::pair<QString, QString>;
+        QCOMPARE(nameLines("Mealie Meal", metrics, width), (Lines{"Mealie Meal", ""}));
+        QCOMPARE(nameLines("Mealie Meal 10 kg", metrics, width), (Lines{"Mealie Meal 10", "kg"}));
+        const Lines long_ = nameLines("Mealie Meal 10 kg breakfast white roller", metrics, width);
+        QCOMPARE(long_.first, QStringLiteral("Mealie Meal 10"));
+        QVERIFY(long_.second.endsWith(QChar(0x2026)));  // the rest, cut at the end
+        QVERIFY(metrics.horizontalAdvance(long_.second) <= width);
+        const Lines oneWord = nameLines("Supercalifragilisticexpialidocious", metrics, width);
+        QVERIFY(!oneWord.first.isEmpty() && metrics.horizontalAdvance(oneWord.first) <= width);
+    }
+
     void tilesShareOneShutterPlayerAndTheTableIsSilent() {
         SaleFixture f;
         f.setProducts(

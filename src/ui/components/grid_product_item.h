@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 #include "models/product_model.h"
 
@@ -27,6 +29,10 @@ struct TileGeometry {
     // `cell` is the grid cell; the tile leaves half the gap on every side.
     static TileGeometry forCell(const QRect& cell);
 };
+
+// A product name in at most two lines of `width`: the first broken at a space, the second
+// elided when the name is longer still.
+std::pair<QString, QString> nameLines(const QString& name, const QFontMetrics& metrics, int width);
 
 // Draws one product tile of the sale screen: picture with the cart badge, name (red at no
 // stock), description, price and stock lines, plus and minus buttons, the amber "Low stock"
