@@ -5,11 +5,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QHeaderView>
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "auth/mobile_syncer.h"
 #include "components/count_up_label.h"
+#include "components/data_grid_view.h"
 #include "components/focus_ring.h"
 #include "components/home_container.h"
 #include "components/network_image.h"
@@ -30,6 +32,7 @@
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
 #include "sale/product_tiles_model.h"
+#include "sale/sale_screen_actions.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -410,6 +413,22 @@ class TestShell : public QObject {
                 tileWidth < 2 * ProductGridView::kMinTileWidth,
             qPrintable(QStringLiteral("%1 tiles of %2 px").arg(grid.tilesPerRow()).arg(tileWidth)));
         QCOMPARE(grid.tilesPerRow() > 4, size.width() >= 1920);
+        // The table: every column in sight, the price whole.
+        sale::tapViewSwitch(client.ui());
+        QTRY_VERIFY(sale->table() && sale->table()->isVisible());
+        QCoreApplication::processEvents();
+        QHeaderView* header = sale->table()->horizontalHeader();
+        const int right = header->sectionViewportPosition(header->count() - 1) +
+                          header->sectionSize(header->count() - 1);
+        QVERIFY2(right <= sale->table()->viewport()->width(),
+                 qPrintable(QStringLiteral("columns end at %1 of %2")
+                                .arg(right)
+                                .arg(sale->table()->viewport()->width())));
+        const QString price = sale->table()->model()->index(0, 3).data().toString();
+        QVERIFY2(
+            sale->table()->fontMetrics().horizontalAdvance(price) + 8 <= header->sectionSize(3),
+            qPrintable(price));
+        sale::tapViewSwitch(client.ui());
         // The overview's tiles: those of a row equally wide, every figure shown whole.
         Pages::select(client.ui(), QStringLiteral("home"));
         auto* home = qobject_cast<Home*>(shell->currentPageWidget());
