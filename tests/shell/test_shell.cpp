@@ -6,10 +6,13 @@
 #include <QToolButton>
 
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "auth/mobile_syncer.h"
+#include "components/category_strip.h"
 #include "components/count_up_label.h"
 #include "components/data_grid_view.h"
 #include "components/focus_ring.h"
@@ -413,6 +416,9 @@ class TestShell : public QObject {
                 tileWidth < 2 * ProductGridView::kMinTileWidth,
             qPrintable(QStringLiteral("%1 tiles of %2 px").arg(grid.tilesPerRow()).arg(tileWidth)));
         QCOMPARE(grid.tilesPerRow() > 4, size.width() >= 1920);
+        // The chips scroll by the wheel, without a scroll bar cutting them.
+        QVERIFY(
+            !sale->categoryStrip()->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
         // The table: every column in sight, the price whole.
         sale::tapViewSwitch(client.ui());
         QTRY_VERIFY(sale->table() && sale->table()->isVisible());
