@@ -100,7 +100,7 @@ class TestOrderHistoryPage : public QObject {
         return page_->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
     void clickActionOfRow(int row, bool basket) {
-        QTableView* view = page_->table()->scrollingPart();
+        QTableView* view = page_->table()->fixedPart();
         const QRect cellRect =
             view->visualRect(page_->tableModel()->index(row, history::kActionsColumn));
         const QRect icon = basket ? HistoryActionsDelegate::basketRect(cellRect)
@@ -189,13 +189,16 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));
         QCOMPARE(cell(1, history::kTotalColumn), QStringLiteral("K7.50"));
 
-        // The fixed part shows only the serials, the scrolling part everything else.
+        // The fixed part shows the serials and the icons (in sight at any width), the
+        // scrolling part everything else.
         QTableView* fixed = page_->table()->fixedPart();
         QTableView* scrolling = page_->table()->scrollingPart();
         QVERIFY(!fixed->isColumnHidden(history::kSerialColumn));
         QVERIFY(fixed->isColumnHidden(history::kOrderNumberColumn));
+        QVERIFY(!fixed->isColumnHidden(history::kActionsColumn));
         QVERIFY(scrolling->isColumnHidden(history::kSerialColumn));
-        QCOMPARE(fixed->width(), 60);
+        QVERIFY(scrolling->isColumnHidden(history::kActionsColumn));
+        QCOMPARE(fixed->width(), 160);
         QCOMPARE(scrolling->rowHeight(0), 52);
         QCOMPARE(scrolling->horizontalHeader()->height(), 56);
     }
