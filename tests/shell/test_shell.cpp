@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -403,6 +404,14 @@ class TestShell : public QObject {
                                     .arg(shown->minimumSizeHint().width())
                                     .arg(shown->width())));
             QVERIFY(shown->geometry().right() < window.width());
+            // No page scrolls sideways (the history's sales columns alone do, by design).
+            for (const QAbstractScrollArea* area : shown->findChildren<QAbstractScrollArea*>()) {
+                if (area->objectName() == QStringLiteral("historyScrollingColumns"))
+                    continue;
+                QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1: %2 scrolls sideways")
+                                        .arg(page, area->metaObject()->className())));
+            }
         }
         // The sale screen's tiles take the width: as many columns as fit, none too narrow.
         Pages::select(client.ui(), QStringLiteral("dashboard"));

@@ -1,6 +1,7 @@
 #include "views/system/settings.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -95,17 +96,16 @@ SettingsPage::SettingsPage(QWidget* parent)
     setPalette(shade);
 
     auto* sections = new QWidget;
-    auto* row = new QHBoxLayout(sections);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(24);
-    row->addWidget(buildThemeSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildPrinterSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildStockSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildLinkedDevicesSection(), 0, Qt::AlignTop);
-    row->addStretch();
+    sectionsGrid_ = new QGridLayout(sections);
+    sectionsGrid_->setContentsMargins(20, 20, 20, 20);
+    sectionsGrid_->setHorizontalSpacing(24);
+    sectionsGrid_->setVerticalSpacing(24);
+    sections_ = {buildThemeSection(), buildPrinterSection(), buildStockSection(),
+                 buildLinkedDevicesSection()};
+    for (int i = 0; i < 3; ++i) {
+        dividers_.append(verticalLine(sections));
+    }
+    placeSections(int(sections_.size()));
 
     // The store's printer or name changed on the phone: the page says so at once.
     const auto redrawShown = [this] {
@@ -138,6 +138,38 @@ SettingsPage::SettingsPage(QWidget* parent)
 }
 
 SettingsPage::~SettingsPage() = default;
+
+void SettingsPage::placeSections(int perRow) {
+    if (perRow == sectionsPerRow_) {
+        return;
+    }
+    sectionsPerRow_ = perRow;
+    for (QWidget* divider : std::as_const(dividers_)) {
+        sectionsGrid_->removeWidget(divider);
+        divider->hide();
+    }
+    for (qsizetype i = 0; i < sections_.size(); ++i) {
+        sectionsGrid_->removeWidget(sections_.at(i));
+        const int column = int(i) % perRow;
+        sectionsGrid_->addWidget(sections_.at(i), int(i) / perRow, column * 2, Qt::AlignTop);
+        if (column > 0) {
+            QWidget* divider = dividers_.at(i - 1);
+            sectionsGrid_->addWidget(divider, int(i) / perRow, column * 2 - 1);
+            divider->show();
+        }
+    }
+    sectionsGrid_->setColumnStretch(perRow * 2, 1);
+}
+
+void SettingsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Side by side while they fit, else two rows of two: never a sideways scroll bar.
+    int needed = 40 + 48 * int(sections_.size() - 1);
+    for (const QWidget* section : std::as_const(sections_)) {
+        needed += section->sizeHint().width();
+    }
+    placeSections(width() - 64 >= needed ? int(sections_.size()) : 2);
+}
 
 QWidget* SettingsPage::buildThemeSection() {
     auto* section = new QWidget;

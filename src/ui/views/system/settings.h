@@ -6,6 +6,7 @@
 
 class ColorPicker;
 class PrinterBluetoothHelper;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -40,6 +41,7 @@ class SettingsPage : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* buildThemeSection();
@@ -50,6 +52,7 @@ class SettingsPage : public QWidget {
     void runTestPrint();
     void openReceiptPreview();
     void setLowStockThreshold(int threshold);
+    void placeSections(int perRow);
 
     StoreController& store_;
     PrinterBluetoothHelper* printer_;
@@ -63,4 +66,8 @@ class SettingsPage : public QWidget {
     ToggleSwitch* receiptSwitch_ = nullptr;
     QPushButton* preview_ = nullptr;
     QSpinBox* threshold_ = nullptr;
+    QGridLayout* sectionsGrid_ = nullptr;
+    QList<QWidget*> sections_;
+    QList<QWidget*> dividers_;
+    int sectionsPerRow_ = 0;
 };
