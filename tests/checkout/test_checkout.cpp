@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "checkout/checkout.h"
+#include "checkout/sale_actions.h"
 #include "checkout_fixture.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
@@ -175,6 +177,29 @@ class CheckoutTest : public QObject {
         }
         QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
+    }
+
+    // "Reprint last receipt" prints this till's newest sale, sent or still waiting; before
+    // the first sale it says there is none.
+    void reprintLastPrintsTheNewestSaleOfThisTill() {
+        CheckoutFixture till(QStringLiteral("reprint-last"));
+        CheckoutServices& services = Registry::get<CheckoutServices>();
+        runTask(checkout::reprintLastReceipt(services));
+        QCOMPARE(till.navigator().notifications.last().title,
+                 QStringLiteral("No receipt to reprint"));
+        QVERIFY(till.printer().printed().isEmpty());
+
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        QVERIFY(till.sell(a, 1));
+        QVERIFY(till.sendAll());
+        till.clock().advance(std::chrono::seconds(5));
+        QVERIFY(till.sell(a, 2));  // waits: the queue is not asked again
+        const OrderPtr last = checkout::lastSale(services);
+        QVERIFY(last);
+        QCOMPARE(last->total, kwacha(20));
+        runTask(checkout::reprintLastReceipt(services));
+        const QByteArray receipt = till.printer().printed();
+        QVERIFY(receipt.contains(last->orderNo.toLatin1()));
     }
 
     void aFailedReceiptKeepsTheSaleAndSaysSo() {

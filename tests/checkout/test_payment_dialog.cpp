@@ -10,6 +10,7 @@
 
 #include "checkout/payment_session.h"
 #include "cloud/firestore_client.h"
+#include "components/change_banner.h"
 #include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
@@ -338,6 +339,46 @@ class PaymentDialogTest : public QObject {
         QVERIFY(dialog);
         QCOMPARE(dialog->cashField()->field()->text(), QString());
         QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.00"));
+    }
+
+    // Quick cash by button or key fills the cash; after OK the change stays large over the
+    // window until the next key (which still reaches its widget) or five seconds.
+    void quickCashAndTheChangeAfterOk() {
+        QWidget surface;
+        surface.resize(1024, 700);
+        auto* behind = new QLineEdit(&surface);  // the sale screen's next key goes here
+        WidgetNavigator navigator(surface);
+        registerPaymentDialog(navigator);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        const DialogHandle handle = navigator.show(PaymentDialogRequest{session(28.36)});
+        auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QStringList labels;
+        for (Ovelbtn* button : dialog->quickCashButtons())
+            labels << button->text();
+        QCOMPARE(labels, (QStringList{"Exact (F5)", "K50 (F6)", "K100 (F7)", "K200 (F8)"}));
+        clickKey(dialog->quickCashButtons().first());
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("28.36"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("50.0"));
+        QVERIFY(dialog->keypad()->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* banner = surface.findChild<ChangeBanner*>();
+        QVERIFY(banner);
+        QCOMPARE(banner->text(), QStringLiteral("Change K21.64"));
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->timer().interval(), 5000);
+        QVERIFY(banner->timer().isActive());
+        navigator.close(handle);  // as the checkout does (its services here close nothing)
+        behind->setFocus();
+        QCoreApplication::processEvents();  // the banner arms after the confirming key
+        QVERIFY(banner->isVisible());
+        QTest::keyClick(behind, Qt::Key_7);
+        QCOMPARE(behind->text(), QStringLiteral("7"));
+        QTRY_VERIFY(!surface.findChild<ChangeBanner*>());
     }
 
     void eachOpeningStartsEmpty() {

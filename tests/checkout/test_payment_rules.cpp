@@ -69,6 +69,25 @@ class PaymentRulesTest : public QObject {
         QCOMPARE(cashConfirmable(cash, kwacha(change)), confirmable);
     }
 
+    void quickCashIsExactThenTheNextNotes_data() {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("small") << "32.35" << QStringList{"32.35", "50.0", "100.0", "200.0"};
+        QTest::newRow("a whole note is not above itself")
+            << "50.0" << QStringList{"50.0", "100.0", "200.0"};
+        QTest::newRow("one note covers two") << "120.5" << QStringList{"120.5", "150.0", "200.0"};
+        QTest::newRow("above the largest note")
+            << "430.0" << QStringList{"430.0", "450.0", "500.0", "600.0"};
+        QTest::newRow("nothing due") << "0.0" << QStringList{"0.0", "50.0", "100.0", "200.0"};
+    }
+    void quickCashIsExactThenTheNextNotes() {
+        QFETCH(QString, total);
+        QStringList amounts;
+        for (const Money& amount : quickCashAmounts(*Money::parse(total)))
+            amounts << amount.text();
+        QTEST(amounts, "amounts");
+    }
+
     void documentIdsLookLikeTheSdks() {
         const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9]{20}$"));
         QSet<QString> seen;

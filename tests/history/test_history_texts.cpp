@@ -46,13 +46,17 @@ class TestHistoryTexts : public QObject {
         const Formatters formatters;
         QCOMPARE(formatters.formatDate(local(2024, 5, 1)), QStringLiteral("May 1, 2024"));
         QCOMPARE(formatters.formatDate(local(2024, 12, 25)), QStringLiteral("Dec 25, 2024"));
-        QCOMPARE(history::rangeChipText(formatters, local(2024, 5, 1), local(2024, 5, 31)),
-                 QStringLiteral("May 1 - May 31, 2024"));
-        // Both years, and the last day whose sales are listed (the end day's are not).
-        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30), local(2024, 1, 2)),
-                 QStringLiteral("from Dec 30, 2023 to Jan 1, 2024"));
-        QCOMPARE(history::reportRangeText(formatters, local(2024, 5, 1), local(2024, 5, 1)),
-                 QStringLiteral("from May 1, 2024 to May 1, 2024"));
+        // A range names its first and last day: its bounds lie just outside them.
+        QCOMPARE(
+            history::rangeChipText(formatters, local(2024, 5, 1).addMSecs(-1), local(2024, 6, 1)),
+            QStringLiteral("May 1 - May 31, 2024"));
+        // The report gives both years.
+        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30).addMSecs(-1),
+                                          local(2024, 1, 3)),
+                 QStringLiteral("from Dec 30, 2023 to Jan 2, 2024"));
+        QCOMPARE(
+            history::reportRangeText(formatters, local(2024, 5, 1).addMSecs(-1), local(2024, 5, 2)),
+            QStringLiteral("from May 1, 2024 to May 1, 2024"));
         QCOMPARE(history::dateTimeCell(formatters, *saleWithLines({})),
                  QStringLiteral("May 1, 2024 13:45:12"));
     }

@@ -101,7 +101,7 @@ class TestOrderHistoryPage : public QObject {
         return page_->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
     void clickActionOfRow(int row, bool basket) {
-        QTableView* view = page_->table()->scrollingPart();
+        QTableView* view = page_->table()->fixedPart();
         const QRect cellRect =
             view->visualRect(page_->tableModel()->index(row, history::kActionsColumn));
         const QRect icon = basket ? HistoryActionsDelegate::basketRect(cellRect)
@@ -153,13 +153,32 @@ class TestOrderHistoryPage : public QObject {
         scope_.reset();
     }
 
+    // A fresh start opens on today (the clock says 3 June, 09:30): the sales of the morning
+    // and every sale made afterwards, as the checkout lists it, not yesterday's.
+    void opensOnTodayAndFollowsNewSales() {
+        const FunctionalityController fresh(Registry::get<Clock>());
+        functionality_->startDate.set(fresh.startDate.value());
+        functionality_->endDate.set(fresh.endDate.value());
+        orders_->orders.set({sale("yesterday", "2024-06-02 23:59:59.999", 5),
+                             sale("midnight", "2024-06-03 00:00:00.000", 5),
+                             sale("morning", "2024-06-03 08:00:00.000", 5)});
+        page_ = std::make_unique<OrderHistory>();
+        QCOMPARE(page_->rangeText(), QStringLiteral("Jun 3 - Jun 3, 2024"));
+        QCOMPARE(label("historyCount"), QStringLiteral("2"));
+
+        orders_->orders.ref().append(sale("after start", "2024-06-03 17:45:00.000", 9));
+        orders_->update();
+        QCOMPARE(label("historyCount"), QStringLiteral("3"));
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("after start"));
+    }
+
     void listsTheRangeNewestFirst() {
         QTest::ignoreMessage(QtInfoMsg,
                              "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
                              "00:00:00.000");
         QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
         page_ = std::make_unique<OrderHistory>();
-        QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
+        QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 30, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
         QVERIFY(page_->table()->emptyText().isEmpty());
         QCOMPARE(page_->tableModel()->rowCount(), 2);
@@ -171,13 +190,16 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));
         QCOMPARE(cell(1, history::kTotalColumn), QStringLiteral("K7.50"));
 
-        // The fixed part shows only the serials, the scrolling part everything else.
+        // The fixed part shows the serials and the icons (in sight at any width), the
+        // scrolling part everything else.
         QTableView* fixed = page_->table()->fixedPart();
         QTableView* scrolling = page_->table()->scrollingPart();
         QVERIFY(!fixed->isColumnHidden(history::kSerialColumn));
         QVERIFY(fixed->isColumnHidden(history::kOrderNumberColumn));
+        QVERIFY(!fixed->isColumnHidden(history::kActionsColumn));
         QVERIFY(scrolling->isColumnHidden(history::kSerialColumn));
-        QCOMPARE(fixed->width(), 60);
+        QVERIFY(scrolling->isColumnHidden(history::kActionsColumn));
+        QCOMPARE(fixed->width(), 160);
         QCOMPARE(scrolling->rowHeight(0), 52);
         QCOMPARE(scrolling->horizontalHeader()->height(), 56);
     }
@@ -257,12 +279,11 @@ class TestOrderHistoryPage : public QObject {
 
         MonthGrid* may = dialog->leftMonth();
         click(may, may->dayRect(QDate(2024, 5, 2)).center());  // starts a new range
-        click(may, may->dayRect(QDate(2024, 5, 3)).center());  // the next day: refused
         QCOMPARE(functionality_->endDate.value(), midnight(5, 31));
         MonthGrid* june = dialog->rightMonth();
         click(june, june->dayRect(QDate(2024, 6, 1)).center());
-        QCOMPARE(functionality_->startDate.value(), midnight(5, 2));
-        QCOMPARE(functionality_->endDate.value(), midnight(6, 1));
+        QCOMPARE(functionality_->startDate.value(), midnight(5, 2).addMSecs(-1));
+        QCOMPARE(functionality_->endDate.value(), midnight(6, 2));
         QCOMPARE(page_->rangeText(), QStringLiteral("May 2 - Jun 1, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("3"));
         QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("outside"));

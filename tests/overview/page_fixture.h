@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "recording_navigator.h"
+#include "settings/app_settings.h"
 
 // What a page of the shell finds in the registry: the seven holders, a clock standing at
 // `now`, the local preferences in a fresh folder, a recording navigator and a fake printer.
@@ -29,6 +30,7 @@ struct PageFixture {
         registry.put<Navigator>(navigator);
         registry.put<PrinterLink>(printer);
         registerPictureServices(registry, std::make_shared<ImageLoader>());
+        registry.put(settings);
         openPreferences();
     }
 
@@ -63,4 +65,6 @@ struct PageFixture {
     std::shared_ptr<RecordingNavigator> navigator;
     std::shared_ptr<FakePrinterLink> printer;
     std::shared_ptr<LocalPreferences> preferences;
+    // The settings file's values (no local printer setting unless a test sets one).
+    std::shared_ptr<AppSettings> settings = std::make_shared<AppSettings>();
 };

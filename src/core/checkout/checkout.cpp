@@ -108,15 +108,7 @@ bool Checkout::saveLocally(const Payment& payment) {
 }
 
 void Checkout::showSaved() {
-    // The shown stock is the stored stock less the units of sales not yet in the cloud.
-    for (const SoldLine& sold : std::as_const(document_.lines)) {
-        const ProductPtr& product = sold.line->product;
-        if (const auto stock = sale::readWholeNumber(product ? product->quantity : QString())) {
-            product->quantity = QString::number(*stock - sold.quantity);
-        }
-    }
-    services_.products.update();
-
+    // The shown stock follows when the queue takes the sale: its units then wait.
     // The sale is listed in the history at once.
     FirestoreDocument listed;
     listed.name = kOrders + QLatin1Char('/') + orderId_;

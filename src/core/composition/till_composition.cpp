@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "stock/cart_stock_guard.h"
 #include "storage/local_database.h"
 #include "sync/live_status.h"
 #include "sync/live_updates.h"
@@ -50,6 +51,10 @@ void registerCheckoutServices(Registry& registry) {
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
         need<StoreController>(registry), numbers}));
+    // The cart never holds more than the shown stock, whichever change lowered it.
+    registry.put(std::make_shared<CartStockGuard>(need<ProductsController>(registry),
+                                                  need<CartController>(registry),
+                                                  need<Navigator>(registry)));
 }
 
 void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm) {

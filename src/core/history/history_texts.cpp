@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/date_range_selection.h"
 #include "models/till_code.h"
 #include "money/money_format.h"
 #include "text/date_time_text.h"
@@ -11,19 +12,26 @@ namespace {
 QString withoutYear(const QString& formattedDate) {
     return formattedDate.section(QLatin1Char(','), 0, 0);
 }
+
+// The days a range's bounds cover (see DateRangeSelection), at 00:00 for the formatter.
+QDateTime firstDay(const QDateTime& start) {
+    return QDateTime(DateRangeSelection::firstDayOf(start), QTime(0, 0), Qt::LocalTime);
+}
+QDateTime lastDay(const QDateTime& end) {
+    return QDateTime(DateRangeSelection::lastDayOf(end), QTime(0, 0), Qt::LocalTime);
+}
 }  // namespace
 
 QString rangeChipText(const Formatters& formatters, const QDateTime& start, const QDateTime& end) {
-    return withoutYear(formatters.formatDate(start)) + QStringLiteral(" - ") +
-           formatters.formatDate(end);
+    return withoutYear(formatters.formatDate(firstDay(start))) + QStringLiteral(" - ") +
+           formatters.formatDate(lastDay(end));
 }
 
 QString reportRangeText(const Formatters& formatters, const QDateTime& start,
                         const QDateTime& end) {
-    // The list holds the sales before the end; a range ending at midnight ends the day before.
-    const QDateTime lastCovered = end.time() == QTime(0, 0) ? end.addDays(-1) : end;
-    return QStringLiteral("from ") + formatters.formatDate(start) + QStringLiteral(" to ") +
-           formatters.formatDate(std::max(start, lastCovered));
+    // Both days with their years: the first and the last day whose sales are listed.
+    return QStringLiteral("from ") + formatters.formatDate(firstDay(start)) +
+           QStringLiteral(" to ") + formatters.formatDate(lastDay(end));
 }
 
 qint64 itemsCount(const OrderModel& order) {

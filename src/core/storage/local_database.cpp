@@ -740,6 +740,16 @@ std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
     return saleFromRow(row);
 }
 
+std::optional<QueuedSale> LocalDatabase::lastSale() const {
+    SqliteStatement row = connection_->prepare(
+        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
+        "ORDER BY sequence DESC LIMIT 1");
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return saleFromRow(row);
+}
+
 void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
     SqliteStatement update =
         connection_->prepare("UPDATE sale_queue SET state = ?, reason = ? WHERE order_id = ?");

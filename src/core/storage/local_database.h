@@ -158,6 +158,8 @@ class LocalDatabase {
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
+    // This till's newest sale, sent or not; nothing before its first.
+    std::optional<QueuedSale> lastSale() const;
     // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
     // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);

@@ -48,6 +48,17 @@ constexpr int kRowHeight = 72;
 constexpr int kButtonIcon = 18;
 }  // namespace
 
+void CartItem::setSelected(bool selected) {
+    if (selected == selected_ && !content_->styleSheet().isEmpty()) {
+        return;
+    }
+    selected_ = selected;
+    content_->setStyleSheet(
+        QStringLiteral("QWidget#cartLine { background: #F2F2F2; border-radius: 8px; "
+                       "border: 2px solid %1; }")
+            .arg(selected ? AppPalette::primary().name() : QStringLiteral("#F2F2F2")));
+}
+
 CartItem::CartItem(CartItemPtr line, QWidget* parent)
     : QWidget(parent), line_(std::move(line)), player_(createSoundPlayer()) {
     setFixedHeight(kRowHeight);
@@ -56,8 +67,7 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("cartLine"));
     content_->setAttribute(Qt::WA_StyledBackground);
-    content_->setStyleSheet(
-        QStringLiteral("QWidget#cartLine { background: #F2F2F2; border-radius: 8px; }"));
+    setSelected(false);
     auto* layout = new QHBoxLayout(content_);
     layout->setContentsMargins(8, 6, 6, 6);
     layout->setSpacing(8);

@@ -7,7 +7,10 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "checkout/cash_amount.h"
+#include "checkout/checkout.h"
 #include "checkout/payment_session.h"
+#include "components/change_banner.h"
 #include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
@@ -89,6 +92,25 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     working_->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::primary().name()));
     layout->addWidget(working_);
 
+    auto* quickRow = new QHBoxLayout;
+    quickRow->setSpacing(6);
+    quickCashAmounts_ = quickCashAmounts(session_->total());
+    for (qsizetype i = 0; i < quickCashAmounts_.size(); ++i) {
+        const QString amount =
+            i == 0 ? QStringLiteral("Exact") : money_format::displayWhole(quickCashAmounts_.at(i));
+        OvelbtnStyle style;
+        style.backgroundColor = AppPalette::secondary();
+        style.labelColor = AppPalette::primary();
+        style.height = 40;
+        auto* button = new Ovelbtn(
+            amount + QStringLiteral(" (F%1)").arg(5 + i), [this, i] { enterQuickCash(i); }, style,
+            this);
+        button->setFocusPolicy(Qt::NoFocus);  // the keypad keeps the focus and its Enter
+        quickRow->addWidget(button);
+        quickCash_.append(button);
+    }
+    layout->addLayout(quickRow);
+
     keypad_ = new NumericKeypad(this);
     layout->addWidget(keypad_);
     // Whoever gives the dialog the focus gives it to the keypad, where Enter confirms.
@@ -104,7 +126,26 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->askingShort, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->checkout(), &Checkout::stageChanged, this, [this](Checkout::Stage stage) {
+        if (stage == Checkout::Stage::SavedLocally) {
+            showChange();
+        }
+    });
     redraw();
+}
+
+void PaymentDialog::enterQuickCash(qsizetype index) {
+    if (index >= 0 && index < quickCashAmounts_.size() && !session_->working.value()) {
+        session_->cashController()->setText(quickCashAmounts_.at(index).text());
+    }
+}
+
+void PaymentDialog::showChange() {
+    // The dialog closes with the saved sale; the change stays on the window behind it.
+    if (QWidget* shell = window(); shell && shell != this) {
+        new ChangeBanner(
+            QStringLiteral("Change ") + money_format::display(session_->change.value()), shell);
+    }
 }
 
 PaymentDialog::~PaymentDialog() = default;
@@ -133,6 +174,12 @@ void PaymentDialog::keyPressEvent(QKeyEvent* event) {
     // Enter left over by the cash field (the keypad answers its own): confirm as OK does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         session_->confirm();
+        event->accept();
+        return;
+    }
+    if (const int quick = event->key() - kFirstQuickCashKey;
+        quick >= 0 && quick < quickCash_.size()) {
+        enterQuickCash(quick);
         event->accept();
         return;
     }

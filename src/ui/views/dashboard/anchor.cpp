@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "components/focus_ring.h"
 #include "components/queue_indicator.h"
 #include "components/side_nav_bar.h"
 #include "components/title_bar.h"
@@ -62,6 +63,8 @@ Anchor::Anchor(QWidget* parent)
 
     connect(&ui_, &FunctionalityController::updated, this, &Anchor::showCurrentPage);
     showCurrentPage();
+    // Where the keyboard focus is, on every control of every page.
+    new FocusRing(this);
 }
 
 void Anchor::showCurrentPage() {

@@ -6,6 +6,7 @@
 
 class ColorPicker;
 class PrinterBluetoothHelper;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -39,6 +40,7 @@ class SettingsPage : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* buildThemeSection();
@@ -49,6 +51,7 @@ class SettingsPage : public QWidget {
     void runTestPrint();
     void openReceiptPreview();
     void setLowStockThreshold(int threshold);
+    void placeSections(int perRow);
 
     StoreController& store_;
     PrinterBluetoothHelper* printer_;
@@ -56,8 +59,14 @@ class SettingsPage : public QWidget {
     bool alwaysPrint_ = false;
     ColorPicker* picker_ = nullptr;
     QLabel* macAddress_ = nullptr;
+    QLabel* linkedDevice_ = nullptr;
+    QLabel* linkedPrinter_ = nullptr;
     QPushButton* testPrint_ = nullptr;
     ToggleSwitch* receiptSwitch_ = nullptr;
     QPushButton* preview_ = nullptr;
     QSpinBox* threshold_ = nullptr;
+    QGridLayout* sectionsGrid_ = nullptr;
+    QList<QWidget*> sections_;
+    QList<QWidget*> dividers_;
+    int sectionsPerRow_ = 0;
 };
