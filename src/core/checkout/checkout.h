@@ -9,6 +9,7 @@
 
 class CartController;
 class Clock;
+class CounterPayment;
 class LocalDatabase;
 class LocalPreferences;
 class OrdersController;
@@ -31,6 +32,8 @@ struct CheckoutServices {
     OrdersController& orders;
     UserController& user;
     StoreController& store;
+    // What the customer display follows of the payment dialog.
+    CounterPayment& counter;
 };
 
 // One sale from the cashier's OK to the cloud. Made when the payment dialog opens, with the

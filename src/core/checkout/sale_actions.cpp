@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/payment_session.h"
 #include "controllers/cart_controller.h"
 #include "platform/navigator.h"
@@ -18,6 +19,7 @@ void openPaymentDialog(CheckoutServices& services, Money total, Money tax, Money
                                           std::make_unique<Checkout>(services, DialogHandle()));
     const DialogHandle dialog = navigator.show(PaymentDialogRequest{session});
     session->checkout().setDialog(dialog);
+    services.counter.follow(session);
 }
 
 QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString changeText,

@@ -2,6 +2,7 @@
 
 #include "auth/link_binding.h"
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "controllers/cart_controller.h"
@@ -13,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sale/parked_carts.h"
 #include "storage/local_database.h"
 #include "sync/live_status.h"
 #include "sync/live_updates.h"
@@ -50,12 +52,17 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 }
 
 void registerCheckoutServices(Registry& registry) {
+    CounterPayment& counter =
+        registry.put(std::make_shared<CounterPayment>(need<Clock>(registry)));
+    registry.put(std::make_shared<ParkedCarts>(
+        need<LocalDatabase>(registry), need<CartController>(registry),
+        need<ProductsController>(registry), need<Navigator>(registry), need<Clock>(registry)));
     registry.put(std::make_shared<CheckoutServices>(CheckoutServices{
         need<LocalDatabase>(registry), need<SaleQueue>(registry), need<Navigator>(registry),
         need<Clock>(registry), need<ReceiptPrinter>(registry), need<LocalPreferences>(registry),
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
-        need<StoreController>(registry)}));
+        need<StoreController>(registry), counter}));
 }
 
 void registerUnlinkFlow(Registry& registry) {
