@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
     navigator.clock = &timer;
     watch.clock = &timer;
     NoPrinter printer;
+    CounterPayment counter(*clock);
     const auto services = [&](LocalDatabase& db, SaleQueue& q) {
         return CheckoutServices{db,
                                 q,
@@ -250,7 +252,8 @@ int main(int argc, char** argv) {
                                 products,
                                 Registry::get<OrdersController>(),
                                 Registry::get<UserController>(),
-                                Registry::get<StoreController>()};
+                                Registry::get<StoreController>(),
+                                counter};
     };
 
     SqliteConnection bare(folder.filePath(QStringLiteral("bare.db")));

@@ -56,9 +56,8 @@ ResumedLines resumedLines(const ParkedCartRow& cart, const QList<ProductPtr>& pr
         line->tax = parked.tax;
         line->addedAt = parked.addedAt;
         if (line->quantity > stock) {
-            resumed.changes.append(QStringLiteral("%1: only %2 in stock.")
-                                       .arg(product->name)
-                                       .arg(stock));
+            resumed.changes.append(
+                QStringLiteral("%1: only %2 in stock.").arg(product->name).arg(stock));
             line->quantity = stock;
         }
         resumed.lines.append(std::move(line));
@@ -70,11 +69,7 @@ ResumedLines resumedLines(const ParkedCartRow& cart, const QList<ProductPtr>& pr
 
 ParkedCarts::ParkedCarts(LocalDatabase& database, CartController& cart,
                          ProductsController& products, Navigator& navigator, const Clock& clock)
-    : database_(database),
-      cart_(cart),
-      products_(products),
-      navigator_(navigator),
-      clock_(clock) {
+    : database_(database), cart_(cart), products_(products), navigator_(navigator), clock_(clock) {
     reload();
 }
 
@@ -100,6 +95,10 @@ QList<ParkedCartRow> ParkedCarts::parkedBefore(const QDate& day) const {
         }
     }
     return earlier;
+}
+
+QDate ParkedCarts::today() const {
+    return clock_.nowLocal().date();
 }
 
 bool ParkedCarts::park(const QString& note) {

@@ -47,17 +47,19 @@ class ParkedCarts : public Holder {
     const QList<ParkedCartRow>& carts() const { return carts_; }
     // Carts parked before `day` began (the end-of-day report lists them).
     QList<ParkedCartRow> parkedBefore(const QDate& day) const;
+    // The local day by this till's clock, for telling today's parked carts from older ones.
+    QDate today() const;
 
     // Puts the cart aside with the time and the note and empties it. False, with the cart
     // unchanged, when it is empty or could not be kept (a notice says so).
     bool park(const QString& note);
 
     enum class Resume {
-        Done,         // the lines are in the cart as parked
-        Adjusted,     // in the cart, some cut or left out for their stock (a notice says which)
-        CartNotEmpty, // nothing done: the current cart must be parked or cleared first
-        Gone,         // no parked cart of that id
-        NotSaved,     // the database could not let it go; it stays parked (a notice says so)
+        Done,          // the lines are in the cart as parked
+        Adjusted,      // in the cart, some cut or left out for their stock (a notice says which)
+        CartNotEmpty,  // nothing done: the current cart must be parked or cleared first
+        Gone,          // no parked cart of that id
+        NotSaved,      // the database could not let it go; it stays parked (a notice says so)
     };
     // Brings the parked cart back into the empty cart and forgets it.
     Resume resume(qint64 id);

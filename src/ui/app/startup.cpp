@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/module_setup.h"
 #include "app/my_app.h"
+#include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
@@ -16,10 +17,12 @@
 #include "components/network_image_cache.h"
 #include "composition/state_holders.h"
 #include "composition/till_composition.h"
+#include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "display/customer_display_switch.h"
 #include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
@@ -46,6 +49,7 @@
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/unlink_flow.h"
+#include "views/customer_display/customer_display_launcher.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -207,6 +211,13 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
                                                       preferences, navigator);
     });
     registerCheckoutServices(registry);
+    customerDisplay_ = std::make_unique<CustomerDisplayLauncher>(
+        CustomerDisplayLauncher::Holders{
+            registry.get<CustomerDisplaySwitch>(), registry.get<CartController>(),
+            registry.get<CounterPayment>(), registry.get<StoreController>()},
+        *clock, window_.get());
+    afterFirstFrame(*window_,
+                    [this, &preferences] { customerDisplay_->applyStartPreference(preferences); });
     // A large file is checked whole beside the till once it is on screen.
     LocalDatabase& database = registry.get<LocalDatabase>();
     if (database.integrityCheckDeferred()) {
@@ -262,6 +273,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 }
 
 Startup::~Startup() {
+    customerDisplay_.reset();
     lowStock_.reset();
     window_.reset();
 }

@@ -16,12 +16,15 @@
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "platform/navigator.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
+#include "sale/parked_carts.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "text/amount_text.h"
+#include "views/parked_carts/park_bar.h"
 
 namespace {
 
@@ -118,6 +121,8 @@ CartContainer::CartContainer(QWidget* parent)
     amountsLayout->addWidget(dotted);
     total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
     layout->addWidget(amountsBox);
+    layout->addWidget(new ParkBar(Registry::get<ParkedCarts>(), Registry::get<CartController>(),
+                                  Registry::get<Navigator>(), this));
 
     OvelbtnStyle payStyle;
     payStyle.height = 48;

@@ -27,6 +27,7 @@
 #include "styles/colors.h"
 #include "text/date_time_text.h"
 #include "ui_logging.h"
+#include "views/customer_display/customer_display_setting.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
@@ -100,6 +101,9 @@ SettingsPage::SettingsPage(QWidget* parent)
     row->addWidget(buildPrinterSection(), 0, Qt::AlignTop);
     row->addWidget(verticalLine(sections));
     row->addWidget(buildStockSection(), 0, Qt::AlignTop);
+    row->addWidget(verticalLine(sections));
+    row->addWidget(new CustomerDisplaySetting(Registry::get<LocalPreferences>(), sections), 0,
+                   Qt::AlignTop);
     row->addWidget(verticalLine(sections));
     row->addWidget(buildLinkedDevicesSection(), 0, Qt::AlignTop);
     row->addStretch();
