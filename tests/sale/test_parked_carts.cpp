@@ -1,10 +1,20 @@
 // Parking a cart to serve the next customer, bringing it back, and what a restart or a
 // product changed meanwhile does to it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
+#include "components/ovelbtn.h"
+#include "composition/till_composition.h"
+#include "navigation/widget_navigator.h"
 #include "sale/parked_carts.h"
 #include "sale_fixture.h"
 #include "storage/local_database.h"
+#include "views/cart/cart_container.h"
+#include "views/cart/payment_dialog.h"
+#include "views/dashboard/sub_pages/dashboard.h"
+#include "views/parked_carts/park_bar.h"
 
 namespace {
 QString lineSummary(const QList<CartItemPtr>& lines) {
@@ -153,6 +163,67 @@ class TestParkedCarts : public QObject {
         }
     }
 
+    // The counter's round from the keyboard: F8 parks with a note, the next customer is
+    // served, Shift+F8 lists the parked sales and Enter brings one back, parking the cart
+    // that is there first when it is not empty.
+    void parkServeAndResumeFromTheKeyboard() {
+        SaleFixture f;
+        const ProductPtr cola = SaleFixture::product("p1", "Cola", "5", "10");
+        const ProductPtr soap = SaleFixture::product("p2", "Soap", "5", "4");
+        f.setProducts({cola, soap});
+        QWidget surface;
+        surface.resize(1200, 800);
+        auto navigator = std::make_shared<WidgetNavigator>(surface);
+        f.scope.registry().put<Navigator>(navigator);
+        registerCheckoutServices(f.scope.registry());
+        registerPaymentDialog(*navigator);
+        auto* screen = new Dashboard;
+        navigator->showRoot(screen);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        const auto key = [](QKeyCombination combination) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                          : QApplication::activeWindow();
+            QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+        };
+        ParkBar* bar = screen->cartPanel()->findChild<ParkBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->parkedButton()->text(), QStringLiteral("Parked (0)"));
+
+        f.addLine(cola, 2, 10);
+        f.cart().update();
+        key(Qt::Key_F8);
+        QCOMPARE(navigator->openCount(), 1);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("milk"));
+        key(Qt::Key_Return);
+        QCOMPARE(navigator->openCount(), 0);  // no payment dialog opened by that Enter
+        QVERIFY(f.lines().isEmpty());
+        QCOMPARE(parked().carts().size(), 1);
+        QCOMPARE(parked().carts().first().note, QStringLiteral("milk"));
+        QCOMPARE(bar->parkedButton()->text(), QStringLiteral("Parked (1)"));
+
+        // The next customer, not yet paid, when the first one comes back.
+        f.addLine(soap, 1, 4);
+        f.cart().update();
+        key(Qt::SHIFT | Qt::Key_F8);
+        QCOMPARE(navigator->openCount(), 1);
+        QTRY_VERIFY(qobject_cast<QListWidget*>(QApplication::focusWidget()));
+        key(Qt::Key_Return);
+        // Asked first: park the cart that is there.
+        QCOMPARE(navigator->openCount(), 1);
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() == QLatin1String("confirm"));
+        key(Qt::Key_Return);
+        QCOMPARE(navigator->openCount(), 0);
+        QCOMPARE(f.lines().size(), 1);
+        QCOMPARE(f.lines().first()->product, cola);
+        QCOMPARE(f.lines().first()->quantity, 2);
+        QCOMPARE(parked().carts().size(), 1);
+        QCOMPARE(parked().carts().first().lines.first().productId, QStringLiteral("p2"));
+    }
+
     void cartsOfEarlierDaysAreTheOnesTheEndOfDayLists() {
         SaleFixture f;
         const ProductPtr cola = SaleFixture::product("p1", "Cola");
@@ -170,5 +241,5 @@ class TestParkedCarts : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestParkedCarts)
+QTEST_MAIN(TestParkedCarts)
 #include "test_parked_carts.moc"
