@@ -15,6 +15,7 @@
 #include "display/customer_view.h"
 #include "display/display_placement.h"
 #include "sale/cart_actions.h"
+#include "sale/cart_rules.h"
 #include "sale_fixture.h"
 #include "views/customer_display/customer_display.h"
 #include "views/customer_display/customer_display_launcher.h"
@@ -256,6 +257,43 @@ class TestCustomerDisplay : public QObject {
         QVERIFY(launcher.window());
         wanted.wanted.set(false);
         QTRY_VERIFY(!launcher.window());
+    }
+
+    // With TALLIMO_SCREENSHOT set to a file name, draws the display in the middle of a payment
+    // into it (the README's picture: `xvfb-run -a env QT_QPA_PLATFORM=xcb ...`).
+    void pictureForTheReadme() {
+        const QString target = qEnvironmentVariable("TALLIMO_SCREENSHOT");
+        if (target.isEmpty()) {
+            QSKIP("TALLIMO_SCREENSHOT names no file");
+        }
+        SaleFixture f;
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Kabwata Corner Shop");
+        Registry::get<StoreController>().store.set(store);
+        const QList<ProductPtr> products = {
+            SaleFixture::product("p1", "Mealie meal 10 kg", "40", "185.00"),
+            SaleFixture::product("p2", "Cooking oil 2 l", "30", "92.50"),
+            SaleFixture::product("p3", "Fresh milk 1 l", "25", "24.00"),
+            SaleFixture::product("p4", "Bread loaf", "20", "18.50")};
+        f.setProducts(products);
+        CustomerView view(f.cart(), Registry::get<CounterPayment>(),
+                          Registry::get<StoreController>(), *f.clock);
+        CustomerDisplay shown(view);
+        shown.resize(1024, 640);
+        for (const ProductPtr& product : products) {
+            sale::tapTile(f.cart(), product, *f.clock);
+        }
+        sale::increaseLine(f.cart(), QStringLiteral("p3"));
+        const sale::CartAmounts due = sale::cartAmounts(f.lines());
+        checkout::openPaymentDialog(Registry::get<CheckoutServices>(), due.total, due.tax,
+                                    due.subtotal);
+        const std::shared_ptr<PaymentSession> session = f.navigator->payments.last().session;
+        for (const int digit : {4, 0, 0}) {
+            session->pressDigit(digit);
+        }
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(shown.grab().save(target));
     }
 };
 

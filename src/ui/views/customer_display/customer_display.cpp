@@ -113,6 +113,7 @@ CustomerDisplay::CustomerDisplay(CustomerView& view, QWidget* parent)
     lines_->setSelectionMode(QAbstractItemView::NoSelection);
     lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines_->setFocusPolicy(Qt::NoFocus);
+    lines_->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0 14px; }"));
     lines_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lines_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lines_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -194,7 +195,11 @@ void CustomerDisplay::redraw() {
 
     lines_->setRowCount(int(shown_.lines.size()));
     int newestRow = -1;
-    const QColor highlight = AppPalette::primary().lighter(190);
+    // A light tint of the brand colour: the newest line stands out, the text stays black.
+    const QColor brand = AppPalette::primary();
+    const QColor highlight =
+        QColor::fromRgbF(0.82f + 0.18f * brand.redF(), 0.82f + 0.18f * brand.greenF(),
+                         0.82f + 0.18f * brand.blueF());
     for (int row = 0; row < shown_.lines.size(); ++row) {
         const display::CustomerLine& line = shown_.lines.at(row);
         const QString cells[] = {line.name, QStringLiteral("\u00D7 %1").arg(line.quantity),
