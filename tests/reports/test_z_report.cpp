@@ -173,10 +173,9 @@ class TestZReport : public QObject {
             preview::renderText(
                 preview::readEscPos(reports::buildZReportReceipt(report, heading()).bytes))
                 .join('\n');
-        for (const QString& expected : {QStringLiteral("Parked before this day: 1"),
-                                        QStringLiteral("2024-04-29 17:45"),
-                                        QStringLiteral("K28.36"),
-                                        QStringLiteral("back after lunch")}) {
+        for (const QString& expected :
+             {QStringLiteral("Parked before this day: 1"), QStringLiteral("2024-04-29 17:45"),
+              QStringLiteral("K28.36"), QStringLiteral("back after lunch")}) {
             QVERIFY2(printed.contains(expected), qPrintable(expected + " in:\n" + printed));
         }
         const QString page = pdfText(reports::zReportPdf(report, heading()));

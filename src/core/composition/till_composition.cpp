@@ -52,8 +52,7 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 }
 
 void registerCheckoutServices(Registry& registry) {
-    CounterPayment& counter =
-        registry.put(std::make_shared<CounterPayment>(need<Clock>(registry)));
+    CounterPayment& counter = registry.put(std::make_shared<CounterPayment>(need<Clock>(registry)));
     registry.put(std::make_shared<ParkedCarts>(
         need<LocalDatabase>(registry), need<CartController>(registry),
         need<ProductsController>(registry), need<Navigator>(registry), need<Clock>(registry)));

@@ -30,8 +30,7 @@ CustomerScreen customerScreen(const CustomerInput& input) {
     screen.mode = CustomerScreen::Mode::Sale;
     for (const CartItemPtr& line : input.lines) {
         screen.lines.append({line->product ? line->product->name : QString(), line->quantity,
-                             moneyText(line->price * line->quantity),
-                             line.get() == input.newest});
+                             moneyText(line->price * line->quantity), line.get() == input.newest});
     }
     const sale::CartAmounts amounts = sale::cartAmounts(input.lines);
     if (!amounts.tax.isZero()) {

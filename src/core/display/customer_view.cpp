@@ -6,8 +6,8 @@
 #include "controllers/store_controller.h"
 #include "platform/clock.h"
 
-CustomerView::CustomerView(CartController& cart, CounterPayment& counter,
-                           StoreController& store, const Clock& clock, QObject* parent)
+CustomerView::CustomerView(CartController& cart, CounterPayment& counter, StoreController& store,
+                           const Clock& clock, QObject* parent)
     : QObject(parent), cart_(cart), counter_(counter), store_(store), clock_(clock) {
     thankYouEnd_.setSingleShot(true);
     connect(&thankYouEnd_, &QTimer::timeout, this, &CustomerView::changed);
