@@ -260,7 +260,7 @@ class TestCustomerDisplay : public QObject {
     }
 
     // With TALLIMO_SCREENSHOT set to a file name, draws the display in the middle of a payment
-    // into it (the README's picture: `xvfb-run -a env QT_QPA_PLATFORM=xcb ...`).
+    // into it (the README's picture).
     void pictureForTheReadme() {
         const QString target = qEnvironmentVariable("TALLIMO_SCREENSHOT");
         if (target.isEmpty()) {
