@@ -257,6 +257,14 @@ class TestCustomerDisplay : public QObject {
         QVERIFY(launcher.window());
         wanted.wanted.set(false);
         QTRY_VERIFY(!launcher.window());
+
+        // Settings' "open at every start".
+        auto& preferences = Registry::get<LocalPreferences>();
+        launcher.applyStartPreference(preferences);
+        QVERIFY(!launcher.window());
+        preferences.write(CustomerDisplaySwitch::kOpenAtStart, true).waitForFinished();
+        launcher.applyStartPreference(preferences);
+        QVERIFY(launcher.window());
     }
 
     // With TALLIMO_SCREENSHOT set to a file name, draws the display in the middle of a payment
