@@ -48,6 +48,8 @@ void CustomerDisplayLauncher::open() {
     }
     auto* shown = new CustomerDisplay(*view_);
     shown->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the till's own window still ends the application.
+    shown->setAttribute(Qt::WA_QuitOnClose, false);
     window_ = shown;
     connect(shown, &CustomerDisplay::closedByUser, this, [this] { wanted_.wanted.set(false); });
 
