@@ -1,6 +1,7 @@
 // Parking a cart to serve the next customer, bringing it back, and what a restart or a
 // product changed meanwhile does to it.
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "sale/parked_carts.h"
 #include "sale_fixture.h"
 #include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "views/cart/cart_container.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -114,6 +116,29 @@ class TestParkedCarts : public QObject {
         QCOMPARE(afterRestart.resume(afterRestart.carts().at(1).id), ParkedCarts::Resume::Done);
         QCOMPARE(lineSummary(f.lines()), QStringLiteral("Soap x1 @25.0+0.0, Cola x1 @25.0+0.0"));
         QCOMPARE(LocalDatabase::open(f.local->path()).database->parkedCarts().size(), size_t(1));
+    }
+
+    // A file set aside as damaged (here: written by a newer program) keeps its parked carts
+    // in the new one, as it keeps its unsent sales.
+    void aDamagedFileKeepsItsParkedCarts() {
+        QTemporaryDir dir;
+        ParkedCartRow cart;
+        cart.parkedAt = QStringLiteral("2024-05-16 18:00:00.000");
+        cart.note = QStringLiteral("kept");
+        cart.lines = {{QStringLiteral("p1"), QStringLiteral("Cola"), 2, kwacha("12.5"), Money(),
+                       QStringLiteral("2024-05-16 17:59:00.000")}};
+        LocalDatabase::open(dir.path()).database->parkCart(cart);
+        SqliteConnection(QDir(dir.path()).filePath(LocalDatabase::kFileName))
+            .exec("PRAGMA user_version = 99");
+
+        const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
+        QVERIFY2(opened.report.contains(QStringLiteral("1 parked cart(s)")),
+                 qPrintable(opened.report));
+        const std::vector<ParkedCartRow> kept = opened.database->parkedCarts();
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept.front().note, QStringLiteral("kept"));
+        QCOMPARE(kept.front().lines.first().quantity, 2);
+        QCOMPARE(kept.front().lines.first().price, kwacha("12.5"));
     }
 
     // What the store changed while the cart was parked: the price stays as parked, the

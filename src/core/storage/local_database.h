@@ -183,6 +183,8 @@ class LocalDatabase {
     qint64 parkCart(const ParkedCartRow& cart);
     // False when no parked cart has that id.
     bool removeParkedCart(qint64 id);
+    // The parked carts that can still be read from a damaged file (what open() keeps).
+    static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);

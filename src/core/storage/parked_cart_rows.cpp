@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "logging.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 
@@ -48,19 +49,46 @@ QList<ParkedLineRow> linesFromText(const QString& text, qint64 id) {
     }
     return lines;
 }
+
+ParkedCartRow cartFromRow(const SqliteStatement& row) {
+    ParkedCartRow cart;
+    cart.id = row.integer(0);
+    cart.parkedAt = row.text(1);
+    cart.note = row.text(2);
+    cart.lines = linesFromText(row.text(3), cart.id);
+    return cart;
+}
+
+constexpr const char* kSelectCarts =
+    "SELECT id, parked_at, note, lines FROM parked_carts ORDER BY id";
 }  // namespace
 
 std::vector<ParkedCartRow> LocalDatabase::parkedCarts() const {
     std::vector<ParkedCartRow> carts;
-    SqliteStatement rows =
-        connection_->prepare("SELECT id, parked_at, note, lines FROM parked_carts ORDER BY id");
+    SqliteStatement rows = connection_->prepare(kSelectCarts);
     while (rows.step()) {
-        ParkedCartRow cart;
-        cart.id = rows.integer(0);
-        cart.parkedAt = rows.text(1);
-        cart.note = rows.text(2);
-        cart.lines = linesFromText(rows.text(3), cart.id);
-        carts.push_back(std::move(cart));
+        carts.push_back(cartFromRow(rows));
+    }
+    return carts;
+}
+
+std::vector<ParkedCartRow> LocalDatabase::readableParkedCarts(const QString& path) {
+    std::vector<ParkedCartRow> carts;
+    try {
+        SqliteConnection damaged(path, /*create*/ false);
+        SqliteStatement rows = damaged.prepare(kSelectCarts);
+        while (rows.step()) {
+            try {
+                carts.push_back(cartFromRow(rows));
+            } catch (const StorageError& error) {
+                qCWarning(lcStorage).noquote()
+                    << "A parked cart could not be read:" << error.what();
+            }
+        }
+    } catch (const std::exception& error) {
+        // An older file has no parked carts; a broken one may have lost them.
+        qCWarning(lcStorage).noquote()
+            << "Reading parked carts from the damaged database stopped:" << error.what();
     }
     return carts;
 }
