@@ -9,6 +9,7 @@
 #include "display/customer_view.h"
 #include "display/display_placement.h"
 #include "preferences/local_preferences.h"
+#include "ui_logging.h"
 #include "views/customer_display/customer_display.h"
 
 CustomerDisplayLauncher::CustomerDisplayLauncher(Holders holders, const Clock& clock,
@@ -63,6 +64,7 @@ void CustomerDisplayLauncher::open() {
         shown->winId();
         shown->windowHandle()->setScreen(screen);
         shown->showFullScreen();
+        qCInfo(lcUi).noquote() << "Customer display: full screen on" << screen->name();
         return;
     }
     if (screen) {
@@ -71,6 +73,7 @@ void CustomerDisplayLauncher::open() {
         shown->move(area.right() - shown->width() - 40, area.top() + 60);
     }
     shown->show();
+    qCInfo(lcUi) << "Customer display: a window (no second screen)";
 }
 
 void CustomerDisplayLauncher::close() {
