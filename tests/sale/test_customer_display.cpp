@@ -136,7 +136,7 @@ class TestCustomerDisplay : public QObject {
         const ProductPtr cola = SaleFixture::product("p1", "Cola", "5", "10");
         const ProductPtr soap = SaleFixture::product("p2", "Soap", "5", "4");
         f.setProducts({cola, soap});
-        CustomerView view(f.cart(), Registry::get<CounterPayment>(),
+        CustomerView view(f.cart(), f.products(), Registry::get<CounterPayment>(),
                           Registry::get<StoreController>(), *f.clock);
         QSignalSpy changed(&view, &CustomerView::changed);
         QCOMPARE(view.screen().mode, Mode::Idle);
@@ -153,6 +153,12 @@ class TestCustomerDisplay : public QObject {
         sale::removeLine(f.cart(), QStringLiteral("p1"));
         QCOMPARE(describe(view.screen()), QStringLiteral("Soap x1 ZMW 4.0 * | total ZMW 4.0"));
         sale::tapTile(f.cart(), cola, *f.clock);
+        // A product renamed elsewhere (a live update changes the record in place).
+        changed.clear();
+        cola->name = QStringLiteral("Cola 500 ml");
+        f.products().update();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(view.screen().lines.last().name, QStringLiteral("Cola 500 ml"));
 
         // A payment opened and dismissed shows nothing of it afterwards.
         CheckoutServices& services = Registry::get<CheckoutServices>();
@@ -167,9 +173,10 @@ class TestCustomerDisplay : public QObject {
         const std::shared_ptr<PaymentSession> session = f.navigator->payments.last().session;
         session->pressDigit(2);
         session->pressDigit(0);
-        QCOMPARE(describe(view.screen()),
-                 QStringLiteral("Soap x1 ZMW 4.0 | Cola x1 ZMW 10.0 * | total ZMW 14.0 | cash "
-                                "ZMW 20.0 | change ZMW 6.0 | (Change)"));
+        QCOMPARE(
+            describe(view.screen()),
+            QStringLiteral("Soap x1 ZMW 4.0 | Cola 500 ml x1 ZMW 10.0 * | total ZMW 14.0 | cash "
+                           "ZMW 20.0 | change ZMW 6.0 | (Change)"));
         changed.clear();
         QSignalSpy finished(session.get(), &PaymentSession::checkoutFinished);
         session->confirm();
@@ -215,7 +222,8 @@ class TestCustomerDisplay : public QObject {
         till.show();
         auto& wanted = Registry::get<CustomerDisplaySwitch>();
         CustomerDisplayLauncher launcher(
-            {wanted, f.cart(), Registry::get<CounterPayment>(), Registry::get<StoreController>()},
+            {wanted, f.cart(), f.products(), Registry::get<CounterPayment>(),
+             Registry::get<StoreController>()},
             *f.clock, &till);
         QVERIFY(!launcher.window());
 
@@ -284,7 +292,7 @@ class TestCustomerDisplay : public QObject {
             SaleFixture::product("p3", "Fresh milk 1 l", "25", "24.00"),
             SaleFixture::product("p4", "Bread loaf", "20", "18.50")};
         f.setProducts(products);
-        CustomerView view(f.cart(), Registry::get<CounterPayment>(),
+        CustomerView view(f.cart(), f.products(), Registry::get<CounterPayment>(),
                           Registry::get<StoreController>(), *f.clock);
         CustomerDisplay shown(view);
         shown.resize(1024, 640);

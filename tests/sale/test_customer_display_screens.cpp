@@ -28,9 +28,10 @@ class TestCustomerDisplayScreens : public QObject {
             QCOMPARE(till.screen(), tillScreen);
 
             auto& wanted = Registry::get<CustomerDisplaySwitch>();
-            CustomerDisplayLauncher launcher({wanted, f.cart(), Registry::get<CounterPayment>(),
-                                              Registry::get<StoreController>()},
-                                             *f.clock, &till);
+            CustomerDisplayLauncher launcher(
+                {wanted, f.cart(), f.products(), Registry::get<CounterPayment>(),
+                 Registry::get<StoreController>()},
+                *f.clock, &till);
             wanted.wanted.set(true);
             CustomerDisplay* shown = launcher.window();
             QVERIFY(shown);

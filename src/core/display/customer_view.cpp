@@ -3,16 +3,20 @@
 #include "checkout/counter_payment.h"
 #include "checkout/payment_session.h"
 #include "controllers/cart_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
 #include "platform/clock.h"
 
-CustomerView::CustomerView(CartController& cart, CounterPayment& counter, StoreController& store,
-                           const Clock& clock, QObject* parent)
+CustomerView::CustomerView(CartController& cart, ProductsController& products,
+                           CounterPayment& counter, StoreController& store, const Clock& clock,
+                           QObject* parent)
     : QObject(parent), cart_(cart), counter_(counter), store_(store), clock_(clock) {
     thankYouEnd_.setSingleShot(true);
     connect(&thankYouEnd_, &QTimer::timeout, this, &CustomerView::changed);
     connect(&cart_, &CartController::updated, this, &CustomerView::onCartUpdated);
     connect(&cart_.cartItems, &ObservableSignal::changed, this, &CustomerView::onCartUpdated);
+    // A product renamed elsewhere shows on its line at once.
+    connect(&products, &ProductsController::updated, this, &CustomerView::changed);
     connect(&counter_, &CounterPayment::updated, this, &CustomerView::onCounterUpdated);
     connect(&store_, &StoreController::updated, this, &CustomerView::changed);
     connect(&store_.store, &ObservableSignal::changed, this, &CustomerView::changed);

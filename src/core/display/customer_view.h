@@ -11,17 +11,19 @@
 class CartController;
 class Clock;
 class CounterPayment;
+class ProductsController;
 class StoreController;
 
 // The customer display's view of the sale: it follows the same holders as the cart panel and
-// the payment dialog (the cart, the payment being taken, the store) and announces when what
+// the payment dialog (the cart, the products its lines show, the payment being taken, the
+// store) and announces when what
 // the customer sees may have changed; screen() works it out afresh each time. The only thing
 // it remembers is which line changed last, to highlight it.
 class CustomerView : public QObject {
     Q_OBJECT
   public:
-    CustomerView(CartController& cart, CounterPayment& counter, StoreController& store,
-                 const Clock& clock, QObject* parent = nullptr);
+    CustomerView(CartController& cart, ProductsController& products, CounterPayment& counter,
+                 StoreController& store, const Clock& clock, QObject* parent = nullptr);
 
     display::CustomerScreen screen() const;
     QString storeName() const;

@@ -214,7 +214,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     customerDisplay_ = std::make_unique<CustomerDisplayLauncher>(
         CustomerDisplayLauncher::Holders{
             registry.get<CustomerDisplaySwitch>(), registry.get<CartController>(),
-            registry.get<CounterPayment>(), registry.get<StoreController>()},
+            registry.get<ProductsController>(), registry.get<CounterPayment>(),
+            registry.get<StoreController>()},
         *clock, window_.get());
     afterFirstFrame(*window_,
                     [this, &preferences] { customerDisplay_->applyStartPreference(preferences); });

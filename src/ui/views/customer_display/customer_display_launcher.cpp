@@ -16,7 +16,8 @@ CustomerDisplayLauncher::CustomerDisplayLauncher(Holders holders, const Clock& c
                                                  QWidget* tillWindow, QObject* parent)
     : QObject(parent),
       wanted_(holders.wanted),
-      view_(std::make_unique<CustomerView>(holders.cart, holders.counter, holders.store, clock)),
+      view_(std::make_unique<CustomerView>(holders.cart, holders.products, holders.counter,
+                                           holders.store, clock)),
       tillWindow_(tillWindow) {
     connect(&wanted_.wanted, &ObservableSignal::changed, this, &CustomerDisplayLauncher::follow);
     connect(&wanted_, &Holder::updated, this, &CustomerDisplayLauncher::follow);

@@ -12,6 +12,7 @@ class CounterPayment;
 class CustomerDisplaySwitch;
 class CustomerView;
 class LocalPreferences;
+class ProductsController;
 class QWidget;
 class StoreController;
 
@@ -24,6 +25,7 @@ class CustomerDisplayLauncher : public QObject {
     struct Holders {
         CustomerDisplaySwitch& wanted;
         CartController& cart;
+        ProductsController& products;
         CounterPayment& counter;
         StoreController& store;
     };
