@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     watch.clock = &timer;
     NoPrinter printer;
     OrderNumbers numbers(preferences, Registry::get<OrdersController>());
+    CounterPayment counter(*clock);
     const auto services = [&](LocalDatabase& db, SaleQueue& q) {
         return CheckoutServices{db,
                                 q,
@@ -253,7 +255,8 @@ int main(int argc, char** argv) {
                                 Registry::get<OrdersController>(),
                                 Registry::get<UserController>(),
                                 Registry::get<StoreController>(),
-                                numbers};
+                                numbers,
+                                counter};
     };
 
     SqliteConnection bare(folder.filePath(QStringLiteral("bare.db")));

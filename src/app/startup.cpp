@@ -9,6 +9,7 @@
 #include "app/module_setup.h"
 #include "app/my_app.h"
 #include "auth/link_binding.h"
+#include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
@@ -19,11 +20,13 @@
 #include "composition/live_setup.h"
 #include "composition/state_holders.h"
 #include "composition/till_composition.h"
+#include "controllers/cart_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "display/customer_display_switch.h"
 #include "helpers/device_connection_helper.h"
 #include "images/image_loader.h"
 #include "logging.h"
@@ -52,6 +55,7 @@
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/unlink_flow.h"
+#include "views/customer_display/customer_display_launcher.h"
 #include "views/stats/charts/charts.h"
 #include "views/tools/smart_ovelin.h"
 
@@ -216,6 +220,14 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
                                                       preferences, navigator);
     });
     registerCheckoutServices(registry);
+    customerDisplay_ = std::make_unique<CustomerDisplayLauncher>(
+        CustomerDisplayLauncher::Holders{
+            registry.get<CustomerDisplaySwitch>(), registry.get<CartController>(),
+            registry.get<ProductsController>(), registry.get<CounterPayment>(),
+            registry.get<StoreController>()},
+        *clock, window_.get());
+    afterFirstFrame(*window_,
+                    [this, &preferences] { customerDisplay_->applyStartPreference(preferences); });
     // A large file is checked whole beside the till once it is on screen.
     LocalDatabase& database = registry.get<LocalDatabase>();
     if (database.integrityCheckDeferred()) {
@@ -278,6 +290,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 }
 
 Startup::~Startup() {
+    customerDisplay_.reset();
     lowStock_.reset();
     window_.reset();
 }

@@ -244,6 +244,26 @@ class TestZReport : public QObject {
         QVERIFY(receipt.bytes.contains("Printed by: Mwila ?"));
     }
 
+    // Carts parked on earlier days and never paid are named on both printed forms.
+    void bothFormsListCartsParkedBeforeTheDay() {
+        ZReport report = firstOfMay();
+        report.parkedEarlier = {{QStringLiteral("2024-04-29 17:45:10.120"), money("28.36"),
+                                 QStringLiteral("back after lunch")}};
+        const QString printed =
+            preview::renderText(
+                preview::readEscPos(reports::buildZReportReceipt(report, heading()).bytes))
+                .join('\n');
+        for (const QString& expected :
+             {QStringLiteral("Parked before this day: 1"), QStringLiteral("2024-04-29 17:45"),
+              QStringLiteral("K28.36"), QStringLiteral("back after lunch")}) {
+            QVERIFY2(printed.contains(expected), qPrintable(expected + " in:\n" + printed));
+        }
+        const QString page = pdfText(reports::zReportPdf(report, heading()));
+        QVERIFY2(page.contains(QStringLiteral("Parked before this day 1")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("2024-04-29 17:45 back after lunch K28.36")),
+                 qPrintable(page));
+    }
+
     void a4PageShowsTheSameFigures() {
         const QString text = pdfText(reports::zReportPdf(firstOfMay(), heading()));
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");

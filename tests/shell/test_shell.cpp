@@ -32,6 +32,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "display/customer_display_switch.h"
 #include "fake_tray_icon.h"
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
@@ -237,8 +238,8 @@ class TestShell : public QObject {
         QStringList labels;
         for (QAction* action : menu->actions())
             labels << action->text();
-        QCOMPARE(labels,
-                 (QStringList{"Inventory", "Sales history", "Statistics", "Support", "Settings"}));
+        QCOMPARE(labels, (QStringList{"Inventory", "Sales history", "Statistics", "Support",
+                                      "Settings", "Customer display"}));
         QSignalSpy announced(&client.ui(), &FunctionalityController::updated);
         menu->actions().at(0)->trigger();  // Inventory
         menu->actions().at(3)->trigger();  // Support
@@ -251,6 +252,13 @@ class TestShell : public QObject {
         menu->actions().at(4)->trigger();
         QVERIFY(shows<SettingsPage>(shell));
         QCOMPARE(announced.count(), 3);
+        // "Customer display" switches the display, ticked while it is wanted.
+        auto& display = Registry::get<CustomerDisplaySwitch>();
+        menu->actions().at(5)->trigger();
+        QVERIFY(display.wanted.value());
+        QVERIFY(menu->actions().at(5)->isChecked());
+        menu->actions().at(5)->trigger();
+        QVERIFY(!display.wanted.value());
         // The store's name as it was when the bar was built; no logo: the application's own.
         QVERIFY(shell->titleBar()->findChild<QLabel*>("storeName"));
         QCOMPARE(shell->sideNavBar()->logo()->state(), NetworkImage::State::Failed);

@@ -9,6 +9,7 @@
 
 class CartController;
 class Clock;
+class CounterPayment;
 class LocalDatabase;
 class LocalPreferences;
 class OrderNumbers;
@@ -33,6 +34,8 @@ struct CheckoutServices {
     UserController& user;
     StoreController& store;
     OrderNumbers& numbers;
+    // What the customer display follows of the payment dialog.
+    CounterPayment& counter;
 };
 
 // One sale from the cashier's OK to the cloud. Made when the payment dialog opens, with the

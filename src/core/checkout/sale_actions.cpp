@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/payment_session.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/document_mapping.h"
@@ -23,6 +24,7 @@ void openPaymentDialog(CheckoutServices& services, Money total, Money tax, Money
                                           std::make_unique<Checkout>(services, DialogHandle()));
     const DialogHandle dialog = navigator.show(PaymentDialogRequest{session});
     session->checkout().setDialog(dialog);
+    services.counter.follow(session);
 }
 
 QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString changeText,

@@ -29,6 +29,13 @@ struct ZReportWaitingSale {
     Money total;
 };
 
+// A cart parked on an earlier day and still parked: never paid, never forgotten.
+struct ZReportParkedCart {
+    QString parkedAt;  // local date-time text
+    Money total;
+    QString note;
+};
+
 // The end-of-day ("Z") figures of one local calendar day, from 00:00 to the next 00:00.
 struct ZReport {
     QDate day;
@@ -47,6 +54,9 @@ struct ZReport {
     std::optional<LocalMicros> firstSale;
     std::optional<LocalMicros> lastSale;
     QList<ZReportWaitingSale> notSent;  // oldest first
+    // Carts parked before the day that are still parked, oldest first (printed only when
+    // there are some).
+    QList<ZReportParkedCart> parkedEarlier;
     // Orders left out because their date-time does not read, and other oddities; for the
     // console.
     QStringList warnings;

@@ -64,6 +64,20 @@ BuiltReceipt buildZReportReceipt(const ZReport& report, const ZReportHeading& he
                      Column{zAmount(waiting.total), 5, line(Align::Right, false, 1, Font::B)}});
     }
     encoder.text(kSeparator, separator);
+    if (!report.parkedEarlier.isEmpty()) {
+        encoder.text(QStringLiteral("Parked before this day: ") +
+                         QString::number(report.parkedEarlier.size()),
+                     line(Align::Left, true));
+        for (const ZReportParkedCart& parked : report.parkedEarlier) {
+            encoder.row({Column{parked.parkedAt.left(16), 8, line(Align::Left, false, 1, Font::B)},
+                         Column{zAmount(parked.total), 4, line(Align::Right, false, 1, Font::B)}});
+            if (!parked.note.isEmpty()) {
+                encoder.text(QStringLiteral("  ") + parked.note,
+                             line(Align::Left, false, 1, Font::B));
+            }
+        }
+        encoder.text(kSeparator, separator);
+    }
     encoder.feed(1);
     encoder.text(QStringLiteral("Printed by: ") + heading.printedBy, line(Align::Left));
     encoder.text(QStringLiteral("Printed: ") + heading.printedAt, line(Align::Left));

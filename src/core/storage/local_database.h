@@ -14,6 +14,7 @@
 #include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "storage/parked_cart_row.h"
 #include "storage/queued_sale.h"
 
 class SqliteConnection;
@@ -176,6 +177,16 @@ class LocalDatabase {
     // `productIds`, as the cloud last sent or committed it (not less this till's unsent
     // sales); products not stored are left out.
     QList<CommittedStock> cloudStock(const QStringList& productIds) const;
+
+    // ---- Parked carts (storage/parked_cart_rows.cpp); never sent anywhere ----
+    // Oldest first.
+    std::vector<ParkedCartRow> parkedCarts() const;
+    // Keeps the cart (its id is ignored) and returns the id it is kept under.
+    qint64 parkCart(const ParkedCartRow& cart);
+    // False when no parked cart has that id.
+    bool removeParkedCart(qint64 id);
+    // The parked carts that can still be read from a damaged file (what open() keeps).
+    static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);

@@ -22,9 +22,11 @@
 #include "platform/navigator.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
+#include "sale/parked_carts.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "views/parked_carts/park_bar.h"
 
 namespace {
 
@@ -126,6 +128,8 @@ CartContainer::CartContainer(QWidget* parent)
     amountsLayout->addWidget(dotted);
     total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
     layout->addWidget(amountsBox);
+    layout->addWidget(new ParkBar(Registry::get<ParkedCarts>(), Registry::get<CartController>(),
+                                  Registry::get<Navigator>(), this));
 
     OvelbtnStyle payStyle;
     payStyle.height = 48;

@@ -30,6 +30,7 @@
 #include "platform/start_detached.h"
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
+#include "sale/parked_carts.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
@@ -311,6 +312,22 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     Registry::get<Navigator>().show(request);
 }
 
+namespace {
+// The carts parked before a day and still parked, as the end-of-day report lists them.
+EndOfDay::ParkedEarlier parkedEarlier(const ParkedCarts* parked) {
+    if (!parked) {
+        return {};
+    }
+    return [parked](const QDate& day) {
+        QList<ZReportParkedCart> earlier;
+        for (const ParkedCartRow& cart : parked->parkedBefore(day)) {
+            earlier.append({cart.parkedAt, sale::parkedTotal(cart), cart.note});
+        }
+        return earlier;
+    };
+}
+}  // namespace
+
 void OrderHistory::openEndOfDay() {
     // This till's sales not yet in the cloud, as the sale queue knows them.
     const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>();
@@ -321,7 +338,7 @@ void OrderHistory::openEndOfDay() {
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
         Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
-        waiting);
+        waiting, parkedEarlier(Registry::current().find<ParkedCarts>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));

@@ -31,6 +31,7 @@
 #include "styles/colors.h"
 #include "text/date_time_text.h"
 #include "ui_logging.h"
+#include "views/customer_display/customer_display_setting.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
@@ -101,8 +102,9 @@ SettingsPage::SettingsPage(QWidget* parent)
     sectionsGrid_->setHorizontalSpacing(24);
     sectionsGrid_->setVerticalSpacing(24);
     sections_ = {buildThemeSection(), buildPrinterSection(), buildStockSection(),
+                 new CustomerDisplaySetting(Registry::get<LocalPreferences>(), sections),
                  buildLinkedDevicesSection()};
-    for (int i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i + 1 < sections_.size(); ++i) {
         dividers_.append(verticalLine(sections));
     }
     placeSections(int(sections_.size()));
@@ -163,7 +165,7 @@ void SettingsPage::placeSections(int perRow) {
 
 void SettingsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Side by side while they fit, else two rows of two: never a sideways scroll bar.
+    // Side by side while they fit, else two a row: never a sideways scroll bar.
     int needed = 40 + 48 * int(sections_.size() - 1);
     for (const QWidget* section : std::as_const(sections_)) {
         needed += section->sizeHint().width();
