@@ -54,8 +54,8 @@ class TestCommandLine : public QObject {
             << QStringList{"sub_window", "{}"};
         // A word the till does not know is an error, not a till started without it.
         QTest::newRow("unknown word") << QStringList{"help"} << A::Error << QStringList{};
-        QTest::newRow("word compared exactly") << QStringList{"Sub_Window", "{}"} << A::Error
-                                               << QStringList{};
+        QTest::newRow("word compared exactly")
+            << QStringList{"Sub_Window", "{}"} << A::Error << QStringList{};
         QTest::newRow("word after the description")
             << QStringList{"sub_window", "{}", "extra"} << A::Error << QStringList{};
         QTest::newRow("description not JSON")
@@ -108,8 +108,7 @@ class TestCommandLine : public QObject {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
         QTest::newRow("unknown word") << QStringList{"help"} << R"(unknown word "help")";
-        QTest::newRow("bad description")
-            << QStringList{"sub_window", "[1]"} << "not a JSON object";
+        QTest::newRow("bad description") << QStringList{"sub_window", "[1]"} << "not a JSON object";
     }
     void theTillEndsWithTheUsageOnAWordItDoesNotKnow() {
         QFETCH(QStringList, arguments);

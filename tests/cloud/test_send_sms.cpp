@@ -9,6 +9,7 @@
 #include "controllers/registry.h"
 #include "helpers/methods.h"
 #include "platform/clock.h"
+#include "required_program.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
 
@@ -124,6 +125,7 @@ class TestSendSms : public QObject {
     void initTestCase() {
         // A throwaway certificate for this run only, made by openssl.
         QVERIFY(dir_.isValid());
+        REQUIRE_PROGRAM("openssl", "openssl");
         const int made = QProcess::execute(
             "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
                         "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",

@@ -70,8 +70,7 @@ class TestLogFile : public QObject {
             }
         }
         const QByteArray current = contentOf(config.filePath(QStringLiteral("tallimo-pos.log")));
-        const QByteArray previous =
-            contentOf(config.filePath(QStringLiteral("tallimo-pos.log.1")));
+        const QByteArray previous = contentOf(config.filePath(QStringLiteral("tallimo-pos.log.1")));
         QVERIFY(current.size() <= 400);
         QVERIFY(previous.size() <= 400);
         QVERIFY(current.contains("line 19\n"));

@@ -53,8 +53,7 @@ class TestIconFont : public QObject {
             QList<quint32> ligature;
             for (const QGlyphRun& run : layout.glyphRuns())
                 ligature += run.glyphIndexes();
-            const QList<quint32> listed =
-                shipped.glyphIndexesForString(QString(QChar(it.value())));
+            const QList<quint32> listed = shipped.glyphIndexesForString(QString(QChar(it.value())));
             QVERIFY2(listed.size() == 1 && listed.first() != 0, qPrintable(it.key()));
             QVERIFY2(ligature == listed, qPrintable(it.key()));
         }

@@ -129,8 +129,7 @@ CommandLine parsePosCommandLine(const QStringList& arguments) {
     }
     // A word the till does not know must not start a till as if it were not there.
     QString error;
-    const std::optional<SubWindowArguments> subWindow =
-        readSubWindowArguments(commandLine.values);
+    const std::optional<SubWindowArguments> subWindow = readSubWindowArguments(commandLine.values);
     if (!subWindow) {
         error = QStringLiteral("unknown word \"%1\" (options begin with --, see --help)")
                     .arg(commandLine.values.constFirst());

@@ -63,9 +63,8 @@ void FileLog::handle(QtMsgType type, const QMessageLogContext& context, const QS
     if (!log) {
         return;
     }
-    const QString line =
-        QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' +
-        qFormatLogMessage(type, context, text) + u'\n';
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' +
+                         qFormatLogMessage(type, context, text) + u'\n';
     log->write(line.toUtf8());
 }
 

@@ -84,8 +84,9 @@ QString materialIconFontPath() {
 
 // The code points of the icons the screens draw (the font's own, stable across its
 // versions). These are drawn straight from the font file: asking the font database for the
-// family instead can make it open a system copy of the font (a WOFF2 on Debian), whose decoding is the
-// slowest step of the first frame. Any other name goes through the font database.
+// family instead can make it open a system copy of the font (a WOFF2 on Debian), whose
+// decoding is the slowest step of the first frame. Any other name goes through the font
+// database, by the font's ligature.
 const QHash<QString, char16_t>& materialIconCodePoints() {
     static const QHash<QString, char16_t> points{
         {QStringLiteral("add"), 0xe145},
