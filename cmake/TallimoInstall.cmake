@@ -1,7 +1,8 @@
-# `cmake --install BUILD --prefix P`: the client (and with TALLIMO_INSTALL_TOOLS its tools) in P/bin, its modules and the
-# assets where the client looks for them (P/lib/tallimo-pos and P/share/tallimo-pos/assets;
-# modules/ and assets/ beside the executable on Windows), and on Linux the desktop entry and
-# the icon in the hicolor theme, so the client shows in the menu.
+# `cmake --install BUILD --prefix P`: the client in P/bin (its developer tools too with
+# TALLIMO_INSTALL_TOOLS), its modules and the assets where the client looks for them
+# (P/lib/tallimo-pos and P/share/tallimo-pos/assets; modules/ and assets/ beside the
+# executable on Windows), the licence and notices in P/share/doc/tallimo_pos, and on Linux
+# the desktop entry and the icon in the hicolor theme, so the client shows in the menu.
 include(GNUInstallDirs)
 
 if(WIN32)
