@@ -19,11 +19,11 @@ namespace {
 // The icon font file shipped in the assets (the same on every platform).
 QString materialIconFile() {
     static const QString file = [] {
-        const QString path = materialIconFontPath();
+        QString path = materialIconFontPath();
         if (QFile::exists(path))
             return path;
-        qCWarning(lcUi).noquote() << "Material icon font not found at" << path
-                                  << "; icons will be blank";
+        qCWarning(lcUi).noquote()
+            << QStringLiteral("Material icon font not found at %1; icons will be blank").arg(path);
         return QString();
     }();
     return file;
