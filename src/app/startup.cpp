@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include "app/first_frame.h"
@@ -11,6 +9,7 @@
 #include "auth/link_binding.h"
 #include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
+#include "cli/command_line.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
@@ -61,29 +60,16 @@
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
     // arguments[0] is the program itself.
-    if (arguments.size() < 2 || arguments.at(1) != QStringLiteral("sub_window")) {
+    const std::optional<SubWindowArguments> read = readSubWindowArguments(arguments.mid(1));
+    if (!read) {
         return std::nullopt;
     }
-    SubWindowRequest request{SmartOvelin::kDefaultTitle, {}};
-    if (arguments.size() < 3) {
+    SubWindowRequest request{read->title.value_or(SmartOvelin::kDefaultTitle), {}};
+    if (!read->described) {
         request.warning = QStringLiteral("sub_window: no window description given; using \"%1\"")
                               .arg(request.title);
-        return request;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(arguments.at(2).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        request.warning =
-            QStringLiteral("sub_window: the window description is not a JSON object; using \"%1\"")
-                .arg(request.title);
-        return request;
-    }
-    const QJsonValue title = document.object().value(QStringLiteral("title"));
-    if (title.isString()) {
-        request.title = title.toString();
-    } else if (!title.isUndefined() && !title.isNull()) {
-        request.warning =
-            QStringLiteral("sub_window: \"title\" is not a text; using \"%1\"").arg(request.title);
+    } else if (!read->problem.isEmpty()) {
+        request.warning = QStringLiteral("%1; using \"%2\"").arg(read->problem, request.title);
     }
     return request;
 }

@@ -12,6 +12,7 @@
 #include "money_testing.h"
 #include "platform/clock.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "required_program.h"
 
 namespace {
 OrderPtr sale(int n, double total, double cash, int lines = 1) {
@@ -75,6 +76,7 @@ class TestSalesReport : public QObject {
 
   private Q_SLOTS:
     void init() {
+        REQUIRE_PROGRAM("pdftotext", "poppler-utils");  // reads the reports' pages
         scope_ = std::make_unique<Registry::Scope>();
         Registry& registry = scope_->registry();
         auto store = std::make_shared<StoreModel>();

@@ -10,6 +10,7 @@
 #include "reports/z_report.h"
 #include "reports/z_report_page.h"
 #include "reports/z_report_receipt.h"
+#include "required_program.h"
 
 using namespace reports_fixture;
 
@@ -265,6 +266,7 @@ class TestZReport : public QObject {
     }
 
     void a4PageShowsTheSameFigures() {
+        REQUIRE_PROGRAM("pdftotext", "poppler-utils");
         const QString text = pdfText(reports::zReportPdf(firstOfMay(), heading()));
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
         for (const QString& expected :
