@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
+#include "composition/till_composition.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -24,6 +26,7 @@
 #include "quiet_navigator.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "sync/sale_queue.h"
 
 namespace {
 
@@ -210,6 +213,9 @@ int main(int argc, char** argv) {
     FirestoreClient& client = registry.put(std::make_shared<FirestoreClient>(config));
     registry.put<Navigator>(std::make_shared<QuietNavigator>());
     registry.put(std::make_shared<AppSettings>());  // no SMS gateway: the send stops at once
+    // The download keeps the account in a database of its own, as a till does.
+    QTemporaryDir folder;
+    registerLocalStorage(registry, folder.path(), SaleQueue::defaultTiming());
 
     try {
         if (!alreadySeeded(client, productCount, orderCount)) {

@@ -58,14 +58,14 @@ Checkout::Stage Checkout::stage() const {
     if (!saved_) {
         return Stage::Open;
     }
-    std::optional<QueuedSale> row;
+    std::optional<QueuedSale::State> state;
     try {
-        row = services_.database.sale(orderId_);
+        state = services_.database.saleState(orderId_);
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Reading the sale's queue entry failed: ") +
                            QString::fromUtf8(error.what()));
     }
-    switch (row ? row->state : QueuedSale::State::Waiting) {
+    switch (state.value_or(QueuedSale::State::Waiting)) {
         case QueuedSale::State::Sent:
             return Stage::Sent;
         case QueuedSale::State::Refused:
@@ -139,7 +139,7 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
     }
     services_.navigator.close(dialog_);
     showSaved();
-    services_.queue.saleSaved();
+    services_.queue.saleSaved(orderId_);
 
     const bool printing =
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);

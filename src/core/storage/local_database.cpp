@@ -268,16 +268,43 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
     return document;
 }
 
+constexpr const char* kSaleColumns =
+    "sequence, order_id, document, decrements, state, reason, saved_at";
+
+StoredSaleRow storedSaleFromRow(const SqliteStatement& row) {
+    return StoredSaleRow{row.integer(0), row.text(1), row.text(2), row.text(3),
+                         row.text(4),    row.text(5), row.text(6)};
+}
+
 QueuedSale saleFromRow(const SqliteStatement& row) {
-    QueuedSale sale;
+    return storedSaleFromRow(row).decode();
+}
+
+// The text form of a field value as json_extract() gives it ("" when missing).
+QString valueTextForm(const QString& json) {
+    if (json.isEmpty()) {
+        return {};
+    }
+    return FirestoreValue::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).textForm();
+}
+
+// sequence, order_id, the order number's value, decrements, state, reason.
+constexpr const char* kSummaryColumns =
+    "sequence, order_id, json_extract(document, '$.orderNo'), decrements, state, reason";
+
+UnsentSale summaryFromRow(const SqliteStatement& row) {
+    UnsentSale sale;
     sale.sequence = row.integer(0);
     sale.orderId = row.text(1);
-    sale.order = fieldsFromText(row.text(2));
+    sale.orderNo = valueTextForm(row.text(2));
     sale.decrements = decrementsFromText(row.text(3));
-    sale.state = stateFromName(row.text(4));
+    sale.refused = stateFromName(row.text(4)) == QueuedSale::State::Refused;
     sale.reason = row.text(5);
-    sale.savedAt = row.text(6);
     return sale;
+}
+
+QByteArray saleQuery(const char* columns, const char* rest) {
+    return QByteArray("SELECT ") + columns + " FROM sale_queue " + rest;
 }
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
@@ -302,8 +329,7 @@ std::vector<QueuedSale> readableUnsentSales(const QString& path) {
     try {
         SqliteConnection damaged(path, /*create*/ false);
         SqliteStatement rows = damaged.prepare(
-            "SELECT sequence, order_id, document, decrements, state, reason, saved_at "
-            "FROM sale_queue WHERE state <> 'sent' ORDER BY sequence");
+            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
         while (rows.step()) {
             QueuedSale sale = saleFromRow(rows);
             if (!sale.orderId.isEmpty() && !sale.order.isEmpty()) {
@@ -338,6 +364,18 @@ void moveAside(const QString& path, const QString& asidePath) {
     }
 }
 }  // namespace
+
+QueuedSale StoredSaleRow::decode() const {
+    QueuedSale sale;
+    sale.sequence = sequence;
+    sale.orderId = orderId;
+    sale.order = fieldsFromText(document);
+    sale.decrements = decrementsFromText(decrements);
+    sale.state = stateFromName(state);
+    sale.reason = reason;
+    sale.savedAt = savedAt;
+    return sale;
+}
 
 QString documentText(const FirestoreDocument& document) {
     QJsonObject json;
@@ -623,8 +661,7 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
         listed.insert(order.id);
     }
     SqliteStatement unsent = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
+        saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
     while (unsent.step()) {
         const QueuedSale sale = saleFromRow(unsent);
         if (!listed.contains(sale.orderId)) {
@@ -721,23 +758,98 @@ void LocalDatabase::saveSale(QueuedSale& sale) {
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {
     std::vector<QueuedSale> sales;
     SqliteStatement rows = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
+        saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
     while (rows.step()) {
+        ++saleRowsRead_;
         sales.push_back(saleFromRow(rows));
     }
     return sales;
 }
 
 std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
-    SqliteStatement row = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE order_id = ?");
+    SqliteStatement row =
+        connection_->prepare(saleQuery(kSaleColumns, "WHERE order_id = ?").constData());
     row.bind(1, orderId);
     if (!row.step()) {
         return std::nullopt;
     }
+    ++saleRowsRead_;
     return saleFromRow(row);
+}
+
+std::optional<QueuedSale::State> LocalDatabase::saleState(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare("SELECT state FROM sale_queue WHERE order_id = ?");
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return stateFromName(row.text(0));
+}
+
+std::vector<UnsentSale> LocalDatabase::unsentSummaries() const {
+    std::vector<UnsentSale> sales;
+    SqliteStatement rows = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+    while (rows.step()) {
+        ++saleRowsRead_;
+        sales.push_back(summaryFromRow(rows));
+    }
+    return sales;
+}
+
+std::optional<UnsentSale> LocalDatabase::unsentSummary(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE order_id = ? AND state <> 'sent'").constData());
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return summaryFromRow(row);
+}
+
+QSet<QString> LocalDatabase::unsentOrderIds() const {
+    QSet<QString> ids;
+    SqliteStatement rows =
+        connection_->prepare("SELECT order_id FROM sale_queue WHERE state <> 'sent'");
+    while (rows.step()) {
+        ids.insert(rows.text(0));
+    }
+    return ids;
+}
+
+std::optional<StoredSaleRow> LocalDatabase::nextWaitingSale() const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSaleColumns, "WHERE state = 'waiting' ORDER BY sequence LIMIT 1").constData());
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return storedSaleFromRow(row);
+}
+
+bool LocalDatabase::hasWaitingSale() const {
+    return connection_->scalar(
+               "SELECT EXISTS (SELECT 1 FROM sale_queue WHERE state = 'waiting')") != 0;
+}
+
+int LocalDatabase::markRefusedWaiting(const QString& storeId) {
+    QStringList ofStore;
+    SqliteStatement rows = connection_->prepare(
+        "SELECT order_id, json_extract(document, '$.storeId') FROM sale_queue "
+        "WHERE state = 'refused'");
+    while (rows.step()) {
+        if (valueTextForm(rows.text(1)) == storeId) {
+            ofStore.append(rows.text(0));
+        }
+    }
+    SqliteConnection::Transaction transaction(*connection_);
+    for (const QString& orderId : ofStore) {
+        setState(orderId, "waiting", QString());
+    }
+    transaction.commit();
+    return int(ofStore.size());
 }
 
 void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
@@ -809,14 +921,16 @@ void LocalDatabase::removeValue(const QString& key) {
 
 QList<CommittedStock> LocalDatabase::cloudStock(const QStringList& productIds) const {
     QList<CommittedStock> stock;
-    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
+    // The quantity's value alone: the product's document is not decoded.
+    SqliteStatement read = connection_->prepare(
+        "SELECT json_extract(document, '$.fields.quantity'), "
+        "COALESCE(json_extract(document, '$.updateTime'), '') FROM products WHERE id = ?");
     for (const QString& id : productIds) {
         read.bind(1, id);
         if (read.step()) {
-            const FirestoreDocument product = documentFromText(read.text(0));
-            const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
-            stock.append(
-                {id, quantity ? quantity->textForm() : QStringLiteral("null"), product.updateTime});
+            const QString quantity =
+                read.isNull(0) ? QStringLiteral("null") : valueTextForm(read.text(0));
+            stock.append({id, quantity, read.text(1)});
         }
         read.reset();
     }

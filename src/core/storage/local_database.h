@@ -158,6 +158,20 @@ class LocalDatabase {
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
+    std::optional<QueuedSale::State> saleState(const QString& orderId) const;
+    // What the queue's status shows of the unsent sales, or of one of them; their order
+    // documents are not decoded (a start reads them all once, a sale its own row).
+    std::vector<UnsentSale> unsentSummaries() const;
+    std::optional<UnsentSale> unsentSummary(const QString& orderId) const;
+    QSet<QString> unsentOrderIds() const;
+    // The first waiting sale in the order they were made, as stored (one row, whatever the
+    // length of the queue); decode it off the screen's thread.
+    std::optional<StoredSaleRow> nextWaitingSale() const;
+    bool hasWaitingSale() const;
+    // The refused sales of `storeId` go back in line; returns how many.
+    int markRefusedWaiting(const QString& storeId);
+    // How many queue rows the reads above have read so far: what a sale costs the queue.
+    qint64 saleRowsRead() const { return saleRowsRead_; }
     // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
     // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
@@ -184,6 +198,7 @@ class LocalDatabase {
 
     std::unique_ptr<SqliteConnection> connection_;
     bool integrityCheckDeferred_ = false;
+    mutable qint64 saleRowsRead_ = 0;
 };
 
 // The JSON text a document is kept as, and back (throws CloudError "INTERNAL" on a bad one).
