@@ -27,6 +27,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "checkout/checkout.h"
@@ -171,30 +172,50 @@ void addWaiting(LocalDatabase& database, const QueuedSale& like, int count, cons
     }
 }
 
-// The longest stretch the event loop did not turn, while it runs.
+// The main thread's CPU time: what it worked, without the time the machine's other work
+// kept it waiting for a core.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest stretch the event loop did not turn while it runs, on the clock and in the
+// main thread's own CPU time (the work that kept it; on a loaded machine the clock's stretch
+// also holds the waits for a core).
 class LoopWatch final : public QObject {
   public:
     explicit LoopWatch(QElapsedTimer& clock) : clock_(clock) {
         connect(&tick_, &QTimer::timeout, this, [this] {
             const qint64 now = clock_.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             const double gapMs = double(now - last_) / 1e6;
+            const double workMs = double(cpu - lastCpu_) / 1e6;
             longestMs = std::max(longestMs, gapMs);
+            longestWorkMs = std::max(longestWorkMs, workMs);
             blocksOver16 += gapMs > 16 ? 1 : 0;
+            workOver16 += workMs > 16 ? 1 : 0;
             last_ = now;
+            lastCpu_ = cpu;
         });
+        tick_.setTimerType(Qt::PreciseTimer);
     }
     void start() {
         last_ = clock_.nsecsElapsed();
+        lastCpu_ = threadCpuNs();
         tick_.start(1);
     }
     void stop() { tick_.stop(); }
     double longestMs = 0;
+    double longestWorkMs = 0;
     int blocksOver16 = 0;
+    int workOver16 = 0;
 
   private:
     QElapsedTimer& clock_;
     QTimer tick_;
     qint64 last_ = 0;
+    qint64 lastCpu_ = 0;
 };
 
 void fillCart(CartController& cart, const QList<ProductPtr>& products) {
@@ -473,6 +494,15 @@ int main(int argc, char** argv) {
     // 4. The drain of a backlog once the cloud answers: the queue was idle, the sales were
     // made meanwhile (straight into its database) and the next sale wakes it.
     keepCloudProducts();
+    // The same watch over two seconds of nothing to do: what the machine's load alone costs.
+    LoopWatch idle(timer);
+    idle.start();
+    {
+        QEventLoop pause;
+        QTimer::singleShot(2000, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    idle.stop();
     double drainMs = 0;
     LoopWatch loop(timer);
     addWaiting(database, pattern, backlog, QStringLiteral("drain-"));
@@ -482,6 +512,16 @@ int main(int argc, char** argv) {
     wait(queue.drained(std::chrono::minutes(30)));
     drainMs = double(timer.nsecsElapsed()) / 1e6;
     loop.stop();
+    // The local mark as sent of each drained sale again, on its own: the longest.
+    double longestMark = 0;
+    {
+        const QList<CommittedStock> stock = database.cloudStock(QStringList{productId(0)});
+        for (int i = 0; i < 200; ++i) {
+            timer.start();
+            database.markSent(QStringLiteral("drain-%1").arg(i), stock);
+            longestMark = std::max(longestMark, double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
 
     const double raw = median(rawCommit);
     const double local = median(bareLocal);
@@ -498,9 +538,12 @@ int main(int argc, char** argv) {
     const double none = median(backlogs.front().controlBack);
     for (const Waiting& waiting : backlogs) {
         const double back = median(waiting.controlBack);
+        const auto [fastest, slowest] =
+            std::minmax_element(waiting.controlBack.begin(), waiting.controlBack.end());
         std::printf(
-            "  OK -> control back, %4d waiting .... %8.2f ms  (%.2f x with 0; goal <= 1.2)\n",
-            waiting.count, back, back / none);
+            "  OK -> control back, %4d waiting .... %8.2f ms  (%.2f x with 0; goal <= 1.2; "
+            "%.2f-%.2f ms)\n",
+            waiting.count, back, back / none, *fastest, *slowest);
     }
     std::printf(
         "  queue -> acknowledged by the cloud .. %8.2f ms  (%.2f x raw; %.2f x the "
@@ -510,8 +553,13 @@ int main(int argc, char** argv) {
         "  drain of %d waiting sales ......... %8.0f ms  (%.2f x %d acknowledgements; "
         "goal <= 1.5)\n",
         backlog, drainMs, drainMs / (backlog * ack), backlog);
-    std::printf("    longest screen block ........... %8.2f ms  (%d over 16 ms)\n", loop.longestMs,
-                loop.blocksOver16);
+    std::printf("    longest local mark as sent ..... %8.2f ms\n", longestMark);
+    std::printf(
+        "    longest screen block ........... %8.2f ms  (%d over 16 ms; its own work: "
+        "longest %.2f ms, %d over 16 ms)\n",
+        loop.longestMs, loop.blocksOver16, loop.longestWorkMs, loop.workOver16);
+    std::printf("    the same, 2 s with nothing to do %8.2f ms  (%d over 16 ms)\n", idle.longestMs,
+                idle.blocksOver16);
     std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
                 median(queueToMarked), median(queueToMarked) / raw);
     std::printf("  its stages (medians of each):\n");

@@ -79,6 +79,19 @@ bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
 }
 
+// What the document column of `table` holds as text. An own sale not yet in the cloud is
+// written once, to the queue: its order list row holds its record and an empty document,
+// which reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
+// replaces it.
+QByteArray documentColumn(const char* table) {
+    if (std::strcmp(table, "orders") != 0) {
+        return "document";
+    }
+    return "CASE WHEN orders.document <> '' THEN orders.document ELSE (SELECT json_object("
+           "'name', 'order/' || sale_queue.order_id, 'fields', json(sale_queue.document)) "
+           "FROM sale_queue WHERE sale_queue.order_id = orders.id) END";
+}
+
 // The packed record of a document of `table`; null when the document does not map (it is
 // then mapped, and refused, where it is shown) or its record cannot be packed.
 QByteArray recordOf(const char* table, const FirestoreDocument& document) {
@@ -103,9 +116,8 @@ void readRecords(SqliteConnection& connection, const char* table, qint64 from, q
                                "WHERE position BETWEEN ? AND ? ORDER BY position")
                                .arg(QLatin1String(table))
                                .toUtf8();
-    const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
-                                       .arg(QLatin1String(table))
-                                       .toUtf8();
+    const QByteArray documentSql =
+        "SELECT " + documentColumn(table) + " FROM " + table + " WHERE rowid = ?";
     SqliteStatement row = connection.prepare(sql.constData());
     row.bind(1, from).bind(2, to);
     SqliteStatement document = connection.prepare(documentSql.constData());
@@ -472,9 +484,8 @@ std::optional<QString> LocalDatabase::checkIntegrity(const QString& path) {
 void LocalDatabase::packMissingRecords() {
     SqliteConnection::Transaction transaction(*connection_);
     for (const char* table : {"products", "orders"}) {
-        const QByteArray select = QStringLiteral("SELECT id, document FROM %1 WHERE record IS NULL")
-                                      .arg(QLatin1String(table))
-                                      .toUtf8();
+        const QByteArray select =
+            "SELECT id, " + documentColumn(table) + " FROM " + table + " WHERE record IS NULL";
         const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE id = ?")
                                       .arg(QLatin1String(table))
                                       .toUtf8();
@@ -518,7 +529,8 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (products.step()) {
         account.products.push_back(documentFromText(products.text(0)));
     }
-    SqliteStatement orders = connection_->prepare("SELECT document FROM orders ORDER BY position");
+    SqliteStatement orders = connection_->prepare(
+        ("SELECT " + documentColumn("orders") + " FROM orders ORDER BY position").constData());
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
@@ -751,7 +763,13 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 void LocalDatabase::saveSale(QueuedSale& sale) {
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
-    putDocument("orders", ownOrderDocument(sale));
+    // Listed by its record alone: the document is the queue's (see documentColumn).
+    SqliteStatement list = connection_->prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
+        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
+        "SET document = '', update_time = '', record = excluded.record");
+    list.bind(1, sale.orderId).bindBlob(2, recordOf("orders", ownOrderDocument(sale)));
+    list.run();
     transaction.commit();
 }
 
