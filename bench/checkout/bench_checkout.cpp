@@ -356,6 +356,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> rawCommit;
+    std::vector<double> saveAlone;
     std::vector<double> bareLocal;
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
@@ -389,6 +390,17 @@ int main(int argc, char** argv) {
         wait(offline.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"),
                                      Money::whole(200), Money(), Money::whole(200)}));
         const double okMs = double(navigator.closedAtNs) / 1e6;
+
+        // The sale's local save alone (its queue entry and its listing, one commit).
+        {
+            QueuedSale again = pattern;
+            again.orderId = QStringLiteral("save-alone-") + runId;
+            timer.start();
+            stalledDatabase.saveSale(again);
+            if (measured) {
+                saveAlone.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
 
         // 2. OK -> control back, with sales waiting.
         for (Waiting& waiting : backlogs) {
@@ -574,5 +586,7 @@ int main(int argc, char** argv) {
     std::printf("    read + commit (the send alone) . %8.2f ms  (%.2f x raw)\n", median(sendAlone),
                 median(sendAlone) / raw);
     std::printf("    local mark as sent ............. %8.2f ms\n", median(markSentAlone));
+    std::printf("    the sale's local save .......... %8.2f ms  (%.2f x local)\n",
+                median(saveAlone), median(saveAlone) / local);
     return 0;
 }
