@@ -637,7 +637,8 @@ StoredVersions LocalDatabase::versions() const {
 }
 
 void LocalDatabase::replaceDocuments(const char* table,
-                                     const std::vector<FirestoreDocument>& documents) {
+                                     const std::vector<FirestoreDocument>& documents,
+                                     const std::vector<FirestoreDocument>& after) {
     connection_->exec(
         QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toUtf8().constData());
     const QByteArray sql =
@@ -648,40 +649,54 @@ void LocalDatabase::replaceDocuments(const char* table,
             .toUtf8();
     SqliteStatement insert = connection_->prepare(sql.constData());
     qint64 position = 0;
-    for (const FirestoreDocument& document : documents) {
-        insert.bind(1, document.id)
-            .bind(2, position++)
-            .bind(3, documentText(document))
-            .bind(4, document.updateTime)
-            .bindBlob(5, recordOf(table, document));
-        insert.run();
+    for (const std::vector<FirestoreDocument>* part : {&documents, &after}) {
+        for (const FirestoreDocument& document : *part) {
+            insert.bind(1, document.id)
+                .bind(2, position++)
+                .bind(3, documentText(document))
+                .bind(4, document.updateTime)
+                .bindBlob(5, recordOf(table, document));
+            insert.run();
+        }
     }
 }
 
 void LocalDatabase::saveAccount(const StoredAccount& account) {
-    SqliteConnection::Transaction transaction(*connection_);
-    SqliteStatement store = connection_->prepare(
-        "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
-    store.bind(1, account.linkId)
-        .bind(2, documentText(account.store))
-        .bind(3, documentText(account.user));
-    store.run();
-    replaceDocuments("products", account.products);
-    std::vector<FirestoreDocument> orders = account.orders;
-    QSet<QString> listed;
-    for (const FirestoreDocument& order : orders) {
-        listed.insert(order.id);
-    }
-    SqliteStatement unsent = connection_->prepare(
-        saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
-    while (unsent.step()) {
-        const QueuedSale sale = saleFromRow(unsent);
-        if (!listed.contains(sale.orderId)) {
-            orders.push_back(ownOrderDocument(sale));
+    {
+        SqliteConnection::Transaction transaction(*connection_);
+        SqliteStatement store = connection_->prepare(
+            "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
+        store.bind(1, account.linkId)
+            .bind(2, documentText(account.store))
+            .bind(3, documentText(account.user));
+        store.run();
+        replaceDocuments("products", account.products);
+        QSet<QString> listed;
+        listed.reserve(qsizetype(account.orders.size()));
+        for (const FirestoreDocument& order : account.orders) {
+            listed.insert(order.id);
         }
+        // This till's sales the download does not list yet stay listed, after the others.
+        std::vector<FirestoreDocument> own;
+        SqliteStatement unsent = connection_->prepare(
+            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+        while (unsent.step()) {
+            const QueuedSale sale = saleFromRow(unsent);
+            if (!listed.contains(sale.orderId)) {
+                own.push_back(ownOrderDocument(sale));
+            }
+        }
+        replaceDocuments("orders", account.orders, own);
+        transaction.commit();
     }
-    replaceDocuments("orders", orders);
-    transaction.commit();
+    // A whole account went through the write-ahead log: copy it into the file and empty the
+    // log now, rather than leave a second copy of the store beside it.
+    try {
+        connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StorageError& error) {
+        // The account is saved; a reader still at work keeps the log until a later checkpoint.
+        qCWarning(lcStorage).noquote() << "The log after the download stays:" << error.what();
+    }
 }
 
 void LocalDatabase::clearAccount() {

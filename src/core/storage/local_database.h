@@ -190,7 +190,9 @@ class LocalDatabase {
     QList<CommittedStock> cloudStock(const QStringList& productIds) const;
 
   private:
-    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
+    // The documents of `table` become `documents` and then `after`, in that list order.
+    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents,
+                          const std::vector<FirestoreDocument>& after = {});
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
     // Packs the record of every row that has none (the rows of an older file).
