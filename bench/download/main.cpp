@@ -11,6 +11,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 
 #include "cloud/cloud_error.h"
@@ -308,6 +312,12 @@ int main(int argc, char** argv) {
             if (run == 0) {
                 peakOfDownload = peakResidentBytes();
                 afterLink = residentBytes();
+#if defined(__GLIBC__)
+                // What of it is live and what is freed memory the heap keeps.
+                const struct mallinfo2 heap = mallinfo2();
+                std::printf("after the link: heap in use %.1f MB, free in the heap %.1f MB\n",
+                            double(heap.uordblks) / 1e6, double(heap.fordblks) / 1e6);
+#endif
                 walBytes = QFileInfo(database.path() + QStringLiteral("-wal")).size();
                 databaseBytes = QFileInfo(database.path()).size();
             }
