@@ -174,10 +174,15 @@ void addWaiting(LocalDatabase& database, const QueuedSale& like, int count, cons
 
 // The main thread's CPU time: what it worked, without the time the machine's other work
 // kept it waiting for a core.
+// 0 where the system does not count it.
 qint64 threadCpuNs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#else
+    return 0;
+#endif
 }
 
 // The longest stretch the event loop did not turn while it runs, on the clock and in the

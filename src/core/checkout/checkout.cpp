@@ -90,8 +90,14 @@ bool Checkout::saveLocally(const Payment& payment) {
     sale.order = orderFields(document);
     sale.decrements = decrementsOf(document);
     sale.savedAt = datetime;
+    // The history's record of the sale, made once: kept with it and shown.
+    FirestoreDocument own;
+    own.name = kOrders + QLatin1Char('/') + orderId_;
+    own.id = orderId_;
+    own.fields = sale.order;
+    OrderPtr listed = orderFromDocument(own);
     try {
-        services_.database.saveSale(sale);
+        services_.database.saveSale(sale, *listed);
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Saving the sale failed: ") +
                            QString::fromUtf8(error.what()));
@@ -99,6 +105,7 @@ bool Checkout::saveLocally(const Payment& payment) {
         return false;
     }
     document_ = std::move(document);
+    listed_ = std::move(listed);
     saved_ = true;
     Q_EMIT stageChanged(Stage::SavedLocally);
     return true;
@@ -115,11 +122,7 @@ void Checkout::showSaved() {
     services_.products.update();
 
     // The sale is listed in the history at once.
-    FirestoreDocument listed;
-    listed.name = kOrders + QLatin1Char('/') + orderId_;
-    listed.id = orderId_;
-    listed.fields = orderFields(document_);
-    services_.orders.orders.ref().append(orderFromDocument(listed));
+    services_.orders.orders.ref().append(listed_);
     services_.orders.update();
 
     // Exactly the sold lines leave the cart; lines added meanwhile stay.

@@ -776,6 +776,15 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 }
 
 void LocalDatabase::saveSale(QueuedSale& sale) {
+    const QByteArray record = recordOf("orders", ownOrderDocument(sale));
+    saveSaleWithRecord(sale, record);
+}
+
+void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
+    saveSaleWithRecord(sale, record_codec::packOrder(listed).value_or(QByteArray()));
+}
+
+void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
     // Listed by its record alone: the document is the queue's (see documentColumn).
@@ -783,7 +792,7 @@ void LocalDatabase::saveSale(QueuedSale& sale) {
         "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
         "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
         "SET document = '', update_time = '', record = excluded.record");
-    list.bind(1, sale.orderId).bindBlob(2, recordOf("orders", ownOrderDocument(sale)));
+    list.bind(1, sale.orderId).bindBlob(2, record);
     list.run();
     transaction.commit();
 }

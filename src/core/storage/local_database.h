@@ -155,6 +155,9 @@ class LocalDatabase {
     // Records a sale: its queue entry and its order in the account's order list, in one
     // transaction. Sets `sale.sequence`. A second save of the same order id fails.
     void saveSale(QueuedSale& sale);
+    // The same, listed with `listed`, the sale's record as the history shows it (the caller
+    // has made it already; it is not made again from the document).
+    void saveSale(QueuedSale& sale, const OrderModel& listed);
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
@@ -195,6 +198,7 @@ class LocalDatabase {
                           const std::vector<FirestoreDocument>& after = {});
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
+    void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);
     // Packs the record of every row that has none (the rows of an older file).
     void packMissingRecords();
 
