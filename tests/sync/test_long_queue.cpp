@@ -10,6 +10,7 @@
 #include "emulator_seed.h"
 #include "run_task.h"
 #include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "store_documents.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
@@ -66,6 +67,35 @@ class TestLongQueue : public QObject {
         QCOMPARE(status.unsentUnits(QStringLiteral("P")), qint64(kWaiting + 1));
         QCOMPARE(queueStatusText(status), QStringLiteral("1001 sales waiting (offline)"));
         QCOMPARE(database.saleRowsRead() - before, qint64(1));
+    }
+
+    // An entry this program cannot read (written by another version, damaged) is refused with
+    // its reason instead of stopping the sender; the sale after it is still tried.
+    void anUnreadableEntryIsRefusedAndTheNextIsTried() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tallimo.db"));
+        LocalDatabase database(path);
+        QueuedSale unreadable = saleOf(0, QStringLiteral("P"));
+        QueuedSale next = saleOf(1, QStringLiteral("P"));
+        database.saveSale(unreadable);
+        database.saveSale(next);
+        SqliteConnection(path).exec(
+            "UPDATE sale_queue SET document = '{\"orderNo\": {\"noSuchValue\": 1}}' "
+            "WHERE order_id = 'sale-0000'");
+        // A closed port: the next sale's send fails as offline, and it stays waiting.
+        FirestoreConfig closed = emulator::config(QStringLiteral("long-queue-unreadable"));
+        closed.emulatorHost = QStringLiteral("127.0.0.1:9");
+        FirestoreClient cloud(closed);
+        SaleQueueStatus status;
+        SaleQueue queue(database, cloud, status);
+        QSignalSpy refused(&queue, &SaleQueue::saleRefused);
+        queue.start();
+        QVERIFY(refused.wait());
+        QCOMPARE(refused.front().front().toString(), unreadable.orderId);
+        QVERIFY(QTest::qWaitFor([&] { return status.offline(); }));
+        QCOMPARE(status.refusedCount(), 1);
+        QCOMPARE(status.unsentCount(), 2);
+        QCOMPARE(database.saleState(next.orderId), QueuedSale::State::Waiting);
     }
 
     // Against the cloud: every sale lands once (the stock falls by exactly the units sold),

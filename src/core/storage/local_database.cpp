@@ -13,6 +13,7 @@
 #include <limits>
 #include <thread>
 
+#include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
@@ -300,6 +301,16 @@ QString valueTextForm(const QString& json) {
     return FirestoreValue::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).textForm();
 }
 
+// The same, empty for a value that does not read: what shows an unreadable queue entry
+// (which the sender then refuses) rather than stop the whole queue.
+QString valueTextFormOrEmpty(const QString& json) {
+    try {
+        return valueTextForm(json);
+    } catch (const CloudError&) {
+        return {};
+    }
+}
+
 // sequence, order_id, the order number's value, decrements, state, reason.
 constexpr const char* kSummaryColumns =
     "sequence, order_id, json_extract(document, '$.orderNo'), decrements, state, reason";
@@ -308,7 +319,7 @@ UnsentSale summaryFromRow(const SqliteStatement& row) {
     UnsentSale sale;
     sale.sequence = row.integer(0);
     sale.orderId = row.text(1);
-    sale.orderNo = valueTextForm(row.text(2));
+    sale.orderNo = valueTextFormOrEmpty(row.text(2));
     sale.decrements = decrementsFromText(row.text(3));
     sale.refused = stateFromName(row.text(4)) == QueuedSale::State::Refused;
     sale.reason = row.text(5);
@@ -882,7 +893,7 @@ int LocalDatabase::markRefusedWaiting(const QString& storeId) {
         "SELECT order_id, json_extract(document, '$.storeId') FROM sale_queue "
         "WHERE state = 'refused'");
     while (rows.step()) {
-        if (valueTextForm(rows.text(1)) == storeId) {
+        if (valueTextFormOrEmpty(rows.text(1)) == storeId) {
             ofStore.append(rows.text(0));
         }
     }
