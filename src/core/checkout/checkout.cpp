@@ -95,9 +95,20 @@ bool Checkout::saveLocally(const Payment& payment) {
     own.name = kOrders + QLatin1Char('/') + orderId_;
     own.id = orderId_;
     own.fields = sale.order;
-    OrderPtr listed = orderFromDocument(own);
+    OrderPtr listed;
     try {
-        services_.database.saveSale(sale, *listed);
+        listed = orderFromDocument(own);
+    } catch (const DocumentMappingError& error) {
+        // Not expected of an order made here; the sale is kept all the same.
+        saleConsoleWarning(QString::fromLatin1("The sale's history record cannot be made: ") +
+                           error.message());
+    }
+    try {
+        if (listed) {
+            services_.database.saveSale(sale, *listed);
+        } else {
+            services_.database.saveSale(sale);
+        }
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Saving the sale failed: ") +
                            QString::fromUtf8(error.what()));
@@ -122,8 +133,10 @@ void Checkout::showSaved() {
     services_.products.update();
 
     // The sale is listed in the history at once.
-    services_.orders.orders.ref().append(listed_);
-    services_.orders.update();
+    if (listed_) {
+        services_.orders.orders.ref().append(listed_);
+        services_.orders.update();
+    }
 
     // Exactly the sold lines leave the cart; lines added meanwhile stay.
     QList<CartItemPtr>& lines = services_.cart.cartItems.ref();
