@@ -140,6 +140,10 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(ids(account.products), (QStringList{"b", "a"}));
         // Own sales are listed at once, after the downloaded ones.
         QCOMPARE(ids(account.orders), (QStringList{"o-cloud", "z", "m", "a"}));
+        // Kept once, in the queue, and listed from there with the fields it was sold with.
+        QCOMPARE(account.orders[1].fields.value(QStringLiteral("orderNo")).toString(),
+                 QStringLiteral("ORD-1"));
+        QCOMPARE(account.orders[1].name, QStringLiteral("order/z"));
         const std::vector<QueuedSale> unsent = database->unsentSales();
         QCOMPARE(orderIds(unsent), (QStringList{"z", "m", "a"}));  // sale order, not id order
         QCOMPARE(unsent.front().decrements.front().units, qint64(2));

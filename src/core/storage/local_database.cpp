@@ -13,6 +13,7 @@
 #include <limits>
 #include <thread>
 
+#include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
@@ -79,6 +80,19 @@ bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
 }
 
+// What the document column of `table` holds as text. An own sale not yet in the cloud is
+// written once, to the queue: its order list row holds its record and an empty document,
+// which reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
+// replaces it.
+QByteArray documentColumn(const char* table) {
+    if (std::strcmp(table, "orders") != 0) {
+        return "document";
+    }
+    return "CASE WHEN orders.document <> '' THEN orders.document ELSE (SELECT json_object("
+           "'name', 'order/' || sale_queue.order_id, 'fields', json(sale_queue.document)) "
+           "FROM sale_queue WHERE sale_queue.order_id = orders.id) END";
+}
+
 // The packed record of a document of `table`; null when the document does not map (it is
 // then mapped, and refused, where it is shown) or its record cannot be packed.
 QByteArray recordOf(const char* table, const FirestoreDocument& document) {
@@ -103,9 +117,8 @@ void readRecords(SqliteConnection& connection, const char* table, qint64 from, q
                                "WHERE position BETWEEN ? AND ? ORDER BY position")
                                .arg(QLatin1String(table))
                                .toUtf8();
-    const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
-                                       .arg(QLatin1String(table))
-                                       .toUtf8();
+    const QByteArray documentSql =
+        "SELECT " + documentColumn(table) + " FROM " + table + " WHERE rowid = ?";
     SqliteStatement row = connection.prepare(sql.constData());
     row.bind(1, from).bind(2, to);
     SqliteStatement document = connection.prepare(documentSql.constData());
@@ -268,16 +281,53 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
     return document;
 }
 
+constexpr const char* kSaleColumns =
+    "sequence, order_id, document, decrements, state, reason, saved_at";
+
+StoredSaleRow storedSaleFromRow(const SqliteStatement& row) {
+    return StoredSaleRow{row.integer(0), row.text(1), row.text(2), row.text(3),
+                         row.text(4),    row.text(5), row.text(6)};
+}
+
 QueuedSale saleFromRow(const SqliteStatement& row) {
-    QueuedSale sale;
+    return storedSaleFromRow(row).decode();
+}
+
+// The text form of a field value as json_extract() gives it ("" when missing).
+QString valueTextForm(const QString& json) {
+    if (json.isEmpty()) {
+        return {};
+    }
+    return FirestoreValue::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).textForm();
+}
+
+// The same, empty for a value that does not read: what shows an unreadable queue entry
+// (which the sender then refuses) rather than stop the whole queue.
+QString valueTextFormOrEmpty(const QString& json) {
+    try {
+        return valueTextForm(json);
+    } catch (const CloudError&) {
+        return {};
+    }
+}
+
+// sequence, order_id, the order number's value, decrements, state, reason.
+constexpr const char* kSummaryColumns =
+    "sequence, order_id, json_extract(document, '$.orderNo'), decrements, state, reason";
+
+UnsentSale summaryFromRow(const SqliteStatement& row) {
+    UnsentSale sale;
     sale.sequence = row.integer(0);
     sale.orderId = row.text(1);
-    sale.order = fieldsFromText(row.text(2));
+    sale.orderNo = valueTextFormOrEmpty(row.text(2));
     sale.decrements = decrementsFromText(row.text(3));
-    sale.state = stateFromName(row.text(4));
+    sale.refused = stateFromName(row.text(4)) == QueuedSale::State::Refused;
     sale.reason = row.text(5);
-    sale.savedAt = row.text(6);
     return sale;
+}
+
+QByteArray saleQuery(const char* columns, const char* rest) {
+    return QByteArray("SELECT ") + columns + " FROM sale_queue " + rest;
 }
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
@@ -302,8 +352,7 @@ std::vector<QueuedSale> readableUnsentSales(const QString& path) {
     try {
         SqliteConnection damaged(path, /*create*/ false);
         SqliteStatement rows = damaged.prepare(
-            "SELECT sequence, order_id, document, decrements, state, reason, saved_at "
-            "FROM sale_queue WHERE state <> 'sent' ORDER BY sequence");
+            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
         while (rows.step()) {
             QueuedSale sale = saleFromRow(rows);
             if (!sale.orderId.isEmpty() && !sale.order.isEmpty()) {
@@ -338,6 +387,18 @@ void moveAside(const QString& path, const QString& asidePath) {
     }
 }
 }  // namespace
+
+QueuedSale StoredSaleRow::decode() const {
+    QueuedSale sale;
+    sale.sequence = sequence;
+    sale.orderId = orderId;
+    sale.order = fieldsFromText(document);
+    sale.decrements = decrementsFromText(decrements);
+    sale.state = stateFromName(state);
+    sale.reason = reason;
+    sale.savedAt = savedAt;
+    return sale;
+}
 
 QString documentText(const FirestoreDocument& document) {
     QJsonObject json;
@@ -439,9 +500,8 @@ std::optional<QString> LocalDatabase::checkIntegrity(const QString& path) {
 void LocalDatabase::packMissingRecords() {
     SqliteConnection::Transaction transaction(*connection_);
     for (const char* table : {"products", "orders"}) {
-        const QByteArray select = QStringLiteral("SELECT id, document FROM %1 WHERE record IS NULL")
-                                      .arg(QLatin1String(table))
-                                      .toUtf8();
+        const QByteArray select =
+            "SELECT id, " + documentColumn(table) + " FROM " + table + " WHERE record IS NULL";
         const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE id = ?")
                                       .arg(QLatin1String(table))
                                       .toUtf8();
@@ -485,7 +545,8 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (products.step()) {
         account.products.push_back(documentFromText(products.text(0)));
     }
-    SqliteStatement orders = connection_->prepare("SELECT document FROM orders ORDER BY position");
+    SqliteStatement orders = connection_->prepare(
+        ("SELECT " + documentColumn("orders") + " FROM orders ORDER BY position").constData());
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
@@ -592,7 +653,8 @@ StoredVersions LocalDatabase::versions() const {
 }
 
 void LocalDatabase::replaceDocuments(const char* table,
-                                     const std::vector<FirestoreDocument>& documents) {
+                                     const std::vector<FirestoreDocument>& documents,
+                                     const std::vector<FirestoreDocument>& after) {
     connection_->exec(
         QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toUtf8().constData());
     const QByteArray sql =
@@ -603,41 +665,54 @@ void LocalDatabase::replaceDocuments(const char* table,
             .toUtf8();
     SqliteStatement insert = connection_->prepare(sql.constData());
     qint64 position = 0;
-    for (const FirestoreDocument& document : documents) {
-        insert.bind(1, document.id)
-            .bind(2, position++)
-            .bind(3, documentText(document))
-            .bind(4, document.updateTime)
-            .bindBlob(5, recordOf(table, document));
-        insert.run();
+    for (const std::vector<FirestoreDocument>* part : {&documents, &after}) {
+        for (const FirestoreDocument& document : *part) {
+            insert.bind(1, document.id)
+                .bind(2, position++)
+                .bind(3, documentText(document))
+                .bind(4, document.updateTime)
+                .bindBlob(5, recordOf(table, document));
+            insert.run();
+        }
     }
 }
 
 void LocalDatabase::saveAccount(const StoredAccount& account) {
-    SqliteConnection::Transaction transaction(*connection_);
-    SqliteStatement store = connection_->prepare(
-        "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
-    store.bind(1, account.linkId)
-        .bind(2, documentText(account.store))
-        .bind(3, documentText(account.user));
-    store.run();
-    replaceDocuments("products", account.products);
-    std::vector<FirestoreDocument> orders = account.orders;
-    QSet<QString> listed;
-    for (const FirestoreDocument& order : orders) {
-        listed.insert(order.id);
-    }
-    SqliteStatement unsent = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
-    while (unsent.step()) {
-        const QueuedSale sale = saleFromRow(unsent);
-        if (!listed.contains(sale.orderId)) {
-            orders.push_back(ownOrderDocument(sale));
+    {
+        SqliteConnection::Transaction transaction(*connection_);
+        SqliteStatement store = connection_->prepare(
+            "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
+        store.bind(1, account.linkId)
+            .bind(2, documentText(account.store))
+            .bind(3, documentText(account.user));
+        store.run();
+        replaceDocuments("products", account.products);
+        QSet<QString> listed;
+        listed.reserve(qsizetype(account.orders.size()));
+        for (const FirestoreDocument& order : account.orders) {
+            listed.insert(order.id);
         }
+        // This till's sales the download does not list yet stay listed, after the others.
+        std::vector<FirestoreDocument> own;
+        SqliteStatement unsent = connection_->prepare(
+            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+        while (unsent.step()) {
+            const QueuedSale sale = saleFromRow(unsent);
+            if (!listed.contains(sale.orderId)) {
+                own.push_back(ownOrderDocument(sale));
+            }
+        }
+        replaceDocuments("orders", account.orders, own);
+        transaction.commit();
     }
-    replaceDocuments("orders", orders);
-    transaction.commit();
+    // A whole account went through the write-ahead log: copy it into the file and empty the
+    // log now, rather than leave a second copy of the store beside it.
+    try {
+        connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StorageError& error) {
+        // The account is saved; a reader still at work keeps the log until a later checkpoint.
+        qCWarning(lcStorage).noquote() << "The log after the download stays:" << error.what();
+    }
 }
 
 void LocalDatabase::clearAccount() {
@@ -717,31 +792,46 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 }
 
 void LocalDatabase::saveSale(QueuedSale& sale) {
+    const QByteArray record = recordOf("orders", ownOrderDocument(sale));
+    saveSaleWithRecord(sale, record);
+}
+
+void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
+    saveSaleWithRecord(sale, record_codec::packOrder(listed).value_or(QByteArray()));
+}
+
+void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
-    putDocument("orders", ownOrderDocument(sale));
+    // Listed by its record alone: the document is the queue's (see documentColumn).
+    SqliteStatement list = connection_->prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
+        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
+        "SET document = '', update_time = '', record = excluded.record");
+    list.bind(1, sale.orderId).bindBlob(2, record);
+    list.run();
     transaction.commit();
 }
 
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {
     std::vector<QueuedSale> sales;
     SqliteStatement rows = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
+        saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
     while (rows.step()) {
+        ++saleRowsRead_;
         sales.push_back(saleFromRow(rows));
     }
     return sales;
 }
 
 std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
-    SqliteStatement row = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE order_id = ?");
+    SqliteStatement row =
+        connection_->prepare(saleQuery(kSaleColumns, "WHERE order_id = ?").constData());
     row.bind(1, orderId);
     if (!row.step()) {
         return std::nullopt;
     }
+    ++saleRowsRead_;
     return saleFromRow(row);
 }
 
@@ -753,6 +843,81 @@ std::optional<QueuedSale> LocalDatabase::lastSale() const {
         return std::nullopt;
     }
     return saleFromRow(row);
+}
+
+std::optional<QueuedSale::State> LocalDatabase::saleState(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare("SELECT state FROM sale_queue WHERE order_id = ?");
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return stateFromName(row.text(0));
+}
+
+std::vector<UnsentSale> LocalDatabase::unsentSummaries() const {
+    std::vector<UnsentSale> sales;
+    SqliteStatement rows = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+    while (rows.step()) {
+        ++saleRowsRead_;
+        sales.push_back(summaryFromRow(rows));
+    }
+    return sales;
+}
+
+std::optional<UnsentSale> LocalDatabase::unsentSummary(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE order_id = ? AND state <> 'sent'").constData());
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return summaryFromRow(row);
+}
+
+QSet<QString> LocalDatabase::unsentOrderIds() const {
+    QSet<QString> ids;
+    SqliteStatement rows =
+        connection_->prepare("SELECT order_id FROM sale_queue WHERE state <> 'sent'");
+    while (rows.step()) {
+        ids.insert(rows.text(0));
+    }
+    return ids;
+}
+
+std::optional<StoredSaleRow> LocalDatabase::nextWaitingSale() const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSaleColumns, "WHERE state = 'waiting' ORDER BY sequence LIMIT 1").constData());
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return storedSaleFromRow(row);
+}
+
+bool LocalDatabase::hasWaitingSale() const {
+    return connection_->scalar(
+               "SELECT EXISTS (SELECT 1 FROM sale_queue WHERE state = 'waiting')") != 0;
+}
+
+int LocalDatabase::markRefusedWaiting(const QString& storeId) {
+    QStringList ofStore;
+    SqliteStatement rows = connection_->prepare(
+        "SELECT order_id, json_extract(document, '$.storeId') FROM sale_queue "
+        "WHERE state = 'refused'");
+    while (rows.step()) {
+        if (valueTextFormOrEmpty(rows.text(1)) == storeId) {
+            ofStore.append(rows.text(0));
+        }
+    }
+    SqliteConnection::Transaction transaction(*connection_);
+    for (const QString& orderId : ofStore) {
+        setState(orderId, "waiting", QString());
+    }
+    transaction.commit();
+    return int(ofStore.size());
 }
 
 void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
@@ -824,14 +989,16 @@ void LocalDatabase::removeValue(const QString& key) {
 
 QList<CommittedStock> LocalDatabase::cloudStock(const QStringList& productIds) const {
     QList<CommittedStock> stock;
-    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
+    // The quantity's value alone: the product's document is not decoded.
+    SqliteStatement read = connection_->prepare(
+        "SELECT json_extract(document, '$.fields.quantity'), "
+        "COALESCE(json_extract(document, '$.updateTime'), '') FROM products WHERE id = ?");
     for (const QString& id : productIds) {
         read.bind(1, id);
         if (read.step()) {
-            const FirestoreDocument product = documentFromText(read.text(0));
-            const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
-            stock.append(
-                {id, quantity ? quantity->textForm() : QStringLiteral("null"), product.updateTime});
+            const QString quantity =
+                read.isNull(0) ? QStringLiteral("null") : valueTextForm(read.text(0));
+            stock.append({id, quantity, read.text(1)});
         }
         read.reset();
     }
