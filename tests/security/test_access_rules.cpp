@@ -116,8 +116,9 @@ FirestoreFields saleOf(const char* store, const char* user) {
                                    {"customer", ""},
                                    {"storeId", store},
                                    {"user", user}});
-    sale.insert("products", FirestoreValue::array({FirestoreValue::map(
-                                fields({{"productId", "p1"}, {"qty", "1"}}))}));
+    sale.insert(
+        "products",
+        FirestoreValue::array({FirestoreValue::map(fields({{"productId", "p1"}, {"qty", "1"}}))}));
     return sale;
 }
 FirestoreFields grantOf(const char* store) {
@@ -297,19 +298,12 @@ class TestAccessRules : public QObject {
              [](FirestoreClient& c) { return read(c, "order", "by-owner1"); },
              {}},
             {"orders: create for its store",
-             [](FirestoreClient& c) {
-                 return create(c, "order", saleOf("s1", "cashier1"));
-             },
-             till},
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "cashier1")); }, till},
             {"orders: create for another store",
-             [](FirestoreClient& c) {
-                 return create(c, "order", saleOf("s2", "cashier1"));
-             },
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s2", "cashier1")); },
              {}},
             {"orders: create in another user's name",
-             [](FirestoreClient& c) {
-                 return create(c, "order", saleOf("s1", "owner1"));
-             },
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "owner1")); },
              {}},
             {"orders: update",
              [](FirestoreClient& c) {
@@ -374,7 +368,8 @@ class TestAccessRules : public QObject {
         FirestoreFields released;
         released.insert(LinkBinding::kReleased, FirestoreValue::boolean(true));
         QVERIFY_THROWS_EXCEPTION(
-            CloudError, runTask(commit(*owner, masked(LinkBinding::kRegistrations, code, released))));
+            CloudError,
+            runTask(commit(*owner, masked(LinkBinding::kRegistrations, code, released))));
         // Released as logout does (here without signing the account out).
         const QString accountId = runTask(account->accountId());
         std::vector<FirestoreWrite> logout;
@@ -385,11 +380,10 @@ class TestAccessRules : public QObject {
         const Operation useTheStore{
             "store: read", [](FirestoreClient& c) { return read(c, "store", "s1"); }, {}};
         QCOMPARE(outcome(*owner, useTheStore), QStringLiteral("denied"));
-        const Operation sell{"orders: create",
-                             [](FirestoreClient& c) {
-                                 return create(c, "order", saleOf("s1", "cashier1"));
-                             },
-                             {}};
+        const Operation sell{
+            "orders: create",
+            [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "cashier1")); },
+            {}};
         QCOMPARE(outcome(*owner, sell), QStringLiteral("denied"));
         QVERIFY_THROWS_EXCEPTION(CloudError, runTask(binding.grantFromLink(linkB)));
         QCOMPARE(outcome(*owner,

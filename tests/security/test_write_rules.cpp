@@ -42,12 +42,13 @@ FirestoreFields goodSale() {
 FirestoreValue lines(int count) {
     FirestoreArray all;
     for (int i = 0; i < count; ++i) {
-        all.append(FirestoreValue::map({{QStringLiteral("productId"), str(QStringLiteral("p%1").arg(i))},
-                                        {QStringLiteral("qty"), str(QStringLiteral("1"))},
-                                        {QStringLiteral("name"), str(QStringLiteral("Bread loaf"))},
-                                        {QStringLiteral("price"), str(QStringLiteral("37.5"))},
-                                        {QStringLiteral("tax"), str(QStringLiteral("0.0"))},
-                                        {QStringLiteral("discount"), str(QStringLiteral("0.0"))}}));
+        all.append(
+            FirestoreValue::map({{QStringLiteral("productId"), str(QStringLiteral("p%1").arg(i))},
+                                 {QStringLiteral("qty"), str(QStringLiteral("1"))},
+                                 {QStringLiteral("name"), str(QStringLiteral("Bread loaf"))},
+                                 {QStringLiteral("price"), str(QStringLiteral("37.5"))},
+                                 {QStringLiteral("tax"), str(QStringLiteral("0.0"))},
+                                 {QStringLiteral("discount"), str(QStringLiteral("0.0"))}}));
     }
     return FirestoreValue::array(all);
 }
@@ -55,7 +56,8 @@ FirestoreValue lines(int count) {
 using Change = std::function<void(FirestoreFields&)>;
 
 Change set(const char* field, FirestoreValue value) {
-    return [field, value](FirestoreFields& sale) { sale.insert(QString::fromLatin1(field), value); };
+    return
+        [field, value](FirestoreFields& sale) { sale.insert(QString::fromLatin1(field), value); };
 }
 Change without(const char* field) {
     return [field](FirestoreFields& sale) { sale.remove(QString::fromLatin1(field)); };
@@ -99,8 +101,8 @@ class TestWriteRules : public QObject {
 
     QString createSale(const FirestoreFields& sale) {
         return outcome([&] {
-            runTask(till_->create(QStringLiteral("order"), QUuid::createUuid().toString(QUuid::Id128),
-                                  sale));
+            runTask(till_->create(QStringLiteral("order"),
+                                  QUuid::createUuid().toString(QUuid::Id128), sale));
         });
     }
 
@@ -136,9 +138,9 @@ class TestWriteRules : public QObject {
         till_->setAccessTokens(account_);
         LinkBinding binding(*till_, account_.get());
         QVERIFY(runTask(binding.registerCode(kCode)));
-        emulator::seed(*admin_, "linked_devices", "link1",
-                       {{"linked_id", str(kCode)}, {"userid", str("cashier1")},
-                        {"storeid", str("s1")}});
+        emulator::seed(
+            *admin_, "linked_devices", "link1",
+            {{"linked_id", str(kCode)}, {"userid", str("cashier1")}, {"storeid", str("s1")}});
         runTask(binding.grantFromLink(runTask(till_->get("linked_devices", "link1"))));
     }
 
@@ -189,8 +191,8 @@ class TestWriteRules : public QObject {
         QTest::newRow("line qty negative") << lineWith("qty", str("-2")) << false;
         QTest::newRow("line qty a number value") << lineWith("qty", emulator::integer(2)) << false;
         QTest::newRow("line productId 100 kB") << lineWith("productId", str(kLongText)) << false;
-        QTest::newRow("line not a map") << set("products", FirestoreValue::array({str("p1")}))
-                                        << false;
+        QTest::newRow("line not a map")
+            << set("products", FirestoreValue::array({str("p1")})) << false;
         QTest::newRow("payment without amount")
             << set("payments",
                    FirestoreValue::array({FirestoreValue::map({{"method", str("cash")}})}))
@@ -222,7 +224,8 @@ class TestWriteRules : public QObject {
     void aStockMovesOnlyAsASaleOrAReturnDoes() {
         QFETCH(FirestoreValue, quantity);
         QFETCH(bool, allowed);
-        emulator::seed(*admin_, "product", "p59", {{"store_id", str("s1")}, {"quantity", str("100")}});
+        emulator::seed(*admin_, "product", "p59",
+                       {{"store_id", str("s1")}, {"quantity", str("100")}});
         QCOMPARE(writeStock(QStringLiteral("p59"), quantity),
                  allowed ? QStringLiteral("allowed") : QStringLiteral("denied"));
     }
