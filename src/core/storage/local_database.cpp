@@ -153,9 +153,19 @@ OrderPtr orderOrNothing(const FirestoreDocument& document) {
     }
 }
 
+ProductPtr productOrNothing(const FirestoreDocument& document) {
+    try {
+        return productFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        // The download left it out for the same reason; the rest sells.
+        qCWarning(lcStorage).noquote() << "A stored product is left out:" << error.message();
+        return nullptr;
+    }
+}
+
 QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
-                                   &productFromDocument);
+                                   &productOrNothing);
 }
 
 QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
@@ -241,7 +251,7 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
             document.bind(1, row.integer(1));
             if (document.step()) {
                 if (const ProductPtr product =
-                        productFromDocument(documentFromText(document.text(0)))) {
+                        productOrNothing(documentFromText(document.text(0)))) {
                     category = product->category;
                 }
             }
@@ -532,7 +542,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
             return StoredAccountStart::of(
                 std::move(head),
                 recordsInParts<ProductPtr>(connection, path, "products", 2,
-                                           &record_codec::unpackProduct, &productFromDocument));
+                                           &record_codec::unpackProduct, &productOrNothing));
         }
         // The first products end at the list position of the last of them; the rest lie after it.
         SqliteStatement last = connection.prepare(
@@ -545,7 +555,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         const qint64 lastPosition = last.integer(0);
         std::vector<ProductPtr> first;
         readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
-                                lastPosition, &record_codec::unpackProduct, &productFromDocument,
+                                lastPosition, &record_codec::unpackProduct, &productOrNothing,
                                 first);
         QStringList categories = productCategoriesInListOrder(connection);
         StoredAccountStart start = StoredAccountStart::of(std::move(head), asList(first));
@@ -560,7 +570,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
 QList<ProductPtr> LocalDatabase::readProductRecordsAfter(const QString& path, qint64 position) {
     SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
     return recordsInParts<ProductPtr>(connection, path, "products", 2, &record_codec::unpackProduct,
-                                      &productFromDocument, position);
+                                      &productOrNothing, position);
 }
 
 QList<OrderPtr> LocalDatabase::orderRecords() const {
