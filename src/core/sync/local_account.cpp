@@ -308,8 +308,8 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
             records.products.append(productFromDocument(document));
             records.stock.insert(document.id, cloudStockOf(document));
         } catch (const DocumentMappingError& error) {
-            qCWarning(lcSync).noquote() << "Product" << document.id
-                                        << "is left out:" << error.message();
+            qCWarning(lcSync).noquote()
+                << "Product" << document.id << "is left out:" << error.message();
             ++records.productsLeftOut;
         }
     }
@@ -317,14 +317,13 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
         try {
             records.orders.append(orderFromDocument(document));
         } catch (const DocumentMappingError& error) {
-            qCWarning(lcSync).noquote() << "Order" << document.id
-                                        << "is left out:" << error.message();
+            qCWarning(lcSync).noquote()
+                << "Order" << document.id << "is left out:" << error.message();
             ++records.ordersLeftOut;
         }
     }
     return records;
 }
-
 
 void LocalAccount::show(Records records) {
     // A download replaces the whole list: the rest of a start's list is not wanted any more.
