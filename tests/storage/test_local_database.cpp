@@ -148,6 +148,49 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(database->value(QStringLiteral("resume/product")), QStringLiteral("token-1"));
     }
 
+    // Damaged bytes in one waiting sale's row (SQLite's own check passes: the page is sound)
+    // never stop the start: that sale is held back with the damage named, its row kept as it
+    // is, and the others go on.
+    void aDamagedSaleRowIsHeldBackWithTheDamageNamed_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("a value type no longer readable")
+            << QByteArray("UPDATE sale_queue SET document = replace(document, 'stringValue', "
+                          "'stringVblue') WHERE order_id = 'm'");
+        QTest::newRow("JSON cut short")
+            << QByteArray("UPDATE sale_queue SET document = substr(document, 1, 9) "
+                          "WHERE order_id = 'm'");
+    }
+    void aDamagedSaleRowIsHeldBackWithTheDamageNamed() {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        QString damagedText;
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            for (const QString& id : {QStringLiteral("z"), QStringLiteral("m")}) {
+                QueuedSale made = sale(id, QStringLiteral("a"), 1);
+                database->saveSale(made);
+            }
+            SqliteConnection raw(database->path());
+            raw.exec(damage.constData());
+            SqliteStatement row =
+                raw.prepare("SELECT document FROM sale_queue WHERE order_id = 'm'");
+            QVERIFY(row.step());
+            damagedText = row.text(0);
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        database->saveAccount(accountWith({}, {}));
+        const std::vector<QueuedSale> unsent = database->unsentSales();
+        QCOMPARE(orderIds(unsent), (QStringList{"z", "m"}));
+        QCOMPARE(unsent.front().state, QueuedSale::State::Waiting);
+        QCOMPARE(unsent.back().state, QueuedSale::State::Refused);
+        QVERIFY2(unsent.back().reason.startsWith("the sale stored on this computer is damaged"),
+                 qPrintable(unsent.back().reason));
+        SqliteConnection raw(database->path());
+        SqliteStatement row = raw.prepare("SELECT document FROM sale_queue WHERE order_id = 'm'");
+        QVERIFY(row.step());
+        QCOMPARE(row.text(0), damagedText);
+    }
+
     void aSecondSaveOfTheSameOrderIsRefusedAndChangesNothing() {
         QTemporaryDir dir;
         auto database = LocalDatabase::open(dir.path()).database;

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
+#include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
@@ -71,9 +73,6 @@ QString fieldsText(const FirestoreFields& fields) {
     return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
-FirestoreFields fieldsFromText(const QString& text) {
-    return fieldsFromJson(QJsonDocument::fromJson(text.toUtf8()).object());
-}
 
 bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
@@ -278,15 +277,40 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
     return document;
 }
 
+// A stored sale's order, or why it cannot be read (damaged bytes in the file).
+std::optional<FirestoreFields> storedOrderOf(const QString& text, QString& problem) {
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject()) {
+        problem = error.errorString();
+        return std::nullopt;
+    }
+    try {
+        return fieldsFromJson(json.object());
+    } catch (const CloudError& mapping) {
+        problem = QString::fromUtf8(mapping.what());
+        return std::nullopt;
+    }
+}
+
 QueuedSale saleFromRow(const SqliteStatement& row) {
     QueuedSale sale;
     sale.sequence = row.integer(0);
     sale.orderId = row.text(1);
-    sale.order = fieldsFromText(row.text(2));
     sale.decrements = decrementsFromText(row.text(3));
     sale.state = stateFromName(row.text(4));
     sale.reason = row.text(5);
     sale.savedAt = row.text(6);
+    QString problem;
+    if (std::optional<FirestoreFields> order = storedOrderOf(row.text(2), problem)) {
+        sale.order = std::move(*order);
+    } else if (sale.state != QueuedSale::State::Sent) {
+        // Its row stays as it is: nothing is sent from it, and it is counted with the reason,
+        // so the damage is seen and the bytes are there for whoever mends them.
+        sale.state = QueuedSale::State::Refused;
+        sale.reason = QStringLiteral("the sale stored on this computer is damaged (%1)").arg(problem);
+        qCWarning(lcStorage).noquote() << "Sale" << sale.orderId << "cannot be read:" << problem;
+    }
     return sale;
 }
 
@@ -637,7 +661,7 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
         "WHERE state <> 'sent' ORDER BY sequence");
     while (unsent.step()) {
         const QueuedSale sale = saleFromRow(unsent);
-        if (!listed.contains(sale.orderId)) {
+        if (!listed.contains(sale.orderId) && !sale.order.isEmpty()) {
             orders.push_back(ownOrderDocument(sale));
         }
     }

@@ -274,7 +274,11 @@ void LocalAccount::keep(const StoredAccount& account) {
             own.name = QStringLiteral("order/") + sale.orderId;
             own.id = sale.orderId;
             own.fields = sale.order;
-            records.orders.append(orderFromDocument(own));
+            try {
+                records.orders.append(orderFromDocument(own));
+            } catch (const DocumentMappingError&) {
+                // A damaged stored sale: counted in the queue with its reason instead.
+            }
         }
     }
     show(std::move(records));
