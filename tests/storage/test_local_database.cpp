@@ -153,12 +153,12 @@ class TestLocalDatabase : public QObject {
     // is, and the others go on.
     void aDamagedSaleRowIsHeldBackWithTheDamageNamed_data() {
         QTest::addColumn<QByteArray>("damage");
-        QTest::newRow("a value type no longer readable")
-            << QByteArray("UPDATE sale_queue SET document = replace(document, 'stringValue', "
-                          "'stringVblue') WHERE order_id = 'm'");
-        QTest::newRow("JSON cut short")
-            << QByteArray("UPDATE sale_queue SET document = substr(document, 1, 9) "
-                          "WHERE order_id = 'm'");
+        QTest::newRow("a value type no longer readable") << QByteArray(
+            "UPDATE sale_queue SET document = replace(document, 'stringValue', "
+            "'stringVblue') WHERE order_id = 'm'");
+        QTest::newRow("JSON cut short") << QByteArray(
+            "UPDATE sale_queue SET document = substr(document, 1, 9) "
+            "WHERE order_id = 'm'");
     }
     void aDamagedSaleRowIsHeldBackWithTheDamageNamed() {
         QFETCH(QByteArray, damage);
@@ -248,16 +248,39 @@ class TestLocalDatabase : public QObject {
     void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<int>("recovered");
-        QTest::newRow("not a database") << "garbage" << 0;
-        QTest::newRow("pages after the queue overwritten") << "tail" << 2;
-        QTest::newRow("written by a newer program") << "newer" << 2;
+        QTest::addColumn<int>("lost");
+        QTest::newRow("not a database") << "garbage" << 0 << 0;
+        QTest::newRow("pages after the queue overwritten") << "tail" << 2 << 0;
+        QTest::newRow("written by a newer program") << "newer" << 2 << 0;
+        // Each sale fills a page of its own; the third one's page is overwritten.
+        QTest::newRow("one damaged page among five sales") << "middle" << 4 << 1;
     }
     void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain() {
         QFETCH(QString, damage);
         QFETCH(int, recovered);
+        QFETCH(int, lost);
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath(QStringLiteral("tallimo.db"));
-        if (damage == QLatin1String("garbage")) {
+        if (damage == QLatin1String("middle")) {
+            {
+                auto database = LocalDatabase::open(dir.path()).database;
+                for (int i = 1; i <= 5; ++i) {
+                    QueuedSale made = sale(QStringLiteral("sale-%1").arg(i), "a", 1);
+                    made.order.insert(QStringLiteral("customer"),
+                                      FirestoreValue::string(QString(2500, QLatin1Char('c'))));
+                    database->saveSale(made);
+                }
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Its row in the queue and its copy in the order list.
+            const QByteArray bytes = file.readAll();
+            for (qint64 at = bytes.indexOf("sale-3"); at >= 0;
+                 at = bytes.indexOf("sale-3", at + 1)) {
+                file.seek(at / 4096 * 4096);
+                file.write(QByteArray(4096, '\x5a'));
+            }
+        } else if (damage == QLatin1String("garbage")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(8192, 'x'));
@@ -289,7 +312,11 @@ class TestLocalDatabase : public QObject {
         }
         const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
         QVERIFY(opened.report.contains(QStringLiteral("set aside")));
-        QVERIFY(opened.report.contains(QStringLiteral("%1 unsent sale(s)").arg(recovered)));
+        QVERIFY2(opened.report.contains(QStringLiteral("%1 unsent sale(s)").arg(recovered)),
+                 qPrintable(opened.report));
+        QCOMPARE(opened.report.contains(
+                     QStringLiteral("%1 sale(s) could not be read and are lost").arg(lost)),
+                 lost > 0);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("tallimo.db.damaged-*")}).size() >= 1,
                  true);
         QVERIFY(!opened.database->hasAccount());  // downloaded again

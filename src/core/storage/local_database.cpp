@@ -73,7 +73,6 @@ QString fieldsText(const FirestoreFields& fields) {
     return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
-
 bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
 }
@@ -308,7 +307,8 @@ QueuedSale saleFromRow(const SqliteStatement& row) {
         // Its row stays as it is: nothing is sent from it, and it is counted with the reason,
         // so the damage is seen and the bytes are there for whoever mends them.
         sale.state = QueuedSale::State::Refused;
-        sale.reason = QStringLiteral("the sale stored on this computer is damaged (%1)").arg(problem);
+        sale.reason =
+            QStringLiteral("the sale stored on this computer is damaged (%1)").arg(problem);
         qCWarning(lcStorage).noquote() << "Sale" << sale.orderId << "cannot be read:" << problem;
     }
     return sale;
@@ -330,25 +330,61 @@ void insertSale(SqliteConnection& connection, QueuedSale& sale) {
     insert.reset();
 }
 
-// The sales of a set-aside file that were not in the cloud yet, as far as they can be read.
-std::vector<QueuedSale> readableUnsentSales(const QString& path) {
+// The sales of a set-aside file that were not in the cloud yet: every row that can still be
+// read, each on its own, so that a damaged page loses only the rows on it. `lost` counts the
+// rows that could not be read.
+struct RecoveredSales {
     std::vector<QueuedSale> sales;
+    int lost = 0;
+};
+
+// The highest sale number the file has given out, from whichever record of it still reads.
+qint64 lastSequence(SqliteConnection& damaged) {
+    qint64 last = 0;
+    for (const char* sql : {"SELECT seq FROM sqlite_sequence WHERE name = 'sale_queue'",
+                            "SELECT MAX(sequence) FROM sale_queue"}) {
+        try {
+            SqliteStatement row = damaged.prepare(sql);
+            if (row.step() && !row.isNull(0)) {
+                last = std::max(last, row.integer(0));
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcStorage).noquote()
+                << "Reading the damaged database's sale numbers:" << error.what();
+        }
+    }
+    return last;
+}
+
+RecoveredSales readableUnsentSales(const QString& path) {
+    RecoveredSales recovered;
     try {
         SqliteConnection damaged(path, /*create*/ false);
-        SqliteStatement rows = damaged.prepare(
-            "SELECT sequence, order_id, document, decrements, state, reason, saved_at "
-            "FROM sale_queue WHERE state <> 'sent' ORDER BY sequence");
-        while (rows.step()) {
-            QueuedSale sale = saleFromRow(rows);
-            if (!sale.orderId.isEmpty() && !sale.order.isEmpty()) {
-                sales.push_back(std::move(sale));
+        const qint64 last = lastSequence(damaged);
+        for (qint64 sequence = 1; sequence <= last; ++sequence) {
+            try {
+                SqliteStatement row = damaged.prepare(
+                    "SELECT sequence, order_id, document, decrements, state, reason, saved_at "
+                    "FROM sale_queue WHERE sequence = ?");
+                row.bind(1, sequence);
+                if (row.step()) {
+                    QueuedSale sale = saleFromRow(row);
+                    if (sale.state != QueuedSale::State::Sent && !sale.orderId.isEmpty()) {
+                        recovered.sales.push_back(std::move(sale));
+                    }
+                }
+            } catch (const std::exception& error) {
+                ++recovered.lost;
+                qCWarning(lcStorage).noquote()
+                    << "Sale number" << sequence
+                    << "of the damaged database is lost:" << error.what();
             }
         }
     } catch (const std::exception& error) {
         qCWarning(lcStorage).noquote()
             << "Reading sales from the damaged database stopped:" << error.what();
     }
-    return sales;
+    return recovered;
 }
 
 // Beside a file whose check after the start found a problem.
@@ -407,19 +443,24 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
             path + QStringLiteral(".damaged-") +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         moveAside(path, aside);
-        std::vector<QueuedSale> recovered = readableUnsentSales(aside);
+        RecoveredSales recovered = readableUnsentSales(aside);
         opened.database = std::make_unique<LocalDatabase>(path);
         SqliteConnection::Transaction transaction(*opened.database->connection_);
-        for (QueuedSale& sale : recovered) {
+        for (QueuedSale& sale : recovered.sales) {
             insertSale(*opened.database->connection_, sale);
         }
         transaction.commit();
+        const QString lost = recovered.lost == 0
+                                 ? QString()
+                                 : QStringLiteral(" and %1 sale(s) could not be read and are lost")
+                                       .arg(recovered.lost);
         opened.report = QStringLiteral(
                             "The local database was damaged (%1); it was set aside as "
-                            "%2, %3 unsent sale(s) were recovered from it, and the "
+                            "%2, %3 unsent sale(s) were recovered from it%4, and the "
                             "account is downloaded again")
                             .arg(QString::fromUtf8(error.what()), aside)
-                            .arg(recovered.size());
+                            .arg(recovered.sales.size())
+                            .arg(lost);
         return opened;
     }
 }
