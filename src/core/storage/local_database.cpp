@@ -18,6 +18,7 @@
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
+#include "platform/private_files.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -427,8 +428,27 @@ FirestoreDocument documentFromText(const QString& text) {
 }
 
 LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
-    QDir().mkpath(folder);
+    if (const QString problem = makePrivateFolder(folder); !problem.isEmpty()) {
+        qCWarning(lcStorage).noquote() << problem;
+    }
     const QString path = QDir(folder).filePath(kFileName);
+    // The file and its journals hold the store's people and every sale: the user's alone
+    // (SQLite gives the journals the database's mode). Something else in its place is named,
+    // not opened: SQLite would hang on a pipe.
+    for (const QString& file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (const QString problem = notAFileProblem(file); !problem.isEmpty()) {
+            throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                               14 /* SQLITE_CANTOPEN */);
+        }
+    }
+    if (const QString problem = makePrivateFile(path); !problem.isEmpty()) {
+        throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                           14 /* SQLITE_CANTOPEN */);
+    }
+    for (const QString& journal : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     Opened opened;
     try {
         opened.database = std::make_unique<LocalDatabase>(path);
