@@ -191,6 +191,22 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(row.text(0), damagedText);
     }
 
+    // A sale is in the database file itself once saved: the till killed and its "-wal" lost
+    // (deleted, or a copy of the file alone) still has it.
+    void aSavedSaleOutlivesALostJournal() {
+        QTemporaryDir dir;
+        QTemporaryDir copy;
+        auto database = LocalDatabase::open(dir.path()).database;
+        QueuedSale made = sale(QStringLiteral("kept"), QStringLiteral("a"), 1);
+        database->saveSale(made);
+        QVERIFY(QFile::exists(database->path() + QStringLiteral("-wal")));
+        // The file as a kill leaves it, without its journal.
+        QVERIFY(QFile::copy(database->path(), copy.filePath(QStringLiteral("tallimo.db"))));
+        const LocalDatabase::Opened reopened = LocalDatabase::open(copy.path());
+        QCOMPARE(reopened.report, QString());
+        QCOMPARE(orderIds(reopened.database->unsentSales()), QStringList{"kept"});
+    }
+
     void aSecondSaveOfTheSameOrderIsRefusedAndChangesNothing() {
         QTemporaryDir dir;
         auto database = LocalDatabase::open(dir.path()).database;

@@ -811,6 +811,11 @@ void LocalDatabase::saveSale(QueuedSale& sale) {
     insertSale(*connection_, sale);
     putDocument("orders", ownOrderDocument(sale));
     transaction.commit();
+    // Into the database file itself, not only its journal: a journal lost or deleted before
+    // the next checkpoint (the till killed, a cleaner removing "-wal" files) must not take
+    // the sale with it. PASSIVE waits for nobody; a reader still on an older snapshot leaves
+    // the sale in the journal until the next one.
+    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {
