@@ -6,6 +6,7 @@
 #include "models/product_model.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
 #include "sale/sale_catalog.h"
@@ -48,6 +49,9 @@ ScanOutcome handleScan(const QString& scanned, DialogHandle* notFound) {
         navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"),
                           product->name + QStringLiteral(" is not available in stock.")});
         return ScanOutcome::OutOfStock;
+    }
+    if (noticeUnsellable(*product, navigator)) {
+        return ScanOutcome::Abandoned;
     }
     CartItemPtr line = newCartLine(product, true, Registry::get<Clock>());
     if (!line) {
