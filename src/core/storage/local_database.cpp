@@ -370,7 +370,13 @@ RecoveredSales readableUnsentSales(const QString& path) {
                 row.bind(1, sequence);
                 if (row.step()) {
                     QueuedSale sale = saleFromRow(row);
-                    if (sale.state != QueuedSale::State::Sent && !sale.orderId.isEmpty()) {
+                    if (sale.state == QueuedSale::State::Sent) {
+                        continue;
+                    }
+                    if (sale.orderId.isEmpty() || sale.order.isEmpty()) {
+                        // Its bytes stay in the set-aside file.
+                        ++recovered.lost;
+                    } else {
                         recovered.sales.push_back(std::move(sale));
                     }
                 }
