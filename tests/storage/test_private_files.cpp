@@ -82,6 +82,17 @@ class TestPrivateFiles : public QObject {
         AppSettings::load(dir.path());
     }
 
+    // A database emptied outside the till is said on opening, not taken for a first start.
+    void aDatabaseFoundEmptyIsSaid() {
+        QTemporaryDir dir;
+        QVERIFY(LocalDatabase::open(dir.path()).report.isEmpty());  // a first start
+        QFile emptied(dir.filePath(QStringLiteral("tallimo.db")));
+        QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        emptied.close();
+        const QString report = LocalDatabase::open(dir.path()).report;
+        QVERIFY2(report.contains(QStringLiteral("was found empty")), qPrintable(report));
+    }
+
     // A link planted under the name of the new copy is replaced, its target left alone.
     void aPlantedLinkIsNotFollowed() {
         QTemporaryDir dir;

@@ -448,6 +448,12 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
                                14 /* SQLITE_CANTOPEN */);
         }
     }
+    // A file that is there but empty, with no journal to rebuild it from, was emptied
+    // outside the till (the till writes its schema as it makes one): whatever waited in it is
+    // gone, and that must be said, not passed over as a first start.
+    const QFileInfo file(path);
+    const bool foundEmpty =
+        file.exists() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
     if (const QString problem = makePrivateFile(path); !problem.isEmpty()) {
         throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
                            14 /* SQLITE_CANTOPEN */);
@@ -458,6 +464,13 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
     Opened opened;
     try {
         opened.database = std::make_unique<LocalDatabase>(path);
+        if (foundEmpty) {
+            opened.report = QStringLiteral(
+                                "The local database %1 was found empty: sales that waited only "
+                                "in it are lost, and the till starts without its account")
+                                .arg(path);
+            qCWarning(lcStorage).noquote() << opened.report;
+        }
         return opened;
     } catch (const StorageError& error) {
         // A file we cannot use as it is (damaged, or from a newer program) is kept for a
