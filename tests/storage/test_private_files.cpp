@@ -82,6 +82,30 @@ class TestPrivateFiles : public QObject {
         AppSettings::load(dir.path());
     }
 
+    // A settings file others can read is named when it holds a secret; the secret itself is
+    // never written out.
+    void aSettingsFileOthersCanReadIsNamedWhenItHoldsASecret() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[firestore]\nproject=shop\n");
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QCOMPARE(AppSettings::load(dir.path()).firestoreProject, QStringLiteral("shop"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("[sms]\ntoken=s3cret\n");
+        }
+        QTest::failOnWarning(QRegularExpression("s3cret"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("settings.ini.* holds sms/token and other users "
+                                                "of this computer can read it"));
+        QCOMPARE(AppSettings::load(dir.path()).smsToken, QStringLiteral("s3cret"));
+    }
+
     // A database emptied outside the till is said on opening, not taken for a first start.
     void aDatabaseFoundEmptyIsSaid() {
         QTemporaryDir dir;
