@@ -53,6 +53,7 @@ void showStock(ProductModel& product, const QString& stored, qint64 unsent) {
         product.quantity = QString::number(*stock - unsent);
     }
 }
+
 // What a download left out, in the words the Home page shows.
 QString leftOutText(int orders, int products) {
     QStringList parts;
@@ -253,7 +254,7 @@ void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) 
 }
 
 void LocalAccount::keep(const StoredAccount& account) {
-    // Records first: a document that breaks a reading rule stops here, with nothing changed.
+    // Records first: a document that breaks a reading rule is left out of them.
     Records records = recordsOf(account);
     database_.saveAccount(account);
     if (const QString leftOut = leftOutText(records.ordersLeftOut, records.productsLeftOut);
