@@ -11,12 +11,14 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
+#include "platform/private_files.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -72,8 +74,15 @@ QString fieldsText(const FirestoreFields& fields) {
     return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
+// A stored order's fields; throws CloudError "INTERNAL" when the text is not one (damaged
+// bytes in the file), so that a damaged sale is never taken for an empty one.
 FirestoreFields fieldsFromText(const QString& text) {
-    return fieldsFromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject()) {
+        throw CloudError(QStringLiteral("INTERNAL"), 0, error.errorString());
+    }
+    return fieldsFromJson(json.object());
 }
 
 bool isProducts(const char* table) {
@@ -166,9 +175,19 @@ OrderPtr orderOrNothing(const FirestoreDocument& document) {
     }
 }
 
+ProductPtr productOrNothing(const FirestoreDocument& document) {
+    try {
+        return productFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        // The download left it out for the same reason; the rest sells.
+        qCWarning(lcStorage).noquote() << "A stored product is left out:" << error.message();
+        return nullptr;
+    }
+}
+
 QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
-                                   &productFromDocument);
+                                   &productOrNothing);
 }
 
 QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
@@ -254,7 +273,7 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
             document.bind(1, row.integer(1));
             if (document.step()) {
                 if (const ProductPtr product =
-                        productFromDocument(documentFromText(document.text(0)))) {
+                        productOrNothing(documentFromText(document.text(0)))) {
                     category = product->category;
                 }
             }
@@ -289,8 +308,33 @@ StoredSaleRow storedSaleFromRow(const SqliteStatement& row) {
                          row.text(4),    row.text(5), row.text(6)};
 }
 
+// A queue row decoded; a row whose order no longer reads (damaged bytes in the file) comes
+// back without its order and, unless it was sent, refused with the reason: its row stays as
+// it is, nothing is sent from it, and the damage is counted where the cashier sees it.
 QueuedSale saleFromRow(const SqliteStatement& row) {
-    return storedSaleFromRow(row).decode();
+    const StoredSaleRow stored = storedSaleFromRow(row);
+    try {
+        return stored.decode();
+    } catch (const CloudError& error) {
+        QueuedSale sale;
+        sale.sequence = stored.sequence;
+        sale.orderId = stored.orderId;
+        sale.state = stateFromName(stored.state);
+        sale.reason = stored.reason;
+        sale.savedAt = stored.savedAt;
+        try {
+            sale.decrements = decrementsFromText(stored.decrements);
+        } catch (const CloudError&) {
+        }
+        if (sale.state != QueuedSale::State::Sent) {
+            sale.state = QueuedSale::State::Refused;
+            sale.reason = QStringLiteral("the sale stored on this computer is damaged (%1)")
+                              .arg(QString::fromUtf8(error.what()));
+        }
+        qCWarning(lcStorage).noquote()
+            << "Sale" << sale.orderId << "cannot be read:" << error.what();
+        return sale;
+    }
 }
 
 // The text form of a field value as json_extract() gives it ("" when missing).
@@ -346,24 +390,66 @@ void insertSale(SqliteConnection& connection, QueuedSale& sale) {
     insert.reset();
 }
 
-// The sales of a set-aside file that were not in the cloud yet, as far as they can be read.
-std::vector<QueuedSale> readableUnsentSales(const QString& path) {
+// The sales of a set-aside file that were not in the cloud yet: every row that can still be
+// read, each on its own, so that a damaged page loses only the rows on it. `lost` counts the
+// rows that could not be read.
+struct RecoveredSales {
     std::vector<QueuedSale> sales;
+    int lost = 0;
+};
+
+// The highest sale number the file has given out, from whichever record of it still reads.
+qint64 lastSequence(SqliteConnection& damaged) {
+    qint64 last = 0;
+    for (const char* sql : {"SELECT seq FROM sqlite_sequence WHERE name = 'sale_queue'",
+                            "SELECT MAX(sequence) FROM sale_queue"}) {
+        try {
+            SqliteStatement row = damaged.prepare(sql);
+            if (row.step() && !row.isNull(0)) {
+                last = std::max(last, row.integer(0));
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcStorage).noquote()
+                << "Reading the damaged database's sale numbers:" << error.what();
+        }
+    }
+    return last;
+}
+
+RecoveredSales readableUnsentSales(const QString& path) {
+    RecoveredSales recovered;
     try {
         SqliteConnection damaged(path, /*create*/ false);
-        SqliteStatement rows = damaged.prepare(
-            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
-        while (rows.step()) {
-            QueuedSale sale = saleFromRow(rows);
-            if (!sale.orderId.isEmpty() && !sale.order.isEmpty()) {
-                sales.push_back(std::move(sale));
+        const qint64 last = lastSequence(damaged);
+        for (qint64 sequence = 1; sequence <= last; ++sequence) {
+            try {
+                SqliteStatement row =
+                    damaged.prepare(saleQuery(kSaleColumns, "WHERE sequence = ?").constData());
+                row.bind(1, sequence);
+                if (row.step()) {
+                    QueuedSale sale = saleFromRow(row);
+                    if (sale.state == QueuedSale::State::Sent) {
+                        continue;
+                    }
+                    if (sale.orderId.isEmpty() || sale.order.isEmpty()) {
+                        // Its bytes stay in the set-aside file.
+                        ++recovered.lost;
+                    } else {
+                        recovered.sales.push_back(std::move(sale));
+                    }
+                }
+            } catch (const std::exception& error) {
+                ++recovered.lost;
+                qCWarning(lcStorage).noquote()
+                    << "Sale number" << sequence
+                    << "of the damaged database is lost:" << error.what();
             }
         }
     } catch (const std::exception& error) {
         qCWarning(lcStorage).noquote()
             << "Reading sales from the damaged database stopped:" << error.what();
     }
-    return sales;
+    return recovered;
 }
 
 // Beside a file whose check after the start found a problem.
@@ -418,11 +504,43 @@ FirestoreDocument documentFromText(const QString& text) {
 }
 
 LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
-    QDir().mkpath(folder);
+    if (const QString problem = makePrivateFolder(folder); !problem.isEmpty()) {
+        qCWarning(lcStorage).noquote() << problem;
+    }
     const QString path = QDir(folder).filePath(kFileName);
+    // The file and its journals hold the store's people and every sale: the user's alone
+    // (SQLite gives the journals the database's mode). Something else in its place is named,
+    // not opened: SQLite would hang on a pipe.
+    for (const QString& file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (const QString problem = notAFileProblem(file); !problem.isEmpty()) {
+            throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                               14 /* SQLITE_CANTOPEN */);
+        }
+    }
+    // A file that is there but empty, with no journal to rebuild it from, was emptied
+    // outside the till (the till writes its schema as it makes one): whatever waited in it is
+    // gone, and that must be said, not passed over as a first start.
+    const QFileInfo file(path);
+    const bool foundEmpty =
+        file.exists() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (const QString problem = makePrivateFile(path); !problem.isEmpty()) {
+        throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                           14 /* SQLITE_CANTOPEN */);
+    }
+    for (const QString& journal : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     Opened opened;
     try {
         opened.database = std::make_unique<LocalDatabase>(path);
+        if (foundEmpty) {
+            opened.report = QStringLiteral(
+                                "The local database %1 was found empty: sales that waited only "
+                                "in it are lost, and the till starts without its account")
+                                .arg(path);
+            qCWarning(lcStorage).noquote() << opened.report;
+        }
         return opened;
     } catch (const StorageError& error) {
         // A file we cannot use as it is (damaged, or from a newer program) is kept for a
@@ -434,24 +552,29 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
             path + QStringLiteral(".damaged-") +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         moveAside(path, aside);
-        std::vector<QueuedSale> recovered = readableUnsentSales(aside);
+        RecoveredSales recovered = readableUnsentSales(aside);
         const std::vector<ParkedCartRow> parked = readableParkedCarts(aside);
         opened.database = std::make_unique<LocalDatabase>(path);
         SqliteConnection::Transaction transaction(*opened.database->connection_);
-        for (QueuedSale& sale : recovered) {
+        for (QueuedSale& sale : recovered.sales) {
             insertSale(*opened.database->connection_, sale);
         }
         for (const ParkedCartRow& cart : parked) {
             opened.database->parkCart(cart);
         }
         transaction.commit();
+        const QString lost = recovered.lost == 0
+                                 ? QString()
+                                 : QStringLiteral(" and %1 sale(s) could not be read and are lost")
+                                       .arg(recovered.lost);
         opened.report = QStringLiteral(
                             "The local database was damaged (%1); it was set aside as "
                             "%2, %3 unsent sale(s) and %4 parked cart(s) were recovered "
-                            "from it, and the account is downloaded again")
+                            "from it%5, and the account is downloaded again")
                             .arg(QString::fromUtf8(error.what()), aside)
-                            .arg(recovered.size())
-                            .arg(parked.size());
+                            .arg(recovered.sales.size())
+                            .arg(parked.size())
+                            .arg(lost);
         return opened;
     }
 }
@@ -598,7 +721,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
             return StoredAccountStart::of(
                 std::move(head),
                 recordsInParts<ProductPtr>(connection, path, "products", 2,
-                                           &record_codec::unpackProduct, &productFromDocument));
+                                           &record_codec::unpackProduct, &productOrNothing));
         }
         // The first products end at the list position of the last of them; the rest lie after it.
         SqliteStatement last = connection.prepare(
@@ -611,7 +734,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         const qint64 lastPosition = last.integer(0);
         std::vector<ProductPtr> first;
         readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
-                                lastPosition, &record_codec::unpackProduct, &productFromDocument,
+                                lastPosition, &record_codec::unpackProduct, &productOrNothing,
                                 first);
         QStringList categories = productCategoriesInListOrder(connection);
         StoredAccountStart start = StoredAccountStart::of(std::move(head), asList(first));
@@ -626,7 +749,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
 QList<ProductPtr> LocalDatabase::readProductRecordsAfter(const QString& path, qint64 position) {
     SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
     return recordsInParts<ProductPtr>(connection, path, "products", 2, &record_codec::unpackProduct,
-                                      &productFromDocument, position);
+                                      &productOrNothing, position);
 }
 
 QList<OrderPtr> LocalDatabase::orderRecords() const {
@@ -698,7 +821,7 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
             saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
         while (unsent.step()) {
             const QueuedSale sale = saleFromRow(unsent);
-            if (!listed.contains(sale.orderId)) {
+            if (!listed.contains(sale.orderId) && !sale.order.isEmpty()) {
                 own.push_back(ownOrderDocument(sale));
             }
         }
@@ -811,6 +934,11 @@ void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& recor
     list.bind(1, sale.orderId).bindBlob(2, record);
     list.run();
     transaction.commit();
+    // Into the database file itself, not only its journal: a journal lost or deleted before
+    // the next checkpoint (the till killed, a cleaner removing "-wal" files) must not take
+    // the sale with it. PASSIVE waits for nobody; a reader still on an older snapshot leaves
+    // the sale in the journal until the next one.
+    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {

@@ -33,7 +33,9 @@ QFuture<Decoded> decodedOffScreen(StoredSaleRow row) {
         try {
             return Decoded{row.decode(), {}};
         } catch (const CloudError& error) {
-            return Decoded{std::nullopt, QString::fromUtf8(error.what())};
+            return Decoded{std::nullopt,
+                           QStringLiteral("the sale stored on this computer is damaged (%1)")
+                               .arg(QString::fromUtf8(error.what()))};
         }
     });
 }
