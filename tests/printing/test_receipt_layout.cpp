@@ -210,6 +210,19 @@ class TestReceiptLayout : public QObject {
         QVERIFY2(wrapped.contains(expected), qPrintable(wrapped.toHex(' ')));
     }
 
+    // A name of any length (a phone may write 10 MB) takes at most four lines and says it
+    // was cut; the amounts beside it stay whole.
+    void aHugeNameTakesFourLinesAtMost() {
+        OrderModel order = fixture::sale();
+        order.products.first().name = QStringLiteral("Maize ").repeated(200000);
+        const QByteArray bytes = build(order);
+        QVERIFY2(bytes.size() < 4000, qPrintable(QString::number(bytes.size())));
+        // Four lines of at most four words (23 characters a line), the last one cut.
+        QVERIFY2(bytes.count("Maize") <= 4 * 4, qPrintable(QString::number(bytes.count("Maize"))));
+        QCOMPARE(bytes.count("..."), 1);
+        QVERIFY(bytes.contains("K25.50\n"));
+    }
+
     // The double-size TOTAL takes 13 characters (K9,999,999.99); a larger one prints whole at
     // normal size.
     void aTotalNeverBreaks_data() {

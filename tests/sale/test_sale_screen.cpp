@@ -14,6 +14,7 @@
 #include "components/category_list_item.h"
 #include "components/category_strip.h"
 #include "components/data_grid_view.h"
+#include "components/elided_label.h"
 #include "components/fitting_label.h"
 #include "components/grid_product_item.h"
 #include "components/header.h"
@@ -547,8 +548,10 @@ class TestSaleScreen : public QObject {
     // Every digit of a large amount is shown: the text fits its label at the screen's size.
     void largeAmountsAreNeverCut() {
         SaleFixture f;
-        f.addLine(SaleFixture::product("1", "Generator", "9", "9999999.99"), 9, 9999999.99,
-                  1111111.11);
+        // A name of any length is cut to the row, never the amount beside it.
+        f.addLine(SaleFixture::product("1", "Generator " + QString(1 << 20, QLatin1Char('x')), "9",
+                                       "9999999.99"),
+                  9, 9999999.99, 1111111.11);
         Dashboard screen;
         screen.resize(1200, 800);
         screen.show();
@@ -556,6 +559,9 @@ class TestSaleScreen : public QObject {
         CartContainer* panel = screen.cartPanel();
         QCOMPARE(panel->totalLabel()->text(), QStringLiteral("K99,999,999.90"));
         QCOMPARE(panel->rows().size(), 1);
+        const QLabel* name = panel->rows().first()->nameLabel();
+        QVERIFY(name->text().startsWith("Generator x") && name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
         for (QLabel* label : {panel->totalLabel(), panel->subtotalLabel(), panel->taxLabel(),
                               panel->rows().first()->amountLabel()}) {
             auto* fitting = qobject_cast<FittingLabel*>(label);

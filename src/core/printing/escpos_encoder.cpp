@@ -111,7 +111,10 @@ void Encoder::applyStyle(const Style& wanted) {
 QStringList wrapWords(const QString& text, int capacity) {
     QStringList lines;
     QString current;
-    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    // A name of any length (the cloud holds what the phone wrote) never fills the roll: past
+    // kMaxWrappedLines the text is cut, and the last line says so.
+    const QString kept = text.left(qsizetype(capacity) * kMaxWrappedLines + 1);
+    for (QString word : kept.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (!current.isEmpty() && current.size() + 1 + word.size() <= capacity) {
             current += QLatin1Char(' ') + word;
             continue;
@@ -128,6 +131,11 @@ QStringList wrapWords(const QString& text, int capacity) {
     }
     if (!current.isEmpty() || lines.isEmpty()) {
         lines.append(current);
+    }
+    if (kept.size() < text.size() || lines.size() > kMaxWrappedLines) {
+        lines.resize(kMaxWrappedLines);
+        QString& last = lines.back();
+        last = last.left(std::max(0, capacity - 3)) + QStringLiteral("...");
     }
     return lines;
 }

@@ -43,8 +43,10 @@ inline constexpr int kColumnGapDots = 5;
 // Characters per line at width 1.
 int charactersPerLine(Font font);
 
+// At most this many lines of one column's text; a longer text ends in "...".
+inline constexpr int kMaxWrappedLines = 4;
 // `text` in lines of at most `capacity` characters, broken at spaces; a word longer than a
-// line is cut. An empty text is one empty line.
+// line is cut. An empty text is one empty line; a text past kMaxWrappedLines is cut.
 QStringList wrapWords(const QString& text, int capacity);
 
 // The printer's byte for `text`: a few look-alikes become their Latin-1 form, the rest is

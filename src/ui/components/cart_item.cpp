@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "components/elided_label.h"
 #include "components/fitting_label.h"
 #include "components/network_image_cache.h"
 #include "components/sidebar_menu_item.h"
@@ -77,7 +78,7 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
 
     auto* middle = new QVBoxLayout();
     middle->setSpacing(2);
-    name_ = new QLabel(content_);
+    name_ = new ElidedLabel(content_);
     name_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px;"));
     middle->addWidget(name_);
     auto* amountRow = new QHBoxLayout();
@@ -141,7 +142,7 @@ void CartItem::redraw() {
     const ProductModel& product = *line_->product;
     picture_->url = product.images.value(0);
     picture_->update();
-    name_->setText(product.name);
+    name_->setFullText(product.name);
     const Money gross = line_->price * line_->quantity;
     const Money off = sale::discountOn(line_->discount, gross);
     amount_->setText(off.isZero() ? money_format::display(gross)

@@ -6,6 +6,7 @@
 
 #include "models/cart_item_model.h"
 
+class ElidedLabel;
 class PictureBox;
 class QLabel;
 class QVariantAnimation;
@@ -39,6 +40,7 @@ class CartItem : public QWidget {
     // A horizontal swipe by `dx` pixels that then lets go.
     void swipe(int dx);
 
+    ElidedLabel* nameLabel() const { return name_; }
     QLabel* amountLabel() const { return amount_; }
     QLabel* quantityLabel() const { return quantity_; }
 
@@ -61,7 +63,7 @@ class CartItem : public QWidget {
     std::unique_ptr<SoundPlayer> player_;
     QWidget* content_;
     PictureBox* picture_;
-    QLabel* name_;
+    ElidedLabel* name_;
     QLabel* amount_;
     QLabel* quantity_;
     SidebarMenuItem* minus_;
