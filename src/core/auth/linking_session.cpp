@@ -10,7 +10,6 @@
 #include "cloud/firestore_client.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/registry.h"
-#include "helpers/device_connection_helper.h"
 #include "logging.h"
 #include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
@@ -21,10 +20,10 @@ FirestoreFields connectedField() {
     return {{QStringLiteral("isConnected"), FirestoreValue::boolean(true)}};
 }
 
-QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId,
+QCoro::Task<> runDownload(LinkingSession::Download download, QString linkId,
                           QPointer<LinkingSession> session) {
     try {
-        co_await download->getConnectedDeviceDetails(linkId);
+        co_await download(linkId);
     } catch (const std::exception& error) {
         qCWarning(lcLinking) << "Account download failed:" << error.what();
         if (session) {
@@ -74,8 +73,8 @@ QList<FieldFilter> linkFilter(const QString& deviceId) {
     return {{QStringLiteral("linked_id"), FirestoreValue::string(deviceId)}};
 }
 
-LinkingSession::LinkingSession(QObject* parent)
-    : QObject(parent), download_(std::make_shared<DeviceConnectionHelper>()) {}
+LinkingSession::LinkingSession(Download download, QObject* parent)
+    : QObject(parent), download_(std::move(download)) {}
 
 LinkingSession::~LinkingSession() {
     stopChecking();

@@ -4,10 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <functional>
 #include <optional>
 
-class DeviceConnectionHelper;
 struct FieldFilter;
 class QTimer;
 
@@ -32,13 +31,16 @@ class LinkingSession : public QObject {
     // Why a till without sign-in shows no code against a database that needs one.
     static const QString kNoSignIn;
 
-    explicit LinkingSession(QObject* parent = nullptr);
+    // Runs the account download of the link document it is given, and throws its failure.
+    // A running download keeps its own copy, so that it outlives the screen until it ends.
+    using Download = std::function<QCoro::Task<>(QString linkId)>;
+
+    explicit LinkingSession(Download download, QObject* parent = nullptr);
     ~LinkingSession() override;
 
     const std::optional<QString>& code() const { return code_; }
     bool found() const { return found_; }
     bool isSearching() const;
-    DeviceConnectionHelper& download() { return *download_; }
 
     // Takes the stored "device_id" (a new identifier when there is none), writes it back,
     // registers it and then shows it and starts searching for it. A code that another
@@ -85,8 +87,7 @@ class LinkingSession : public QObject {
     QString failure_;
     QString notice_;
     QTimer* timer_ = nullptr;
-    // Shared with a running download so that it outlives the screen until it ends.
-    std::shared_ptr<DeviceConnectionHelper> download_;
+    Download download_;
     bool registering_ = false;
     int round_ = 0;
     int foundRound_ = -1;

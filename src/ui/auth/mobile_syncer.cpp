@@ -17,6 +17,7 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "helpers/device_connection_helper.h"
 #include "platform/asset_paths.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -80,7 +81,12 @@ MobileSyncer::MobileSyncer(QWidget* parent)
       store_(Registry::get<StoreController>()),
       loader_(Registry::get<LoaderStatusController>()),
       queue_(Registry::get<SaleQueueStatus>()),
-      session_(new LinkingSession(this)) {
+      download_(std::make_shared<DeviceConnectionHelper>()),
+      session_(new LinkingSession(
+          [download = download_](QString linkId) {
+              return download->getConnectedDeviceDetails(std::move(linkId));
+          },
+          this)) {
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

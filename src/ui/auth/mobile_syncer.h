@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+class DeviceConnectionHelper;
 class LinkingSession;
 class LoaderStatusController;
 class NetworkImage;
@@ -31,6 +33,8 @@ class MobileSyncer : public QWidget {
     ~MobileSyncer() override;
 
     LinkingSession& session() { return *session_; }
+    // The account download the session starts once the link is found.
+    DeviceConnectionHelper& download() { return *download_; }
     QrCodeView* qrCode() const { return qr_; }
     QToolButton* regenerateButton() const { return regenerate_; }
     // The found panel's parts (tests; asking builds the panel).
@@ -63,6 +67,8 @@ class MobileSyncer : public QWidget {
     StoreController& store_;
     LoaderStatusController& loader_;
     SaleQueueStatus& queue_;
+    // Shared with a running download so that it outlives the screen until it ends.
+    std::shared_ptr<DeviceConnectionHelper> download_;
     LinkingSession* session_;
     QStackedWidget* states_;
     QWidget* searching_;
