@@ -2,6 +2,7 @@
 // sales once) and then range choices, each from setting the range to the repainted page.
 // Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -11,9 +12,15 @@
 #include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "history/date_range_selection.h"
 #include "platform/clock.h"
+#include "printing/file_printer_link.h"
+#include "printing/print_cycle.h"
+#include "recording_navigator.h"
 #include "views/orders/order_history.h"
 
 namespace {
@@ -67,7 +74,12 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    OrderHistory page;
+    // Nothing prints here: the page is only drawn.
+    FilePrinterLink printer(QDir::temp().filePath(QStringLiteral("bench-history-receipts")));
+    RecordingNavigator navigator;
+    OrderHistory page(PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
+                                    Registry::get<UserController>(),
+                                    Registry::get<ProductsController>()});
     page.resize(1200, 800);
     page.show();
     QCoreApplication::processEvents();

@@ -120,13 +120,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     auto sounds = std::make_shared<ModuleSoundPlayers>();
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
-    registry.put<PrinterLink>(makePrinterLink(settings.printer));
+    PrinterLink& printerLink = registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
     registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
-    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
-        Registry::get<StoreController>(), Registry::get<UserController>(),
-        Registry::get<ProductsController>()));
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.
@@ -205,7 +202,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         account.readStoredOrders();
     });
 
-    window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
+    auto* app = new MyApp({printerLink, *clock},
+                          linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
+    window_->setRoot(app);
+    // Receipts print through the root's navigator, under its "printing" overlay.
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));
     Navigator& navigator = registry.get<Navigator>();
     // Its first look at every product's stock waits for the first frame (a large store's
     // catalogue takes tens of milliseconds); nothing sells before it.

@@ -18,6 +18,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "fake_file_chooser.h"
 #include "fake_print_dialog_bridge.h"
 #include "fake_printer_link.h"
@@ -108,6 +109,15 @@ class TestOrderHistoryPage : public QObject {
         click(view->viewport(), icon.center());
     }
 
+    PrintServices printing() const {
+        return {*printerLink_,
+                *navigator_,
+                Registry::get<Clock>(),
+                Registry::get<StoreController>(),
+                Registry::get<UserController>(),
+                Registry::get<ProductsController>()};
+    }
+
   private Q_SLOTS:
     void initTestCase() { useLocalTimeZone("Africa/Lusaka"); }
 
@@ -157,7 +167,7 @@ class TestOrderHistoryPage : public QObject {
                              "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
                              "00:00:00.000");
         QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
         QVERIFY(page_->table()->emptyText().isEmpty());
@@ -189,7 +199,7 @@ class TestOrderHistoryPage : public QObject {
         large->subtotal = kwacha(8888888.88);
         large->tax = kwacha(1111111.11);
         orders_->orders.set({large});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -208,7 +218,7 @@ class TestOrderHistoryPage : public QObject {
     // A store without any sale shows the page with a zero count and a short note.
     void noSalesYetShowsAnEmptyPage() {
         orders_->orders.set({});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         QCOMPARE(label("historyCount"), QStringLiteral("0"));
         QCOMPARE(page_->table()->emptyText(), QStringLiteral("No sales yet"));
         QCOMPARE(page_->tableModel()->rowCount(), 0);
@@ -221,7 +231,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void calendarChoiceRedrawsThePageBehindTheDialog() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         page_->resize(1200, 800);
         page_->show();
         click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
@@ -260,7 +270,7 @@ class TestOrderHistoryPage : public QObject {
         soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
         products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -294,7 +304,7 @@ class TestOrderHistoryPage : public QObject {
 
     // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
     void reprintAsksFirst() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -320,7 +330,7 @@ class TestOrderHistoryPage : public QObject {
         QTRY_COMPARE(printerLink_->writes.size(), 1);
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
-        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper()._receipt(*older));
+        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper(printing())._receipt(*older));
         QVERIFY(navigator_->notifications.isEmpty());
 
         // A reprint that does not come out says so on screen.
@@ -332,7 +342,7 @@ class TestOrderHistoryPage : public QObject {
 
     // The preview on screen is the renderer's picture of the very bytes that print.
     void reprintOffersAPreviewThatPrintsTheSameReceipt() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         page_->openReprint(1);
         const auto reprint = buildContent<ReprintDialog>(*navigator_);
         QVERIFY(reprint);
@@ -345,7 +355,7 @@ class TestOrderHistoryPage : public QObject {
         const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
         QVERIFY(preview);
         const OrderPtr older = page_->tableModel()->saleAt(1);
-        const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older);
+        const QByteArray receipt = PrinterBluetoothHelper(printing())._receipt(*older);
         const QImage rendered = preview::renderImage(preview::readEscPos(receipt));
         QLabel* paper = preview->preview()->paper();
         QCOMPARE(paper->size(), rendered.size());
@@ -359,7 +369,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void endOfDayShowsAndPrintsTheChosenDay() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyEndOfDay")),
                           Qt::LeftButton);
         QCOMPARE(navigator_->widgets.last().title, QStringLiteral("End of day"));
@@ -387,7 +397,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void exportWritesTheListedSalesWhereTheUserChose() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         auto* menu = page_->findChild<QToolButton*>(QStringLiteral("historyExport"))->menu();
         QTemporaryDir dir;
         fileChooser_->answer = dir.filePath(QStringLiteral("may.csv"));
@@ -416,7 +426,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void printReportHandsTheListedSalesOver() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(printing());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyPrintReport")),
                           Qt::LeftButton);
         QCOMPARE(printDialog_->jobs.size(), 1);

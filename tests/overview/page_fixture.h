@@ -14,6 +14,7 @@
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
+#include "printing/print_cycle.h"
 #include "recording_navigator.h"
 
 // What a page of the shell finds in the registry: the seven holders, a clock standing at
@@ -40,6 +41,16 @@ struct PageFixture {
         preferences = std::make_shared<LocalPreferences>(folder.path());
         preferences->load();
         return scope.registry().put(preferences);
+    }
+
+    // What a page that prints is given: the fake printer, the navigator, the clock, the holders.
+    PrintServices printing() const {
+        return {*printer,
+                *navigator,
+                *clock,
+                Registry::get<StoreController>(),
+                Registry::get<UserController>(),
+                Registry::get<ProductsController>()};
     }
 
     void setOrders(QList<OrderPtr> orders) {

@@ -122,7 +122,7 @@ class TestSecureFlow : public QObject {
 
         // A reprint from the sales history.
         const OrderPtr reprinted = Registry::get<OrdersController>().orders.value().front();
-        PrinterBluetoothHelper printerHelper;
+        PrinterBluetoothHelper printerHelper(till.app().printing());
         QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
         QVERIFY(QFileInfo(till.receipts()).size() > 0);
 

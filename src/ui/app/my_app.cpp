@@ -10,8 +10,10 @@
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/page_names.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
 #include "platform/tray_icon.h"
@@ -42,7 +44,7 @@ QWidget* createStartPage() {
     return page;
 }
 
-MyApp::MyApp(FirstScreen first, QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Tallimo POS"));
     applyTheme();
     MyCustomScrollBehavior::install();
@@ -53,7 +55,10 @@ MyApp::MyApp(FirstScreen first, QWidget* parent) : QWidget(parent) {
     Registry& registry = Registry::current();
     registry.put<Navigator>(navigator_);
     registry.put<WidgetNavigator>(navigator_);
-    setUpNavigator(*navigator_);
+    printing_.emplace(PrintServices{
+        services.printerLink, *navigator_, services.clock, Registry::get<StoreController>(),
+        Registry::get<UserController>(), Registry::get<ProductsController>()});
+    setUpNavigator(*navigator_, *printing_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
     if (first == FirstScreen::StartPage) {

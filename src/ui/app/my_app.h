@@ -3,9 +3,20 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "printing/print_cycle.h"
+
+class Clock;
 class Methods;
+class PrinterLink;
 class WidgetNavigator;
+
+// What start-up gives the screens; the state holders they find themselves.
+struct ShellServices {
+    PrinterLink& printerLink;
+    const Clock& clock;
+};
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
 // its root screens. It opens on the start page (the title bar above the linking screen) and
@@ -20,10 +31,13 @@ class MyApp : public QWidget {
     // (a till that starts linked: building the start page only to replace it costs the first
     // frame).
     enum class FirstScreen { StartPage, None };
-    explicit MyApp(FirstScreen first = FirstScreen::StartPage, QWidget* parent = nullptr);
+    MyApp(const ShellServices& services, FirstScreen first, QWidget* parent = nullptr);
     ~MyApp() override;
 
     WidgetNavigator& navigator() { return *navigator_; }
+    // What every print works with: the link and clock given, this root's navigator and the
+    // holders. It lives as long as this root.
+    const PrintServices& printing() const { return *printing_; }
     // What a click on a tray entry does, by the entry's key.
     void onTrayEntry(const QString& key);
 
@@ -34,6 +48,7 @@ class MyApp : public QWidget {
     void listenToTray();
 
     std::shared_ptr<WidgetNavigator> navigator_;
+    std::optional<PrintServices> printing_;
     Methods* methods_;
     bool listening_ = false;
 };

@@ -29,9 +29,9 @@ QWidget* printingPicture(int width) {
 }
 }  // namespace
 
-void setUpNavigator(WidgetNavigator& navigator) {
+void setUpNavigator(WidgetNavigator& navigator, const PrintServices& printing) {
     navigator.registerRoot(
-        Navigator::kShellRoot, [] { return new Anchor; }, true);
+        Navigator::kShellRoot, [&printing] { return new Anchor(printing); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
     navigator.registerRoot(Navigator::kLinkingRoot, []() -> QWidget* {

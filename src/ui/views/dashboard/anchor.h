@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "printing/print_cycle.h"
+
 class FunctionalityController;
 class SideNavBar;
 class TitleBar;
@@ -14,7 +16,8 @@ class QVBoxLayout;
 class Anchor : public QWidget {
     Q_OBJECT
   public:
-    explicit Anchor(QWidget* parent = nullptr);
+    // `printing` is what the pages that print are given.
+    explicit Anchor(const PrintServices& printing, QWidget* parent = nullptr);
 
     QWidget* currentPageWidget() const { return page_; }
     // The page shown: "home", "dashboard", "stats", "orders" or "settings".
@@ -25,6 +28,7 @@ class Anchor : public QWidget {
   private:
     void showCurrentPage();
 
+    PrintServices printing_;
     FunctionalityController& ui_;
     TitleBar* titleBar_;
     SideNavBar* sideNavBar_;
@@ -34,4 +38,4 @@ class Anchor : public QWidget {
 };
 
 // A new page widget for a page name ("home" → Home, ...; any other name → the sale screen).
-QWidget* createPage(const QString& page, QWidget* parent);
+QWidget* createPage(const QString& page, const PrintServices& printing, QWidget* parent);

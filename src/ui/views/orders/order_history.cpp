@@ -90,9 +90,9 @@ QPixmap datePicture() {
 }
 }  // namespace
 
-OrderHistory::OrderHistory(QWidget* parent)
+OrderHistory::OrderHistory(const PrintServices& printing, QWidget* parent)
     : QWidget(parent),
-      printer_(new PrinterBluetoothHelper(this)),
+      printer_(new PrinterBluetoothHelper(printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -279,7 +279,8 @@ void OrderHistory::openReprint(int row) {
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // screen. The print carries on if the page goes away meanwhile.
-    startDetached(tellIfNotPrinted(printer_->printReceipt(sale)), this, lcUi(), "reprint");
+    startDetached(tellIfNotPrinted(printer_->cycle().navigator(), printer_->printReceipt(sale)),
+                  this, lcUi(), "reprint");
 }
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {

@@ -10,6 +10,7 @@
 
 class HistoryTable;
 class PrinterBluetoothHelper;
+struct PrintServices;
 class HistoryTableModel;
 class QLabel;
 
@@ -20,7 +21,7 @@ class QLabel;
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
-    explicit OrderHistory(QWidget* parent = nullptr);
+    explicit OrderHistory(const PrintServices& printing, QWidget* parent = nullptr);
     ~OrderHistory() override;
 
     // Recomputes the listed sales from the range and redraws chip, count and table.

@@ -35,7 +35,7 @@ namespace {
 // helper finishes its cycle even when the page is closed meanwhile.
 QCoro::Task<> testPrintAndWait(QPointer<PrinterBluetoothHelper> printer) {
     if (printer) {
-        co_await tellIfNotPrinted(printer->testPrint());
+        co_await tellIfNotPrinted(printer->cycle().navigator(), printer->testPrint());
     }
 }
 
@@ -81,10 +81,10 @@ QFrame* verticalLine(QWidget* parent) {
 }
 }  // namespace
 
-SettingsPage::SettingsPage(QWidget* parent)
+SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
     : QWidget(parent),
       store_(Registry::get<StoreController>()),
-      printer_(new PrinterBluetoothHelper(this)) {
+      printer_(new PrinterBluetoothHelper(printing, this)) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
     QPalette shade = palette();

@@ -6,6 +6,7 @@
 
 class ColorPicker;
 class PrinterBluetoothHelper;
+struct PrintServices;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -21,7 +22,7 @@ class SettingsPage : public QWidget {
   public:
     static inline const QColor kStartColor = QColor::fromRgba(0xFF2196F3);
 
-    explicit SettingsPage(QWidget* parent = nullptr);
+    explicit SettingsPage(const PrintServices& printing, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     QColor screenPickerColor() const { return screenPickerColor_; }
