@@ -202,7 +202,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         account.readStoredOrders();
     });
 
-    auto* app = new MyApp({printerLink, *clock},
+    auto* app = new MyApp({printerLink, *clock, cloud, preferences},
                           linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.

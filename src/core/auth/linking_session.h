@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
+class FirestoreClient;
 struct FieldFilter;
+class LocalPreferences;
 class QTimer;
 
 // The query of the link documents of one device identifier.
@@ -35,7 +37,14 @@ class LinkingSession : public QObject {
     // A running download keeps its own copy, so that it outlives the screen until it ends.
     using Download = std::function<QCoro::Task<>(QString linkId)>;
 
-    explicit LinkingSession(Download download, QObject* parent = nullptr);
+    // The cloud client searches and registers the code; the preferences keep it.
+    struct Services {
+        FirestoreClient& cloud;
+        LocalPreferences& preferences;
+        Download download;
+    };
+
+    explicit LinkingSession(Services services, QObject* parent = nullptr);
     ~LinkingSession() override;
 
     const std::optional<QString>& code() const { return code_; }
@@ -87,7 +96,7 @@ class LinkingSession : public QObject {
     QString failure_;
     QString notice_;
     QTimer* timer_ = nullptr;
-    Download download_;
+    Services services_;
     bool registering_ = false;
     int round_ = 0;
     int foundRound_ = -1;

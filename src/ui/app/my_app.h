@@ -8,6 +8,8 @@
 #include "printing/print_cycle.h"
 
 class Clock;
+class FirestoreClient;
+class LocalPreferences;
 class Methods;
 class PrinterLink;
 class WidgetNavigator;
@@ -16,6 +18,8 @@ class WidgetNavigator;
 struct ShellServices {
     PrinterLink& printerLink;
     const Clock& clock;
+    FirestoreClient& cloud;
+    LocalPreferences& preferences;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
@@ -54,4 +58,4 @@ class MyApp : public QWidget {
 };
 
 // The start page: the title bar above the linking screen.
-QWidget* createStartPage();
+QWidget* createStartPage(const ShellServices& services);

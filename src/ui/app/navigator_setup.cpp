@@ -29,17 +29,18 @@ QWidget* printingPicture(int width) {
 }
 }  // namespace
 
-void setUpNavigator(WidgetNavigator& navigator, const PrintServices& printing) {
+void setUpNavigator(WidgetNavigator& navigator, const ShellServices& services,
+                    const PrintServices& printing) {
     navigator.registerRoot(
         Navigator::kShellRoot, [&printing] { return new Anchor(printing); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
-    navigator.registerRoot(Navigator::kLinkingRoot, []() -> QWidget* {
+    navigator.registerRoot(Navigator::kLinkingRoot, [services]() -> QWidget* {
         const TrayIcon* tray = Registry::current().find<TrayIcon>();
         if (tray && tray->isAvailable()) {
-            return new MobileSyncer;
+            return new MobileSyncer(services.cloud, services.preferences);
         }
-        return createStartPage();
+        return createStartPage(services);
     });
 
     // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.

@@ -75,18 +75,19 @@ QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold, const QColor& co
 }
 }  // namespace
 
-MobileSyncer::MobileSyncer(QWidget* parent)
+MobileSyncer::MobileSyncer(FirestoreClient& cloud, LocalPreferences& preferences, QWidget* parent)
     : QWidget(parent),
       user_(Registry::get<UserController>()),
       store_(Registry::get<StoreController>()),
       loader_(Registry::get<LoaderStatusController>()),
       queue_(Registry::get<SaleQueueStatus>()),
       download_(std::make_shared<DeviceConnectionHelper>()),
-      session_(new LinkingSession(
-          [download = download_](QString linkId) {
-              return download->getConnectedDeviceDetails(std::move(linkId));
-          },
-          this)) {
+      session_(new LinkingSession({cloud, preferences,
+                                   [download = download_](QString linkId) {
+                                       return download->getConnectedDeviceDetails(
+                                           std::move(linkId));
+                                   }},
+                                  this)) {
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

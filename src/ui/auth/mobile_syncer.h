@@ -4,8 +4,10 @@
 #include <memory>
 
 class DeviceConnectionHelper;
+class FirestoreClient;
 class LinkingSession;
 class LoaderStatusController;
+class LocalPreferences;
 class NetworkImage;
 class Ovelbtn;
 class QLabel;
@@ -29,7 +31,8 @@ class MobileSyncer : public QWidget {
     static constexpr int kPosterWidth = 500;
     static constexpr int kQrSide = 200;
 
-    explicit MobileSyncer(QWidget* parent = nullptr);
+    // The code is searched for and registered through `cloud` and kept in `preferences`.
+    MobileSyncer(FirestoreClient& cloud, LocalPreferences& preferences, QWidget* parent = nullptr);
     ~MobileSyncer() override;
 
     LinkingSession& session() { return *session_; }
