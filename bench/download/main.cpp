@@ -24,6 +24,8 @@
 #include "quiet_navigator.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
 
 namespace {
 
@@ -237,7 +239,9 @@ int main(int argc, char** argv) {
             // (b) first: the first run's peak is that of a fresh client process.
             products.products.set({});
             orders.orders.set({});
-            DeviceConnectionHelper helper;
+            DeviceConnectionHelper helper({client, Registry::get<LocalAccount>(),
+                                           Registry::get<SaleQueue>(), nullptr,
+                                           Registry::get<Navigator>()});
             helper.setShellDelay(std::chrono::milliseconds(0));
             QElapsedTimer timer;
             timer.start();

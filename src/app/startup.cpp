@@ -202,7 +202,12 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         account.readStoredOrders();
     });
 
-    auto* app = new MyApp({printerLink, *clock, cloud, preferences},
+    // What the phone and the other tills change reaches this till while it is linked; a link
+    // deleted from the phone ends it. The stream's transport is a module, given after the
+    // first frame.
+    registerLiveUpdates(registry, firestore, nullptr);
+    auto* app = new MyApp({printerLink, *clock, cloud, preferences, account,
+                           registry.get<SaleQueue>(), registry.get<LiveUpdates>()},
                           linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
@@ -226,10 +231,6 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         });
         afterFirstFrame(*window_, [&check] { check.start(); });
     }
-    // What the phone and the other tills change reaches this till while it is linked; a link
-    // deleted from the phone ends it. The stream's transport is a module, given after the
-    // first frame.
-    registerLiveUpdates(registry, firestore, nullptr);
     registerUnlinkFlow(
         registry, [&navigator](const QString& message, std::function<void()> proceed) {
             showConfirmation(navigator, QStringLiteral("Alert!"), message, std::move(proceed));

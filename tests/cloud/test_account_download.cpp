@@ -21,6 +21,8 @@
 #include "recording_network_access_manager.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
 #include "test_environment.h"
 
 using emulator::boolean;
@@ -93,6 +95,12 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (capturedLines) {
         capturedLines->append(message);
     }
+}
+
+// What the download works with, as start-up gives it, without live updates.
+DeviceConnectionHelper::Services downloadServices(Navigator& navigator) {
+    return {Registry::get<FirestoreClient>(), Registry::get<LocalAccount>(),
+            Registry::get<SaleQueue>(), nullptr, navigator};
 }
 
 }  // namespace
@@ -187,7 +195,7 @@ class TestAccountDownload : public QObject {
     }
 
     void ownerGetsEveryOrderOfTheStore() {
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(50ms);
         runTask(helper.getConnectedDeviceDetails("L-owner"));
         QCOMPARE(events_,
@@ -238,7 +246,7 @@ class TestAccountDownload : public QObject {
         QFETCH(QString, link);
         QFETCH(QString, user);
         QFETCH(QString, total);
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails(link));
         const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
@@ -257,7 +265,7 @@ class TestAccountDownload : public QObject {
 
     void emptyStoreOpensTheShellWithEmptyLists() {
         Registry::get<ProductsController>().products.set({std::make_shared<ProductModel>()});
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails("L-empty"));
         QVERIFY(Registry::get<ProductsController>().products.value().isEmpty());
@@ -275,7 +283,7 @@ class TestAccountDownload : public QObject {
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         // Also when a check below fails and returns early.
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
                                  runTask(helper.getConnectedDeviceDetails("L-bad")));
@@ -313,7 +321,7 @@ class TestAccountDownload : public QObject {
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         // Also when a check below fails and returns early.
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
                                  runTask(helper.getConnectedDeviceDetails(linkId)));
         qInstallMessageHandler(previous);

@@ -33,14 +33,14 @@ void applyTheme() {
 }
 }  // namespace
 
-QWidget* createStartPage(const ShellServices& services) {
+QWidget* createStartPage(const LinkingServices& services) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new TitleBar(Registry::get<StoreController>(),
                                    Registry::get<FunctionalityController>(), page));
-    column->addWidget(new MobileSyncer(services.cloud, services.preferences, page), 1);
+    column->addWidget(new MobileSyncer(services, page), 1);
     return page;
 }
 
@@ -58,11 +58,15 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
     printing_.emplace(PrintServices{
         services.printerLink, *navigator_, services.clock, Registry::get<StoreController>(),
         Registry::get<UserController>(), Registry::get<ProductsController>()});
-    setUpNavigator(*navigator_, services, *printing_);
+    linking_.emplace(LinkingServices{
+        services.cloud, services.preferences,
+        DeviceConnectionHelper::Services{services.cloud, services.account, services.queue,
+                                         &services.live, *navigator_}});
+    setUpNavigator(*navigator_, *linking_, *printing_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
     if (first == FirstScreen::StartPage) {
-        navigator_->showRoot(createStartPage(services));
+        navigator_->showRoot(createStartPage(*linking_));
     }
 }
 

@@ -5,13 +5,17 @@
 #include <memory>
 #include <optional>
 
+#include "auth/mobile_syncer.h"
 #include "printing/print_cycle.h"
 
 class Clock;
 class FirestoreClient;
+class LiveUpdates;
+class LocalAccount;
 class LocalPreferences;
 class Methods;
 class PrinterLink;
+class SaleQueue;
 class WidgetNavigator;
 
 // What start-up gives the screens; the state holders they find themselves.
@@ -20,6 +24,9 @@ struct ShellServices {
     const Clock& clock;
     FirestoreClient& cloud;
     LocalPreferences& preferences;
+    LocalAccount& account;
+    SaleQueue& queue;
+    LiveUpdates& live;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
@@ -53,9 +60,10 @@ class MyApp : public QWidget {
 
     std::shared_ptr<WidgetNavigator> navigator_;
     std::optional<PrintServices> printing_;
+    std::optional<LinkingServices> linking_;
     Methods* methods_;
     bool listening_ = false;
 };
 
 // The start page: the title bar above the linking screen.
-QWidget* createStartPage(const ShellServices& services);
+QWidget* createStartPage(const LinkingServices& services);

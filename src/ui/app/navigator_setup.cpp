@@ -29,18 +29,18 @@ QWidget* printingPicture(int width) {
 }
 }  // namespace
 
-void setUpNavigator(WidgetNavigator& navigator, const ShellServices& services,
+void setUpNavigator(WidgetNavigator& navigator, const LinkingServices& linking,
                     const PrintServices& printing) {
     navigator.registerRoot(
         Navigator::kShellRoot, [&printing] { return new Anchor(printing); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
-    navigator.registerRoot(Navigator::kLinkingRoot, [services]() -> QWidget* {
+    navigator.registerRoot(Navigator::kLinkingRoot, [&linking]() -> QWidget* {
         const TrayIcon* tray = Registry::current().find<TrayIcon>();
         if (tray && tray->isAvailable()) {
-            return new MobileSyncer(services.cloud, services.preferences);
+            return new MobileSyncer(linking);
         }
-        return createStartPage(services);
+        return createStartPage(linking);
     });
 
     // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.

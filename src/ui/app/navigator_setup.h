@@ -2,10 +2,10 @@
 
 class WidgetNavigator;
 struct PrintServices;
-struct ShellServices;
+struct LinkingServices;
 
 // Registers the root screens ("shell", "linking"), the overlays ("printing",
-// "printing_light") and the dialog kinds that the screens provide; the screens are given
-// `services`, and the shell's pages print through `printing`, which outlives the navigator.
-void setUpNavigator(WidgetNavigator& navigator, const ShellServices& services,
+// "printing_light") and the dialog kinds that the screens provide; the linking screen is
+// given `linking`, and the shell's pages print through `printing`; both outlive the navigator.
+void setUpNavigator(WidgetNavigator& navigator, const LinkingServices& linking,
                     const PrintServices& printing);

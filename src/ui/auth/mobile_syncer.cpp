@@ -75,14 +75,14 @@ QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold, const QColor& co
 }
 }  // namespace
 
-MobileSyncer::MobileSyncer(FirestoreClient& cloud, LocalPreferences& preferences, QWidget* parent)
+MobileSyncer::MobileSyncer(const LinkingServices& services, QWidget* parent)
     : QWidget(parent),
       user_(Registry::get<UserController>()),
       store_(Registry::get<StoreController>()),
       loader_(Registry::get<LoaderStatusController>()),
       queue_(Registry::get<SaleQueueStatus>()),
-      download_(std::make_shared<DeviceConnectionHelper>()),
-      session_(new LinkingSession({cloud, preferences,
+      download_(std::make_shared<DeviceConnectionHelper>(services.download)),
+      session_(new LinkingSession({services.cloud, services.preferences,
                                    [download = download_](QString linkId) {
                                        return download->getConnectedDeviceDetails(
                                            std::move(linkId));

@@ -3,7 +3,8 @@
 #include <QWidget>
 #include <memory>
 
-class DeviceConnectionHelper;
+#include "helpers/device_connection_helper.h"
+
 class FirestoreClient;
 class LinkingSession;
 class LoaderStatusController;
@@ -19,6 +20,14 @@ class StoreController;
 class SwingingBalls;
 class UserController;
 
+// What the linking screen works with: the cloud client that searches and registers the code,
+// the preferences that keep it, and what the account download hands the account to.
+struct LinkingServices {
+    FirestoreClient& cloud;
+    LocalPreferences& preferences;
+    DeviceConnectionHelper::Services download;
+};
+
 // The linking screen: the poster, and a panel with this computer's code as a QR code until
 // the phone has linked it; then who is signing in and how far the download is (with the
 // counts of products and orders received). What stops linking is said in its place: a
@@ -31,8 +40,7 @@ class MobileSyncer : public QWidget {
     static constexpr int kPosterWidth = 500;
     static constexpr int kQrSide = 200;
 
-    // The code is searched for and registered through `cloud` and kept in `preferences`.
-    MobileSyncer(FirestoreClient& cloud, LocalPreferences& preferences, QWidget* parent = nullptr);
+    explicit MobileSyncer(const LinkingServices& services, QWidget* parent = nullptr);
     ~MobileSyncer() override;
 
     LinkingSession& session() { return *session_; }
