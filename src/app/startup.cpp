@@ -107,10 +107,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // The one cloud database client of the process.
     FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
     // Its requests carry the till's anonymous account; it signs in with the first of them.
+    AnonymousSignIn* signedIn = nullptr;
     if (const SignInConfig signIn = SignInConfig::fromSettings(settings, folder);
         signIn.enabled()) {
         auto account = std::make_shared<AnonymousSignIn>(signIn, *clock);
-        registry.put(account);
+        signedIn = &registry.put(account);
         cloud.setAccessTokens(account);
     } else if (!firestore.usesEmulator()) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
@@ -206,7 +207,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // deleted from the phone ends it. The stream's transport is a module, given after the
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
-    auto* app = new MyApp({printerLink, *clock, cloud, preferences, account,
+    const LinkBinding binding(cloud, signedIn);
+    auto* app = new MyApp({printerLink, *clock, cloud, binding, preferences, account,
                            registry.get<SaleQueue>(), registry.get<LiveUpdates>()},
                           linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
@@ -261,7 +263,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         // changed or removed in the list the till shows, not in one about to be replaced.
         // The code linked anew while the till was closed is downloaded as on the linking screen.
         auto& download = registry.put(std::make_shared<AccountDownload>(AccountDownload::Services{
-            cloud, LinkBinding::current(), account, queue, registry.get<LoaderStatusController>(),
+            cloud, binding, account, queue, registry.get<LoaderStatusController>(),
             &registry.get<LiveUpdates>(), linkConfirmationSender(&account)}));
         const auto refresh = [&account, &cloud, &registry, &download, deviceId] {
             startDetached(account.refresh(cloud, download, registry.get<UnlinkFlow>(),

@@ -99,8 +99,13 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
 
 // What the download works with, as start-up gives it, without live updates.
 DeviceConnectionHelper::Services downloadServices(Navigator& navigator) {
-    return {Registry::get<FirestoreClient>(), Registry::get<LocalAccount>(),
-            Registry::get<SaleQueue>(), nullptr, navigator};
+    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+    return {cloud,
+            LinkBinding(cloud, nullptr),
+            Registry::get<LocalAccount>(),
+            Registry::get<SaleQueue>(),
+            nullptr,
+            navigator};
 }
 
 }  // namespace

@@ -146,13 +146,13 @@ const QString LinkingSession::kNoSignIn = QStringLiteral(
 
 QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
     QPointer<LinkingSession> self(this);
-    const bool signsIn = LinkBinding::current().signsIn();
+    const bool signsIn = services_.binding.signsIn();
     bool registered = false;
     std::optional<CloudError> failure;
     QString otherFailure;
     try {
         if (signsIn) {
-            LinkBinding binding = LinkBinding::current();
+            LinkBinding binding = services_.binding;
             registered = co_await binding.registerCode(code);
         } else {
             co_await probeWithoutSignIn(services_.cloud, code);
@@ -254,7 +254,7 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
         links = co_await services_.cloud.query(kLinkedDevices, filters);
     } catch (const CloudError& error) {
         qCWarning(lcLinking) << "Link search failed:" << error.what();
-        refusedWithoutSignIn = refused(error) && !LinkBinding::current().signsIn();
+        refusedWithoutSignIn = refused(error) && !services_.binding.signsIn();
     } catch (const std::exception& error) {
         qCWarning(lcLinking) << "Link search failed:" << error.what();
         co_return;

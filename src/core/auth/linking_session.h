@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "auth/link_binding.h"
+
 class FirestoreClient;
 struct FieldFilter;
 class LocalPreferences;
@@ -37,9 +39,11 @@ class LinkingSession : public QObject {
     // A running download keeps its own copy, so that it outlives the screen until it ends.
     using Download = std::function<QCoro::Task<>(QString linkId)>;
 
-    // The cloud client searches and registers the code; the preferences keep it.
+    // The cloud client searches for the code, the binding registers it to the till's account,
+    // the preferences keep it.
     struct Services {
         FirestoreClient& cloud;
+        LinkBinding binding;
         LocalPreferences& preferences;
         Download download;
     };

@@ -39,9 +39,9 @@ AccountDownload& DeviceConnectionHelper::download() {
     if (download_) {
         return *download_;
     }
-    // Made with the first download, with the till's sign-in of that moment.
+    // Made with the first download.
     download_ = std::make_unique<AccountDownload>(AccountDownload::Services{
-        services_.cloud, LinkBinding::current(), services_.account, services_.queue,
+        services_.cloud, services_.binding, services_.account, services_.queue,
         Registry::get<LoaderStatusController>(), services_.live, linkConfirmationSender(this)});
     return *download_;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "auth/link_binding.h"
+
 class AccountDownload;
 class FirestoreClient;
 class LiveUpdates;
@@ -29,6 +31,7 @@ class DeviceConnectionHelper : public QObject {
     // What the download hands the account to, and the navigator that opens the shell.
     struct Services {
         FirestoreClient& cloud;
+        LinkBinding binding;
         LocalAccount& account;
         SaleQueue& queue;
         // Null where nothing follows the account live (the download's own tests).

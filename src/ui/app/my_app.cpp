@@ -59,9 +59,9 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
         services.printerLink, *navigator_, services.clock, Registry::get<StoreController>(),
         Registry::get<UserController>(), Registry::get<ProductsController>()});
     linking_.emplace(LinkingServices{
-        services.cloud, services.preferences,
-        DeviceConnectionHelper::Services{services.cloud, services.account, services.queue,
-                                         &services.live, *navigator_}});
+        services.cloud, services.binding, services.preferences,
+        DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,
+                                         services.queue, &services.live, *navigator_}});
     setUpNavigator(*navigator_, *linking_, *printing_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);

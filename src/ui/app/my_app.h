@@ -23,6 +23,7 @@ struct ShellServices {
     PrinterLink& printerLink;
     const Clock& clock;
     FirestoreClient& cloud;
+    LinkBinding binding;
     LocalPreferences& preferences;
     LocalAccount& account;
     SaleQueue& queue;

@@ -82,7 +82,7 @@ MobileSyncer::MobileSyncer(const LinkingServices& services, QWidget* parent)
       loader_(Registry::get<LoaderStatusController>()),
       queue_(Registry::get<SaleQueueStatus>()),
       download_(std::make_shared<DeviceConnectionHelper>(services.download)),
-      session_(new LinkingSession({services.cloud, services.preferences,
+      session_(new LinkingSession({services.cloud, services.binding, services.preferences,
                                    [download = download_](QString linkId) {
                                        return download->getConnectedDeviceDetails(
                                            std::move(linkId));

@@ -24,6 +24,7 @@ class UserController;
 // the preferences that keep it, and what the account download hands the account to.
 struct LinkingServices {
     FirestoreClient& cloud;
+    LinkBinding binding;
     LocalPreferences& preferences;
     DeviceConnectionHelper::Services download;
 };
