@@ -92,6 +92,8 @@ QPixmap datePicture() {
 
 OrderHistory::OrderHistory(const PrintServices& printing, QWidget* parent)
     : QWidget(parent),
+      navigator_(printing.navigator),
+      clock_(printing.clock),
       printer_(new PrinterBluetoothHelper(printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
@@ -237,7 +239,7 @@ void OrderHistory::openRangeDialog() {
             }
         });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::openSoldProducts(int row) {
@@ -248,7 +250,7 @@ void OrderHistory::openSoldProducts(int row) {
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
     request.content = [sale](DialogHandle) -> QObject* { return new SoldProductsDialog(sale); };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::openReprint(int row) {
@@ -273,7 +275,7 @@ void OrderHistory::openReprint(int row) {
                 }
             });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {
@@ -295,7 +297,7 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
             }
         });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::openEndOfDay() {
@@ -307,15 +309,14 @@ void OrderHistory::openEndOfDay() {
     }
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
-        Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
-        waiting);
+        Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting);
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
     request.content = [endOfDay, printer](DialogHandle handle) -> QObject* {
         return new EndOfDayDialog(handle, endOfDay, printer);
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::exportSales() {
@@ -337,12 +338,11 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
     const QString failure = replaceFileDurably(path, csv);
     if (!failure.isEmpty()) {
         qCWarning(lcReport).noquote() << "Export to" << path << "failed:" << failure;
-        Registry::get<Navigator>().notify(
-            {NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
+        navigator_.notify({NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
         return;
     }
     qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
-    Registry::get<Navigator>().notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
+    navigator_.notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
 }
 
 void OrderHistory::printReport() {

@@ -8,7 +8,9 @@
 #include "models/order_model.h"
 #include "text/formatters.h"
 
+class Clock;
 class HistoryTable;
+class Navigator;
 class PrinterBluetoothHelper;
 struct PrintServices;
 class HistoryTableModel;
@@ -49,6 +51,8 @@ class OrderHistory : public QWidget {
     void saveCsv(const QString& suggestedName, const QByteArray& csv);
 
     Formatters formatters_;
+    Navigator& navigator_;
+    const Clock& clock_;
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;

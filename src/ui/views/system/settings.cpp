@@ -84,6 +84,8 @@ QFrame* verticalLine(QWidget* parent) {
 SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
     : QWidget(parent),
       store_(Registry::get<StoreController>()),
+      navigator_(printing.navigator),
+      clock_(printing.clock),
       printer_(new PrinterBluetoothHelper(printing, this)) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
@@ -278,7 +280,7 @@ void SettingsPage::runTestPrint() {
 void SettingsPage::openReceiptPreview() {
     const QByteArray bytes = preview::settingsPreviewBytes(
         printer_->cycle(), Registry::get<OrdersController>().orders.value(),
-        localDateTimeText(Registry::get<Clock>().now()));
+        localDateTimeText(clock_.now()));
     WidgetDialogRequest request;
     request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
@@ -286,7 +288,7 @@ void SettingsPage::openReceiptPreview() {
     request.content = [bytes](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, bytes, {});
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void SettingsPage::setLowStockThreshold(int threshold) {

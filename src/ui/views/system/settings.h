@@ -4,7 +4,9 @@
 #include <QWidget>
 #include <memory>
 
+class Clock;
 class ColorPicker;
+class Navigator;
 class PrinterBluetoothHelper;
 struct PrintServices;
 class QLabel;
@@ -52,6 +54,8 @@ class SettingsPage : public QWidget {
     void setLowStockThreshold(int threshold);
 
     StoreController& store_;
+    Navigator& navigator_;
+    const Clock& clock_;
     PrinterBluetoothHelper* printer_;
     QColor screenPickerColor_ = kStartColor;
     bool alwaysPrint_ = false;
