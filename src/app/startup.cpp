@@ -124,7 +124,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     PrinterLink& printerLink = registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
     registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
-    registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
+    SalesCharts& charts = registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.
@@ -209,7 +209,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
     auto* app = new MyApp({printerLink, *clock, cloud, binding, preferences, account,
-                           registry.get<SaleQueue>(), registry.get<LiveUpdates>()},
+                           registry.get<SaleQueue>(), registry.get<LiveUpdates>(), charts},
                           linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.

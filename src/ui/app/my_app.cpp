@@ -55,14 +55,16 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
     Registry& registry = Registry::current();
     registry.put<Navigator>(navigator_);
     registry.put<WidgetNavigator>(navigator_);
-    printing_.emplace(PrintServices{
-        services.printerLink, *navigator_, services.clock, Registry::get<StoreController>(),
-        Registry::get<UserController>(), Registry::get<ProductsController>()});
+    pages_.emplace(PageServices{
+        PrintServices{services.printerLink, *navigator_, services.clock,
+                      Registry::get<StoreController>(), Registry::get<UserController>(),
+                      Registry::get<ProductsController>()},
+        services.charts});
     linking_.emplace(LinkingServices{
         services.cloud, services.binding, services.preferences,
         DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,
                                          services.queue, &services.live, *navigator_}});
-    setUpNavigator(*navigator_, *linking_, *printing_);
+    setUpNavigator(*navigator_, *linking_, *pages_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
     if (first == FirstScreen::StartPage) {

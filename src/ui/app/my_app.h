@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "auth/mobile_syncer.h"
-#include "printing/print_cycle.h"
+#include "views/dashboard/anchor.h"
 
 class Clock;
 class FirestoreClient;
@@ -15,6 +15,7 @@ class LocalAccount;
 class LocalPreferences;
 class Methods;
 class PrinterLink;
+class SalesCharts;
 class SaleQueue;
 class WidgetNavigator;
 
@@ -28,6 +29,7 @@ struct ShellServices {
     LocalAccount& account;
     SaleQueue& queue;
     LiveUpdates& live;
+    SalesCharts& charts;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
@@ -49,7 +51,7 @@ class MyApp : public QWidget {
     WidgetNavigator& navigator() { return *navigator_; }
     // What every print works with: the link and clock given, this root's navigator and the
     // holders. It lives as long as this root.
-    const PrintServices& printing() const { return *printing_; }
+    const PrintServices& printing() const { return pages_->printing; }
     // What a click on a tray entry does, by the entry's key.
     void onTrayEntry(const QString& key);
 
@@ -60,7 +62,7 @@ class MyApp : public QWidget {
     void listenToTray();
 
     std::shared_ptr<WidgetNavigator> navigator_;
-    std::optional<PrintServices> printing_;
+    std::optional<PageServices> pages_;
     std::optional<LinkingServices> linking_;
     Methods* methods_;
     bool listening_ = false;

@@ -30,9 +30,9 @@ QWidget* printingPicture(int width) {
 }  // namespace
 
 void setUpNavigator(WidgetNavigator& navigator, const LinkingServices& linking,
-                    const PrintServices& printing) {
+                    const PageServices& pages) {
     navigator.registerRoot(
-        Navigator::kShellRoot, [&printing] { return new Anchor(printing); }, true);
+        Navigator::kShellRoot, [&pages] { return new Anchor(pages); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
     navigator.registerRoot(Navigator::kLinkingRoot, [&linking]() -> QWidget* {

@@ -20,22 +20,22 @@
 #include "views/stats/stats.h"
 #include "views/system/settings.h"
 
-QWidget* createPage(const QString& page, const PrintServices& printing, QWidget* parent) {
+QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent) {
     const QString shown = Pages::resolve(page);
     if (shown == Pages::kHome)
         return new Home(parent);
     if (shown == Pages::kStats)
-        return new Stats(parent);
+        return new Stats(services.printing.clock, services.charts, parent);
     if (shown == Pages::kOrders)
-        return new OrderHistory(printing, parent);
+        return new OrderHistory(services.printing, parent);
     if (shown == Pages::kSettings)
-        return new SettingsPage(printing, parent);
+        return new SettingsPage(services.printing, parent);
     return new Dashboard(parent);
 }
 
-Anchor::Anchor(const PrintServices& printing, QWidget* parent)
+Anchor::Anchor(const PageServices& services, QWidget* parent)
     : QWidget(parent),
-      printing_(printing),
+      services_(services),
       ui_(Registry::get<FunctionalityController>()),
       titleBar_(new TitleBar(Registry::get<StoreController>(), ui_, this)),
       sideNavBar_(new SideNavBar(this)) {
@@ -75,7 +75,7 @@ void Anchor::showCurrentPage() {
         page_->deleteLater();
     }
     shownPage_ = wanted;
-    page_ = createPage(wanted, printing_, this);
+    page_ = createPage(wanted, services_, this);
     page_->setObjectName(wanted);
     pageArea_->addWidget(page_);
 }

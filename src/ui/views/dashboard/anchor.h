@@ -6,9 +6,17 @@
 #include "printing/print_cycle.h"
 
 class FunctionalityController;
+class SalesCharts;
 class SideNavBar;
 class TitleBar;
 class QVBoxLayout;
+
+// What the shell's pages are given: what a print works with (with the navigator and the clock
+// every page uses) and the system's sales charts.
+struct PageServices {
+    PrintServices printing;
+    SalesCharts& charts;
+};
 
 // The main shell: the title bar above the side bar and the page area. The page shown follows
 // FunctionalityController::currentPage at every announcement of that holder; a page keeps its
@@ -16,8 +24,7 @@ class QVBoxLayout;
 class Anchor : public QWidget {
     Q_OBJECT
   public:
-    // `printing` is what the pages that print are given.
-    explicit Anchor(const PrintServices& printing, QWidget* parent = nullptr);
+    explicit Anchor(const PageServices& services, QWidget* parent = nullptr);
 
     QWidget* currentPageWidget() const { return page_; }
     // The page shown: "home", "dashboard", "stats", "orders" or "settings".
@@ -28,7 +35,7 @@ class Anchor : public QWidget {
   private:
     void showCurrentPage();
 
-    PrintServices printing_;
+    PageServices services_;
     FunctionalityController& ui_;
     TitleBar* titleBar_;
     SideNavBar* sideNavBar_;
@@ -38,4 +45,4 @@ class Anchor : public QWidget {
 };
 
 // A new page widget for a page name ("home" → Home, ...; any other name → the sale screen).
-QWidget* createPage(const QString& page, const PrintServices& printing, QWidget* parent);
+QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent);
