@@ -347,7 +347,8 @@ class TestLinking : public QObject {
         const QString after = till.deviceId();
         QVERIFY(!after.isEmpty());
         QVERIFY(after != before);
-        QCOMPARE(decodeQr(*linking->qrCode()), after);
+        // The new code shows once the database has been asked about it.
+        QTRY_COMPARE_WITH_TIMEOUT(decodeQr(*linking->qrCode()), after, 5000);
 
         // The tray still answers on the lone linking screen.
         Q_EMIT till.tray->entryClicked(QStringLiteral("statistics_window"));
