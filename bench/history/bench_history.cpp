@@ -16,12 +16,16 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "fake_file_chooser.h"
+#include "fake_print_dialog_bridge.h"
 #include "history/date_range_selection.h"
 #include "platform/clock.h"
 #include "printing/file_printer_link.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
+#include "views/stats/charts/charts.h"
 
 namespace {
 QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
@@ -77,9 +81,13 @@ int main(int argc, char** argv) {
     // Nothing prints here: the page is only drawn.
     FilePrinterLink printer(QDir::temp().filePath(QStringLiteral("bench-history-receipts")));
     RecordingNavigator navigator;
-    OrderHistory page(PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
-                                    Registry::get<UserController>(),
-                                    Registry::get<ProductsController>()});
+    QtSalesCharts charts;
+    FakeFileChooser files;
+    FakePrintDialogBridge printDialog;
+    OrderHistory page(PageServices{
+        PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
+                      Registry::get<UserController>(), Registry::get<ProductsController>()},
+        charts, files, printDialog});
     page.resize(1200, 800);
     page.show();
     QCoreApplication::processEvents();

@@ -123,10 +123,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     PrinterLink& printerLink = registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
-    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    PrintDialogBridge& printDialog =
+        registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
     SalesCharts& charts = registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
     // Exports ask where to save through the system's file dialog.
-    registry.put<FileChooser>(std::make_shared<QtFileChooser>());
+    FileChooser& files = registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.
     registerPictureServices(registry, std::make_shared<ImageLoader>());
 
@@ -208,9 +209,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
-    auto* app = new MyApp({printerLink, *clock, cloud, binding, preferences, account,
-                           registry.get<SaleQueue>(), registry.get<LiveUpdates>(), charts},
-                          linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
+    auto* app = new MyApp(
+        {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
+         registry.get<LiveUpdates>(), charts, files, printDialog},
+        linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));

@@ -34,6 +34,7 @@
 #include "reports/z_report_receipt.h"
 #include "test_environment.h"
 
+#include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
@@ -43,6 +44,7 @@
 #include "views/orders/order_history.h"
 #include "views/orders/reprint_dialog.h"
 #include "views/orders/sold_products_dialog.h"
+#include "views/stats/charts/charts.h"
 
 namespace {
 OrderPtr sale(const QString& number, const QString& datetime, double total,
@@ -93,6 +95,7 @@ class TestOrderHistoryPage : public QObject {
     FunctionalityController* functionality_ = nullptr;
     OrdersController* orders_ = nullptr;
     std::unique_ptr<OrderHistory> page_;
+    QtSalesCharts charts_;
 
     QString cell(int row, int column) const {
         return page_->tableModel()->index(row, column).data().toString();
@@ -109,6 +112,8 @@ class TestOrderHistoryPage : public QObject {
         click(view->viewport(), icon.center());
     }
 
+    // What the page is given: the fakes above and charts it does not draw.
+    PageServices pages() { return {printing(), charts_, *fileChooser_, *printDialog_}; }
     PrintServices printing() const {
         return {*printerLink_,
                 *navigator_,
@@ -167,7 +172,7 @@ class TestOrderHistoryPage : public QObject {
                              "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
                              "00:00:00.000");
         QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
         QVERIFY(page_->table()->emptyText().isEmpty());
@@ -199,7 +204,7 @@ class TestOrderHistoryPage : public QObject {
         large->subtotal = kwacha(8888888.88);
         large->tax = kwacha(1111111.11);
         orders_->orders.set({large});
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -218,7 +223,7 @@ class TestOrderHistoryPage : public QObject {
     // A store without any sale shows the page with a zero count and a short note.
     void noSalesYetShowsAnEmptyPage() {
         orders_->orders.set({});
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(label("historyCount"), QStringLiteral("0"));
         QCOMPARE(page_->table()->emptyText(), QStringLiteral("No sales yet"));
         QCOMPARE(page_->tableModel()->rowCount(), 0);
@@ -231,7 +236,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void calendarChoiceRedrawsThePageBehindTheDialog() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
@@ -270,7 +275,7 @@ class TestOrderHistoryPage : public QObject {
         soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
         products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -304,7 +309,7 @@ class TestOrderHistoryPage : public QObject {
 
     // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
     void reprintAsksFirst() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -342,7 +347,7 @@ class TestOrderHistoryPage : public QObject {
 
     // The preview on screen is the renderer's picture of the very bytes that print.
     void reprintOffersAPreviewThatPrintsTheSameReceipt() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->openReprint(1);
         const auto reprint = buildContent<ReprintDialog>(*navigator_);
         QVERIFY(reprint);
@@ -369,7 +374,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void endOfDayShowsAndPrintsTheChosenDay() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyEndOfDay")),
                           Qt::LeftButton);
         QCOMPARE(navigator_->widgets.last().title, QStringLiteral("End of day"));
@@ -397,7 +402,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void exportWritesTheListedSalesWhereTheUserChose() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         auto* menu = page_->findChild<QToolButton*>(QStringLiteral("historyExport"))->menu();
         QTemporaryDir dir;
         fileChooser_->answer = dir.filePath(QStringLiteral("may.csv"));
@@ -426,7 +431,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void printReportHandsTheListedSalesOver() {
-        page_ = std::make_unique<OrderHistory>(printing());
+        page_ = std::make_unique<OrderHistory>(pages());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyPrintReport")),
                           Qt::LeftButton);
         QCOMPARE(printDialog_->jobs.size(), 1);

@@ -59,7 +59,7 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
         PrintServices{services.printerLink, *navigator_, services.clock,
                       Registry::get<StoreController>(), Registry::get<UserController>(),
                       Registry::get<ProductsController>()},
-        services.charts});
+        services.charts, services.files, services.printDialog});
     linking_.emplace(LinkingServices{
         services.cloud, services.binding, services.preferences,
         DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,

@@ -15,6 +15,8 @@ class LocalAccount;
 class LocalPreferences;
 class Methods;
 class PrinterLink;
+class FileChooser;
+class PrintDialogBridge;
 class SalesCharts;
 class SaleQueue;
 class WidgetNavigator;
@@ -30,6 +32,8 @@ struct ShellServices {
     SaleQueue& queue;
     LiveUpdates& live;
     SalesCharts& charts;
+    FileChooser& files;
+    PrintDialogBridge& printDialog;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and

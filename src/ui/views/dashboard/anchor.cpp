@@ -27,7 +27,7 @@ QWidget* createPage(const QString& page, const PageServices& services, QWidget* 
     if (shown == Pages::kStats)
         return new Stats(services.printing.clock, services.charts, parent);
     if (shown == Pages::kOrders)
-        return new OrderHistory(services.printing, parent);
+        return new OrderHistory(services, parent);
     if (shown == Pages::kSettings)
         return new SettingsPage(services.printing, parent);
     return new Dashboard(parent);

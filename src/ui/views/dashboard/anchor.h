@@ -5,17 +5,21 @@
 
 #include "printing/print_cycle.h"
 
+class FileChooser;
 class FunctionalityController;
+class PrintDialogBridge;
 class SalesCharts;
 class SideNavBar;
 class TitleBar;
 class QVBoxLayout;
 
 // What the shell's pages are given: what a print works with (with the navigator and the clock
-// every page uses) and the system's sales charts.
+// every page uses), the system's sales charts, its file dialog and its print dialog.
 struct PageServices {
     PrintServices printing;
     SalesCharts& charts;
+    FileChooser& files;
+    PrintDialogBridge& printDialog;
 };
 
 // The main shell: the title bar above the side bar and the page area. The page shown follows

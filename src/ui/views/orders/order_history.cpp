@@ -34,6 +34,7 @@
 #include "sync/sale_queue_status.h"
 #include "text/date_time_text.h"
 #include "ui_logging.h"
+#include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
@@ -90,11 +91,13 @@ QPixmap datePicture() {
 }
 }  // namespace
 
-OrderHistory::OrderHistory(const PrintServices& printing, QWidget* parent)
+OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
     : QWidget(parent),
-      navigator_(printing.navigator),
-      clock_(printing.clock),
-      printer_(new PrinterBluetoothHelper(printing, this)),
+      navigator_(services.printing.navigator),
+      clock_(services.printing.clock),
+      files_(services.files),
+      printDialog_(services.printDialog),
+      printer_(new PrinterBluetoothHelper(services.printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -313,8 +316,9 @@ void OrderHistory::openEndOfDay() {
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
-    request.content = [endOfDay, printer](DialogHandle handle) -> QObject* {
-        return new EndOfDayDialog(handle, endOfDay, printer);
+    request.content = [endOfDay, printer, &navigator = navigator_,
+                       &printDialog = printDialog_](DialogHandle handle) -> QObject* {
+        return new EndOfDayDialog(handle, endOfDay, printer, navigator, printDialog);
     };
     navigator_.show(request);
 }
@@ -330,8 +334,8 @@ void OrderHistory::exportSoldLines() {
 }
 
 void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) {
-    const QString path = Registry::get<FileChooser>().chooseSaveFile(
-        QStringLiteral("Export sales"), suggestedName, QStringLiteral("CSV files (*.csv)"));
+    const QString path = files_.chooseSaveFile(QStringLiteral("Export sales"), suggestedName,
+                                               QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty()) {
         return;
     }

@@ -12,7 +12,9 @@ class Clock;
 class HistoryTable;
 class Navigator;
 class PrinterBluetoothHelper;
-struct PrintServices;
+struct PageServices;
+class FileChooser;
+class PrintDialogBridge;
 class HistoryTableModel;
 class QLabel;
 
@@ -23,7 +25,7 @@ class QLabel;
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
-    explicit OrderHistory(const PrintServices& printing, QWidget* parent = nullptr);
+    explicit OrderHistory(const PageServices& services, QWidget* parent = nullptr);
     ~OrderHistory() override;
 
     // Recomputes the listed sales from the range and redraws chip, count and table.
@@ -53,6 +55,8 @@ class OrderHistory : public QWidget {
     Formatters formatters_;
     Navigator& navigator_;
     const Clock& clock_;
+    FileChooser& files_;
+    PrintDialogBridge& printDialog_;
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;
