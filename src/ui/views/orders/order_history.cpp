@@ -264,9 +264,9 @@ void OrderHistory::openReprint(int row) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
-    request.content = [page, sale](DialogHandle handle) -> QObject* {
+    request.content = [page, sale, &navigator = navigator_](DialogHandle handle) -> QObject* {
         return new ReprintDialog(
-            handle,
+            handle, navigator,
             [page, sale] {
                 if (page) {
                     page->startReprint(sale);
@@ -293,8 +293,9 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
     const QByteArray bytes = printer_->_receipt(*sale);
-    request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
-        return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
+    request.content = [page, sale, bytes,
+                       &navigator = navigator_](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, navigator, bytes, [page, sale] {
             if (page) {
                 page->startReprint(sale);
             }

@@ -285,8 +285,8 @@ void SettingsPage::openReceiptPreview() {
     request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
     request.brandTitle = true;
-    request.content = [bytes](DialogHandle handle) -> QObject* {
-        return new ReceiptPreviewDialog(handle, bytes, {});
+    request.content = [bytes, &navigator = navigator_](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, navigator, bytes, {});
     };
     navigator_.show(request);
 }
