@@ -13,7 +13,7 @@ function(tallimo_add_test name)
   endif()
   tallimo_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set(_env "QT_QPA_PLATFORM=offscreen;TALLIMO_ASSETS_DIR=${CMAKE_BINARY_DIR}/bin/assets"
+  set(_env "QT_QPA_PLATFORM=offscreen;TALLIMO_ASSETS_DIR=${TALLIMO_RUNTIME_DIR}/assets"
            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
            "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
@@ -239,6 +241,8 @@ int main(int argc, char** argv) {
     navigator.clock = &timer;
     watch.clock = &timer;
     NoPrinter printer;
+    OrderNumbers numbers(preferences, Registry::get<OrdersController>());
+    CounterPayment counter(*clock);
     const auto services = [&](LocalDatabase& db, SaleQueue& q) {
         return CheckoutServices{db,
                                 q,
@@ -250,7 +254,9 @@ int main(int argc, char** argv) {
                                 products,
                                 Registry::get<OrdersController>(),
                                 Registry::get<UserController>(),
-                                Registry::get<StoreController>()};
+                                Registry::get<StoreController>(),
+                                numbers,
+                                counter};
     };
 
     SqliteConnection bare(folder.filePath(QStringLiteral("bare.db")));

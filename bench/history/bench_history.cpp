@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     auto& functionality = Registry::get<FunctionalityController>();
     Registry::get<OrdersController>().orders.set(
         makeOrders(count, QDateTime(QDate(2024, 1, 1), QTime(7, 0))));
-    functionality.startDate.set(DateRangeSelection::boundOf(QDate(2024, 3, 1)));
-    functionality.endDate.set(DateRangeSelection::boundOf(QDate(2024, 5, 1)));
+    functionality.startDate.set(DateRangeSelection::startBoundOf(QDate(2024, 3, 1)));
+    functionality.endDate.set(DateRangeSelection::endBoundOf(QDate(2024, 4, 30)));
 
     QElapsedTimer timer;
     timer.start();
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 40; ++i) {
         const QDate start = QDate(2024, 1, 1).addDays(qint64(i) * 17);
         timer.restart();
-        functionality.startDate.set(DateRangeSelection::boundOf(start));
-        functionality.endDate.set(DateRangeSelection::boundOf(start.addDays(61)));
+        functionality.startDate.set(DateRangeSelection::startBoundOf(start));
+        functionality.endDate.set(DateRangeSelection::endBoundOf(start.addDays(60)));
         page.redraw();
         // Delayed layouts of the views and the chip run before the page is painted.
         QCoreApplication::processEvents();

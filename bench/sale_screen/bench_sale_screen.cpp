@@ -1,5 +1,6 @@
 // Builds the sale screen offscreen with a large generated catalogue and replays typing a
-// six-letter query and deleting it again, one key at a time. Prints per-keystroke filter
+// six-letter query and deleting it again, one key at a time, with the focus ring on the search
+// field and a cart of 20 lines. Prints per-keystroke filter
 // time and time until the product grid has repainted (median and 99th percentile), the first
 // full filter, a barcode lookup, and the resident memory the catalogue adds.
 //
@@ -13,9 +14,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QLineEdit>
+#include "components/focus_ring.h"
+#include "components/header.h"
 #include "components/network_image_cache.h"
+#include "components/oveltext.h"
 #include "components/product_grid_view.h"
 #include "composition/state_holders.h"
+#include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -29,6 +35,7 @@
 #include "preferences/local_preferences.h"
 #include "process_memory.h"
 #include "quiet_navigator.h"
+#include "sale/cart_actions.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
@@ -126,7 +133,15 @@ int main(int argc, char** argv) {
 
     Dashboard screen;
     screen.resize(1366, 768);
+    // As at the counter: the focus ring drawn on the search field being typed into, and a
+    // cart long enough to scroll to its newest line.
+    new FocusRing(&screen);
+    for (qsizetype i = 0; i < 20; ++i) {
+        sale::tapTile(Registry::get<CartController>(), products.products.value().at(i * 7),
+                      Registry::get<Clock>());
+    }
     screen.show();
+    screen.header()->searchField()->field()->setFocus();
     app.processEvents();
     const qint64 fullKb = residentBytes() / 1024;
     ProductGridView* grid = screen.tiles();

@@ -9,7 +9,7 @@ TALLIMO_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
   qcoro-qt6-dev qt6-charts-dev qt6-connectivity-dev qt6-multimedia-dev qt6-svg-dev
   libqrencode-dev libgl-dev
-  fonts-material-design-icons-iconfont fonts-dejavu-core
+  fonts-dejavu-core
   zbar-tools poppler-utils xvfb xauth openssl
   libsqlite3-dev libfontconfig-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
@@ -39,6 +39,117 @@ ensure_packages() {
   as_root apt-get -o DPkg::Lock::Timeout=600 update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
     "${missing[@]}"
+}
+
+# ---- What Debian does not bring: checked before anything is built ----
+
+# The lowest versions the emulators need: the pinned firebase-tools' Node.js (its "engines")
+# and the Firestore emulator's Java.
+TALLIMO_NODE_MAJOR=20
+TALLIMO_JAVA_MAJOR=11
+
+# The major version in a version text ("v18.20.4" is 18, "17.0.15" is 17, "1.8.0_392" is 8),
+# or nothing.
+major_version() {
+  local text=${1#v}
+  case $text in
+    1.*) text=${text#1.} ;;
+  esac
+  text=${text%%[!0-9]*}
+  echo "$text"
+}
+
+# The Node.js and npm the Authentication emulator runs on, and how to get them when missing
+# or too old (Debian 12 has Node.js 18).
+check_node() {
+  local version= major=
+  if command -v node >/dev/null; then
+    version=$(node --version 2>/dev/null)
+    major=$(major_version "$version")
+  fi
+  if [ -n "$major" ] && [ "$major" -ge "$TALLIMO_NODE_MAJOR" ] && command -v npm >/dev/null; then
+    return 0
+  fi
+  if [ -z "$version" ]; then
+    printf 'missing: Node.js %s or newer and npm (for the Firebase Authentication emulator)\n' \
+      "$TALLIMO_NODE_MAJOR"
+  elif [ -z "$major" ] || [ "$major" -lt "$TALLIMO_NODE_MAJOR" ]; then
+    printf 'too old: Node.js %s; the pinned firebase-tools needs Node.js %s or newer\n' \
+      "$version" "$TALLIMO_NODE_MAJOR"
+  else
+    printf 'missing: npm (Node.js %s is there)\n' "$version"
+  fi
+  cat <<TEXT
+  Debian 13 or newer:  sudo apt-get install nodejs npm
+  Debian 12 (it has Node.js 18): Node.js $TALLIMO_NODE_MAJOR from NodeSource's repository
+    curl -fsSL https://deb.nodesource.com/setup_$TALLIMO_NODE_MAJOR.x -o /tmp/nodesource_setup.sh
+    sudo bash /tmp/nodesource_setup.sh
+    sudo apt-get install nodejs     # NodeSource's nodejs brings npm; remove Debian's npm first
+TEXT
+  return 1
+}
+
+firestore_emulator_installed() {
+  dpkg-query -W -f='${Status}' google-cloud-cli-firestore-emulator 2>/dev/null |
+    grep -q 'install ok installed'
+}
+
+# The Firestore emulator: installed, or installable from an apt source this machine has. It
+# comes from the Google Cloud CLI's apt repository, not from Debian.
+check_firestore_emulator() {
+  firestore_emulator_installed && return 0
+  apt-cache policy google-cloud-cli-firestore-emulator 2>/dev/null |
+    grep -q 'Candidate: [0-9]' && return 0
+  cat <<'TEXT'
+missing: the Cloud Firestore emulator (google-cloud-cli-firestore-emulator); it is not in
+Debian but in the Google Cloud CLI's apt repository. Add that repository, then install it:
+  sudo apt-get install apt-transport-https ca-certificates gnupg curl
+  curl -fsSL https://packages.cloud.google.com/apt/doc/apt-key.gpg |
+    sudo gpg --dearmor -o /usr/share/keyrings/cloud.google.gpg
+  echo "deb [signed-by=/usr/share/keyrings/cloud.google.gpg] https://packages.cloud.google.com/apt cloud-sdk main" |
+    sudo tee /etc/apt/sources.list.d/google-cloud-sdk.list
+  sudo apt-get update && sudo apt-get install google-cloud-cli-firestore-emulator
+TEXT
+  return 1
+}
+
+# The Java the Firestore emulator runs on (its package brings a JDK; a machine that has the
+# emulator some other way may lack one).
+check_java() {
+  local version= major=
+  if command -v java >/dev/null; then
+    version=$(java -version 2>&1 | sed -n 's/.* version "\([^"]*\)".*/\1/p' | head -n 1)
+    major=$(major_version "$version")
+    if [ -n "$major" ] && [ "$major" -ge "$TALLIMO_JAVA_MAJOR" ]; then
+      return 0
+    fi
+    printf 'too old: Java %s; the Firestore emulator needs Java %s or newer\n' \
+      "$version" "$TALLIMO_JAVA_MAJOR"
+  else
+    printf 'missing: Java %s or newer (for the Firestore emulator)\n' "$TALLIMO_JAVA_MAJOR"
+  fi
+  echo "  sudo apt-get install openjdk-17-jre-headless"
+  return 1
+}
+
+# Checks what the emulators need that Debian's packages do not bring (scripts/run and
+# scripts/test call it before anything is built) and, when any of it is missing, says what to
+# install and how, then stops. Java is checked once the emulator is installed (its package
+# brings one).
+check_prerequisites() {
+  local reports=() report
+  if report=$(check_firestore_emulator); then
+    if firestore_emulator_installed && ! report=$(check_java); then
+      reports+=("$report")
+    fi
+  else
+    reports+=("$report")
+  fi
+  report=$(check_node) || reports+=("$report")
+  [ ${#reports[@]} -eq 0 ] && return 0
+  printf 'error: this machine lacks what the local database emulators need.\n' >&2
+  printf '%s\n' "${reports[@]}" >&2
+  exit 1
 }
 
 # Configures and builds into $1 with the remaining arguments as CMake options. It configures
@@ -141,8 +252,6 @@ ensure_firebase_tools() {
     grep -q "\"version\": \"$TALLIMO_FIREBASE_TOOLS_VERSION\"" "$installed"; then
     return 0
   fi
-  command -v node >/dev/null && command -v npm >/dev/null ||
-    die "Node.js and npm are needed for the Firebase Authentication emulator"
   say "Installing firebase-tools $TALLIMO_FIREBASE_TOOLS_VERSION into $TALLIMO_FIREBASE_DIR/node_modules"
   (cd "$TALLIMO_FIREBASE_DIR" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) >&2 ||
     die "could not install firebase-tools (npm ci in $TALLIMO_FIREBASE_DIR)"

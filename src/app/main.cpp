@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/start_report.h"
@@ -15,6 +16,7 @@
 #include "font_warm_up.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/log_file.h"
 #include "platform/session_bus.h"
 #include "session_bus_warm_up.h"
 #include "storage/account_preload.h"
@@ -96,10 +98,15 @@ QList<MaterialIconRequest> firstFrameIcons() {
 
 int main(int argc, char** argv) {
     keepFromStartingASessionBus();
+    // Before anything is printed: a GUI program on Windows takes its starter's console here.
+    const ProcessStandardError standardError;
     const QStringList arguments = argumentsOf(argc, argv);
     if (const std::optional<int> answered = answerCommandLine(arguments)) {
         return *answered;
     }
+    // Started from a menu without a console (Windows), the log goes to the config folder.
+    // Made first among what logs, it is gone last.
+    const std::unique_ptr<FileLog> fileLog = logToFileUnlessAttached(standardError, configDir());
     tuneAllocator();
     // A linked till's products are read while the application connects to the display (the
     // secondary window opens no database).

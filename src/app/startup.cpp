@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include "app/first_frame.h"
@@ -9,7 +7,9 @@
 #include "app/module_setup.h"
 #include "app/my_app.h"
 #include "auth/link_binding.h"
+#include "checkout/counter_payment.h"
 #include "checkout/receipt_printer.h"
+#include "cli/command_line.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "cloud/firestore_config.h"
@@ -19,14 +19,17 @@
 #include "composition/live_setup.h"
 #include "composition/state_holders.h"
 #include "composition/till_composition.h"
+#include "controllers/cart_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "display/customer_display_switch.h"
 #include "helpers/device_connection_helper.h"
 #include "images/image_loader.h"
 #include "logging.h"
+#include "money/money_format.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
@@ -51,34 +54,22 @@
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "sync/unlink_flow.h"
+#include "views/customer_display/customer_display_launcher.h"
 #include "views/stats/charts/charts.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
     // arguments[0] is the program itself.
-    if (arguments.size() < 2 || arguments.at(1) != QStringLiteral("sub_window")) {
+    const std::optional<SubWindowArguments> read = readSubWindowArguments(arguments.mid(1));
+    if (!read) {
         return std::nullopt;
     }
-    SubWindowRequest request{SmartOvelin::kDefaultTitle, {}};
-    if (arguments.size() < 3) {
+    SubWindowRequest request{read->title.value_or(SmartOvelin::kDefaultTitle), {}};
+    if (!read->described) {
         request.warning = QStringLiteral("sub_window: no window description given; using \"%1\"")
                               .arg(request.title);
-        return request;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(arguments.at(2).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        request.warning =
-            QStringLiteral("sub_window: the window description is not a JSON object; using \"%1\"")
-                .arg(request.title);
-        return request;
-    }
-    const QJsonValue title = document.object().value(QStringLiteral("title"));
-    if (title.isString()) {
-        request.title = title.toString();
-    } else if (!title.isUndefined() && !title.isNull()) {
-        request.warning =
-            QStringLiteral("sub_window: \"title\" is not a text; using \"%1\"").arg(request.title);
+    } else if (!read->problem.isEmpty()) {
+        request.warning = QStringLiteral("%1; using \"%2\"").arg(read->problem, request.title);
     }
     return request;
 }
@@ -99,6 +90,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
+    money_format::setCurrencySign(settings.currencySign);
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {
@@ -224,6 +216,14 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
                                                       preferences, navigator);
     });
     registerCheckoutServices(registry);
+    customerDisplay_ = std::make_unique<CustomerDisplayLauncher>(
+        CustomerDisplayLauncher::Holders{
+            registry.get<CustomerDisplaySwitch>(), registry.get<CartController>(),
+            registry.get<ProductsController>(), registry.get<CounterPayment>(),
+            registry.get<StoreController>()},
+        *clock, window_.get());
+    afterFirstFrame(*window_,
+                    [this, &preferences] { customerDisplay_->applyStartPreference(preferences); });
     // A large file is checked whole beside the till once it is on screen.
     LocalDatabase& database = registry.get<LocalDatabase>();
     if (database.integrityCheckDeferred()) {
@@ -282,6 +282,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
 }
 
 Startup::~Startup() {
+    customerDisplay_.reset();
     lowStock_.reset();
     window_.reset();
 }

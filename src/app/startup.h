@@ -8,6 +8,7 @@
 #include "controllers/registry.h"
 
 class Clock;
+class CustomerDisplayLauncher;
 class LowStockWatcher;
 class MainWindow;
 class TrayIcon;
@@ -49,5 +50,7 @@ class Startup {
     std::unique_ptr<MainWindow> window_;
     // Names the products a sale takes to the low-stock threshold (main application only).
     std::unique_ptr<LowStockWatcher> lowStock_;
+    // The customer display on a second screen (main application only).
+    std::unique_ptr<CustomerDisplayLauncher> customerDisplay_;
     bool subWindow_ = false;
 };

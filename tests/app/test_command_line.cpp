@@ -44,6 +44,26 @@ class TestCommandLine : public QObject {
             << QStringList{"sub_window", R"({"title":"Tools"})"};
         QTest::newRow("value option without its value")
             << QStringList{"-style"} << A::Error << QStringList{};
+        QTest::newRow("secondary window without a description")
+            << QStringList{"sub_window"} << A::Run << QStringList{"sub_window"};
+        QTest::newRow("secondary window with a null title")
+            << QStringList{"sub_window", R"({"title":null})"} << A::Run
+            << QStringList{"sub_window", R"({"title":null})"};
+        QTest::newRow("Qt's option beside the secondary window")
+            << QStringList{"sub_window", "{}", "-platform", "offscreen"} << A::Run
+            << QStringList{"sub_window", "{}"};
+        // A word the till does not know is an error, not a till started without it.
+        QTest::newRow("unknown word") << QStringList{"help"} << A::Error << QStringList{};
+        QTest::newRow("word compared exactly")
+            << QStringList{"Sub_Window", "{}"} << A::Error << QStringList{};
+        QTest::newRow("word after the description")
+            << QStringList{"sub_window", "{}", "extra"} << A::Error << QStringList{};
+        QTest::newRow("description not JSON")
+            << QStringList{"sub_window", "{title:"} << A::Error << QStringList{};
+        QTest::newRow("description not an object")
+            << QStringList{"sub_window", "[1]"} << A::Error << QStringList{};
+        QTest::newRow("title not a text")
+            << QStringList{"sub_window", R"({"title":5})"} << A::Error << QStringList{};
     }
     void readsTheTillsCommandLine() {
         QFETCH(QStringList, arguments);
@@ -82,6 +102,21 @@ class TestCommandLine : public QObject {
         QVERIFY2(wrong.err.contains("no-such-option"), qPrintable(wrong.err));
         QVERIFY(wrong.err.contains("Usage: " + tool));
         QVERIFY(wrong.out.isEmpty());
+    }
+
+    void theTillEndsWithTheUsageOnAWordItDoesNotKnow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("unknown word") << QStringList{"help"} << R"(unknown word "help")";
+        QTest::newRow("bad description") << QStringList{"sub_window", "[1]"} << "not a JSON object";
+    }
+    void theTillEndsWithTheUsageOnAWordItDoesNotKnow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const Run run = runTool("tallimo-pos", arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY(run.err.contains("Usage: tallimo-pos"));
     }
 
     void theCompanionRefusesAnOptionOfAnotherCommand() {

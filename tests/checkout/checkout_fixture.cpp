@@ -158,6 +158,9 @@ bool CheckoutFixture::pay(PaymentSession& session, const QString& cash) {
     session.cashController()->setText(cash);
     QSignalSpy finished(&session, &PaymentSession::checkoutFinished);
     session.confirm();
+    if (session.askingShort.value()) {
+        session.confirm();  // the cashier accepts the cash short
+    }
     if (finished.isEmpty() && !finished.wait(30000)) {
         qWarning("the checkout did not finish");
         return false;

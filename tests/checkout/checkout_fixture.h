@@ -55,7 +55,8 @@ class CheckoutFixture {
 
     // Opens the payment dialog for the cart's amounts, as the pay button does.
     std::shared_ptr<PaymentSession> openPayment();
-    // Confirms `cash` in the session and waits until its checkout ends; true when saved.
+    // Confirms `cash` in the session (accepting it when short) and waits until its checkout
+    // ends; true when saved.
     static bool pay(PaymentSession& session, const QString& cash);
     // A whole sale: one line of `units` of `product`, paid exactly.
     bool sell(const ProductPtr& product, qint64 units);

@@ -3,7 +3,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "checkout/checkout.h"
+#include "checkout/sale_actions.h"
 #include "checkout_fixture.h"
+#include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
@@ -81,6 +84,15 @@ class CheckoutTest : public QObject {
         QCOMPARE(products[0].toMap().value(QStringLiteral("qty")).toString(), "2");
         QCOMPARE(products[1].toMap().value(QStringLiteral("productId")).toString(), "B");
         QCOMPARE(products[1].toMap().value(QStringLiteral("qty")).toString(), "1");
+        // Each line as sold: the product's name and the unit price and tax of the cart line.
+        const FirestoreFields sold = products[0].toMap();
+        QCOMPARE(sold.value(QStringLiteral("name")).toString(), a->name);
+        QCOMPARE(sold.value(QStringLiteral("price")).toString(), QStringLiteral("25.0"));
+        QCOMPARE(sold.value(QStringLiteral("tax")).toString(), QStringLiteral("0.0"));
+        const OrderPtr readBack = orderFromDocument(order);
+        QCOMPARE(readBack->products[0].name, a->name);
+        QCOMPARE(readBack->products[0].price, kwacha(25));
+        QCOMPARE(readBack->products[0].tax, Money());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
         QCOMPARE(till.storedStock(QStringLiteral("B")), QStringLiteral("4"));
         const FirestoreDocument storedA =
@@ -165,6 +177,29 @@ class CheckoutTest : public QObject {
         }
         QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
+    }
+
+    // "Reprint last receipt" prints this till's newest sale, sent or still waiting; before
+    // the first sale it says there is none.
+    void reprintLastPrintsTheNewestSaleOfThisTill() {
+        CheckoutFixture till(QStringLiteral("reprint-last"));
+        CheckoutServices& services = Registry::get<CheckoutServices>();
+        runTask(checkout::reprintLastReceipt(services));
+        QCOMPARE(till.navigator().notifications.last().title,
+                 QStringLiteral("No receipt to reprint"));
+        QVERIFY(till.printer().printed().isEmpty());
+
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        QVERIFY(till.sell(a, 1));
+        QVERIFY(till.sendAll());
+        till.clock().advance(std::chrono::seconds(5));
+        QVERIFY(till.sell(a, 2));  // waits: the queue is not asked again
+        const OrderPtr last = checkout::lastSale(services);
+        QVERIFY(last);
+        QCOMPARE(last->total, kwacha(20));
+        runTask(checkout::reprintLastReceipt(services));
+        const QByteArray receipt = till.printer().printed();
+        QVERIFY(receipt.contains(last->orderNo.toLatin1()));
     }
 
     void aFailedReceiptKeepsTheSaleAndSaysSo() {

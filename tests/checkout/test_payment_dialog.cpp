@@ -10,6 +10,7 @@
 
 #include "checkout/payment_session.h"
 #include "cloud/firestore_client.h"
+#include "components/change_banner.h"
 #include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
@@ -96,26 +97,26 @@ class PaymentDialogTest : public QObject {
         QTest::addColumn<bool>("lit");
         QTest::newRow("opening") << 28.36 << ""
                                  << ""
-                                 << "K0.0" << false;
+                                 << "K0.00" << false;
         QTest::newRow("28.36 paid with 30") << 28.36 << "30"
                                             << "30"
                                             << "K1.64" << true;
         QTest::newRow("half a kwacha short") << 10.5 << "10"
                                              << "10"
-                                             << "K-0.5" << true;
+                                             << "K0.50 short" << true;
         QTest::newRow("one kwacha short") << 10.0 << "9"
                                           << "9"
-                                          << "K-1.0" << false;
+                                          << "K1.00 short" << false;
         QTest::newRow("25 then one backspace") << 10.0 << "25<"
                                                << "2"
-                                               << "K-8.0" << false;
+                                               << "K8.00 short" << false;
         // The empty text keeps the change of 2 and the OK button goes out.
         QTest::newRow("25 then two backspaces") << 1.0 << "25<<"
                                                 << ""
-                                                << "K1.0" << false;
+                                                << "K1.00" << false;
         QTest::newRow("backspace on nothing") << 5.0 << "<"
                                               << ""
-                                              << "K0.0" << false;
+                                              << "K0.00" << false;
     }
     void keypadComputesTheChange() {
         QFETCH(double, total);
@@ -192,7 +193,7 @@ class PaymentDialogTest : public QObject {
     void aLargeChangeShowsEveryDigit() {
         auto dialog = open(0.01);
         QTest::keyClicks(dialog->keypad(), QStringLiteral("99999999.99"));
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K99999999.98"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K99,999,999.98"));
         for (QLabel* label : {dialog->changeLabel(), dialog->amountDueLabel()}) {
             auto* fitting = qobject_cast<FittingLabel*>(label);
             QVERIFY(fitting);
@@ -225,6 +226,37 @@ class PaymentDialogTest : public QObject {
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.front().front().toBool(), true);
         QCOMPARE(savedSales(), 1);
+    }
+
+    // Less than one kwacha short may be accepted, but never silently: the shortfall shows in
+    // red, the first OK asks, an edit takes the question back, the next OK records the sale
+    // with its negative change.
+    void shortCashIsAskedBeforeItIsAccepted() {
+        auto dialog = open(38.0);
+        QTest::keyClicks(dialog->keypad(), QStringLiteral("37.1"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.90 short"));
+        QVERIFY(dialog->changeLabel()->styleSheet().contains(QStringLiteral("#E53935")));
+        QVERIFY(okLit(*dialog));
+        QVERIFY(!dialog->shortQuestionLabel()->isVisible());
+
+        clickKey(dialog->keypad()->okButton());
+        QVERIFY(dialog->shortQuestionLabel()->isVisible());
+        QCOMPARE(dialog->shortQuestionLabel()->text(), QStringLiteral("Accept K0.90 short?"));
+        QCOMPARE(savedSales(), 0);
+
+        QTest::keyClick(dialog->keypad(), Qt::Key_Backspace);  // any edit goes back
+        QVERIFY(!dialog->shortQuestionLabel()->isVisible());
+        QTest::keyClicks(dialog->keypad(), QStringLiteral("1"));
+        QTest::keyClick(dialog->keypad(), Qt::Key_Return);  // asks again
+        QCOMPARE(savedSales(), 0);
+        QSignalSpy finished(&dialog->session(), &PaymentSession::checkoutFinished);
+        QTest::keyClick(dialog->keypad(), Qt::Key_Return);  // accepts
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.front().front().toBool());
+        const auto sales = Registry::get<LocalDatabase>().unsentSales();
+        QCOMPARE(qsizetype(sales.size()), 1);
+        QCOMPARE(sales.front().order.value(QStringLiteral("change")).toString(),
+                 QStringLiteral("-0.9"));
     }
 
     void aSavedSaleConfirmsNothingMoreAndAFailedSaveCanBeConfirmedAgain() {
@@ -306,7 +338,47 @@ class PaymentDialogTest : public QObject {
         dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
         QVERIFY(dialog);
         QCOMPARE(dialog->cashField()->field()->text(), QString());
-        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.0"));
+        QCOMPARE(dialog->changeLabel()->text(), QStringLiteral("K0.00"));
+    }
+
+    // Quick cash by button or key fills the cash; after OK the change stays large over the
+    // window until the next key (which still reaches its widget) or five seconds.
+    void quickCashAndTheChangeAfterOk() {
+        QWidget surface;
+        surface.resize(1024, 700);
+        auto* behind = new QLineEdit(&surface);  // the sale screen's next key goes here
+        WidgetNavigator navigator(surface);
+        registerPaymentDialog(navigator);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        const DialogHandle handle = navigator.show(PaymentDialogRequest{session(28.36)});
+        auto* dialog = qobject_cast<PaymentDialog*>(navigator.topContent());
+        QVERIFY(dialog);
+        QStringList labels;
+        for (Ovelbtn* button : dialog->quickCashButtons())
+            labels << button->text();
+        QCOMPARE(labels, (QStringList{"Exact (F5)", "K50 (F6)", "K100 (F7)", "K200 (F8)"}));
+        clickKey(dialog->quickCashButtons().first());
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("28.36"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(dialog->session().cashText.value(), QStringLiteral("50.0"));
+        QVERIFY(dialog->keypad()->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* banner = surface.findChild<ChangeBanner*>();
+        QVERIFY(banner);
+        QCOMPARE(banner->text(), QStringLiteral("Change K21.64"));
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->timer().interval(), 5000);
+        QVERIFY(banner->timer().isActive());
+        navigator.close(handle);  // as the checkout does (its services here close nothing)
+        behind->setFocus();
+        QCoreApplication::processEvents();  // the banner arms after the confirming key
+        QVERIFY(banner->isVisible());
+        QTest::keyClick(behind, Qt::Key_7);
+        QCOMPARE(behind->text(), QStringLiteral("7"));
+        QTRY_VERIFY(!surface.findChild<ChangeBanner*>());
     }
 
     void eachOpeningStartsEmpty() {
@@ -315,7 +387,7 @@ class PaymentDialogTest : public QObject {
         first.reset();
         auto second = open(10.0);
         QCOMPARE(second->cashField()->field()->text(), QString());
-        QCOMPARE(second->changeLabel()->text(), QStringLiteral("K0.0"));
+        QCOMPARE(second->changeLabel()->text(), QStringLiteral("K0.00"));
         QVERIFY(first == nullptr);
     }
 };

@@ -1,13 +1,20 @@
 // The pure rules behind the payment dialog and the order: reading the cash, the order
 // number and document, client-made document ids and the retry backoff.
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "checkout/cash_amount.h"
 #include "checkout/document_id.h"
 #include "checkout/order_document.h"
+#include "checkout/order_fields.h"
+#include "checkout/order_numbers.h"
 #include "cloud/retry_backoff.h"
+#include "controllers/orders_controller.h"
+#include "models/till_code.h"
 #include "money_testing.h"
+#include "preferences/local_preferences.h"
 
 class PaymentRulesTest : public QObject {
     Q_OBJECT
@@ -62,6 +69,25 @@ class PaymentRulesTest : public QObject {
         QCOMPARE(cashConfirmable(cash, kwacha(change)), confirmable);
     }
 
+    void quickCashIsExactThenTheNextNotes_data() {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("small") << "32.35" << QStringList{"32.35", "50.0", "100.0", "200.0"};
+        QTest::newRow("a whole note is not above itself")
+            << "50.0" << QStringList{"50.0", "100.0", "200.0"};
+        QTest::newRow("one note covers two") << "120.5" << QStringList{"120.5", "150.0", "200.0"};
+        QTest::newRow("above the largest note")
+            << "430.0" << QStringList{"430.0", "450.0", "500.0", "600.0"};
+        QTest::newRow("nothing due") << "0.0" << QStringList{"0.0", "50.0", "100.0", "200.0"};
+    }
+    void quickCashIsExactThenTheNextNotes() {
+        QFETCH(QString, total);
+        QStringList amounts;
+        for (const Money& amount : quickCashAmounts(*Money::parse(total)))
+            amounts << amount.text();
+        QTEST(amounts, "amounts");
+    }
+
     void documentIdsLookLikeTheSdks() {
         const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9]{20}$"));
         QSet<QString> seen;
@@ -109,6 +135,53 @@ class PaymentRulesTest : public QObject {
         QCOMPARE(orderNumberAt(at), QStringLiteral("ORD-20240501090307"));
     }
 
+    // One till never gives two sales the same number, however fast they come; a sale in a
+    // used second takes the next free one. Across tills, number and till code find one sale.
+    void orderNumbersAreUniquePerTill() {
+        QTemporaryDir config;
+        OrdersController orders;
+        const QDateTime now(QDate(2027, 1, 4), QTime(11, 49, 11, 500));
+        QSet<QString> numberAndTill;
+        for (int till = 0; till < 8; ++till) {
+            LocalPreferences preferences(config.filePath(QString::number(till)));
+            preferences.write(LocalPreferences::kDeviceId,
+                              QStringLiteral("%1a0b7c3-1111-4222-8333-444455556666").arg(till));
+            OrderNumbers numbers(preferences, orders);
+            QSet<QString> ofThisTill;
+            QString previous;
+            for (int sale = 0; sale < 100; ++sale) {
+                const QString number = numbers.next(now.addMSecs(sale));  // a burst
+                QVERIFY(
+                    QRegularExpression(QStringLiteral("^ORD-\\d{14}$")).match(number).hasMatch());
+                QVERIFY(number > previous);
+                previous = number;
+                ofThisTill.insert(number);
+                numberAndTill.insert(number + QLatin1Char(' ') + numbers.tillCode());
+            }
+            QCOMPARE(ofThisTill.size(), 100);
+            QCOMPARE(numbers.tillCode(), QStringLiteral("%1A0B").arg(till));
+            OrderModel order;
+            order.id = numbers.newOrderId();
+            QCOMPARE(order.id.size(), 20);
+            QCOMPARE(till_code::ofOrder(order), numbers.tillCode());
+        }
+        QCOMPARE(numberAndTill.size(), 800);
+
+        // A new start goes on after the numbers this till already gave.
+        LocalPreferences preferences(config.filePath(QStringLiteral("restart")));
+        preferences.write(LocalPreferences::kDeviceId,
+                          QStringLiteral("3f2a0000-0000-4000-8000-000000000000"));
+        auto given = std::make_shared<OrderModel>();
+        given->id = QStringLiteral("3F2AT") + QString(15, QLatin1Char('x'));
+        given->orderNo = QStringLiteral("ORD-20270104115000");
+        auto otherTill = std::make_shared<OrderModel>();
+        otherTill->id = QStringLiteral("9999T") + QString(15, QLatin1Char('x'));
+        otherTill->orderNo = QStringLiteral("ORD-20270104120000");
+        orders.orders.set({given, otherTill});
+        OrderNumbers restarted(preferences, orders);
+        QCOMPARE(restarted.next(now), QStringLiteral("ORD-20270104115001"));
+    }
+
     void orderDocumentAndReceiptRecord() {
         auto a = std::make_shared<ProductModel>();
         a->productId = QStringLiteral("A");
@@ -125,6 +198,8 @@ class PaymentRulesTest : public QObject {
         QCOMPARE(document.lines.size(), 2);
         QCOMPARE(document.lines[0].productId, QStringLiteral("A"));
         QCOMPARE(document.lines[0].quantity, 2);
+        QCOMPARE(lineFields(document.lines[0]).value(QStringLiteral("price")).toString(),
+                 QStringLiteral("25.0"));
         QCOMPARE(document.quantity, QStringLiteral("2"));  // lines, not units
         QCOMPARE(document.total, QStringLiteral("75.0"));
         QCOMPARE(document.tax, QStringLiteral("0.0"));

@@ -9,6 +9,7 @@
 #include "controllers/registry.h"
 #include "helpers/methods.h"
 #include "platform/clock.h"
+#include "required_program.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
 
@@ -103,9 +104,13 @@ QList<std::pair<QByteArray, QByteArray>> formFields(const QByteArray& contentTyp
 }
 
 QStringList* capturedLines = nullptr;
-void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+QStringList* capturedWarnings = nullptr;
+void capture(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (capturedLines) {
         capturedLines->append(message);
+    }
+    if (capturedWarnings && type >= QtWarningMsg && type != QtInfoMsg) {
+        capturedWarnings->append(message);
     }
 }
 
@@ -120,6 +125,7 @@ class TestSendSms : public QObject {
     void initTestCase() {
         // A throwaway certificate for this run only, made by openssl.
         QVERIFY(dir_.isValid());
+        REQUIRE_PROGRAM("openssl", "openssl");
         const int made = QProcess::execute(
             "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
                         "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
@@ -140,12 +146,15 @@ class TestSendSms : public QObject {
         settings.smsCaFile = dir_.filePath("cert.pem");
         settings_ = &scope_->registry().put(std::make_shared<AppSettings>(settings));
         lines_.clear();
+        warnings_.clear();
         capturedLines = &lines_;
+        capturedWarnings = &warnings_;
         previousHandler_ = qInstallMessageHandler(capture);
     }
     void cleanup() {
         qInstallMessageHandler(previousHandler_);
         capturedLines = nullptr;
+        capturedWarnings = nullptr;
         // No secret ever reaches the console, whatever the outcome.
         for (const QString& line : std::as_const(lines_)) {
             QVERIFY2(!line.contains(kToken) && !line.contains(kClientKey), qPrintable(line));
@@ -222,6 +231,24 @@ class TestSendSms : public QObject {
         QVERIFY(lines_.join("\n").contains("SMS gateway unreachable"));
     }
 
+    // No gateway set is how the demo and a shop without texts run: nothing to warn about. A
+    // host that is set but unusable is a fault of the settings.
+    void onlyAGatewaySetWrongIsWarnedOf_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("none set") << QString() << false;
+        QTest::newRow("not a host name") << QStringLiteral("sms.example/other") << true;
+    }
+    void onlyAGatewaySetWrongIsWarnedOf() {
+        QFETCH(QString, host);
+        QFETCH(bool, warned);
+        settings_->smsHost = host;
+        Methods methods;
+        runTask(methods.sendSMS(QStringLiteral("+260971234567")));
+        QCOMPARE(server_->requests.size(), 0);
+        QVERIFY2(warnings_.isEmpty() != warned, qPrintable(warnings_.join("\n")));
+    }
+
     void unreachableGatewayIsLogged() {
         const quint16 port = server_->serverPort();
         server_->close();
@@ -237,6 +264,7 @@ class TestSendSms : public QObject {
     std::unique_ptr<GatewayServer> server_;
     AppSettings* settings_ = nullptr;
     QStringList lines_;
+    QStringList warnings_;
     QtMessageHandler previousHandler_ = nullptr;
 };
 

@@ -91,8 +91,9 @@ class TestObservable : public QObject {
         QCOMPARE(ui.selectedCategories.value(), QList<QString>{QStringLiteral("All")});
         QCOMPARE(ui.isListView.value(), false);
         QCOMPARE(ui.currentPage.value(), QStringLiteral("dashboard"));
-        QCOMPARE(ui.startDate.value(), at.addSecs(-24LL * 3600));
-        QCOMPARE(ui.endDate.value(), at);
+        // Today, every sale of it included: the history lists what is sold from the start on.
+        QCOMPARE(ui.startDate.value(), QDateTime(at.date(), QTime(0, 0)).addMSecs(-1));
+        QCOMPARE(ui.endDate.value(), QDateTime(at.date().addDays(1), QTime(0, 0)));
         QCOMPARE(ui.isSortAscending.value(), true);
     }
 

@@ -38,8 +38,7 @@ class TestHistoryRange : public QObject {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<bool>("tappable");
         QTest::newRow("the start itself (one day)") << may(1) << true;
-        QTest::newRow("the next day") << may(2) << false;
-        QTest::newRow("the day after") << may(3) << true;
+        QTest::newRow("the next day") << may(2) << true;
         QTest::newRow("62 days, both ends counted") << may(1).addDays(61) << true;
         QTest::newRow("63 days") << may(1).addDays(62) << false;
         QTest::newRow("an earlier day moves the start") << QDate(2024, 1, 10) << true;
@@ -61,37 +60,41 @@ class TestHistoryRange : public QObject {
         selection.tap(may(10));
         QCOMPARE(selection.markOf(may(10)), DayMark::Edge);
         QCOMPARE(selection.markOf(may(11)), DayMark::None);
-        QVERIFY(!selection.tap(may(11)));  // refused, start kept
-        QCOMPARE(selection.start(), may(10));
+        QVERIFY(!selection.isTappable(QDate(2024, 7, 11)));  // 63 days: refused
         QVERIFY(selection.tap(may(31)));
         QCOMPARE(selection.markOf(may(10)), DayMark::Edge);
         QCOMPARE(selection.markOf(may(20)), DayMark::Inside);
         QCOMPARE(selection.markOf(may(31)), DayMark::Edge);
         QCOMPARE(selection.markOf(QDate(2024, 6, 1)), DayMark::None);
-        QCOMPARE(DateRangeSelection::boundOf(may(31)),
-                 QDateTime(may(31), QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(DateRangeSelection::endBoundOf(may(31)),
+                 QDateTime(QDate(2024, 6, 1), QTime(0, 0), Qt::LocalTime));
     }
 
-    // The chosen days become exclusive midnight bounds: 1 May – 31 May leaves 31 May out,
-    // and a one-day range lists nothing.
+    // The chosen days are all listed, the first and the last included, a sale at 00:00 too;
+    // one day tapped twice lists that day.
     void chosenBoundsListTheRightSales_data() {
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("1 May - 31 May") << may(1) << may(31) << QStringList{"30 May", "1 May"};
-        QTest::newRow("one day") << may(1) << may(1) << QStringList{};
+        QTest::newRow("1 May - 31 May")
+            << may(1) << may(31) << QStringList{"31 May", "30 May", "1 May", "1 May 00:00"};
+        QTest::newRow("one day") << may(1) << may(1) << QStringList{"1 May", "1 May 00:00"};
+        QTest::newRow("30 Apr") << QDate(2024, 4, 30) << QDate(2024, 4, 30)
+                                << QStringList{"30 Apr"};
     }
     void chosenBoundsListTheRightSales() {
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QStringList, expected);
-        const QList<OrderPtr> sales{
-            sale("30 Apr", "2024-04-30 23:59:59.999"), sale("1 May", "2024-05-01 09:00:00.000"),
-            sale("30 May", "2024-05-30 23:59:59.000"), sale("31 May", "2024-05-31 08:00:00.000")};
+        const QList<OrderPtr> sales{sale("30 Apr", "2024-04-30 23:59:59.999"),
+                                    sale("1 May 00:00", "2024-05-01 00:00:00.000"),
+                                    sale("1 May", "2024-05-01 09:00:00.000"),
+                                    sale("30 May", "2024-05-30 23:59:59.000"),
+                                    sale("31 May", "2024-05-31 08:00:00.000")};
         SalesTimeline timeline;
         timeline.rebuild(sales);
-        QCOMPARE(numbers(timeline.between(DateRangeSelection::boundOf(first),
-                                          DateRangeSelection::boundOf(last))),
+        QCOMPARE(numbers(timeline.between(DateRangeSelection::startBoundOf(first),
+                                          DateRangeSelection::endBoundOf(last))),
                  expected);
     }
 

@@ -46,10 +46,17 @@ class TestHistoryTexts : public QObject {
         const Formatters formatters;
         QCOMPARE(formatters.formatDate(local(2024, 5, 1)), QStringLiteral("May 1, 2024"));
         QCOMPARE(formatters.formatDate(local(2024, 12, 25)), QStringLiteral("Dec 25, 2024"));
-        QCOMPARE(history::rangeChipText(formatters, local(2024, 5, 1), local(2024, 5, 31)),
-                 QStringLiteral("May 1 - May 31, 2024"));
-        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30), local(2024, 1, 2)),
-                 QStringLiteral("from Dec 30 to Jan 2, 2024"));
+        // A range names its first and last day: its bounds lie just outside them.
+        QCOMPARE(
+            history::rangeChipText(formatters, local(2024, 5, 1).addMSecs(-1), local(2024, 6, 1)),
+            QStringLiteral("May 1 - May 31, 2024"));
+        // The report gives both years.
+        QCOMPARE(history::reportRangeText(formatters, local(2023, 12, 30).addMSecs(-1),
+                                          local(2024, 1, 3)),
+                 QStringLiteral("from Dec 30, 2023 to Jan 2, 2024"));
+        QCOMPARE(
+            history::reportRangeText(formatters, local(2024, 5, 1).addMSecs(-1), local(2024, 5, 2)),
+            QStringLiteral("from May 1, 2024 to May 1, 2024"));
         QCOMPARE(history::dateTimeCell(formatters, *saleWithLines({})),
                  QStringLiteral("May 1, 2024 13:45:12"));
     }
@@ -60,7 +67,10 @@ class TestHistoryTexts : public QObject {
         QTest::newRow("whole") << 25.0 << "K25.00";
         QTest::newRow("one decimal") << 7.5 << "K7.50";
         QTest::newRow("rounded") << 10.456 << "K10.46";
-        QTest::newRow("no thousands separator") << 12345.5 << "K12345.50";
+        QTest::newRow("thousands") << 12345.5 << "K12,345.50";
+        QTest::newRow("largest till amount") << 99999999.99 << "K99,999,999.99";
+        QTest::newRow("a million") << 1000000.0 << "K1,000,000.00";
+        QTest::newRow("short") << -0.9 << "-K0.90";
         QTest::newRow("zero") << 0.0 << "K0.00";
         // Half a cent rounds up: in binary 2.675 lies just below and would show K2.67.
         QTest::newRow("half a cent") << 2.675 << "K2.68";
@@ -71,19 +81,41 @@ class TestHistoryTexts : public QObject {
         QCOMPARE(history::twoDecimalAmount(kwacha(amount)), text);
     }
 
-    // The table counts units, the report counts lines; unreadable quantities count nothing.
+    // The table and the report count units; unreadable quantities count nothing.
     void itemsOfTheTableAndOfTheReport() {
         const OrderPtr sale = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
                                              {QStringLiteral("p2"), QStringLiteral("3")}});
         QCOMPARE(history::itemsCount(*sale), 5);
         sale->total = kwacha(25);
         sale->cash = kwacha(50);
-        QCOMPARE(reports::reportRow(1, *sale), (QStringList{"1", "ORD-20240501134512", "2", "K25.0",
-                                                            "K50.0", "2024-05-01 13:45:12"}));
+        sale->tax = kwacha(1234.5);
+        QCOMPARE(reports::reportRow(1, *sale),
+                 (QStringList{"1", "ORD-20240501134512", "5", "K25.00", "K1,234.50", "K50.00",
+                              "2024-05-01 13:45:12"}));
+        QCOMPARE(reports::reportTotalRow({sale, sale}),
+                 (QStringList{"", "Total (2 sales)", "10", "K50.00", "K2,469.00", "K100.00", ""}));
         const OrderPtr odd = saleWithLines({{QStringLiteral("p1"), QStringLiteral("2")},
                                             {QStringLiteral("p2"), QStringLiteral("1.5")},
                                             {QStringLiteral("p3"), std::nullopt}});
         QCOMPARE(history::itemsCount(*odd), 2);
+    }
+
+    // A receipt's number and till find its sale; either alone finds its part.
+    void searchByNumberOrTill_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("as the receipt prints it") << "ORD-20240501134512 \u00B7 till 3F2A" << true;
+        QTest::newRow("till code, any case") << "3f2a" << true;
+        QTest::newRow("part of the number") << "134512" << true;
+        QTest::newRow("number of another till") << "ORD-20240501134512 till 9C01" << false;
+        QTest::newRow("another number") << "ORD-20240501134513" << false;
+        QTest::newRow("nothing") << "  " << true;
+    }
+    void searchByNumberOrTill() {
+        QFETCH(QString, query);
+        const OrderPtr sale = saleWithLines({});
+        sale->id = QStringLiteral("3F2ATabcdefghijklmno");
+        QTEST(history::matchesSearch(*sale, query), "found");
     }
 
     // The bag removes every line of the product, or adds one line of quantity 1.

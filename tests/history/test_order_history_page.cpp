@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -104,7 +105,7 @@ class TestOrderHistoryPage : public QObject {
         return page_->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
     void clickActionOfRow(int row, bool basket) {
-        QTableView* view = page_->table()->scrollingPart();
+        QTableView* view = page_->table()->fixedPart();
         const QRect cellRect =
             view->visualRect(page_->tableModel()->index(row, history::kActionsColumn));
         const QRect icon = basket ? HistoryActionsDelegate::basketRect(cellRect)
@@ -167,13 +168,32 @@ class TestOrderHistoryPage : public QObject {
         scope_.reset();
     }
 
+    // A fresh start opens on today (the clock says 3 June, 09:30): the sales of the morning
+    // and every sale made afterwards, as the checkout lists it, not yesterday's.
+    void opensOnTodayAndFollowsNewSales() {
+        const FunctionalityController fresh(Registry::get<Clock>());
+        functionality_->startDate.set(fresh.startDate.value());
+        functionality_->endDate.set(fresh.endDate.value());
+        orders_->orders.set({sale("yesterday", "2024-06-02 23:59:59.999", 5),
+                             sale("midnight", "2024-06-03 00:00:00.000", 5),
+                             sale("morning", "2024-06-03 08:00:00.000", 5)});
+        page_ = std::make_unique<OrderHistory>(pages());
+        QCOMPARE(page_->rangeText(), QStringLiteral("Jun 3 - Jun 3, 2024"));
+        QCOMPARE(label("historyCount"), QStringLiteral("2"));
+
+        orders_->orders.ref().append(sale("after start", "2024-06-03 17:45:00.000", 9));
+        orders_->update();
+        QCOMPARE(label("historyCount"), QStringLiteral("3"));
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("after start"));
+    }
+
     void listsTheRangeNewestFirst() {
         QTest::ignoreMessage(QtInfoMsg,
                              "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
                              "00:00:00.000");
         QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
         page_ = std::make_unique<OrderHistory>(pages());
-        QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 31, 2024"));
+        QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 30, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
         QVERIFY(page_->table()->emptyText().isEmpty());
         QCOMPARE(page_->tableModel()->rowCount(), 2);
@@ -185,13 +205,16 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));
         QCOMPARE(cell(1, history::kTotalColumn), QStringLiteral("K7.50"));
 
-        // The fixed part shows only the serials, the scrolling part everything else.
+        // The fixed part shows the serials and the icons (in sight at any width), the
+        // scrolling part everything else.
         QTableView* fixed = page_->table()->fixedPart();
         QTableView* scrolling = page_->table()->scrollingPart();
         QVERIFY(!fixed->isColumnHidden(history::kSerialColumn));
         QVERIFY(fixed->isColumnHidden(history::kOrderNumberColumn));
+        QVERIFY(!fixed->isColumnHidden(history::kActionsColumn));
         QVERIFY(scrolling->isColumnHidden(history::kSerialColumn));
-        QCOMPARE(fixed->width(), 60);
+        QVERIFY(scrolling->isColumnHidden(history::kActionsColumn));
+        QCOMPARE(fixed->width(), 160);
         QCOMPARE(scrolling->rowHeight(0), 52);
         QCOMPARE(scrolling->horizontalHeader()->height(), 56);
     }
@@ -216,8 +239,29 @@ class TestOrderHistoryPage : public QObject {
             QVERIFY2(view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text) + 8,
                      qPrintable(text));
         }
-        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9999999.99"));
-        QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8888888.88"));
+        QCOMPARE(cell(0, history::kTotalColumn), QStringLiteral("K9,999,999.99"));
+        QCOMPARE(cell(0, history::kSubtotalColumn), QStringLiteral("K8,888,888.88"));
+    }
+
+    // The search finds a sale by its receipt number or its till, outside the chosen range too;
+    // clearing it shows the range again.
+    void searchFindsASaleByNumberOrTill() {
+        const OrderPtr ours =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 5);
+        ours->id = QStringLiteral("3F2ATabcdefghijklmno");
+        const OrderPtr other =
+            sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
+        other->id = QStringLiteral("9C01Tabcdefghijklmno");
+        orders_->orders.set({ours, other, sale("inside", "2024-05-20 10:00:00.000", 9)});
+        page_ = std::make_unique<OrderHistory>(pages());
+        QCOMPARE(page_->shownCount(), 1);
+        page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
+        QCOMPARE(page_->shownCount(), 1);
+        QCOMPARE(page_->tableModel()->saleAt(0), ours);
+        page_->searchField()->setText(QStringLiteral("20240420"));
+        QCOMPARE(page_->shownCount(), 2);
+        page_->searchField()->clear();
+        QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("inside"));
     }
 
     // A store without any sale shows the page with a zero count and a short note.
@@ -250,12 +294,11 @@ class TestOrderHistoryPage : public QObject {
 
         MonthGrid* may = dialog->leftMonth();
         click(may, may->dayRect(QDate(2024, 5, 2)).center());  // starts a new range
-        click(may, may->dayRect(QDate(2024, 5, 3)).center());  // the next day: refused
         QCOMPARE(functionality_->endDate.value(), midnight(5, 31));
         MonthGrid* june = dialog->rightMonth();
         click(june, june->dayRect(QDate(2024, 6, 1)).center());
-        QCOMPARE(functionality_->startDate.value(), midnight(5, 2));
-        QCOMPARE(functionality_->endDate.value(), midnight(6, 1));
+        QCOMPARE(functionality_->startDate.value(), midnight(5, 2).addMSecs(-1));
+        QCOMPARE(functionality_->endDate.value(), midnight(6, 2));
         QCOMPARE(page_->rangeText(), QStringLiteral("May 2 - Jun 1, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("3"));
         QCOMPARE(cell(0, history::kOrderNumberColumn), QStringLiteral("outside"));
@@ -292,7 +335,10 @@ class TestOrderHistoryPage : public QObject {
                 all << l->text();
             return all;
         }();
-        QVERIFY(texts.contains("Soap") && texts.contains("K12.50") && texts.contains("K30"));
+        // These sales kept no line prices: today's are shown, and marked so.
+        QVERIFY2(texts.contains("Soap") && texts.contains("K12.50 (at today's price)") &&
+                     texts.contains("K30.00 (at today's price)"),
+                 qPrintable(texts.join(QLatin1Char('|'))));
         const auto pictures = dialog->findChildren<NetworkImage*>();
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.first()->url(), QStringLiteral("http://127.0.0.1:9/soap.png"));
@@ -335,7 +381,8 @@ class TestOrderHistoryPage : public QObject {
         QTRY_COMPARE(printerLink_->writes.size(), 1);
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
-        QCOMPARE(printerLink_->printed(), PrinterBluetoothHelper(printing())._receipt(*older));
+        QCOMPARE(printerLink_->printed(),
+                 PrinterBluetoothHelper(printing())._receipt(*older, ReceiptKind::Copy));
         QVERIFY(navigator_->notifications.isEmpty());
 
         // A reprint that does not come out says so on screen.
@@ -360,7 +407,8 @@ class TestOrderHistoryPage : public QObject {
         const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
         QVERIFY(preview);
         const OrderPtr older = page_->tableModel()->saleAt(1);
-        const QByteArray receipt = PrinterBluetoothHelper(printing())._receipt(*older);
+        const QByteArray receipt =
+            PrinterBluetoothHelper(printing())._receipt(*older, ReceiptKind::Copy);
         const QImage rendered = preview::renderImage(preview::readEscPos(receipt));
         QLabel* paper = preview->preview()->paper();
         QCOMPARE(paper->size(), rendered.size());

@@ -12,6 +12,7 @@
 #include "money_testing.h"
 #include "platform/clock.h"
 #include "platform/qt_print_dialog_bridge.h"
+#include "required_program.h"
 
 namespace {
 OrderPtr sale(int n, double total, double cash, int lines = 1) {
@@ -54,8 +55,11 @@ QStringList simplifiedLines(const QString& page) {
     return lines;
 }
 
-const QString kHeaderRow = QStringLiteral("SN Order Number Items Total Cash Date");
-const QString kFooter = QStringLiteral("Tallimo POS 2025");
+const QString kHeaderRow = QStringLiteral("SN Order Number Items Total Tax Cash Date");
+QString footer(int page, int pages) {
+    return QStringLiteral("Page %1 of %2 Tallimo POS 2025").arg(page).arg(pages);
+}
+const QString kFooter = footer(1, 1);
 }  // namespace
 
 class TestSalesReport : public QObject {
@@ -72,6 +76,7 @@ class TestSalesReport : public QObject {
 
   private Q_SLOTS:
     void init() {
+        REQUIRE_PROGRAM("pdftotext", "poppler-utils");  // reads the reports' pages
         scope_ = std::make_unique<Registry::Scope>();
         Registry& registry = scope_->registry();
         auto store = std::make_shared<StoreModel>();
@@ -153,23 +158,26 @@ class TestSalesReport : public QObject {
         QVERIFY(printed.open(QIODevice::ReadOnly));
         const QStringList pages = pagesOf(printed.readAll());
         QCOMPARE(pages.size(), 1);
-        QVERIFY(simplifiedLines(pages.first())
-                    .contains(QStringLiteral("1 ORD-00003 1 K25.0 K50.0 2025-05-01 13:45:12")));
+        QVERIFY(
+            simplifiedLines(pages.first())
+                .contains(QStringLiteral("1 ORD-00003 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
     }
 
     void headingTableAndFooter() {
         const QStringList pages = pagesOf(reportOf({sale(1, 25, 50, 2), sale(2, 12.5, 20)}));
         QCOMPARE(pages.size(), 1);
         const QStringList lines = simplifiedLines(pages.first());
-        const QStringList expected{QStringLiteral("Lusaka Corner Shop"),
-                                   QStringLiteral("Phone: +260 97 1234567"),
-                                   QStringLiteral("Email: shop@example.com"),
-                                   QStringLiteral("Sales Report"),
-                                   QStringLiteral("Date: from May 1 to May 31, 2025"),
-                                   kHeaderRow,
-                                   QStringLiteral("1 ORD-00001 2 K25.0 K50.0 2025-05-01 13:45:12"),
-                                   QStringLiteral("2 ORD-00002 1 K12.5 K20.0 2025-05-01 13:45:12"),
-                                   kFooter};
+        const QStringList expected{
+            QStringLiteral("Lusaka Corner Shop"),
+            QStringLiteral("Phone: +260 97 1234567"),
+            QStringLiteral("Email: shop@example.com"),
+            QStringLiteral("Sales Report"),
+            QStringLiteral("Date: from May 1 to May 31, 2025"),
+            kHeaderRow,
+            QStringLiteral("1 ORD-00001 6 K25.00 K0.00 K50.00 2025-05-01 13:45:12"),
+            QStringLiteral("2 ORD-00002 3 K12.50 K0.00 K20.00 2025-05-01 13:45:12"),
+            QStringLiteral("Total (2 sales) 9 K37.50 K0.00 K70.00"),
+            kFooter};
         QCOMPARE(lines, expected);
     }
 
@@ -179,7 +187,8 @@ class TestSalesReport : public QObject {
         const QStringList lines = simplifiedLines(pages.first());
         QVERIFY(lines.contains(kHeaderRow));
         QCOMPARE(lines.last(), kFooter);
-        QCOMPARE(lines.indexOf(kHeaderRow), lines.size() - 2);  // no data rows
+        QCOMPARE(lines.indexOf(kHeaderRow), lines.size() - 3);  // no data rows
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("Total (0 sales) 0 K0.00 K0.00 K0.00"));
     }
 
     // A table that fits on a page of its own is not split: it starts on the second page.
@@ -192,7 +201,8 @@ class TestSalesReport : public QObject {
         QVERIFY(!pages.at(0).contains(QStringLiteral("Order Number")));
         QVERIFY(pages.at(0).contains(QStringLiteral("Sales Report")));
         QCOMPARE(pages.at(1).count(QStringLiteral("ORD-")), 30);
-        QVERIFY(pages.at(0).contains(kFooter) && pages.at(1).contains(kFooter));
+        QCOMPARE(simplifiedLines(pages.at(0)).last(), footer(1, 2));
+        QCOMPARE(simplifiedLines(pages.at(1)).last(), footer(2, 2));
     }
 
     // A long table flows over pages, its header row on each, every sale exactly once.
@@ -209,14 +219,19 @@ class TestSalesReport : public QObject {
         const QStringList pages = pagesOf(pdf);
         QVERIFY2(pages.size() >= 8, qPrintable(QString::number(pages.size())));
         QString all;
-        for (const QString& page : pages) {
-            const QStringList lines = simplifiedLines(page);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const QStringList lines = simplifiedLines(pages.at(i));
             QVERIFY(lines.contains(kHeaderRow));
-            QCOMPARE(lines.last(), kFooter);
-            all += page;
+            QCOMPARE(lines.last(), footer(int(i + 1), int(pages.size())));
+            all += pages.at(i);
         }
-        QVERIFY(simplifiedLines(pages.first())
-                    .contains(QStringLiteral("1 ORD-00001 1 K25.0 K50.0 2025-05-01 13:45:12")));
+        QVERIFY(
+            simplifiedLines(pages.first())
+                .contains(QStringLiteral("1 ORD-00001 3 K25.00 K0.00 K50.00 2025-05-01 13:45:12")));
+        // The grand total closes the last page's table.
+        const QStringList last = simplifiedLines(pages.last());
+        QCOMPARE(last.at(last.size() - 2),
+                 QStringLiteral("Total (300 sales) 900 K7,500.00 K0.00 K15,000.00"));
         for (int i = 1; i <= 300; ++i)
             QCOMPARE(all.count(QStringLiteral("ORD-%1").arg(i, 5, 10, QLatin1Char('0'))), 1);
     }

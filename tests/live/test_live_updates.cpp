@@ -97,8 +97,8 @@ struct Till {
         return LiveAccount::fromStored(*database.account());
     }
 
-    // A sale of `units` of `product` that the queue has not sent (it is not started), its
-    // stock lowered as the checkout shows it.
+    // A sale of `units` of `product` that the queue has not sent (it is not started); the
+    // shown stock follows the queue's count of waiting units.
     void sellWithoutSending(const QString& orderId, const ProductPtr& product, int units) {
         QueuedSale sale;
         sale.orderId = orderId;
@@ -106,7 +106,6 @@ struct Till {
         sale.decrements.append({product->productId, units});
         database.saveSale(sale);
         queue.refreshStatus();
-        product->quantity = QString::number(product->quantity.toLongLong() - units);
     }
 
     GrpcListenTransport transport;

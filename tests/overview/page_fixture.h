@@ -16,6 +16,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "settings/app_settings.h"
 
 // What a page of the shell finds in the registry: the seven holders, a clock standing at
 // `now`, the local preferences in a fresh folder, a recording navigator and a fake printer.
@@ -30,6 +31,7 @@ struct PageFixture {
         registry.put<Navigator>(navigator);
         registry.put<PrinterLink>(printer);
         registerPictureServices(registry, std::make_shared<ImageLoader>());
+        registry.put(settings);
         openPreferences();
     }
 
@@ -74,4 +76,6 @@ struct PageFixture {
     std::shared_ptr<RecordingNavigator> navigator;
     std::shared_ptr<FakePrinterLink> printer;
     std::shared_ptr<LocalPreferences> preferences;
+    // The settings file's values (no local printer setting unless a test sets one).
+    std::shared_ptr<AppSettings> settings = std::make_shared<AppSettings>();
 };

@@ -98,22 +98,23 @@ class TestMonthTotals : public QObject {
         QCOMPARE(sales.months().constFirst().orders, 1);
     }
 
-    void tooltipsShowTheExactAmountText() {
+    void tooltipsShowTheAmountInTheDisplayFormat() {
         QCOMPARE(barTooltipText("Mar", Money::whole(1250)),
-                 QStringLiteral("Month: Mar\nTotal: K1250.0"));
+                 QStringLiteral("Month: Mar\nTotal: K1,250.00"));
         QCOMPARE(barTooltipText("Dec 25", *Money::parse(u"10.25")),
                  QStringLiteral("Month: Dec 25\nTotal: K10.25"));
-        QCOMPARE(lineTooltipText("Nov", *Money::parse(u"57.0")), QStringLiteral("Nov: K57.0"));
+        QCOMPARE(lineTooltipText("Nov", *Money::parse(u"57.0")), QStringLiteral("Nov: K57.00"));
     }
 
     void moneyAxisUsesRoundStepsAndAmountTexts_data() {
         QTest::addColumn<QString>("max");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("1250") << "1250" << QStringList{"K0.0", "K500.0", "K1000.0", "K1500.0"};
-        QTest::newRow("exact step")
-            << "40" << QStringList{"K0.0", "K10.0", "K20.0", "K30.0", "K40.0"};
-        QTest::newRow("small amounts") << "0.55" << QStringList{"K0.0", "K0.2", "K0.4", "K0.6"};
-        QTest::newRow("nothing sold") << "0" << QStringList{"K0.0", "K1.0"};
+        QTest::newRow("1250") << "1250" << QStringList{"K0", "K500", "K1,000", "K1,500"};
+        QTest::newRow("exact step") << "40" << QStringList{"K0", "K10", "K20", "K30", "K40"};
+        QTest::newRow("millions") << "3000000"
+                                  << QStringList{"K0", "K1,000,000", "K2,000,000", "K3,000,000"};
+        QTest::newRow("small amounts") << "0.55" << QStringList{"K0", "K0.20", "K0.40", "K0.60"};
+        QTest::newRow("nothing sold") << "0" << QStringList{"K0", "K1"};
     }
     void moneyAxisUsesRoundStepsAndAmountTexts() {
         QFETCH(QString, max);

@@ -90,8 +90,23 @@ class TestSettingsPage : public QObject {
         SettingsPage page(fixture.printing());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCOMPARE(page.macAddressLabel()->text(), address);
-        QCOMPARE(page.macAddressLabel()->isVisible(), !address.isEmpty());
+        QCOMPARE(page.macAddressLabel()->text(), address.isEmpty() ? "no printer" : address);
+        const auto shown = [&page](const char* name) {
+            return page.findChild<QLabel*>(QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(shown("settingsLinkedPrinter"),
+                 address.isEmpty() ? "   No printer" : "   Bluetooth printer " + address);
+        // What the till is linked through, never a fixed text; and it follows the store.
+        QVERIFY(shown("settingsLinkedDevice").contains("Linked by"));
+        fixture.settings->printer = QStringLiteral("tcp://10.0.0.5");
+        StoreModel renamed = store;
+        renamed.name = QStringLiteral("Corner Shop II");
+        fixture.setStore(renamed);
+        QCOMPARE(shown("settingsLinkedPrinter"),
+                 QStringLiteral("   Network printer 10.0.0.5:9100"));
+        QVERIFY(shown("settingsLinkedDevice").contains("Corner Shop II"));
+        fixture.settings->printer.clear();
+        fixture.setStore(store);
 
         QTest::mouseClick(page.testPrintButton(), Qt::LeftButton);
         QTRY_VERIFY(fixture.printer->calls.contains(QStringLiteral("disconnect")));

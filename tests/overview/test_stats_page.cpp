@@ -164,7 +164,7 @@ class TestStatsPage : public QObject {
         // Pointing at the drawn March bar shows its tooltip.
         QTest::mouseMove(chart->viewport(), chart->mapFromScene(march.center()));
         QTRY_VERIFY(chart->tooltip()->isVisible());
-        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar 24\nTotal: K1250.0"));
+        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: Mar 24\nTotal: K1,250.00"));
         QCOMPARE(chart->tooltip()->rotation(), -15.0);
         QVERIFY(chart->tooltip()->boundingRect().width() <= BarTooltipItem::kMaxWidth);
         // Its bottom centre stands 8 px above the middle of the bar's top.
@@ -212,7 +212,7 @@ class TestStatsPage : public QObject {
         const QRectF may = chart->bars()[1]->path().boundingRect();
         QTest::mouseMove(chart->viewport(), chart->mapFromScene(may.center()));
         QTRY_VERIFY(chart->tooltip()->isVisible());
-        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: May 23\nTotal: K140.0"));
+        QCOMPARE(chart->tooltip()->text(), QStringLiteral("Month: May 23\nTotal: K140.00"));
         QTest::mouseMove(chart->viewport(),
                          chart->mapFromScene(QPointF(may.right() + 4, may.center().y())));
         QTRY_VERIFY(!chart->tooltip()->isVisible());
@@ -242,10 +242,10 @@ class TestStatsPage : public QObject {
             QCoreApplication::processEvents();
             return chart->shownTooltip();
         };
-        QCOMPARE(pointAt(dots[1]->pos()), QStringLiteral("Nov: K57.0"));
-        QCOMPARE(pointAt(dots[0]->pos()), QStringLiteral("Oct: K0.0"));
+        QCOMPARE(pointAt(dots[1]->pos()), QStringLiteral("Nov: K57.00"));
+        QCOMPARE(pointAt(dots[0]->pos()), QStringLiteral("Oct: K0.00"));
         QCOMPARE(pointAt((dots[1]->pos() + dots[2]->pos()) / 2), QString());
-        QCOMPARE(pointAt(dots[2]->pos() + QPointF(-2, 1)), QStringLiteral("Dec: K0.0"));
+        QCOMPARE(pointAt(dots[2]->pos() + QPointF(-2, 1)), QStringLiteral("Dec: K0.00"));
     }
 
     void tooltipOfABarReachingTheTopIsShownWhole() {

@@ -40,15 +40,18 @@ inline QList<ProductPtr> products() {
             product(QStringLiteral("p2"), QStringLiteral("Milk"), QStringLiteral("1.0"))};
 }
 
+// A sale of this till ("3F2A"), which kept its line as sold.
 inline OrderModel sale() {
     OrderModel order;
+    order.id = QStringLiteral("3F2ATabcdefghijklmno");
     order.orderNo = QStringLiteral("ORD-1");
     order.total = kwacha(51);
     order.cash = kwacha(60);
     order.change = kwacha(9);
     order.tax = Money();
     order.datetime = QStringLiteral("2024-05-01 13:45:12.123456");
-    order.products = {OrderItem{QStringLiteral("p1"), QStringLiteral("2")}};
+    order.products = {OrderItem{QStringLiteral("p1"), QStringLiteral("2"), QStringLiteral("Bread"),
+                                kwacha("25.50"), Money()}};
     return order;
 }
 

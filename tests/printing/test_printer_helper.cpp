@@ -147,6 +147,7 @@ class TestPrinterHelper : public QObject {
         Registry::get<ProductsController>().products.set(
             {fixture::product("p1", QStringLiteral("\u0427ai"), "2.0")});
         OrderModel sale = fixture::sale();
+        sale.products.first().name = QStringLiteral("\u0427ai");  // as sold
         sale.products.append(OrderItem{QStringLiteral("gone-7"), QStringLiteral("1")});
         PrinterBluetoothHelper helper(world.printing());
 

@@ -29,7 +29,8 @@ class TestReceiptLayout : public QObject {
         QByteArray expected;
         expected += hex("1B 40");
         expected += hex("1B 24 00 00 1B 61 31 1B 45 01 1B 4D 00 1C 2E", "CORNER SHOP\n");
-        expected += hex("1B 24 00 00 1B 45 00 1B 4D 01 1C 2E", "Address: Main Rd\n");
+        expected += hex("1B 24 00 00 1B 45 00 1B 4D 01 1C 2E", "ORD-1 \xB7 till 3F2A\n");
+        expected += hex("1B 24 00 00 1C 2E", "Address: Main Rd\n");
         expected += hex("1B 24 00 00 1C 2E", "Phone: 0977\n");
         expected += hex("1B 64 01");
         expected += hex("1B 24 00 00 1B 61 30 1C 2E", kStars + "\n");
@@ -45,13 +46,13 @@ class TestReceiptLayout : public QObject {
         expected += hex("1B 24 00 00 1B 61 30 1C 2E", kStars + "\n");
         // Totals at 2 x 2: a character is 18.29 dots wide.
         expected += hex("1B 24 00 00 1B 45 01 1D 21 11 1C 2E", "TOTAL");
-        expected += hex("1B 24 1F 01 1B 61 32 1C 2E", "K51.0\n");
+        expected += hex("1B 24 0C 01 1B 61 32 1C 2E", "K51.00\n");
         expected += hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH");
-        expected += hex("1B 24 4C 01 1B 61 32 1C 2E", "K60.0\n");
+        expected += hex("1B 24 43 01 1B 61 32 1C 2E", "K60.00\n");
         expected += hex("1B 24 00 00 1B 61 30 1C 2E", "CHANGE");
-        expected += hex("1B 24 55 01 1B 61 32 1C 2E", "K9.0\n");
+        expected += hex("1B 24 4C 01 1B 61 32 1C 2E", "K9.00\n");
         expected += hex("1B 24 00 00 1B 61 30 1C 2E", "VAT");
-        expected += hex("1B 24 55 01 1B 61 32 1C 2E", "K0.0\n");
+        expected += hex("1B 24 4C 01 1B 61 32 1C 2E", "K0.00\n");
         expected += hex("1B 24 00 00 1B 61 30 1C 2E", kStars + "\n");
         expected += hex("1B 64 01");
         expected += hex("1B 24 00 00 1C 2E", "Cashier: Mary\n");
@@ -97,36 +98,42 @@ class TestReceiptLayout : public QObject {
         QTest::newRow("store name upper-cased with full case mapping, address kept")
             << sale << lower
             << hex("1B 4D 00 1C 2E", "STRASSE DELI\n") +
-                   hex("1B 24 00 00 1B 45 00 1B 4D 01 1C 2E", "Address: plot 5\n");
+                   hex("1B 24 00 00 1B 45 00 1B 4D 01 1C 2E", "ORD-1 \xB7 till 3F2A\n") +
+                   hex("1B 24 00 00 1C 2E", "Address: plot 5\n");
 
         OrderModel round = sale;
         round.total = kwacha(25);
         round.cash = kwacha(50);
         round.change = kwacha(25);
         round.tax = Money();
-        QTest::newRow("whole amounts keep one decimal")
+        QTest::newRow("whole amounts show two decimals")
             << round << store
-            << QByteArray("K25.0\n") + hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH") +
-                   hex("1B 24 4C 01 1B 61 32 1C 2E", "K50.0\n") +
+            << QByteArray("K25.00\n") +
+                   hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH") +
+                   hex("1B 24 43 01 1B 61 32 1C 2E", "K50.00\n") +
                    hex("1B 24 00 00 1B 61 30 1C 2E", "CHANGE") +
-                   hex("1B 24 4C 01 1B 61 32 1C 2E", "K25.0\n") +
+                   hex("1B 24 43 01 1B 61 32 1C 2E", "K25.00\n") +
                    hex("1B 24 00 00 1B 61 30 1C 2E", "VAT") +
-                   hex("1B 24 55 01 1B 61 32 1C 2E", "K0.0\n");
+                   hex("1B 24 4C 01 1B 61 32 1C 2E", "K0.00\n");
 
         OrderModel exact = sale;
         exact.tax = kwacha(0.1) + kwacha(0.2);
         QTest::newRow("sums are exact") << exact << store
                                         << hex("1B 24 00 00 1B 61 30 1C 2E", "VAT") +
-                                               hex("1B 24 55 01 1B 61 32 1C 2E", "K0.3\n");
+                                               hex("1B 24 4C 01 1B 61 32 1C 2E", "K0.30\n");
 
-        // An amount stored so by a client that summed in binary: 20 characters in a column of
-        // 16, the rest continues below.
+        // An amount stored so by a client that summed in binary prints to the ngwee.
         OrderModel inexact = sale;
         inexact.tax = kwacha("0.30000000000000004");
-        QTest::newRow("amounts are not rounded")
+        QTest::newRow("an inexact stored amount prints to the ngwee")
             << inexact << store
-            << hex("1B 24 E8 00 1B 61 32 1C 2E", "K0.3000000000000\n") +
-                   hex("1B 24 00 00 1B 61 30 1C 2E") + hex("1B 24 55 01 1B 61 32 1C 2E", "0004\n");
+            << hex("1B 24 00 00 1B 61 30 1C 2E", "VAT") +
+                   hex("1B 24 4C 01 1B 61 32 1C 2E", "K0.30\n");
+
+        OrderModel copyNumber = sale;
+        copyNumber.id = QStringLiteral("AbCdEfGhIjKlMnOpQrSt");  // another client's order
+        QTest::newRow("an order of another client prints its number alone")
+            << copyNumber << store << hex("1B 4D 01 1C 2E", "ORD-1\n");
 
         OrderModel early = sale;
         early.datetime = QStringLiteral("2024-05-01 09:05:00.000");
@@ -174,23 +181,49 @@ class TestReceiptLayout : public QObject {
         const QByteArray wrapped = build(order, {fixture::product("p1", spills, "1.0")});
         const QByteArray expected = hex("1B 24 00 00 1B 61 30 1B 45 00 1C 2E", fits.toLatin1()) +
                                     hex("1B 24 11 01 1B 61 32 1C 2E", "2") +
-                                    hex("1B 24 55 01 1C 2E", "K1.0\n") +
+                                    hex("1B 24 4C 01 1C 2E", "K1.00\n") +
                                     hex("1B 24 00 00 1B 61 30 1C 2E", "X") +
                                     hex("1B 24 1A 01 1B 61 32 1C 2E") + hex("1B 24 7A 01 1C 2E 0A");
         QVERIFY2(wrapped.contains(expected), qPrintable(wrapped.toHex(' ')));
     }
 
-    // The amount column holds 8 characters at 2 x 2: K123456.0 wraps its last character.
-    void wideTotalWraps() {
+    // The double-size TOTAL takes 13 characters (K9,999,999.99); a larger one prints whole at
+    // normal size.
+    void aTotalNeverBreaks_data() {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("double size") << "12345.67"
+                                     << hex("1B 24 00 00 1B 45 01 1D 21 11 1C 2E", "TOTAL") +
+                                            hex("1B 24 C3 00 1B 61 32 1C 2E", "K12,345.67\n");
+        QTest::newRow("normal size") << "12345678.9"
+                                     << hex("1B 24 00 00 1B 45 01 1C 2E", "TOTAL") +
+                                            hex("1B 24 FA 00 1B 61 32 1C 2E", "K12,345,678.90\n") +
+                                            hex("1B 24 00 00 1B 61 30 1B 45 00 1C 2E", "CASH");
+    }
+    void aTotalNeverBreaks() {
+        QFETCH(QString, total);
+        QFETCH(QByteArray, expected);
         OrderModel order = fixture::sale();
-        order.total = kwacha(123456);
-        const QByteArray expected = hex("1B 24 00 00 1B 45 01 1D 21 11 1C 2E", "TOTAL") +
-                                    hex("1B 24 E8 00 1B 61 32 1C 2E", "K123456.\n") +
-                                    hex("1B 24 00 00 1B 61 30 1C 2E") +
-                                    hex("1B 24 68 01 1B 61 32 1C 2E", "0\n") +
-                                    hex("1B 24 00 00 1B 61 30 1B 45 00 1D 21 00 1C 2E", "CASH");
+        order.total = *Money::parse(total);
         const QByteArray bytes = build(order);
         QVERIFY2(bytes.contains(expected), qPrintable(bytes.toHex(' ')));
+    }
+
+    // A long name breaks at a space, never inside a word; an older sale that kept no line
+    // prices prints today's and says so.
+    void namesWrapAtSpacesAndOldSalesSayTodaysPrice() {
+        OrderModel order = fixture::sale();
+        order.products.first().name = QStringLiteral("Washing powder extra strong 5 kg");
+        const QByteArray wrapped = build(order);
+        QVERIFY(wrapped.contains(hex("1C 2E", "Washing powder extra") + hex("1B 24 11 01")));
+        QVERIFY(wrapped.contains(hex("1C 2E", "strong 5 kg") + hex("1B 24 1A 01")));
+        QVERIFY(!wrapped.contains("today's price"));
+
+        order.products = {OrderItem{QStringLiteral("p1"), QStringLiteral("2")}};
+        const QByteArray old = build(order);
+        QVERIFY(old.contains(hex("1C 2E", "Bread")));
+        QVERIFY(old.contains(QByteArray("K25.50\n") + hex("1B 24 00 00 1B 61 30 1C 2E") +
+                             "Prices at today's price\n"));
     }
 
     void eachReceiptStartsFreshAndEndsWithTheCut() {

@@ -116,24 +116,28 @@ class TestCsvExport : public QObject {
         QList<OrderItem> lines;
         for (qsizetype i = 0; i < kHostileNames.size(); ++i) {
             const QString id = QStringLiteral("p%1").arg(i);
-            products.append(product(id, kHostileNames.at(i), QStringLiteral("1.50")));
-            lines.append(OrderItem{id, QString::number(i + 1)});
+            // Today's product has another name and price; the file keeps the sold ones.
+            products.append(product(id, QStringLiteral("today"), QStringLiteral("9.99")));
+            lines.append(OrderItem{id, QString::number(i + 1), kHostileNames.at(i),
+                                   Money::parse(u"1.5"), Money::parse(u"0.25")});
         }
         lines.append(OrderItem{QStringLiteral("gone"), QStringLiteral("4")});
         OrderPtr sale = order({"ORD-9", "2024-05-01 12:00:00.000", lines, "0", "0", "0", "0"});
 
         const QList<QStringList> rows = parsed(reports::soldLinesCsv({sale}, products));
         QCOMPARE(rows.size(), kHostileNames.size() + 2);
-        QCOMPARE(rows.first(),
-                 (QStringList{"Order number", "Product id", "Name", "Quantity", "Unit price"}));
+        QCOMPARE(rows.first(), (QStringList{"Order number", "Product id", "Name", "Quantity",
+                                            "Unit price", "Unit tax", "Note"}));
         for (qsizetype i = 0; i < kHostileNames.size(); ++i) {
             const QString& name = kHostileNames.at(i);
             const QString shown = name.startsWith(QLatin1Char('=')) ? "'" + name : name;
             QCOMPARE(rows.at(i + 1), (QStringList{"ORD-9", QStringLiteral("p%1").arg(i), shown,
-                                                  QString::number(i + 1), "1.50"}));
+                                                  QString::number(i + 1), "1.50", "0.25", ""}));
         }
-        // A product no longer loaded keeps its id and quantity; name and price stay empty.
-        QCOMPARE(rows.last(), (QStringList{"ORD-9", "gone", "", "4", ""}));
+        // An older line of a product no longer loaded keeps its id and quantity; name and
+        // price stay empty.
+        QCOMPARE(rows.last(),
+                 (QStringList{"ORD-9", "gone", "", "4", "", "0.00", "at today's price"}));
     }
 };
 

@@ -4,10 +4,13 @@
 #include <QTest>
 
 #include "printing/preview/escpos_document.h"
+#include "printing/receipt_layout.h"
 #include "report_fixture.h"
+#include "reports/csv_writer.h"
 #include "reports/z_report.h"
 #include "reports/z_report_page.h"
 #include "reports/z_report_receipt.h"
+#include "required_program.h"
 
 using namespace reports_fixture;
 
@@ -35,6 +38,16 @@ QStringList waitingLines(const ZReport& report) {
         lines.append(waiting.orderNo + QLatin1Char(' ') + reports::zAmount(waiting.total));
     }
     return lines;
+}
+
+// The rows of a CSV file whose fields hold no commas or quotes.
+QList<QStringList> readCsv(const QByteArray& file) {
+    QList<QStringList> rows;
+    for (const QString& line :
+         QString::fromUtf8(file.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        rows.append(line.split(QLatin1Char(',')));
+    }
+    return rows;
 }
 
 ZReportHeading heading() {
@@ -89,16 +102,16 @@ class TestZReport : public QObject {
                                   << QStringList{"25.5", "0", "25.5", "0", "25.5"} << "12:00:00"
                                   << "12:00:00" << QStringList{"Bread 1 K25.50"} << QStringList{};
         // Only the sales from 00:00 to the last microsecond before the next 00:00 count;
-        // amounts add up exactly (0.1 + 0.2 of tax is 0.3), and a change a little short
-        // leaves the drawer holding the total.
+        // amounts add up exactly (0.1 + 0.2 of tax is 0.3), and a sale accepted 0.20 short
+        // put only its 10.00 of cash into the drawer.
         QTest::newRow("sales across midnight")
             << QDate(2024, 5, 1) << QStringList{} << 2 << qint64(6)
-            << QStringList{"61.3", "0.3", "70", "8.7", "61.3"} << "00:00:00"
+            << QStringList{"61.3", "0.3", "70", "8.7", "61.1"} << "00:00:00"
             << "23:59:59" << QStringList{"Bread 2 K51.00", "Milk 3 K0.30", "p9 1 "}
             << QStringList{};
         QTest::newRow("a waiting sale")
             << QDate(2024, 5, 1) << QStringList{"ORD-C", "ORD-D"} << 2 << qint64(6)
-            << QStringList{"61.3", "0.3", "70", "8.7", "61.3"} << "00:00:00"
+            << QStringList{"61.3", "0.3", "70", "8.7", "61.1"} << "00:00:00"
             << "23:59:59" << QStringList{"Bread 2 K51.00", "Milk 3 K0.30", "p9 1 "}
             << QStringList{"ORD-C K10.20"};
     }
@@ -123,6 +136,8 @@ class TestZReport : public QObject {
         QCOMPARE(report.cash, money(amounts.at(2)));
         QCOMPARE(report.change, money(amounts.at(3)));
         QCOMPARE(report.expectedInDrawer(), money(amounts.at(4)));
+        QCOMPARE(report.shortSales, day == QDate(2024, 5, 1) ? 1 : 0);
+        QCOMPARE(report.shortTotal, day == QDate(2024, 5, 1) ? money("0.2") : Money());
         QCOMPARE(reports::zTime(report.firstSale), first);
         QCOMPARE(reports::zTime(report.lastSale), last);
         QCOMPARE(productLines(report), products);
@@ -155,6 +170,72 @@ class TestZReport : public QObject {
         QCOMPARE(receipt.bytes, expected);
     }
 
+    // A sale keeps its lines as sold: after a price change its reprint, the day's report and
+    // the sold-lines file still add up to the stored totals.
+    void aPriceChangeLeavesTheSoldLinesAsSold() {
+        const auto sold = [](const char* id, const char* name, const char* quantity,
+                             const char* price, const char* tax) {
+            return OrderItem{QString::fromUtf8(id), QString::fromUtf8(quantity),
+                             QString::fromUtf8(name), money(QString::fromUtf8(price)),
+                             money(QString::fromUtf8(tax))};
+        };
+        const QList<OrderPtr> day{
+            order(
+                {"ORD-1",
+                 "2024-05-01 09:00:00.000",
+                 {sold("p1", "Bread", "2", "25.50", "0"), sold("p2", "Milk", "3", "1.10", "0.15")},
+                 "54.75",
+                 "0.45",
+                 "60",
+                 "5.25"}),
+            order({"ORD-2",
+                   "2024-05-01 10:00:00.000",
+                   {sold("p1", "Bread", "1", "24.00", "0")},
+                   "24",
+                   "0",
+                   "24",
+                   "0"}),
+        };
+        // Today bread costs more and milk has a new name.
+        const QList<ProductPtr> today{product("p1", "Bread", "40.00"),
+                                      product("p2", "Fresh milk", "2.00")};
+
+        const ZReport report = reports::buildZReport(QDate(2024, 5, 1), day, today, {});
+        Money lines;
+        for (const ZReportLine& line : report.products) {
+            QVERIFY(!line.atTodaysPrice);
+            lines += line.amount.value();
+        }
+        QCOMPARE(lines, report.gross);
+        QCOMPARE(productLines(report), (QStringList{"Bread 3 K75.00", "Milk 3 K3.75"}));
+
+        const QList<QStringList> rows = readCsv(reports::soldLinesCsv(day, today));
+        QHash<QString, Money> byOrder;
+        for (const QStringList& row : rows.mid(1)) {
+            QCOMPARE(row.at(6), QString());  // no line is at today's price
+            byOrder[row.at(0)] += (money(row.at(4)) + money(row.at(5))) * row.at(3).toLongLong();
+        }
+        for (const OrderPtr& sale : day) {
+            QCOMPARE(byOrder.value(sale->orderNo), sale->total);
+        }
+
+        const QStringList reprint = preview::renderText(preview::readEscPos(
+            buildReceipt(*day.first(), StoreModel{}, UserModel{}, today, ReceiptKind::Copy).bytes));
+        const QString paper = reprint.join('\n');
+        QVERIFY2(paper.contains("K25.50") && paper.contains("K1.10") && paper.contains("Milk") &&
+                     !paper.contains("K40.00") && !paper.contains("today's price"),
+                 qPrintable(paper));
+
+        // An older sale without its line values is shown at today's price, and says so.
+        const QList<QStringList> old = readCsv(reports::soldLinesCsv(orders().mid(1, 1), today));
+        QCOMPARE(old.at(1),
+                 (QStringList{"ORD-B", "p1", "Bread", "2", "40.00", "0.00", "at today's price"}));
+        const ZReport oldDay = reports::buildZReport(QDate(2024, 5, 1), orders(), today, {});
+        QVERIFY(oldDay.products.first().atTodaysPrice);
+        QCOMPARE(reports::zLineName(oldDay.products.first()),
+                 QStringLiteral("Bread (at today's price)"));
+    }
+
     void receiptSaysSoWhenACharacterCannotPrint() {
         ZReportHeading shop = heading();
         shop.printedBy = QStringLiteral("Mwila \u2603");
@@ -164,16 +245,38 @@ class TestZReport : public QObject {
         QVERIFY(receipt.bytes.contains("Printed by: Mwila ?"));
     }
 
+    // Carts parked on earlier days and never paid are named on both printed forms.
+    void bothFormsListCartsParkedBeforeTheDay() {
+        ZReport report = firstOfMay();
+        report.parkedEarlier = {{QStringLiteral("2024-04-29 17:45:10.120"), money("28.36"),
+                                 QStringLiteral("back after lunch")}};
+        const QString printed =
+            preview::renderText(
+                preview::readEscPos(reports::buildZReportReceipt(report, heading()).bytes))
+                .join('\n');
+        for (const QString& expected :
+             {QStringLiteral("Parked before this day: 1"), QStringLiteral("2024-04-29 17:45"),
+              QStringLiteral("K28.36"), QStringLiteral("back after lunch")}) {
+            QVERIFY2(printed.contains(expected), qPrintable(expected + " in:\n" + printed));
+        }
+        const QString page = pdfText(reports::zReportPdf(report, heading()));
+        QVERIFY2(page.contains(QStringLiteral("Parked before this day 1")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("2024-04-29 17:45 back after lunch K28.36")),
+                 qPrintable(page));
+    }
+
     void a4PageShowsTheSameFigures() {
+        REQUIRE_PROGRAM("pdftotext", "poppler-utils");
         const QString text = pdfText(reports::zReportPdf(firstOfMay(), heading()));
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
         for (const QString& expected :
              {QStringLiteral("Corner Shop"), QStringLiteral("End of Day Report"),
               QStringLiteral("Day 2024-05-01"), QStringLiteral("Sales 2"),
-              QStringLiteral("Units sold 6"), QStringLiteral("Bread 2 K51.00"),
-              QStringLiteral("Milk 3 K0.30"), QStringLiteral("Gross total K61.30"),
-              QStringLiteral("VAT K0.30"), QStringLiteral("Change given K8.70"),
-              QStringLiteral("In drawer K61.30"), QStringLiteral("Not sent yet 1"),
+              QStringLiteral("Units sold 6"), QStringLiteral("Bread (at today's price) 2 K51.00"),
+              QStringLiteral("Milk (at today's price) 3 K0.30"),
+              QStringLiteral("Gross total K61.30"), QStringLiteral("VAT K0.30"),
+              QStringLiteral("Change given K8.70"), QStringLiteral("In drawer K61.10"),
+              QStringLiteral("Accepted short 1 sale, K0.20"), QStringLiteral("Not sent yet 1"),
               QStringLiteral("ORD-C K10.20"),
               QStringLiteral("Printed by Mary on 2024-05-02 00:05:00")}) {
             QVERIFY2(text.contains(expected),

@@ -17,8 +17,8 @@ class TestSaleCart : public QObject {
         QTest::addColumn<bool>("plus");
         QTest::addColumn<bool>("minus");
         QTest::newRow("stock 0") << "0" << 0 << true << false << false;
-        QTest::newRow("stock 00 is not out of stock by text")
-            << "00" << 0 << false << false << false;
+        QTest::newRow("stock 00 reads as 0") << "00" << 0 << true << false << false;
+        QTest::newRow("stock -1") << "-1" << 0 << true << false << false;
         QTest::newRow("stock 1 not in cart") << "1" << 0 << false << false << false;
         QTest::newRow("stock 1, line 1") << "1" << 1 << false << false << false;
         QTest::newRow("stock 5, line 5") << "5" << 5 << false << false << true;
@@ -85,13 +85,20 @@ class TestSaleCart : public QObject {
         QVERIFY(!sale::decreaseFromTile(f.cart(), p));
     }
 
-    void tableRowTogglesWithoutStockCheck() {
+    // A row sells like a tile: nothing left, nothing added; a line already there still goes.
+    void tableRowTogglesWithinStock() {
         SaleFixture f;
-        const ProductPtr empty = SaleFixture::product("p", "Cola", "0", "25", "1", "D", "16");
-        QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Added);
+        const ProductPtr cola = SaleFixture::product("p", "Cola", "1", "25", "1", "D", "16");
+        QCOMPARE(sale::tapTableRow(f.cart(), cola, *f.clock), CartChange::Added);
         QCOMPARE(f.lines().size(), 1);
         QCOMPARE(f.lines().first()->tax, Money());
-        QCOMPARE(sale::tapTableRow(f.cart(), empty, *f.clock), CartChange::Removed);
+        QCOMPARE(sale::tapTableRow(f.cart(), cola, *f.clock), CartChange::Removed);
+        QVERIFY(f.lines().isEmpty());
+        cola->quantity = "0";
+        QCOMPARE(sale::tapTableRow(f.cart(), cola, *f.clock), CartChange::None);
+        QVERIFY(f.lines().isEmpty());
+        f.addLine(cola);
+        QCOMPARE(sale::tapTableRow(f.cart(), cola, *f.clock), CartChange::Removed);
         QVERIFY(f.lines().isEmpty());
 
         // An unreadable price abandons the tap even when it would remove the line.
@@ -100,6 +107,36 @@ class TestSaleCart : public QObject {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a number"));
         QCOMPARE(sale::tapTableRow(f.cart(), broken, *f.clock), CartChange::None);
         QCOMPARE(f.lines().size(), 1);
+    }
+
+    // A stock that falls under a cart line (the phone, another till) cuts the line to what is
+    // left, or takes it out at none, and says so; lines within the stock stay as they are.
+    void cartLinesAreCutToAFallenStock() {
+        SaleFixture f;
+        const ProductPtr curls = SaleFixture::product("c", "Cheese Curls", "5");
+        const ProductPtr tea = SaleFixture::product("t", "Tea", "5");
+        const ProductPtr rice = SaleFixture::product("r", "Rice", "5");
+        const ProductPtr odd = SaleFixture::product("o", "Odd", "5");
+        f.setProducts({curls, tea, rice, odd});
+        f.addLine(curls, 3);
+        f.addLine(tea, 2);
+        f.addLine(rice, 2);
+        f.addLine(odd, 2);
+        curls->quantity = "1";
+        tea->quantity = "2";
+        rice->quantity = "0";
+        odd->quantity = "unknown";
+        f.products().update();
+
+        QCOMPARE(f.lines().size(), 3);
+        QCOMPARE(f.lines().at(0)->quantity, 1);
+        QCOMPARE(f.lines().at(1)->quantity, 2);
+        QCOMPARE(f.lines().at(2)->product, odd);
+        QStringList notices;
+        for (const Notice& notice : f.navigator->notifications)
+            notices << notice.text;
+        QCOMPARE(notices, (QStringList{"Only 1 Cheese Curls left: the line now holds 1",
+                                       "Rice is out of stock: its line was taken out"}));
     }
 
     void cartLineControls() {

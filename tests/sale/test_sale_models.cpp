@@ -49,7 +49,7 @@ class TestSaleModels : public QObject {
         QStringList row;
         for (int col = 0; col < source.columnCount(); ++col)
             row << source.index(0, col).data().toString();
-        QCOMPARE(row, (QStringList{"1", "Apple", "Apple description", "ZMW 25", "50", "7"}));
+        QCOMPARE(row, (QStringList{"1", "Apple", "Apple description", "K25.00", "50", "7"}));
         QCOMPARE(source.index(2, 0).data().toString(), QStringLiteral("3"));
 
         // Serial numbers start again at 1 after a filter.

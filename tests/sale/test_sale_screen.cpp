@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,6 +282,137 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("Tea"));
     }
 
+    // At a fresh start, with barcode mode off and the focus on the side bar (or nowhere), a
+    // scan still lands and Enter opens the payment; a count typed first sets the quantity.
+    void scansAndEnterLandFromAnywhereInTheWindow() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "10", "111"),
+                       SaleFixture::product("2", "Tea", "5", "4", "222")});
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* sideBar = new QPushButton("Home", &window);
+        row->addWidget(sideBar);
+        auto* screen = new Dashboard(&window);
+        row->addWidget(screen, 1);
+        window.resize(1200, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!f.ui().isBarcodeMode.value());
+        QTRY_VERIFY(screen->hasFocus());  // the sale screen holds the focus at a start
+
+        scan("111");
+        QCOMPARE(f.lines().size(), 1);
+        sideBar->setFocus();
+        scan("3*222");
+        QCOMPARE(f.lines().size(), 2);
+        QCOMPARE(f.lines().at(1)->quantity, 3);
+        QCOMPARE(f.lines().at(1)->tax, Money());  // the product's tax text "0"
+        // A count alone sets the selected line (the one just added), up to its stock.
+        scan("9×");
+        QCOMPARE(f.lines().at(1)->quantity, 5);
+        QCOMPARE(f.navigator->notifications.last().title, QStringLiteral("Stock limit reached"));
+        scan("2*");
+        QCOMPARE(f.lines().at(1)->quantity, 2);
+
+        type(Qt::Key_Return);
+        QCOMPARE(f.navigator->stack, QStringList{"payment"});
+        f.navigator->dismissTop();
+
+        // The search field keeps its keys; Escape there empties it.
+        QTest::mouseClick(screen->header()->searchField()->field(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "Te");
+        QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("Te"));
+        QCOMPARE(f.lines().size(), 2);
+        type(Qt::Key_Escape);
+        QCOMPARE(f.ui().searchController.value()->text(), QString());
+    }
+
+    // The cart by keyboard: arrows move the highlighted line, + and - change it, Delete
+    // takes it out (asking first unless it is the line just added); the newest line is
+    // highlighted and in sight.
+    void cartLinesByKeyboard() {
+        SaleFixture f;
+        QList<ProductPtr> products;
+        for (int i = 1; i <= 9; ++i)
+            products.append(SaleFixture::product(QString::number(i),
+                                                 QStringLiteral("Item %1").arg(i), "5", "10",
+                                                 QStringLiteral("10%1").arg(i)));
+        f.setProducts(products);
+        Dashboard screen;
+        screen.resize(1024, 700);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (int i = 1; i <= 9; ++i)
+            scan(QStringLiteral("10%1").arg(i));
+        CartContainer* cart = screen.cartPanel();
+        const auto selectedName = [cart] {
+            const CartItemPtr line = cart->selectedLine();
+            return line ? line->product->name : QString();
+        };
+        QCOMPARE(selectedName(), QStringLiteral("Item 9"));
+        CartItem* newest = cart->rows().last();
+        QVERIFY(newest->isSelected());
+        QTRY_COMPARE(newest->visibleRegion().boundingRect().height(), newest->height());
+
+        type(Qt::Key_Plus);
+        QCOMPARE(cart->selectedLine()->quantity, 2);
+        type(Qt::Key_Minus);
+        QCOMPARE(cart->selectedLine()->quantity, 1);
+        type(Qt::Key_Up);
+        type(Qt::Key_Up);
+        QCOMPARE(selectedName(), QStringLiteral("Item 7"));
+        QVERIFY(cart->rows().at(6)->isSelected() && !newest->isSelected());
+
+        type(Qt::Key_Delete);  // not the line last added: asked first
+        QCOMPARE(f.navigator->stack, QStringList{"confirm_remove_line"});
+        QCOMPARE(f.lines().size(), 9);
+        f.navigator->dismissTop();
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        type(Qt::Key_Delete);  // the line just scanned goes at once
+        QCOMPARE(f.lines().size(), 8);
+        QVERIFY(f.navigator->stack.isEmpty());
+        QCOMPARE(selectedName(), QStringLiteral("Item 8"));
+    }
+
+    // F2 switches barcode mode, and the switch is where the cashier left it on the next run.
+    void barcodeSwitchIsKeptAndTakesF2() {
+        SaleFixture f;
+        {
+            Dashboard screen;
+            screen.show();
+            QApplication::setActiveWindow(&screen);
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            QVERIFY(screen.header()->barcodeSwitch()->toolTip().contains("F2"));
+            type(Qt::Key_F2);
+            QVERIFY(f.ui().isBarcodeMode.value());
+            QTRY_VERIFY(screen.header()->scannerField()->hasFocus());
+        }
+        f.ui().isBarcodeMode.set(false);  // a new run starts from the holder's default
+        Dashboard again;
+        QVERIFY(f.ui().isBarcodeMode.value());
+        QVERIFY(again.header()->scannerField());
+    }
+
+    // A tile's name takes a second line before it is cut, so the size at its end shows.
+    void tileNamesTakeTwoLinesBeforeTheyAreCut() {
+        QFont font;
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance("Mealie Meal 10") + 2;
+        using Lines = std::pair<QString, QString>;
+        QCOMPARE(nameLines("Mealie Meal", metrics, width), (Lines{"Mealie Meal", ""}));
+        QCOMPARE(nameLines("Mealie Meal 10 kg", metrics, width), (Lines{"Mealie Meal 10", "kg"}));
+        const Lines long_ = nameLines("Mealie Meal 10 kg breakfast white roller", metrics, width);
+        QCOMPARE(long_.first, QStringLiteral("Mealie Meal 10"));
+        QVERIFY(long_.second.endsWith(QChar(0x2026)));  // the rest, cut at the end
+        QVERIFY(metrics.horizontalAdvance(long_.second) <= width);
+        const Lines oneWord = nameLines("Supercalifragilisticexpialidocious", metrics, width);
+        QVERIFY(!oneWord.first.isEmpty() && metrics.horizontalAdvance(oneWord.first) <= width);
+    }
+
     void tilesShareOneShutterPlayerAndTheTableIsSilent() {
         SaleFixture f;
         f.setProducts(
@@ -318,9 +450,11 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.played().size(), 4);
 
         screen.categoryStrip()->viewSwitch()->click();
-        screen.table()->tapRow(1);  // stock "0" goes in all the same
+        screen.table()->tapRow(1);  // stock "0": the table does not sell it either
+        QVERIFY(f.lines().isEmpty());
+        screen.table()->tapRow(0);
         QCOMPARE(f.lines().size(), 1);
-        QCOMPARE(f.lines().first()->product->name, QStringLiteral("Tea"));
+        QCOMPARE(f.lines().first()->product->name, QStringLiteral("Cola"));
         QCOMPARE(f.played().size(), 4);  // the table plays nothing
     }
 
@@ -367,7 +501,7 @@ class TestSaleScreen : public QObject {
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         CartContainer* panel = screen.cartPanel();
-        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("ZMW 99999999.9"));
+        QCOMPARE(panel->totalLabel()->text(), QStringLiteral("K99,999,999.90"));
         QCOMPARE(panel->rows().size(), 1);
         for (QLabel* label : {panel->totalLabel(), panel->subtotalLabel(), panel->taxLabel(),
                               panel->rows().first()->amountLabel()}) {
@@ -386,7 +520,7 @@ class TestSaleScreen : public QObject {
         panel.show();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
         QVERIFY(panel.emptyPicture()->isVisible());
-        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 0.0"));
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("K0.00"));
         QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::inactive());
         panel.tapPay();
         panel.tapClearAll();
@@ -398,13 +532,13 @@ class TestSaleScreen : public QObject {
         f.addLine(SaleFixture::product("m", "Milk", "9", "4"), 1, 4.0, 0);
         f.cart().update();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (2)"));
-        QCOMPARE(panel.subtotalLabel()->text(), QStringLiteral("ZMW 25.0"));
-        QCOMPARE(panel.taxLabel()->text(), QStringLiteral("ZMW 3.36"));
-        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("ZMW 28.36"));
+        QCOMPARE(panel.subtotalLabel()->text(), QStringLiteral("K25.00"));
+        QCOMPARE(panel.taxLabel()->text(), QStringLiteral("K3.36"));
+        QCOMPARE(panel.totalLabel()->text(), QStringLiteral("K28.36"));
         QCOMPARE(panel.payButton()->style().backgroundColor, AppPalette::primary());
         QCOMPARE(panel.rows().size(), 2);
         CartItem* row = panel.rows().first();
-        QCOMPARE(row->amountLabel()->text(), QStringLiteral("ZMW 21.0"));
+        QCOMPARE(row->amountLabel()->text(), QStringLiteral("K21.00"));
 
         row->tapPlus();  // 3 of stock 3
         QCOMPARE(row->quantityLabel()->text(), QStringLiteral("3"));

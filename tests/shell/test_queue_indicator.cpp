@@ -4,6 +4,7 @@
 
 #include "components/queue_indicator.h"
 #include "recording_navigator.h"
+#include "styles/colors.h"
 #include "sync/live_status.h"
 #include "sync/sale_queue_status.h"
 
@@ -24,6 +25,12 @@ QueuedSale sale(const QString& id, QueuedSale::State state = QueuedSale::State::
 class TestQueueIndicator : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void contrastIsTheWcagRatio() {
+        QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 100), 2100);
+        QCOMPARE(qRound(contrastRatio(Qt::white, Qt::white) * 100), 100);
+        QCOMPARE(qRound(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) * 100), 448);
+    }
+
     void theQueueAndTheLiveStateAreBothShown_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<bool>("interrupted");
@@ -62,6 +69,12 @@ class TestQueueIndicator : public QObject {
                       QStringLiteral("UNAVAILABLE: failed to connect to all addresses"));
 
         QCOMPARE(indicator.text(), text);
+        // Readable in every state: its own chip, text against it at 4.5 : 1 or more.
+        const QueueIndicator::Colours colours = QueueIndicator::coloursOf(int(status.state()));
+        QVERIFY2(contrastRatio(colours.text, colours.background) >= 4.5,
+                 qPrintable(QString::number(contrastRatio(colours.text, colours.background))));
+        QVERIFY(indicator.styleSheet().contains(colours.background.name()));
+        QVERIFY(indicator.styleSheet().contains(colours.text.name()));
         QCOMPARE(indicator.toolTip().contains(
                      "Last error: UNAVAILABLE: failed to connect to all addresses"),
                  interrupted);

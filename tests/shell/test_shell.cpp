@@ -1,20 +1,30 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "auth/mobile_syncer.h"
+#include "components/category_strip.h"
 #include "components/count_up_label.h"
+#include "components/data_grid_view.h"
+#include "components/focus_ring.h"
 #include "components/home_container.h"
 #include "components/network_image.h"
 #include "components/ovelbtn.h"
+#include "components/product_grid_view.h"
 #include "components/side_nav_bar.h"
 #include "components/sidebar_menu_item.h"
 #include "components/title_bar.h"
+#include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/orders_controller.h"
@@ -22,9 +32,12 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "display/customer_display_switch.h"
 #include "fake_tray_icon.h"
 #include "navigation/widget_navigator.h"
 #include "preferences/local_preferences.h"
+#include "sale/product_tiles_model.h"
+#include "sale/sale_screen_actions.h"
 #include "test_environment.h"
 #include "views/dashboard/anchor.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -152,6 +165,57 @@ class TestShell : public QObject {
         QCOMPARE(announced.count(), 4);
     }
 
+    // In the shell the keyboard starts on the sale screen, not on the title bar's Close; the
+    // focus is drawn wherever Tab takes it; Enter opens the payment from the side bar; the
+    // title bar follows a store renamed on the phone.
+    void theShellAtTheCounter() {
+        Client client;
+        auto store = std::make_shared<StoreModel>();
+        store->name = QStringLiteral("Kabwata Corner Shop");
+        Registry::get<StoreController>().store.set(store);
+        auto cola = std::make_shared<ProductModel>();
+        cola->productId = QStringLiteral("p1");
+        cola->name = QStringLiteral("Cola");
+        cola->price = QStringLiteral("10");
+        cola->barcode = QStringLiteral("600123");
+        cola->quantity = QStringLiteral("5");
+        cola->tax = QStringLiteral("0");
+        Registry::get<ProductsController>().products.set({cola});
+        Anchor* shell = client.openShell();
+        MainWindow& window = client.startup.window();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* sale = qobject_cast<Dashboard*>(shell->currentPageWidget());
+        QVERIFY(sale);
+        QTRY_VERIFY(sale->hasFocus());
+        for (const char* name : {"minimise", "close"})
+            QCOMPARE(shell->findChild<QToolButton*>(name)->focusPolicy(), Qt::NoFocus);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && sale->isAncestorOf(focused));
+        auto* ring = shell->findChild<FocusRing*>();
+        QVERIFY(ring);
+        QCOMPARE(ring->target(), focused);
+
+        // A scan and Enter with the focus on the side bar.
+        shell->sideNavBar()->pageItem(QStringLiteral("dashboard"))->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Registry::get<CartController>().cartItems.value().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(client.navigator().openCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(client.navigator().openCount(), 0);
+
+        auto renamed = std::make_shared<StoreModel>(*store);
+        renamed->name = QStringLiteral("Kabwata Corner Shop II");
+        Registry::get<StoreController>().store.set(renamed);
+        Registry::get<StoreController>().update();
+        QCOMPARE(shell->findChild<QLabel*>(QStringLiteral("storeName"))->text(),
+                 QStringLiteral("Kabwata Corner Shop II"));
+    }
+
     void aPageKeepsItsStateWhileSelectedAndStartsAfreshWhenSelectedAgain() {
         Client client;
         Anchor* shell = client.openShell();
@@ -174,8 +238,8 @@ class TestShell : public QObject {
         QStringList labels;
         for (QAction* action : menu->actions())
             labels << action->text();
-        QCOMPARE(labels,
-                 (QStringList{"Inventory", "Sales history", "Statistics", "Support", "Settings"}));
+        QCOMPARE(labels, (QStringList{"Inventory", "Sales history", "Statistics", "Support",
+                                      "Settings", "Customer display"}));
         QSignalSpy announced(&client.ui(), &FunctionalityController::updated);
         menu->actions().at(0)->trigger();  // Inventory
         menu->actions().at(3)->trigger();  // Support
@@ -188,6 +252,13 @@ class TestShell : public QObject {
         menu->actions().at(4)->trigger();
         QVERIFY(shows<SettingsPage>(shell));
         QCOMPARE(announced.count(), 3);
+        // "Customer display" switches the display, ticked while it is wanted.
+        auto& display = Registry::get<CustomerDisplaySwitch>();
+        menu->actions().at(5)->trigger();
+        QVERIFY(display.wanted.value());
+        QVERIFY(menu->actions().at(5)->isChecked());
+        menu->actions().at(5)->trigger();
+        QVERIFY(!display.wanted.value());
         // The store's name as it was when the bar was built; no logo: the application's own.
         QVERIFY(shell->titleBar()->findChild<QLabel*>("storeName"));
         QCOMPARE(shell->sideNavBar()->logo()->state(), NetworkImage::State::Failed);
@@ -341,7 +412,46 @@ class TestShell : public QObject {
                                     .arg(shown->minimumSizeHint().width())
                                     .arg(shown->width())));
             QVERIFY(shown->geometry().right() < window.width());
+            // No page scrolls sideways (the history's sales columns alone do, by design).
+            for (const QAbstractScrollArea* area : shown->findChildren<QAbstractScrollArea*>()) {
+                if (area->objectName() == QStringLiteral("historyScrollingColumns"))
+                    continue;
+                QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1: %2 scrolls sideways")
+                                        .arg(page, area->metaObject()->className())));
+            }
         }
+        // The sale screen's tiles take the width: as many columns as fit, none too narrow.
+        Pages::select(client.ui(), QStringLiteral("dashboard"));
+        auto* sale = qobject_cast<Dashboard*>(shell->currentPageWidget());
+        QTRY_VERIFY(sale && sale->isVisible());
+        QCoreApplication::processEvents();
+        const ProductTilesModel& grid = sale->tiles()->tiles();
+        const int tileWidth = sale->tiles()->viewport()->width() / grid.tilesPerRow();
+        QVERIFY2(
+            tileWidth >= ProductGridView::kMinTileWidth &&
+                tileWidth < 2 * ProductGridView::kMinTileWidth,
+            qPrintable(QStringLiteral("%1 tiles of %2 px").arg(grid.tilesPerRow()).arg(tileWidth)));
+        QCOMPARE(grid.tilesPerRow() > 4, size.width() >= 1920);
+        // The chips scroll by the wheel, without a scroll bar cutting them.
+        QVERIFY(
+            !sale->categoryStrip()->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+        // The table: every column in sight, the price whole.
+        sale::tapViewSwitch(client.ui());
+        QTRY_VERIFY(sale->table() && sale->table()->isVisible());
+        QCoreApplication::processEvents();
+        QHeaderView* header = sale->table()->horizontalHeader();
+        const int right = header->sectionViewportPosition(header->count() - 1) +
+                          header->sectionSize(header->count() - 1);
+        QVERIFY2(right <= sale->table()->viewport()->width(),
+                 qPrintable(QStringLiteral("columns end at %1 of %2")
+                                .arg(right)
+                                .arg(sale->table()->viewport()->width())));
+        const QString price = sale->table()->model()->index(0, 3).data().toString();
+        QVERIFY2(
+            sale->table()->fontMetrics().horizontalAdvance(price) + 8 <= header->sectionSize(3),
+            qPrintable(price));
+        sale::tapViewSwitch(client.ui());
         // The overview's tiles: those of a row equally wide, every figure shown whole.
         Pages::select(client.ui(), QStringLiteral("home"));
         auto* home = qobject_cast<Home*>(shell->currentPageWidget());

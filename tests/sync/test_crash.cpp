@@ -1,4 +1,4 @@
-// A real till process killed with SIGKILL at points across a sale, then started again: the
+// A real till process killed outright (SIGKILL) at points across a sale, then started again: the
 // sale whose OK closed the dialog ends as exactly one order with its stock; the others leave
 // nothing behind.
 #include <QElapsedTimer>
@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 #include "cloud/firestore_client.h"
 #include "emulator_seed.h"
@@ -53,7 +52,7 @@ bool runAndKillAt(QProcess& till, const QString& folder, const QString& project,
             break;
         }
     }
-    ::kill(pid_t(till.processId()), SIGKILL);
+    till.kill();  // SIGKILL; TerminateProcess on Windows
     till.waitForFinished(10000);
     out += till.readAll();
     return reached || out.contains(line);
@@ -119,7 +118,7 @@ class TestCrash : public QObject {
                 {folder.path(), shop.project, QStringLiteral("sell"), QStringLiteral("running")});
             QVERIFY(till.waitForStarted(10000));
             QTest::qWait(int(moments.bounded(1200)));  // runs the till up to the kill moment
-            ::kill(pid_t(till.processId()), SIGKILL);
+            till.kill();                               // SIGKILL; TerminateProcess on Windows
             QVERIFY(till.waitForFinished(10000));
             const bool reported = till.readAllStandardOutput().contains("SAVED");
             QVERIFY(recover(folder.path(), shop.project));

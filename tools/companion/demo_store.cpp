@@ -89,6 +89,7 @@ FirestoreValue text(const QString& value) {
 
 struct Product {
     QString id;
+    QString name;
     Money price;
     Money tax;
 };
@@ -167,7 +168,7 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
             if (drawing)
                 drawProductPicture(QDir(imagesDir).filePath(file), name, category.icon,
                                    category.color);
-            products.push_back({id, price, tax});
+            products.push_back({id, name, price, tax});
             writes.push_back(FirestoreWrite::set(
                 {QStringLiteral("product"), id},
                 {{"store_id", text(kStoreId)},
@@ -212,8 +213,12 @@ std::vector<FirestoreWrite> demoWrites(QString imagesUrl, const QString& imagesD
             const int qty = 1 + static_cast<int>(random.bounded(3));
             subtotal += product.price * qty;
             tax += product.tax * qty;
-            items.append(FirestoreValue::map(
-                {{"productId", text(product.id)}, {"qty", text(QString::number(qty))}}));
+            // Each line as sold, as the till writes it.
+            items.append(FirestoreValue::map({{"productId", text(product.id)},
+                                              {"qty", text(QString::number(qty))},
+                                              {"name", text(product.name)},
+                                              {"price", text(amountText(product.price))},
+                                              {"tax", text(amountText(product.tax))}}));
         }
         const Money total = subtotal + tax;
         // Cash handed over: the total rounded up to whole tens of kwacha.

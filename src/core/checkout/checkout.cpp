@@ -1,7 +1,7 @@
 #include "checkout/checkout.h"
 
-#include "checkout/document_id.h"
 #include "checkout/order_fields.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
@@ -44,7 +44,10 @@ Notice receiptNotPrintedNotice() {
 }  // namespace
 
 Checkout::Checkout(CheckoutServices services, DialogHandle dialog, QObject* parent)
-    : QObject(parent), services_(services), dialog_(dialog), orderId_(generateDocumentId()) {
+    : QObject(parent),
+      services_(services),
+      dialog_(dialog),
+      orderId_(services_.numbers.newOrderId()) {
     const auto reportQueued = [this](const QString& orderId) {
         if (orderId == orderId_) {
             Q_EMIT stageChanged(stage());
@@ -80,7 +83,7 @@ bool Checkout::saveLocally(const Payment& payment) {
     const QList<CartItemPtr> cart = services_.cart.cartItems.value();
     const UserPtr user = services_.user.user.value();
     const StorePtr store = services_.store.store.value();
-    const QString orderNo = orderNumberAt(services_.clock.nowLocal());
+    const QString orderNo = services_.numbers.next(services_.clock.nowLocal());
     const QString datetime = localDateTimeText(services_.clock.now());
     OrderDocument document =
         buildOrderDocument(orderNo, cart, payment, user ? user->user : QString(),
@@ -105,15 +108,7 @@ bool Checkout::saveLocally(const Payment& payment) {
 }
 
 void Checkout::showSaved() {
-    // The shown stock is the stored stock less the units of sales not yet in the cloud.
-    for (const SoldLine& sold : std::as_const(document_.lines)) {
-        const ProductPtr& product = sold.line->product;
-        if (const auto stock = sale::readWholeNumber(product ? product->quantity : QString())) {
-            product->quantity = QString::number(*stock - sold.quantity);
-        }
-    }
-    services_.products.update();
-
+    // The shown stock follows when the queue takes the sale: its units then wait.
     // The sale is listed in the history at once.
     FirestoreDocument listed;
     listed.name = kOrders + QLatin1Char('/') + orderId_;
@@ -145,6 +140,7 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);
     if (printing) {
         const OrderPtr receipt = receiptRecord(document_, localDateTimeText(services_.clock.now()));
+        receipt->id = orderId_;  // the till's code, printed beside the number
         Navigator& navigator = services_.navigator;
         const bool printed = co_await services_.printer.print(receipt);
         if (!printed) {

@@ -9,8 +9,10 @@
 
 class CartController;
 class Clock;
+class CounterPayment;
 class LocalDatabase;
 class LocalPreferences;
+class OrderNumbers;
 class OrdersController;
 class ProductsController;
 class ReceiptPrinter;
@@ -31,6 +33,9 @@ struct CheckoutServices {
     OrdersController& orders;
     UserController& user;
     StoreController& store;
+    OrderNumbers& numbers;
+    // What the customer display follows of the payment dialog.
+    CounterPayment& counter;
 };
 
 // One sale from the cashier's OK to the cloud. Made when the payment dialog opens, with the

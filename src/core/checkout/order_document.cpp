@@ -15,8 +15,9 @@ OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr
     OrderDocument document;
     document.orderNo = orderNo;
     for (const CartItemPtr& line : cart) {
-        document.lines.append(
-            {line, line->product ? line->product->productId : QString(), line->quantity});
+        const ProductPtr& product = line->product;
+        document.lines.append({line, product ? product->productId : QString(), line->quantity,
+                               product ? product->name : QString(), line->price, line->tax});
     }
     document.datetime = datetime;
     document.quantity = QString::number(cart.size());
@@ -35,7 +36,8 @@ OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
     auto order = std::make_shared<OrderModel>();
     order->orderNo = document.orderNo;
     for (const SoldLine& sold : document.lines) {
-        order->products.append({sold.productId, QString::number(sold.quantity)});
+        order->products.append(
+            {sold.productId, QString::number(sold.quantity), sold.name, sold.price, sold.tax});
     }
     order->total = document.payment.total;
     order->tax = document.payment.tax;

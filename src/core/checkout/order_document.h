@@ -9,11 +9,15 @@
 #include "money/money.h"
 
 // One cart line as it was sold: the line object itself (so exactly that line leaves the
-// cart), its product id and its units at the moment the order was built.
+// cart), its product id, its units, and the product's name and the line's unit price and
+// unit tax at the moment the order was built.
 struct SoldLine {
     CartItemPtr line;
     QString productId;
     qint64 quantity = 0;
+    QString name;
+    Money price;
+    Money tax;
 };
 
 // What a confirmed payment hands to the checkout.

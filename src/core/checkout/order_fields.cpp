@@ -6,12 +6,20 @@ FirestoreValue text(const QString& value) {
 }
 }  // namespace
 
+FirestoreFields lineFields(const SoldLine& sold) {
+    return {
+        {QStringLiteral("productId"), text(sold.productId)},
+        {QStringLiteral("qty"), text(QString::number(sold.quantity))},
+        {QStringLiteral("name"), text(sold.name)},
+        {QStringLiteral("price"), text(sold.price.text())},
+        {QStringLiteral("tax"), text(sold.tax.text())},
+    };
+}
+
 FirestoreFields orderFields(const OrderDocument& document) {
     FirestoreArray products;
     for (const SoldLine& sold : document.lines) {
-        products.append(
-            FirestoreValue::map({{QStringLiteral("productId"), text(sold.productId)},
-                                 {QStringLiteral("qty"), text(QString::number(sold.quantity))}}));
+        products.append(FirestoreValue::map(lineFields(sold)));
     }
     return {
         {QStringLiteral("orderNo"), text(document.orderNo)},

@@ -3,6 +3,10 @@
 #include "checkout/order_document.h"
 #include "cloud/firestore_value.h"
 
+// One map of the order's "products": "productId", "qty", and the line as sold: "name",
+// "price" and "tax" (unit price and unit tax as amount texts).
+FirestoreFields lineFields(const SoldLine& sold);
+
 // The order document as stored: every value a string, "products" an array of
-// maps with "productId" and "qty".
+// the maps of lineFields().
 FirestoreFields orderFields(const OrderDocument& document);

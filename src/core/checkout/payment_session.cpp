@@ -42,6 +42,7 @@ void PaymentSession::onCashChanged() {
         return;
     }
     cashText.set(cash_->text());
+    askingShort.set(false);
     saleConsole(cash_->text());
     recomputeChange();
 }
@@ -75,6 +76,11 @@ void PaymentSession::confirm() {
     if (!canConfirm()) {
         return;
     }
+    if (isShort() && !askingShort.value()) {
+        askingShort.set(true);
+        return;
+    }
+    askingShort.set(false);
     working.set(true);
     Payment payment{cash_->text(), amountText(change.value()), total_, tax_, subtotal_};
     startDetached(runCheckout(shared_from_this(), std::move(payment)), this, lcSale(),

@@ -34,6 +34,13 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     Observable<QString> cashText;
     // The confirmation is being saved; confirming does nothing meanwhile.
     Observable<bool> working{false};
+    // The cash is short of the amount due (by less than one kwacha, which may be accepted
+    // because small change is scarce) and the first OK has asked "Accept K0.90 short?"; the
+    // next OK or Enter accepts, any edit of the cash takes the question back.
+    Observable<bool> askingShort{false};
+
+    // True when the cash entered is less than the amount due.
+    bool isShort() const { return change.value().isNegative(); }
 
     // Keypad: a digit is appended to the cash text; backspace drops its last character.
     void pressDigit(int digit);
@@ -41,7 +48,8 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
 
     // The OK button is lit and confirming records the sale.
     bool canConfirm() const;
-    // OK or Enter: records the sale when allowed, and does nothing otherwise.
+    // OK or Enter: records the sale when allowed, and does nothing otherwise. Short cash is
+    // asked about first: the first OK only asks, the second records.
     void confirm();
 
   Q_SIGNALS:

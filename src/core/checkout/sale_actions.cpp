@@ -3,9 +3,15 @@
 #include <memory>
 
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
 #include "checkout/payment_session.h"
+#include "checkout/receipt_printer.h"
+#include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
+#include "controllers/orders_controller.h"
 #include "platform/navigator.h"
+#include "printing/print_cycle.h"
+#include "storage/local_database.h"
 
 namespace checkout {
 
@@ -18,6 +24,7 @@ void openPaymentDialog(CheckoutServices& services, Money total, Money tax, Money
                                           std::make_unique<Checkout>(services, DialogHandle()));
     const DialogHandle dialog = navigator.show(PaymentDialogRequest{session});
     session->checkout().setDialog(dialog);
+    services.counter.follow(session);
 }
 
 QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString changeText,
@@ -27,6 +34,35 @@ QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString 
     const Payment payment{cashText, changeText, total, tax, subtotal};
     const bool saved = co_await checkout->confirm(payment);
     co_return saved;
+}
+
+OrderPtr lastSale(CheckoutServices& services) {
+    const std::optional<QueuedSale> last = services.database.lastSale();
+    if (!last) {
+        return nullptr;
+    }
+    for (const OrderPtr& order : services.orders.orders.value()) {
+        if (order->id == last->orderId) {
+            return order;
+        }
+    }
+    // Not listed (the history was downloaded anew without it yet): as it was saved.
+    FirestoreDocument saved;
+    saved.name = QStringLiteral("order/") + last->orderId;
+    saved.id = last->orderId;
+    saved.fields = last->order;
+    return orderFromDocument(saved);
+}
+
+QCoro::Task<> reprintLastReceipt(CheckoutServices& services) {
+    const OrderPtr last = lastSale(services);
+    Navigator& navigator = services.navigator;
+    if (!last) {
+        navigator.notify({NoticeSeverity::Warning, QStringLiteral("No receipt to reprint"),
+                          QStringLiteral("No sale has been made on this till yet.")});
+        co_return;
+    }
+    co_await tellIfNotPrinted(navigator, services.printer.print(last));
 }
 
 }  // namespace checkout

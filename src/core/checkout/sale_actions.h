@@ -3,6 +3,7 @@
 #include <qcorotask.h>
 #include <QString>
 
+#include "models/order_model.h"
 #include "money/money.h"
 
 struct CheckoutServices;
@@ -17,5 +18,10 @@ void openPaymentDialog(CheckoutServices& services, Money total, Money tax, Money
 // the sale is saved on this computer; false when it could not be.
 QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString changeText,
                           Money total, Money tax, Money subtotal);
+
+// This till's last sale (sent or not) as the history lists it; null before its first.
+OrderPtr lastSale(CheckoutServices& services);
+// Prints its receipt again; a notification says when there is none or the printer failed.
+QCoro::Task<> reprintLastReceipt(CheckoutServices& services);
 
 }  // namespace checkout

@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 namespace {
 
@@ -79,8 +82,37 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& descri
     return result;
 }
 
+std::optional<SubWindowArguments> readSubWindowArguments(const QStringList& words) {
+    if (words.isEmpty() || words.constFirst() != QStringLiteral("sub_window")) {
+        return std::nullopt;
+    }
+    SubWindowArguments request;
+    if (words.size() < 2) {
+        return request;
+    }
+    request.described = true;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(words.at(1).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        request.problem = QStringLiteral("sub_window: the window description is not JSON (%1)")
+                              .arg(error.errorString());
+        return request;
+    }
+    if (!document.isObject()) {
+        request.problem = QStringLiteral("sub_window: the window description is not a JSON object");
+        return request;
+    }
+    const QJsonValue title = document.object().value(QStringLiteral("title"));
+    if (title.isString()) {
+        request.title = title.toString();
+    } else if (!title.isUndefined() && !title.isNull()) {
+        request.problem = QStringLiteral("sub_window: \"title\" is not a text");
+    }
+    return request;
+}
+
 CommandLine parsePosCommandLine(const QStringList& arguments) {
-    return parseCommandLine(
+    CommandLine commandLine = parseCommandLine(
         arguments,
         QStringLiteral(
             "Tallimo POS, the counter-side client of the Tallimo point-of-sale system.\n"
@@ -92,4 +124,24 @@ CommandLine parsePosCommandLine(const QStringList& arguments) {
         QStringLiteral("Open the secondary window; JSON is an object whose \"title\" is its\n"
                        "caption, e.g. '{\"title\":\"Tools\"}'."),
         QStringLiteral("[sub_window JSON]"));
+    if (commandLine.action != CommandLine::Action::Run || commandLine.values.isEmpty()) {
+        return commandLine;
+    }
+    // A word the till does not know must not start a till as if it were not there.
+    QString error;
+    const std::optional<SubWindowArguments> subWindow = readSubWindowArguments(commandLine.values);
+    if (!subWindow) {
+        error = QStringLiteral("unknown word \"%1\" (options begin with --, see --help)")
+                    .arg(commandLine.values.constFirst());
+    } else if (!subWindow->problem.isEmpty()) {
+        error = subWindow->problem;
+    } else if (commandLine.values.size() > 2) {
+        error = QStringLiteral("unexpected word \"%1\" after the window description")
+                    .arg(commandLine.values.at(2));
+    }
+    if (!error.isEmpty()) {
+        commandLine.action = CommandLine::Action::Error;
+        commandLine.error = error;
+    }
+    return commandLine;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What a program's command line asks for, read with QCommandLineParser before anything else
 // starts (so --help and a wrong option need no display).
@@ -31,5 +32,17 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& descri
                              const QString& positionalSyntax);
 
 // The options of tallimo-pos: only --help and --version beside Qt's own; the positional
-// "sub_window JSON" opens the secondary window.
+// "sub_window JSON" opens the secondary window. Any other word, a word after the JSON, or a
+// JSON that is not an object with an optional text "title" is an Error.
 CommandLine parsePosCommandLine(const QStringList& arguments);
+
+// The secondary window as the positional words ask for it: "sub_window", then a JSON object
+// whose "title" (a text; missing or null for the default) is its caption.
+struct SubWindowArguments {
+    std::optional<QString> title;  // none: the default caption
+    bool described = false;        // a window description followed "sub_window"
+    QString problem;               // why the description cannot be read; empty when it can
+};
+// Nothing when `words` (the positional words, without the program) do not begin with
+// "sub_window".
+std::optional<SubWindowArguments> readSubWindowArguments(const QStringList& words);

@@ -163,6 +163,13 @@ std::optional<QString> itemValue(const FirestoreFields& item, const QString& key
     return it->isString() ? it->toString() : it->textForm();
 }
 
+// A line's amount kept as sold; absent when the line has none or it does not read (an older
+// sale, or another client's), so the line is then shown at today's price.
+std::optional<Money> itemAmount(const FirestoreFields& item, const QString& key) {
+    const std::optional<QString> text = itemValue(item, key);
+    return text ? Money::parse(*text) : std::nullopt;
+}
+
 }  // namespace
 
 DocumentMappingError::DocumentMappingError(const QString& document, const QString& field,
@@ -266,7 +273,9 @@ OrderPtr orderFromDocument(const FirestoreDocument& document) {
         }
         const FirestoreFields& item = element.toMap();
         order->products.append(
-            {itemValue(item, QStringLiteral("productId")), itemValue(item, QStringLiteral("qty"))});
+            {itemValue(item, QStringLiteral("productId")), itemValue(item, QStringLiteral("qty")),
+             itemValue(item, QStringLiteral("name")), itemAmount(item, QStringLiteral("price")),
+             itemAmount(item, QStringLiteral("tax"))});
     }
     order->datetime = read.string(QStringLiteral("datetime"));
     read.string(QStringLiteral("quantity"));

@@ -38,8 +38,9 @@ UserPtr userFromDocument(const FirestoreDocument& document);
 // Fields of any type become their text form (FirestoreValue::textForm): price 12 → "12",
 // 12.5 → "12.5", "12" → "12", missing → "null".
 ProductPtr productFromDocument(const FirestoreDocument& document);
-// Each item's "productId" and "qty" become OrderItem::productId and ::quantity (absent stays
-// absent; a value that is not a string is kept in its text form).
+// Each item's "productId", "qty" and "name" become OrderItem::productId, ::quantity and ::name
+// (absent stays absent; a value that is not a string is kept in its text form); its "price"
+// and "tax" (unit values as sold) become amounts, absent when missing or not a decimal.
 OrderPtr orderFromDocument(const FirestoreDocument& document);
 
 // The owner sees every order of the store: the user's email equals the store's, as exact text,

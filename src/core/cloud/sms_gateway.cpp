@@ -41,6 +41,11 @@ struct DeleteLater {
 
 QCoro::Task<> sendLinkSms(AppSettings settings, QString recipient) {
     // The access token and client key go only into the request, never into a log line.
+    if (settings.smsHost.isEmpty()) {
+        // A till without a gateway (the demo, a shop that sends no texts) is not a fault.
+        qCInfo(lcSms).noquote() << "No SMS gateway set (sms/host): no link message sent";
+        co_return;
+    }
     const QUrl url = gatewayUrl(settings.smsHost);
     if (url.isEmpty()) {
         qCWarning(lcSms).noquote() << "SMS not sent: the gateway host setting (sms/host) is not a "

@@ -8,6 +8,7 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "display/customer_display_switch.h"
 #include "sale/sale_catalog.h"
 
 void registerStateHolders(Registry& registry, const Clock& clock) {
@@ -19,4 +20,5 @@ void registerStateHolders(Registry& registry, const Clock& clock) {
     registry.put(std::make_shared<LoaderStatusController>());
     registry.put(std::make_shared<FunctionalityController>(clock));
     registry.put(std::make_shared<SaleCatalog>(products));
+    registry.put(std::make_shared<CustomerDisplaySwitch>());
 }

@@ -2,6 +2,8 @@
 
 #include "auth/link_binding.h"
 #include "checkout/checkout.h"
+#include "checkout/counter_payment.h"
+#include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
@@ -15,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "preferences/local_preferences.h"
+#include "sale/parked_carts.h"
+#include "stock/cart_stock_guard.h"
 #include "storage/local_database.h"
 #include "sync/live_status.h"
 #include "sync/live_updates.h"
@@ -42,12 +46,22 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 }
 
 void registerCheckoutServices(Registry& registry) {
+    OrderNumbers& numbers = registry.put(std::make_shared<OrderNumbers>(
+        need<LocalPreferences>(registry), need<OrdersController>(registry)));
+    CounterPayment& counter = registry.put(std::make_shared<CounterPayment>(need<Clock>(registry)));
+    registry.put(std::make_shared<ParkedCarts>(
+        need<LocalDatabase>(registry), need<CartController>(registry),
+        need<ProductsController>(registry), need<Navigator>(registry), need<Clock>(registry)));
     registry.put(std::make_shared<CheckoutServices>(CheckoutServices{
         need<LocalDatabase>(registry), need<SaleQueue>(registry), need<Navigator>(registry),
         need<Clock>(registry), need<ReceiptPrinter>(registry), need<LocalPreferences>(registry),
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
-        need<StoreController>(registry)}));
+        need<StoreController>(registry), numbers, counter}));
+    // The cart never holds more than the shown stock, whichever change lowered it.
+    registry.put(std::make_shared<CartStockGuard>(need<ProductsController>(registry),
+                                                  need<CartController>(registry),
+                                                  need<Navigator>(registry)));
 }
 
 void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm) {

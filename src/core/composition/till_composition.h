@@ -18,7 +18,9 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
 
 // Registers the checkout's collaborators (CheckoutServices) from what the registry holds:
 // the local storage above, the navigator, the clock, the preferences, a ReceiptPrinter and
-// the holders. Every one of them must be registered first.
+// the holders. Every one of them must be registered first. With them the guard that keeps the
+// cart within the shown stock (CartStockGuard), and what the counter shares with the customer:
+// the payment being taken (CounterPayment) and the parked carts (ParkedCarts).
 void registerCheckoutServices(Registry& registry);
 
 // Registers the flow that runs when the till's link is gone (UnlinkFlow) and hands it the live

@@ -4,6 +4,8 @@
 #include "checkout/sale_actions.h"
 #include "cloud/sms_gateway.h"
 #include "controllers/registry.h"
+#include "logging.h"
+#include "platform/start_detached.h"
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 
@@ -16,6 +18,11 @@ QCoro::Task<> Methods::sendSMS(QString recipient) {
 
 ProductPtr Methods::searchProductByBarcode(const QString& code) const {
     return Registry::get<SaleCatalog>().productByBarcode(code);
+}
+
+void Methods::reprintLastReceipt() {
+    startDetached(checkout::reprintLastReceipt(Registry::get<CheckoutServices>()), this, lcSale(),
+                  "reprinting the last receipt");
 }
 
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {

@@ -37,4 +37,6 @@ class Methods : public QObject {
     // order with its stock updates. Resolves to true once the sale is saved.
     QCoro::Task<bool> payNow(QString cashText, QString changeText, Money total, Money tax,
                              Money subtotal);
+    // Prints the receipt of this till's last sale again (the sale screen's Ctrl+P).
+    void reprintLastReceipt();
 };

@@ -19,6 +19,10 @@ class PrinterBluetoothHelper : public QObject {
     explicit PrinterBluetoothHelper(PrintServices services, QObject* parent = nullptr);
 
     QCoro::Task<bool> printReceipt(OrderPtr order) { return cycle_.printReceipt(std::move(order)); }
+    // A sale's receipt printed again from the history: it says "COPY".
+    QCoro::Task<bool> reprintReceipt(OrderPtr order) {
+        return cycle_.printReceipt(std::move(order), ReceiptKind::Copy);
+    }
     QCoro::Task<bool> printDocument(QByteArray bytes, QString what) {
         return cycle_.printDocument(std::move(bytes), std::move(what));
     }
@@ -32,7 +36,9 @@ class PrinterBluetoothHelper : public QObject {
     static QString formatDate(const QString& localDateTime) {
         return PrintCycle::formatDate(localDateTime);
     }
-    QByteArray _receipt(const OrderModel& order) const { return cycle_.receipt(order); }
+    QByteArray _receipt(const OrderModel& order, ReceiptKind kind = ReceiptKind::Original) const {
+        return cycle_.receipt(order, kind);
+    }
     const PrintCycle& cycle() const { return cycle_; }
 
   private:

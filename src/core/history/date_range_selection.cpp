@@ -9,8 +9,7 @@ bool DateRangeSelection::isTappable(QDate day) const {
     if (isComplete() || day <= start_) {
         return true;
     }
-    const qint64 span = start_.daysTo(day);
-    return span >= 2 && span <= kLongestSpanDays;
+    return start_.daysTo(day) <= kLongestSpanDays;
 }
 
 bool DateRangeSelection::tap(QDate day) {
@@ -36,6 +35,10 @@ DateRangeSelection::DayMark DateRangeSelection::markOf(QDate day) const {
     return DayMark::None;
 }
 
-QDateTime DateRangeSelection::boundOf(QDate day) {
-    return QDateTime(day, QTime(0, 0), Qt::LocalTime);
+QDateTime DateRangeSelection::startBoundOf(QDate firstDay) {
+    return QDateTime(firstDay, QTime(0, 0), Qt::LocalTime).addMSecs(-1);
+}
+
+QDateTime DateRangeSelection::endBoundOf(QDate lastDay) {
+    return QDateTime(lastDay.addDays(1), QTime(0, 0), Qt::LocalTime);
 }

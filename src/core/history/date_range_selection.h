@@ -26,8 +26,14 @@ class DateRangeSelection {
     QDate start() const { return start_; }
     QDate end() const { return end_; }
 
-    // A day as the range bound it becomes: 00:00 local time.
-    static QDateTime boundOf(QDate day);
+    // The days as the range bounds they become, both days included: the range begins just
+    // before 00:00 of its first day and ends at 00:00 after its last (the history's bounds are
+    // exclusive). The first tap on a day and a second on the same day choose that one day.
+    static QDateTime startBoundOf(QDate firstDay);
+    static QDateTime endBoundOf(QDate lastDay);
+    // The days a range of such bounds covers, for its texts.
+    static QDate firstDayOf(const QDateTime& start) { return start.addMSecs(1).date(); }
+    static QDate lastDayOf(const QDateTime& end) { return end.addMSecs(-1).date(); }
 
   private:
     QDate start_;

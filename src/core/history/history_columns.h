@@ -45,7 +45,7 @@ inline constexpr bool isAmountColumn(int column) {
     return column >= kTotalColumn && column <= kChangeColumn;
 }
 // The widest amount a money column makes room for at the table's font.
-inline constexpr const char* kWidestAmount = "K9999999.99";
+inline constexpr const char* kWidestAmount = "K9,999,999.99";
 
 inline constexpr int kHeaderHeight = 56;
 inline constexpr int kRowHeight = 52;

@@ -43,3 +43,13 @@ QList<OrderPtr> SalesTimeline::between(const QDateTime& start, const QDateTime& 
     }
     return result;
 }
+
+QList<OrderPtr> SalesTimeline::where(const std::function<bool(const OrderModel&)>& keep) const {
+    QList<OrderPtr> result;
+    for (const auto& entry : newestFirst_) {
+        if (keep(*entry.second)) {
+            result.append(entry.second);
+        }
+    }
+    return result;
+}

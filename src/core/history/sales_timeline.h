@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ class SalesTimeline {
     // Whether the timeline was built from this very list as it is now.
     bool isBuiltFrom(const QList<OrderPtr>& orders) const;
     QList<OrderPtr> between(const QDateTime& start, const QDateTime& end) const;
+    // Every sale that `keep` accepts, whatever its date, newest first.
+    QList<OrderPtr> where(const std::function<bool(const OrderModel&)>& keep) const;
 
   private:
     std::vector<std::pair<LocalMicros, OrderPtr>> newestFirst_;

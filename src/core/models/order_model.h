@@ -7,11 +7,16 @@
 
 #include "money/money.h"
 
-// One item of a sale: the product's id and the number of units as integer text. A key that
-// the stored item lacks stays absent.
+// One item of a sale: the product's id, the number of units as integer text and, for sales
+// that kept them, the product's name and its unit price and unit tax as sold. A key that the
+// stored item lacks (older sales keep only the id and the units), or an amount that does not
+// read, stays absent.
 struct OrderItem {
     std::optional<QString> productId;
     std::optional<QString> quantity;
+    std::optional<QString> name;
+    std::optional<Money> price;
+    std::optional<Money> tax;
 };
 
 // One sale. Amounts are exact decimals here and decimal texts in the cloud document.

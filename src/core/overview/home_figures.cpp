@@ -1,5 +1,7 @@
 #include "overview/home_figures.h"
 
+#include "money/money_format.h"
+
 #include <QSet>
 
 qsizetype customerOrderCount(const QList<OrderPtr>& orders) {
@@ -24,7 +26,7 @@ Money averageSale(const QList<OrderPtr>& orders) {
 }
 
 QString averageSaleText(const Money& average) {
-    return QLatin1Char('K') + average.fixedText(2);
+    return money_format::display(average);
 }
 
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {

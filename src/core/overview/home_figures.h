@@ -21,7 +21,7 @@ struct HomeFigures {
 
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders);
 
-// The average sale as the tile shows it: "K" and two decimals ("K0.00" without orders).
+// The average sale as the tile shows it, in the display format ("K0.00" without orders).
 QString averageSaleText(const Money& average);
 
 // The orders' total divided by their number, rounded half away from zero to the cent; 0 for

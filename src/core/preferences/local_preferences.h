@@ -21,6 +21,8 @@ class LocalPreferences : public QObject {
     static inline const QString kDeviceId = QStringLiteral("device_id");
     static inline const QString kReceipt = QStringLiteral("receipt");
     static inline const QString kLowStockThreshold = QStringLiteral("low_stock_threshold");
+    // Whether the sale screen's barcode switch is on (the till keeps it between runs).
+    static inline const QString kBarcodeMode = QStringLiteral("barcode_mode");
 
     // The file lives in `folder` (created when missing) as preferences.json.
     explicit LocalPreferences(const QString& folder, QObject* parent = nullptr);

@@ -108,6 +108,30 @@ void Encoder::applyStyle(const Style& wanted) {
     bytes_.append(FS).append('.');
 }
 
+QStringList wrapWords(const QString& text, int capacity) {
+    QStringList lines;
+    QString current;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() <= capacity) {
+            current += QLatin1Char(' ') + word;
+            continue;
+        }
+        if (!current.isEmpty()) {
+            lines.append(current);
+            current.clear();
+        }
+        while (word.size() > capacity) {
+            lines.append(word.left(capacity));
+            word.remove(0, capacity);
+        }
+        current = word;
+    }
+    if (!current.isEmpty() || lines.isEmpty()) {
+        lines.append(current);
+    }
+    return lines;
+}
+
 void Encoder::text(const QString& text, const Style& style) {
     bytes_.append(position(0));
     applyStyle(style);
@@ -118,6 +142,31 @@ void Encoder::text(const QString& text, const Style& style) {
 double Encoder::characterWidth(const Style& style) const {
     const Font font = style.font.value_or(inForce_.font.value_or(Font::A));
     return double(kPaperDots) / charactersPerLine(font) * style.width;
+}
+
+int Encoder::capacity(int start, int width, const Style& style) const {
+    const double from = columnFrom(start);
+    const double to = columnTo(start + width);
+    return int(std::floor((to - kColumnGapDots - from) / characterWidth(style)));
+}
+
+void Encoder::wrappedRow(const QList<Column>& columns) {
+    QList<QStringList> lines;
+    qsizetype rows = 1;
+    int unit = 0;
+    for (const Column& column : columns) {
+        lines.append(
+            wrapWords(column.text, std::max(1, capacity(unit, column.width, column.style))));
+        rows = std::max(rows, lines.back().size());
+        unit += column.width;
+    }
+    for (qsizetype r = 0; r < rows; ++r) {
+        QList<Column> part = columns;
+        for (qsizetype c = 0; c < part.size(); ++c) {
+            part[c].text = lines[c].value(r);
+        }
+        row(part);
+    }
 }
 
 void Encoder::row(const QList<Column>& columns) {

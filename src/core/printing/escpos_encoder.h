@@ -43,6 +43,10 @@ inline constexpr int kColumnGapDots = 5;
 // Characters per line at width 1.
 int charactersPerLine(Font font);
 
+// `text` in lines of at most `capacity` characters, broken at spaces; a word longer than a
+// line is cut. An empty text is one empty line.
+QStringList wrapWords(const QString& text, int capacity);
+
 // The printer's byte for `text`: a few look-alikes become their Latin-1 form, the rest is
 // ISO-8859-1 with "?" for a character it cannot hold. Each such character is added to
 // `unprintable` (when given) so the caller can say so.
@@ -57,6 +61,11 @@ class Encoder {
     // Columns at their absolute positions, ended by LF; text longer than its column
     // continues in the same column on the rows that follow. Throws InvalidRow.
     void row(const QList<Column>& columns);
+    // The same, but each column's text breaks at spaces into as many rows as it needs.
+    void wrappedRow(const QList<Column>& columns);
+    // How many characters the column of `width` units starting at grid unit `start` holds in
+    // `style` (the font in force when the style leaves it unset).
+    int capacity(int start, int width, const Style& style) const;
     // ESC d n.
     void feed(int lines);
     // A centred QR code of `data`, module 4 dots, error correction L.

@@ -71,10 +71,11 @@ QCoro::Task<bool> endCycle(PrinterLink& link, Navigator& navigator, DialogHandle
 
 // The receipt as it prints now; what it had to print differently goes to the console.
 QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
-                        const UserController& user, const ProductsController& products) {
+                        const UserController& user, const ProductsController& products,
+                        ReceiptKind kind) {
     const BuiltReceipt receipt = buildReceipt(
         order, store.store.value() ? *store.store.value() : StoreModel{},
-        user.user.value() ? *user.user.value() : UserModel{}, products.products.value());
+        user.user.value() ? *user.user.value() : UserModel{}, products.products.value(), kind);
     for (const QString& warning : receipt.warnings) {
         qCWarning(lcPrint).noquote() << warning;
     }
@@ -118,7 +119,7 @@ QCoro::Task<bool> printCycle(PrintServices services, std::function<QByteArray()>
 
 PrintCycle::PrintCycle(PrintServices services) : services_(services) {}
 
-QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order) {
+QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
     if (!order) {
         qCWarning(lcPrint) << "No order was given to print";
         co_return false;
@@ -126,8 +127,8 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order) {
     // Only these outlive a suspension; `this` may be gone by then (a reprint is not awaited).
     const PrintServices services = services_;
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    std::function<QByteArray()> bytes = [order, services] {
-        return receiptBytes(*order, services.store, services.user, services.products);
+    std::function<QByteArray()> bytes = [order, services, kind] {
+        return receiptBytes(*order, services.store, services.user, services.products, kind);
     };
     const bool printed = co_await printCycle(services, std::move(bytes));
     if (!printed) {
@@ -201,6 +202,6 @@ QString PrintCycle::formatDate(const QString& localDateTime) {
         .toString(toDateTime(*at), QStringLiteral("ddd, dd MMM yyyy  HH:mm"));
 }
 
-QByteArray PrintCycle::receipt(const OrderModel& order) const {
-    return receiptBytes(order, services_.store, services_.user, services_.products);
+QByteArray PrintCycle::receipt(const OrderModel& order, ReceiptKind kind) const {
+    return receiptBytes(order, services_.store, services_.user, services_.products, kind);
 }

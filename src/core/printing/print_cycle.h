@@ -8,6 +8,7 @@
 
 #include "models/order_model.h"
 #include "printing/printer_link.h"
+#include "printing/receipt_layout.h"
 
 class Clock;
 class Navigator;
@@ -41,8 +42,9 @@ class PrintCycle {
 
     // Prints the receipt of `order`. True when every byte of the receipt reached the
     // printer; false when no connection could be made or the write failed (nothing or not
-    // all of it printed). The checkout awaits it; a reprint may start it and not wait.
-    QCoro::Task<bool> printReceipt(OrderPtr order);
+    // all of it printed). The checkout awaits it; a reprint (a Copy) may start it and not
+    // wait.
+    QCoro::Task<bool> printReceipt(OrderPtr order, ReceiptKind kind = ReceiptKind::Original);
 
     // Prints ready-made ESC/POS bytes (an end-of-day report, say) in the same cycle as a
     // receipt; `what` names them on the console. True when every byte reached the printer.
@@ -67,7 +69,7 @@ class PrintCycle {
 
     // The ESC/POS bytes of the receipt of `order` as it prints now (today's store details,
     // cashier and product names and prices, the order's own amounts).
-    QByteArray receipt(const OrderModel& order) const;
+    QByteArray receipt(const OrderModel& order, ReceiptKind kind = ReceiptKind::Original) const;
 
     // Where the cycle's overlay shows, for a caller that tells the cashier of a failed print.
     Navigator& navigator() const { return services_.navigator; }

@@ -11,6 +11,21 @@ namespace {
 constexpr quint16 kRawPrintPort = 9100;
 }
 
+QString printerDescription(const QString& setting, const QString& storePrinterAddress) {
+    const PrinterSetting parsed = parsePrinterSetting(setting);
+    switch (parsed.kind) {
+        case PrinterSetting::Kind::Network:
+            return QStringLiteral("Network printer %1:%2").arg(parsed.host).arg(parsed.port);
+        case PrinterSetting::Kind::File:
+            return QStringLiteral("Receipt file ") + parsed.path;
+        case PrinterSetting::Kind::Bluetooth:
+            break;
+    }
+    const QString address = storePrinterAddress.trimmed();
+    return address.isEmpty() ? QStringLiteral("No printer")
+                             : QStringLiteral("Bluetooth printer ") + address;
+}
+
 PrinterSetting parsePrinterSetting(const QString& setting) {
     PrinterSetting parsed;
     const QString text = setting.trimmed();

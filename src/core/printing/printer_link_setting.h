@@ -20,5 +20,10 @@ struct PrinterSetting {
 
 PrinterSetting parsePrinterSetting(const QString& setting);
 
+// The printer receipts go to, in words for the settings page: "Network printer 10.0.0.5:9100",
+// "Receipt file /tmp/r.escpos", "Bluetooth printer AA:BB:CC:DD:EE:FF" (the store's address),
+// or "No printer" when the store has none and nothing is set here.
+QString printerDescription(const QString& setting, const QString& storePrinterAddress);
+
 // The link the process prints through, for the setting; writes a problem to the console.
 std::shared_ptr<PrinterLink> makePrinterLink(const QString& setting);

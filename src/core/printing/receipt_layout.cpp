@@ -1,7 +1,9 @@
 #include "printing/receipt_layout.h"
 
+#include "models/order_lines.h"
+#include "models/till_code.h"
+#include "money/money_format.h"
 #include "printing/escpos_encoder.h"
-#include "text/amount_text.h"
 
 using escpos::Align;
 using escpos::Column;
@@ -16,23 +18,39 @@ Style line(Align align, bool bold = false, int size = 1, std::optional<Font> fon
     return Style{align, bold, size, size, font};
 }
 
-ProductPtr findProduct(const QList<ProductPtr>& products, const QString& productId) {
-    for (const ProductPtr& product : products) {
-        if (product && product->productId == productId) {
-            return product;
-        }
-    }
-    return nullptr;
-}
-
-QString money(const Money& amount) {
-    return QStringLiteral("K") + amountText(amount);
-}
-
 void amountRow(escpos::Encoder& encoder, const QString& label, const Money& amount, bool bold,
                int size) {
-    encoder.row({Column{label, 7, line(Align::Left, bold, size)},
-                 Column{money(amount), 5, line(Align::Right, bold, size)}});
+    const QString text = money_format::display(amount);
+    int labelWidth = 7;
+    if (size > 1) {
+        // At double size the amount takes the room the short label leaves (13 characters,
+        // K9,999,999.99); a larger TOTAL prints at normal size rather than break.
+        labelWidth = 4;
+        if (text.size() >
+            encoder.capacity(labelWidth, 12 - labelWidth, line(Align::Right, bold, size))) {
+            size = 1;
+            labelWidth = 7;
+        }
+    }
+    encoder.row({Column{label, labelWidth, line(Align::Left, bold, size)},
+                 Column{text, 12 - labelWidth, line(Align::Right, bold, size)}});
+}
+
+// One sold line: name, units and unit price in their columns; when the units or the price
+// would not fit there, the name takes a line of its own and the figures the row below it.
+void itemRows(escpos::Encoder& encoder, const ShownLine& sold, const QString& quantity) {
+    const QString price = sold.unitPrice ? money_format::display(*sold.unitPrice) : QString();
+    const Style left = line(Align::Left);
+    const Style right = line(Align::Right);
+    if (price.size() <= encoder.capacity(9, 3, right) &&
+        quantity.size() <= encoder.capacity(7, 2, right)) {
+        encoder.wrappedRow(
+            {Column{sold.name, 7, left}, Column{quantity, 2, right}, Column{price, 3, right}});
+        return;
+    }
+    encoder.wrappedRow({Column{sold.name, 12, left}});
+    encoder.wrappedRow(
+        {Column{QString(), 3, left}, Column{quantity, 4, right}, Column{price, 5, right}});
 }
 
 }  // namespace
@@ -44,14 +62,23 @@ QString receiptDateLine(const QString& localDateTime) {
     return QStringLiteral("Date:") + date + QLatin1Char(' ') + time;
 }
 
+QString receiptNumberLine(const OrderModel& order) {
+    const QString till = till_code::ofOrder(order);
+    return till.isEmpty() ? order.orderNo : order.orderNo + QStringLiteral(" \u00B7 till ") + till;
+}
+
 BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, const UserModel& user,
-                          const QList<ProductPtr>& products) {
+                          const QList<ProductPtr>& products, ReceiptKind kind) {
     BuiltReceipt receipt;
     escpos::Encoder encoder;
     const Style separator = line(Align::Left, false, 1, Font::B);
 
     encoder.reset();
     encoder.text(store.name.toUpper(), line(Align::Center, true, 1, Font::A));
+    encoder.text(receiptNumberLine(order), line(Align::Center, false, 1, Font::B));
+    if (kind == ReceiptKind::Copy) {
+        encoder.text(QStringLiteral("COPY"), line(Align::Center, true, 1, Font::B));
+    }
     encoder.text(QStringLiteral("Address: ") + store.address,
                  line(Align::Center, false, 1, Font::B));
     encoder.text(QStringLiteral("Phone: ") + store.phone, line(Align::Center, false, 1, Font::B));
@@ -63,22 +90,21 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
     encoder.row({Column{QStringLiteral("Description"), 7, line(Align::Left, true)},
                  Column{QStringLiteral("Qty"), 2, line(Align::Right, true)},
                  Column{QStringLiteral("Price"), 3, line(Align::Right, true)}});
+    const ProductsById known = productsById(products);
+    bool atTodaysPrice = false;
     for (const OrderItem& item : order.products) {
-        const QString productId = item.productId.value_or(QString());
-        QString name = productId;
-        QString price;
-        if (const ProductPtr product = findProduct(products, productId)) {
-            name = product->name;
-            price = QStringLiteral("K") + product->price;
-        } else {
+        const ShownLine sold = shownLine(item, known.value(item.productId.value_or(QString())));
+        if (sold.productMissing) {
             receipt.warnings.append(
                 QStringLiteral(
                     "Receipt %1: product \"%2\" is not loaded; printing its id without a price")
-                    .arg(order.orderNo, productId));
+                    .arg(order.orderNo, sold.productId));
         }
-        encoder.row({Column{name, 7, line(Align::Left)},
-                     Column{item.quantity.value_or(QString()), 2, line(Align::Right)},
-                     Column{price, 3, line(Align::Right)}});
+        atTodaysPrice = atTodaysPrice || sold.atTodaysPrice;
+        itemRows(encoder, sold, item.quantity.value_or(QString()));
+    }
+    if (atTodaysPrice) {
+        encoder.text(QStringLiteral("Prices ") + kAtTodaysPrice, line(Align::Left));
     }
     encoder.text(kSeparator, separator);
 

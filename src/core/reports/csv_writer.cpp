@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include "history/history_texts.h"
+#include "models/order_lines.h"
+#include "money/money_format.h"
 
 namespace reports {
 
@@ -49,34 +51,32 @@ QByteArray salesCsv(const QList<OrderPtr>& sales) {
             continue;
         }
         rows.append({csvText(sale->orderNo), csvText(sale->datetime),
-                     QString::number(history::itemsCount(*sale)), sale->subtotal.fixedText(2),
-                     sale->tax.fixedText(2), sale->total.fixedText(2), sale->cash.fixedText(2),
-                     sale->change.fixedText(2), csvText(sale->user)});
+                     QString::number(history::itemsCount(*sale)),
+                     money_format::plain(sale->subtotal), money_format::plain(sale->tax),
+                     money_format::plain(sale->total), money_format::plain(sale->cash),
+                     money_format::plain(sale->change), csvText(sale->user)});
     }
     return csvDocument(rows);
 }
 
 QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& products) {
-    QHash<QString, ProductPtr> byId;
-    for (const ProductPtr& product : products) {
-        if (product && !byId.contains(product->productId)) {
-            byId.insert(product->productId, product);
-        }
-    }
+    const ProductsById known = productsById(products);
     QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Product id"),
                              QStringLiteral("Name"), QStringLiteral("Quantity"),
-                             QStringLiteral("Unit price")}};
+                             QStringLiteral("Unit price"), QStringLiteral("Unit tax"),
+                             QStringLiteral("Note")}};
     for (const OrderPtr& sale : sales) {
         if (!sale) {
             continue;
         }
         for (const OrderItem& item : sale->products) {
-            const QString productId = item.productId.value_or(QString());
-            const ProductPtr product = byId.value(productId);
-            rows.append({csvText(sale->orderNo), csvText(productId),
-                         product ? csvText(product->name) : QString(),
+            const ShownLine sold = shownLine(item, known.value(item.productId.value_or(QString())));
+            rows.append({csvText(sale->orderNo), csvText(sold.productId),
+                         sold.productMissing ? QString() : csvText(sold.name),
                          csvText(item.quantity.value_or(QString())),
-                         product ? csvText(product->price) : QString()});
+                         sold.unitPrice ? money_format::plain(*sold.unitPrice) : QString(),
+                         money_format::plain(sold.unitTax),
+                         sold.atTodaysPrice ? kAtTodaysPrice : QString()});
         }
     }
     return csvDocument(rows);

@@ -24,9 +24,10 @@ QByteArray csvDocument(const QList<QStringList>& rows);
 
 // One row per sale: order number, date-time, items, subtotal, tax, total, cash, change, user.
 QByteArray salesCsv(const QList<OrderPtr>& sales);
-// One row per sold line: order number, product id, name, quantity, unit price. Orders keep
-// no line prices, so name and unit price are the product's today; both stay empty for a
-// product that is no longer loaded.
+// One row per sold line: order number, product id, name, quantity, unit price, unit tax and a
+// note. Name and prices are those the sale kept; an older sale that kept none takes the
+// product's today and its note says "at today's price" (name and price stay empty for a
+// product that is no longer loaded). Amounts are plain decimals: 1234.50.
 QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& products);
 
 }  // namespace reports

@@ -10,13 +10,14 @@
 
 EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
                    const StoreController& store, const UserController& user, const Clock& clock,
-                   WaitingSales waiting)
+                   WaitingSales waiting, ParkedEarlier parked)
     : orders_(orders),
       products_(products),
       store_(store),
       user_(user),
       clock_(clock),
-      waiting_(std::move(waiting)) {}
+      waiting_(std::move(waiting)),
+      parked_(std::move(parked)) {}
 
 QDate EndOfDay::today() const {
     return clock_.nowLocal().date();
@@ -27,6 +28,9 @@ ZReport EndOfDay::report(const QDate& day) const {
     products_.completeList();
     ZReport report =
         reports::buildZReport(day, orders_.orders.value(), products_.products.value(), waiting);
+    if (parked_) {
+        report.parkedEarlier = parked_(day);
+    }
     for (const QString& warning : report.warnings) {
         qCWarning(lcReport).noquote() << warning;
     }

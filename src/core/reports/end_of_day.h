@@ -20,10 +20,12 @@ class EndOfDay {
   public:
     // Tells which order numbers are still waiting to be sent; asked at every report.
     using WaitingSales = std::function<QSet<QString>()>;
+    // Tells which carts were parked before a day and are still parked.
+    using ParkedEarlier = std::function<QList<ZReportParkedCart>(const QDate& day)>;
 
     EndOfDay(const OrdersController& orders, ProductsController& products,
              const StoreController& store, const UserController& user, const Clock& clock,
-             WaitingSales waiting);
+             WaitingSales waiting, ParkedEarlier parked = {});
 
     QDate today() const;
     // The figures of `day`; orders it had to leave out are written to the console.
@@ -40,4 +42,5 @@ class EndOfDay {
     const UserController& user_;
     const Clock& clock_;
     WaitingSales waiting_;
+    ParkedEarlier parked_;
 };

@@ -4,9 +4,11 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
+#include "history/history_texts.h"
+#include "money/money_format.h"
 #include "reports/a4_document.h"
-#include "text/amount_text.h"
 
 namespace reports {
 namespace {
@@ -25,13 +27,17 @@ struct TableLayout {
     qreal rowHeight = 0;
 };
 
-TableLayout layoutTable(const QStringList& header, const QList<QStringList>& rows) {
+// `bold` rows (the header and the total row) are measured in the bold font they print in.
+TableLayout layoutTable(const QList<QStringList>& bold, const QList<QStringList>& rows) {
     const QFontMetricsF headerMetrics(a4::font(10, true));
     const QFontMetricsF cellMetrics(a4::font(10));
     TableLayout table;
     qreal natural = 0;
-    for (qsizetype column = 0; column < header.size(); ++column) {
-        qreal width = headerMetrics.horizontalAdvance(header.at(column));
+    for (qsizetype column = 0; column < bold.first().size(); ++column) {
+        qreal width = 0;
+        for (const QStringList& row : bold) {
+            width = std::max(width, headerMetrics.horizontalAdvance(row.at(column)));
+        }
         for (const QStringList& row : rows) {
             width = std::max(width, cellMetrics.horizontalAdvance(row.at(column)));
         }
@@ -47,13 +53,20 @@ TableLayout layoutTable(const QStringList& header, const QList<QStringList>& row
     return table;
 }
 
+// Lays the report out page by page. Without a device it only counts the pages, so the
+// footers can say "Page 2 of 3".
 class ReportPainter {
   public:
-    ReportPainter(QPagedPaintDevice& device, const SalesReport& report)
-        : device_(device), report_(report), painter_(&device) {
-        a4::paintInPoints(painter_, device);
+    ReportPainter(QPagedPaintDevice* device, const SalesReport& report, int pages)
+        : device_(device), report_(report), pages_(pages) {
+        if (device_) {
+            painter_.emplace(device_);
+            a4::paintInPoints(*painter_, *device_);
+        }
         footerHeight_ = QFontMetricsF(a4::font(6)).height();
     }
+
+    int page() const { return page_; }
 
     void paint() {
         paintHeading();
@@ -63,8 +76,9 @@ class ReportPainter {
         for (qsizetype i = 0; i < report_.sales.size(); ++i) {
             rows.append(reportRow(static_cast<int>(i + 1), *report_.sales.at(i)));
         }
-        const TableLayout table = layoutTable(header, rows);
-        const qreal tableHeight = table.rowHeight * static_cast<qreal>(rows.size() + 1);
+        const QStringList totals = reportTotalRow(report_.sales);
+        const TableLayout table = layoutTable({header, totals}, rows);
+        const qreal tableHeight = table.rowHeight * static_cast<qreal>(rows.size() + 2);
         const qreal pageRoom = bodyBottom() - kMargin;
         // A table that fits on a page of its own is kept whole; a longer one starts right
         // below the heading and flows over the following pages.
@@ -82,6 +96,11 @@ class ReportPainter {
             }
             paintRow(row, table, a4::font(10), false);
         }
+        if (y_ + table.rowHeight > bodyBottom()) {
+            nextPage();
+            paintTableHeader(header, table);
+        }
+        paintRow(totals, table, a4::font(10, true), false);
         paintFooter();
     }
 
@@ -90,23 +109,30 @@ class ReportPainter {
 
     void nextPage() {
         paintFooter();
-        device_.newPage();
+        if (device_) {
+            device_->newPage();
+        }
+        ++page_;
         y_ = kMargin;
     }
 
     void centred(const QString& text, const QFont& font, const QColor& color) {
         const qreal height = QFontMetricsF(font).height();
-        painter_.setFont(font);
-        painter_.setPen(color);
-        painter_.drawText(QRectF(kMargin, y_, kTextWidth, height), Qt::AlignHCenter | Qt::AlignTop,
-                          text);
+        if (painter_) {
+            painter_->setFont(font);
+            painter_->setPen(color);
+            painter_->drawText(QRectF(kMargin, y_, kTextWidth, height),
+                               Qt::AlignHCenter | Qt::AlignTop, text);
+        }
         y_ += height;
     }
 
     void rule() {
         y_ += 6;
-        painter_.setPen(QPen(kGrey, 1));
-        painter_.drawLine(QPointF(kMargin, y_), QPointF(kMargin + kTextWidth, y_));
+        if (painter_) {
+            painter_->setPen(QPen(kGrey, 1));
+            painter_->drawLine(QPointF(kMargin, y_), QPointF(kMargin + kTextWidth, y_));
+        }
         y_ += 7;
     }
 
@@ -129,37 +155,50 @@ class ReportPainter {
 
     void paintRow(const QStringList& cells, const TableLayout& table, const QFont& font,
                   bool shaded) {
-        painter_.setFont(font);
+        if (!painter_) {
+            y_ += table.rowHeight;
+            return;
+        }
+        QPainter& painter = *painter_;
+        painter.setFont(font);
         const QFontMetricsF metrics(font);
         qreal x = kMargin;
         for (qsizetype column = 0; column < cells.size(); ++column) {
             const QRectF cell(x, y_, table.columnWidths.at(column), table.rowHeight);
             if (shaded) {
-                painter_.fillRect(cell, kGrey);
+                painter.fillRect(cell, kGrey);
             }
-            painter_.setPen(QPen(kGrey, 1));
-            painter_.drawRect(cell);
+            painter.setPen(QPen(kGrey, 1));
+            painter.drawRect(cell);
             const QRectF inner = cell.adjusted(kCellInset, kCellInset, -kCellInset, -kCellInset);
-            painter_.setPen(Qt::black);
-            painter_.drawText(inner, Qt::AlignLeft | Qt::AlignTop,
-                              metrics.elidedText(cells.at(column), Qt::ElideRight, inner.width()));
+            painter.setPen(Qt::black);
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop,
+                             metrics.elidedText(cells.at(column), Qt::ElideRight, inner.width()));
             x += cell.width();
         }
         y_ += table.rowHeight;
     }
 
     void paintFooter() {
+        if (!painter_) {
+            return;
+        }
         const QFont font = a4::font(6);
-        painter_.setFont(font);
-        painter_.setPen(kGrey);
-        painter_.drawText(
-            QRectF(kMargin, kPageHeight - kMargin - footerHeight_, kTextWidth, footerHeight_),
-            Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Tallimo POS %1").arg(report_.year));
+        painter_->setFont(font);
+        painter_->setPen(kGrey);
+        const QRectF footer(kMargin, kPageHeight - kMargin - footerHeight_, kTextWidth,
+                            footerHeight_);
+        painter_->drawText(footer, Qt::AlignLeft | Qt::AlignBottom,
+                           QStringLiteral("Page %1 of %2").arg(page_).arg(pages_));
+        painter_->drawText(footer, Qt::AlignRight | Qt::AlignBottom,
+                           QStringLiteral("Tallimo POS %1").arg(report_.year));
     }
 
-    QPagedPaintDevice& device_;
+    QPagedPaintDevice* device_;
     const SalesReport& report_;
-    QPainter painter_;
+    int pages_;
+    int page_ = 1;
+    std::optional<QPainter> painter_;
     qreal footerHeight_ = 0;
     qreal y_ = kMargin;
 };
@@ -168,21 +207,56 @@ class ReportPainter {
 
 QStringList reportHeader() {
     return {QStringLiteral("SN"),    QStringLiteral("Order Number"), QStringLiteral("Items"),
-            QStringLiteral("Total"), QStringLiteral("Cash"),         QStringLiteral("Date")};
+            QStringLiteral("Total"), QStringLiteral("Tax"),          QStringLiteral("Cash"),
+            QStringLiteral("Date")};
 }
 
 QStringList reportRow(int serial, const OrderModel& sale) {
     const qsizetype fraction = sale.datetime.indexOf(QLatin1Char('.'));
     return {QString::number(serial),
             sale.orderNo,
-            QString::number(sale.products.size()),
-            QStringLiteral("K") + amountText(sale.total),
-            QStringLiteral("K") + amountText(sale.cash),
+            QString::number(history::itemsCount(sale)),
+            money_format::display(sale.total),
+            money_format::display(sale.tax),
+            money_format::display(sale.cash),
             fraction < 0 ? sale.datetime : sale.datetime.left(fraction)};
 }
 
+QStringList reportTotalRow(const QList<OrderPtr>& sales) {
+    qint64 units = 0;
+    Money total;
+    Money tax;
+    Money cash;
+    qsizetype count = 0;
+    for (const OrderPtr& sale : sales) {
+        if (!sale) {
+            continue;
+        }
+        ++count;
+        units += history::itemsCount(*sale);
+        total += sale->total;
+        tax += sale->tax;
+        cash += sale->cash;
+    }
+    return {QString(),
+            QStringLiteral("Total (%1 %2)")
+                .arg(count)
+                .arg(count == 1 ? QStringLiteral("sale") : QStringLiteral("sales")),
+            QString::number(units),
+            money_format::display(total),
+            money_format::display(tax),
+            money_format::display(cash),
+            QString()};
+}
+
+int salesReportPages(const SalesReport& report) {
+    ReportPainter counter(nullptr, report, 0);
+    counter.paint();
+    return counter.page();
+}
+
 void paintSalesReport(QPagedPaintDevice& device, const SalesReport& report) {
-    ReportPainter(device, report).paint();
+    ReportPainter(&device, report, salesReportPages(report)).paint();
 }
 
 }  // namespace reports

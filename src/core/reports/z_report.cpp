@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "history/history_texts.h"
+#include "models/order_lines.h"
+#include "money/money_format.h"
 
 namespace reports {
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
@@ -11,12 +13,7 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
     ZReport report;
     report.day = day;
 
-    QHash<QString, ProductPtr> productsById;
-    for (const ProductPtr& product : products) {
-        if (product && !productsById.contains(product->productId)) {
-            productsById.insert(product->productId, product);
-        }
-    }
+    const ProductsById known = productsById(products);
 
     struct DaySale {
         LocalMicros at;
@@ -50,6 +47,13 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         report.tax += order.tax;
         report.cash += order.cash;
         report.change += order.change;
+        if (order.change.isNegative()) {
+            ++report.shortSales;
+            report.shortTotal -= order.change;
+            report.inDrawer += order.cash;
+        } else {
+            report.inDrawer += order.cash - order.change;
+        }
         if (!report.firstSale) {
             report.firstSale = sale.at;
         }
@@ -59,45 +63,40 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         }
 
         for (const OrderItem& item : order.products) {
-            const QString productId = item.productId.value_or(QString());
-            bool readable = false;
-            const qint64 units = item.quantity.value_or(QString()).toLongLong(&readable);
-            if (!readable) {
+            const ShownLine sold = shownLine(item, known.value(item.productId.value_or(QString())));
+            if (!sold.units) {
                 report.warnings.append(
                     QStringLiteral("End of day: order %1 has an unreadable quantity for \"%2\"")
-                        .arg(order.orderNo, productId));
+                        .arg(order.orderNo, sold.productId));
                 continue;
             }
-            qsizetype index = lineOfProduct.value(productId, -1);
+            qsizetype index = lineOfProduct.value(sold.productId, -1);
             if (index < 0) {
                 ZReportLine line;
-                line.productId = productId;
-                line.name = productId;
+                line.productId = sold.productId;
+                line.amount = Money();
                 index = report.products.size();
-                lineOfProduct.insert(productId, index);
+                lineOfProduct.insert(sold.productId, index);
                 report.products.append(line);
             }
             ZReportLine& line = report.products[index];
-            line.units += units;
+            line.name = sold.name;
+            line.units += *sold.units;
+            line.atTodaysPrice = line.atTodaysPrice || sold.atTodaysPrice;
+            if (!sold.unitPrice) {
+                if (line.amount) {
+                    report.warnings.append(
+                        QStringLiteral("End of day: product \"%1\" has no readable price; its "
+                                       "amount is left blank")
+                            .arg(sold.productId));
+                }
+                line.amount.reset();
+            } else if (line.amount) {
+                *line.amount += (*sold.unitPrice + sold.unitTax) * *sold.units;
+            }
         }
     }
 
-    for (ZReportLine& line : report.products) {
-        const ProductPtr product = productsById.value(line.productId);
-        const std::optional<Money> price =
-            product ? Money::parse(product->price) : std::optional<Money>{};
-        if (product) {
-            line.name = product->name;
-        }
-        if (price) {
-            line.amount = *price * line.units;
-        } else {
-            report.warnings.append(
-                QStringLiteral("End of day: product \"%1\" has no readable price; its amount is "
-                               "left blank")
-                    .arg(line.productId));
-        }
-    }
     std::stable_sort(report.products.begin(), report.products.end(),
                      [](const ZReportLine& a, const ZReportLine& b) {
                          return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
@@ -106,7 +105,12 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
 }
 
 QString zAmount(const Money& amount) {
-    return QStringLiteral("K") + amount.fixedText(2);
+    return money_format::display(amount);
+}
+
+QString zLineName(const ZReportLine& line) {
+    return line.atTodaysPrice ? line.name + QStringLiteral(" (") + kAtTodaysPrice + QLatin1Char(')')
+                              : line.name;
 }
 
 QString zTime(const std::optional<LocalMicros>& at) {
@@ -133,6 +137,12 @@ QList<ZReportFigure> zReportTotals(const ZReport& report) {
         {QStringLiteral("Cash taken"), zAmount(report.cash)},
         {QStringLiteral("Change given"), zAmount(report.change)},
         {QStringLiteral("In drawer"), zAmount(report.expectedInDrawer()), true},
+        {QStringLiteral("Accepted short"),
+         QStringLiteral("%1 %2, %3")
+             .arg(report.shortSales)
+             .arg(report.shortSales == 1 ? QStringLiteral("sale") : QStringLiteral("sales"),
+                  zAmount(report.shortTotal)),
+         report.shortSales > 0},
     };
 }
 

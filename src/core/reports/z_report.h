@@ -12,20 +12,28 @@
 #include "money/money.h"
 #include "text/date_time_text.h"
 
-// One product sold on the day: its units and what they come to at its price today (orders
-// keep no line prices). No amount when the product is no longer loaded or its price does
-// not read as a number.
+// One product sold on the day: its units and what they came to with tax, at the prices the
+// sales kept. An older sale that kept none counts at the product's price today, and the line
+// says so. No amount when such a sale's product is no longer loaded or its price does not read.
 struct ZReportLine {
     QString productId;
-    QString name;  // the product's id when it is no longer loaded
+    QString name;  // as last sold; the product's id when nothing knows its name
     qint64 units = 0;
     std::optional<Money> amount;
+    bool atTodaysPrice = false;
 };
 
 // A sale of the day that has not reached the cloud yet.
 struct ZReportWaitingSale {
     QString orderNo;
     Money total;
+};
+
+// A cart parked on an earlier day and still parked: never paid, never forgotten.
+struct ZReportParkedCart {
+    QString parkedAt;  // local date-time text
+    Money total;
+    QString note;
 };
 
 // The end-of-day ("Z") figures of one local calendar day, from 00:00 to the next 00:00.
@@ -37,16 +45,24 @@ struct ZReport {
     Money tax;
     Money cash;
     Money change;
+    // Cash the drawer took in: cash less change for each sale, and the cash handed over where
+    // a sale was accepted short (a negative change), which was never given back.
+    Money inDrawer;
+    int shortSales = 0;           // sales accepted short
+    Money shortTotal;             // what they were short by, together
     QList<ZReportLine> products;  // by name
     std::optional<LocalMicros> firstSale;
     std::optional<LocalMicros> lastSale;
     QList<ZReportWaitingSale> notSent;  // oldest first
+    // Carts parked before the day that are still parked, oldest first (printed only when
+    // there are some).
+    QList<ZReportParkedCart> parkedEarlier;
     // Orders left out because their date-time does not read, and other oddities; for the
     // console.
     QStringList warnings;
 
-    // What the drawer should hold from the day's sales: cash taken less change given.
-    Money expectedInDrawer() const { return cash - change; }
+    // What the drawer should hold from the day's sales.
+    Money expectedInDrawer() const { return inDrawer; }
 };
 
 // Who and what the printed report is for.
@@ -65,8 +81,8 @@ namespace reports {
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
                      const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos);
 
-// One label and value per figure, in the order both printed forms show them; amounts with
-// two decimals and "K".
+// One label and value per figure, in the order both printed forms show them; amounts in the
+// display format.
 struct ZReportFigure {
     QString label;
     QString value;
@@ -75,8 +91,10 @@ struct ZReportFigure {
 QList<ZReportFigure> zReportSummary(const ZReport& report);
 QList<ZReportFigure> zReportTotals(const ZReport& report);
 
-// "K1234.50": an amount as the end-of-day report shows it.
+// "K1,234.50": an amount as the end-of-day report shows it.
 QString zAmount(const Money& amount);
+// The product's name, with "(at today's price)" when its amount is not as sold.
+QString zLineName(const ZReportLine& line);
 // "2024-05-01 08:15:02", or "-" without a time.
 QString zTime(const std::optional<LocalMicros>& at);
 

@@ -36,7 +36,7 @@ class ZPagePainter {
         columns({QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Amount")},
                 a4::font(10, true));
         for (const ZReportLine& sold : report_.products) {
-            columns({sold.name, QString::number(sold.units),
+            columns({zLineName(sold), QString::number(sold.units),
                      sold.amount ? zAmount(*sold.amount) : QString()},
                     a4::font(10));
         }
@@ -53,6 +53,17 @@ class ZPagePainter {
             columns({waiting.orderNo, QString(), zAmount(waiting.total)}, a4::font(10));
         }
         rule();
+        if (!report_.parkedEarlier.isEmpty()) {
+            columns({QStringLiteral("Parked before this day"),
+                     QString::number(report_.parkedEarlier.size()), QString()},
+                    a4::font(10, true));
+            for (const ZReportParkedCart& parked : report_.parkedEarlier) {
+                columns({parked.parkedAt.left(16) + QStringLiteral("  ") + parked.note, QString(),
+                         zAmount(parked.total)},
+                        a4::font(10));
+            }
+            rule();
+        }
         left(QStringLiteral("Printed by %1 on %2").arg(heading_.printedBy, heading_.printedAt),
              a4::font(8), kGrey);
     }

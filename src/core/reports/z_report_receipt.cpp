@@ -18,8 +18,8 @@ Style line(Align align, bool bold = false, int size = 1, std::optional<Font> fon
 
 void figureRows(escpos::Encoder& encoder, const QList<ZReportFigure>& figures) {
     for (const ZReportFigure& figure : figures) {
-        encoder.row({Column{figure.label, 6, line(Align::Left, figure.emphasised)},
-                     Column{figure.value, 6, line(Align::Right, figure.emphasised)}});
+        encoder.wrappedRow({Column{figure.label, 6, line(Align::Left, figure.emphasised)},
+                            Column{figure.value, 6, line(Align::Right, figure.emphasised)}});
     }
 }
 
@@ -40,14 +40,15 @@ BuiltReceipt buildZReportReceipt(const ZReport& report, const ZReportHeading& he
     figureRows(encoder, zReportSummary(report));
     encoder.text(kSeparator, separator);
 
-    encoder.row({Column{QStringLiteral("Product"), 6, line(Align::Left, true)},
+    // The amount column holds K99,999,999.99; names wrap at spaces.
+    encoder.row({Column{QStringLiteral("Product"), 5, line(Align::Left, true)},
                  Column{QStringLiteral("Qty"), 2, line(Align::Right, true)},
-                 Column{QStringLiteral("Amount"), 4, line(Align::Right, true)}});
+                 Column{QStringLiteral("Amount"), 5, line(Align::Right, true)}});
     for (const ZReportLine& sold : report.products) {
-        encoder.row(
-            {Column{sold.name, 6, line(Align::Left)},
+        encoder.wrappedRow(
+            {Column{zLineName(sold), 5, line(Align::Left)},
              Column{QString::number(sold.units), 2, line(Align::Right)},
-             Column{sold.amount ? zAmount(*sold.amount) : QString(), 4, line(Align::Right)}});
+             Column{sold.amount ? zAmount(*sold.amount) : QString(), 5, line(Align::Right)}});
     }
     if (report.products.isEmpty()) {
         encoder.text(QStringLiteral("No sales"), line(Align::Left));
@@ -59,10 +60,24 @@ BuiltReceipt buildZReportReceipt(const ZReport& report, const ZReportHeading& he
     encoder.text(QStringLiteral("Not sent yet: ") + QString::number(report.notSent.size()),
                  line(Align::Left, !report.notSent.isEmpty()));
     for (const ZReportWaitingSale& waiting : report.notSent) {
-        encoder.row({Column{waiting.orderNo, 8, line(Align::Left, false, 1, Font::B)},
-                     Column{zAmount(waiting.total), 4, line(Align::Right, false, 1, Font::B)}});
+        encoder.row({Column{waiting.orderNo, 7, line(Align::Left, false, 1, Font::B)},
+                     Column{zAmount(waiting.total), 5, line(Align::Right, false, 1, Font::B)}});
     }
     encoder.text(kSeparator, separator);
+    if (!report.parkedEarlier.isEmpty()) {
+        encoder.text(QStringLiteral("Parked before this day: ") +
+                         QString::number(report.parkedEarlier.size()),
+                     line(Align::Left, true));
+        for (const ZReportParkedCart& parked : report.parkedEarlier) {
+            encoder.row({Column{parked.parkedAt.left(16), 8, line(Align::Left, false, 1, Font::B)},
+                         Column{zAmount(parked.total), 4, line(Align::Right, false, 1, Font::B)}});
+            if (!parked.note.isEmpty()) {
+                encoder.text(QStringLiteral("  ") + parked.note,
+                             line(Align::Left, false, 1, Font::B));
+            }
+        }
+        encoder.text(kSeparator, separator);
+    }
     encoder.feed(1);
     encoder.text(QStringLiteral("Printed by: ") + heading.printedBy, line(Align::Left));
     encoder.text(QStringLiteral("Printed: ") + heading.printedAt, line(Align::Left));

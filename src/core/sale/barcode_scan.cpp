@@ -8,11 +8,22 @@
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
 #include "sale/sale_catalog.h"
+#include "sale/typed_entry.h"
+
+#include <algorithm>
 
 namespace sale {
 
-ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
-                       DialogHandle* notFound) {
+namespace {
+void notifyStockLimit(Navigator& navigator, const ProductModel& product) {
+    navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
+                      QStringLiteral("You cannot add more than ") + product.quantity +
+                          QStringLiteral(" units of ") + product.name});
+}
+}  // namespace
+
+ScanOutcome handleScan(const ScanServices& services, const QString& scanned, DialogHandle* notFound,
+                       qint64 units) {
     if (scanned.isEmpty()) {
         return ScanOutcome::Ignored;
     }
@@ -35,13 +46,15 @@ ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
     const qint64 stock = stockLimit(product->quantity);
     if (const CartItemPtr line = firstLineWithBarcode(cart.cartItems.value(), product->barcode)) {
         if (line->quantity < stock) {
-            ++line->quantity;
+            const qint64 wanted = line->quantity + units;
+            line->quantity = std::min(wanted, stock);
             cart.update();
+            if (wanted > stock) {
+                notifyStockLimit(navigator, *product);
+            }
             return ScanOutcome::CountedUp;
         }
-        navigator.notify({NoticeSeverity::Caution, QStringLiteral("Stock limit reached"),
-                          QStringLiteral("You cannot add more than ") + product->quantity +
-                              QStringLiteral(" units of ") + product->name});
+        notifyStockLimit(navigator, *product);
         return ScanOutcome::LimitReached;
     }
     if (stock < 1) {
@@ -53,8 +66,33 @@ ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
     if (!line) {
         return ScanOutcome::Abandoned;
     }
+    line->quantity = std::min(units, stock);
     cart.addToCart(std::move(line));
+    if (units > stock) {
+        notifyStockLimit(navigator, *product);
+    }
     return ScanOutcome::Added;
+}
+
+ScanOutcome handleTypedEntry(const ScanServices& services, const QString& typed,
+                             const CartItemPtr& selected, DialogHandle* notFound) {
+    const TypedEntry entry = parseTypedEntry(typed);
+    if (!entry.code.isEmpty() || !entry.units) {
+        return handleScan(services, entry.code, notFound, entry.units.value_or(1));
+    }
+    if (!selected || !selected->product) {
+        return ScanOutcome::Ignored;
+    }
+    const qint64 stock = stockLimit(selected->product->quantity);
+    if (stock < 1) {
+        return ScanOutcome::Ignored;
+    }
+    selected->quantity = std::min(*entry.units, stock);
+    services.cart.update();
+    if (*entry.units > stock) {
+        notifyStockLimit(services.navigator, *selected->product);
+    }
+    return ScanOutcome::CountedUp;
 }
 
 }  // namespace sale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/cart_item_model.h"
 #include "platform/navigator.h"
 
 #include <QString>
@@ -30,9 +31,16 @@ struct ScanServices {
 };
 
 // Handles the text a barcode scanner typed into the scanner field (followed by Enter).
-// `notFound`, when given, receives the handle of the "NOT FOUND!" dialog it opened.
+// `notFound`, when given, receives the handle of the "NOT FOUND!" dialog it opened. `units`
+// (a count typed before the scan, "3*") is how many the scan adds, up to the stock: what the
+// stock does not cover shows "Stock limit reached".
 ScanOutcome handleScan(const ScanServices& services, const QString& scanned,
-                       DialogHandle* notFound = nullptr);
+                       DialogHandle* notFound = nullptr, qint64 units = 1);
+
+// What the counter typed before Enter ("600123", "3*600123", "3*"), as a scan: a count alone
+// sets the quantity of `selected` (the cart's selected line) up to its stock.
+ScanOutcome handleTypedEntry(const ScanServices& services, const QString& typed,
+                             const CartItemPtr& selected, DialogHandle* notFound = nullptr);
 
 // Whether the scanner field is emptied after the scan.
 inline bool clearsScannerField(ScanOutcome outcome) {

@@ -2,11 +2,12 @@
 
 #include "controllers/cart_controller.h"
 #include "sale/cart_rules.h"
+#include "sale/number_text.h"
 
 namespace sale {
 
 CartChange tapTile(CartController& cart, const ProductPtr& product, const Clock& clock) {
-    if (product->quantity == QLatin1String("0")) {
+    if (isOutOfStock(product->quantity)) {
         return CartChange::None;
     }
     CartChange change = CartChange::Removed;
@@ -50,6 +51,10 @@ CartChange tapTableRow(CartController& cart, const ProductPtr& product, const Cl
     }
     CartChange change = CartChange::Removed;
     if (!removeLinesOfProduct(cart.cartItems.ref(), product->productId)) {
+        // Like a tile: a product with nothing left is not sold (its line, if any, still goes).
+        if (isOutOfStock(product->quantity)) {
+            return CartChange::None;
+        }
         cart.cartItems.ref().append(std::move(line));
         change = CartChange::Added;
     }

@@ -44,8 +44,7 @@ CartAmounts cartAmounts(const QList<CartItemPtr>& lines) {
 TileState tileState(const ProductModel& product, const QList<CartItemPtr>& lines) {
     TileState state;
     state.line = firstLineOfProduct(lines, product.productId);
-    // Compared as text: "00" is not out of stock by this rule.
-    state.outOfStock = product.quantity == QLatin1String("0");
+    state.outOfStock = isOutOfStock(product.quantity);
     if (state.line) {
         state.plusEnabled = state.line->quantity < stockLimit(product.quantity);
         state.minusEnabled = state.line->quantity > 1;

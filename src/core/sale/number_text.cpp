@@ -19,4 +19,9 @@ qint64 stockLimit(const QString& stockText) {
     return readWholeNumber(stockText).value_or(0);
 }
 
+bool isOutOfStock(const QString& stockText) {
+    const std::optional<qint64> stock = readWholeNumber(stockText);
+    return stock && *stock <= 0;
+}
+
 }  // namespace sale

@@ -18,4 +18,9 @@ std::optional<Money> readAmount(const QString& text);
 // The stock limit used by the plus buttons and the scan: an unreadable stock counts as 0.
 qint64 stockLimit(const QString& stockText);
 
+// Nothing left to sell: the stock reads as a whole number at or below 0 ("0", "-1", "00").
+// An unreadable stock is not "out of stock" (its tile stays open; the plus and the scan
+// treat it as 0).
+bool isOutOfStock(const QString& stockText);
+
 }  // namespace sale

@@ -1,14 +1,26 @@
 #include "sale/product_tiles_model.h"
 
+#include <algorithm>
+
 void ProductTilesModel::reload(QList<ProductPtr> products) {
     beginResetModel();
     products_ = std::move(products);
     endResetModel();
 }
 
+void ProductTilesModel::setTilesPerRow(int tiles) {
+    tiles = std::max(1, tiles);
+    if (tiles == tilesPerRow_) {
+        return;
+    }
+    beginResetModel();
+    tilesPerRow_ = tiles;
+    endResetModel();
+}
+
 void ProductTilesModel::refreshCartState() {
     if (rowCount() > 0) {
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kTilesPerRow - 1));
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, tilesPerRow_ - 1));
     }
 }
 
@@ -16,7 +28,7 @@ ProductPtr ProductTilesModel::productAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) {
         return nullptr;
     }
-    const qsizetype position = qsizetype(index.row()) * kTilesPerRow + index.column();
+    const qsizetype position = qsizetype(index.row()) * tilesPerRow_ + index.column();
     return position < products_.size() ? products_.at(position) : nullptr;
 }
 
@@ -24,11 +36,11 @@ int ProductTilesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return static_cast<int>((products_.size() + kTilesPerRow - 1) / kTilesPerRow);
+    return static_cast<int>((products_.size() + tilesPerRow_ - 1) / tilesPerRow_);
 }
 
 int ProductTilesModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kTilesPerRow;
+    return parent.isValid() ? 0 : tilesPerRow_;
 }
 
 QVariant ProductTilesModel::data(const QModelIndex& index, int role) const {

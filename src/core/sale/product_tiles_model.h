@@ -7,13 +7,16 @@
 
 Q_DECLARE_METATYPE(ProductPtr)
 
-// The shown products laid out as rows of four tiles, so a view of fixed row heights lays out
-// and builds only the visible rows, whatever the catalogue size. The model holds the list it
-// was last loaded with; reload() takes the current shown list.
+// The shown products laid out as rows of tiles (as many as the view's width holds), so a view of
+// fixed row heights lays out and builds only the visible rows, whatever the catalogue size. The
+// model holds the list it was last loaded with; reload() takes the current shown list.
 class ProductTilesModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr int kTilesPerRow = 4;
+    static constexpr int kTilesPerRow = 4;  // until the view says how many fit
+    // The view's width decides how many tiles stand in a row.
+    void setTilesPerRow(int tiles);
+    int tilesPerRow() const { return tilesPerRow_; }
     // The product of a cell (a ProductPtr); cells past the last product hold nothing.
     static constexpr int ProductRole = Qt::UserRole + 1;
 
@@ -33,4 +36,5 @@ class ProductTilesModel : public QAbstractTableModel {
 
   private:
     QList<ProductPtr> products_;
+    int tilesPerRow_ = kTilesPerRow;
 };

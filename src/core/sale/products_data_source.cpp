@@ -1,5 +1,7 @@
 #include "sale/products_data_source.h"
 
+#include "money/money_format.h"
+
 #include <QFont>
 
 void ProductsDataSource::reload(QList<ProductPtr> products) {
@@ -56,7 +58,7 @@ QVariant ProductsDataSource::data(const QModelIndex& index, int role) const {
         case Description:
             return product->description;
         case Price:
-            return QStringLiteral("ZMW ") + product->price;
+            return money_format::displayText(product->price);
         case StockQty:
             return product->stockQuantity;
         case Remaining:

@@ -38,5 +38,9 @@ AppSettings AppSettings::load(const QString& folder) {
     settings.smsClientKey = pick(file, "sms/client_key", "TALLIMO_SMS_CLIENT_KEY");
     settings.smsCaFile = pick(file, "sms/ca_file", "TALLIMO_SMS_CA_FILE");
     settings.printer = pick(file, "printer/address", "TALLIMO_PRINTER");
+    const QString sign = pick(file, "display/currency_sign", "TALLIMO_CURRENCY_SIGN").trimmed();
+    if (!sign.isEmpty()) {
+        settings.currencySign = sign;
+    }
     return settings;
 }

@@ -16,6 +16,7 @@ struct AppSettings {
     QString smsClientKey;            // sms/client_key         TALLIMO_SMS_CLIENT_KEY (secret)
     QString smsCaFile;               // sms/ca_file            TALLIMO_SMS_CA_FILE
     QString printer;                 // printer/address        TALLIMO_PRINTER
+    QString currencySign = QStringLiteral("K");  // display/currency_sign TALLIMO_CURRENCY_SIGN
 
     // Reads `folder`/settings.ini (missing is fine) and the environment.
     static AppSettings load(const QString& folder);

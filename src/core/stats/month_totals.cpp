@@ -1,5 +1,7 @@
 #include "stats/month_totals.h"
 
+#include "money/money_format.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -88,11 +90,11 @@ MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, Loca
 }
 
 QString barTooltipText(const QString& monthLabel, const Money& total) {
-    return QStringLiteral("Month: %1\nTotal: K%2").arg(monthLabel, total.text());
+    return QStringLiteral("Month: %1\nTotal: %2").arg(monthLabel, money_format::display(total));
 }
 
 QString lineTooltipText(const QString& monthLabel, const Money& total) {
-    return QStringLiteral("%1: K%2").arg(monthLabel, total.text());
+    return QStringLiteral("%1: %2").arg(monthLabel, money_format::display(total));
 }
 
 QList<Money> moneyAxisTicks(const Money& maxAmount) {
@@ -123,5 +125,6 @@ QList<Money> moneyAxisTicks(const Money& maxAmount) {
 }
 
 QString moneyAxisLabel(const Money& value) {
-    return QLatin1Char('K') + value.text();
+    return value == value.rounded(0) ? money_format::displayWhole(value)
+                                     : money_format::display(value);
 }

@@ -59,7 +59,7 @@ class MonthlySales {
 // whose date-time text does not read are left out with a console warning.
 MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end);
 
-// The tooltip of a month's bar: "Month: Mar\nTotal: K1250.0".
+// The tooltip of a month's bar: "Month: Mar\nTotal: K1,250.00".
 QString barTooltipText(const QString& monthLabel, const Money& total);
 // The tooltip at a point of the line chart: "Nov: K57.0".
 QString lineTooltipText(const QString& monthLabel, const Money& total);
@@ -67,5 +67,5 @@ QString lineTooltipText(const QString& monthLabel, const Money& total);
 // The labelled values of the bar chart's money axis: 0 and round steps up to the first step
 // at or above `maxAmount`, e.g. 0, 500, 1000, 1500 for 1250.
 QList<Money> moneyAxisTicks(const Money& maxAmount);
-// "K500.0": "K" and the amount text.
+// "K3,000,000": a whole axis value in the display format without decimals.
 QString moneyAxisLabel(const Money& value);

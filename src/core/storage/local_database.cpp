@@ -374,18 +374,23 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         moveAside(path, aside);
         std::vector<QueuedSale> recovered = readableUnsentSales(aside);
+        const std::vector<ParkedCartRow> parked = readableParkedCarts(aside);
         opened.database = std::make_unique<LocalDatabase>(path);
         SqliteConnection::Transaction transaction(*opened.database->connection_);
         for (QueuedSale& sale : recovered) {
             insertSale(*opened.database->connection_, sale);
         }
+        for (const ParkedCartRow& cart : parked) {
+            opened.database->parkCart(cart);
+        }
         transaction.commit();
         opened.report = QStringLiteral(
                             "The local database was damaged (%1); it was set aside as "
-                            "%2, %3 unsent sale(s) were recovered from it, and the "
-                            "account is downloaded again")
+                            "%2, %3 unsent sale(s) and %4 parked cart(s) were recovered "
+                            "from it, and the account is downloaded again")
                             .arg(QString::fromUtf8(error.what()), aside)
-                            .arg(recovered.size());
+                            .arg(recovered.size())
+                            .arg(parked.size());
         return opened;
     }
 }
@@ -734,6 +739,16 @@ std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
         "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
         "WHERE order_id = ?");
     row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return saleFromRow(row);
+}
+
+std::optional<QueuedSale> LocalDatabase::lastSale() const {
+    SqliteStatement row = connection_->prepare(
+        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
+        "ORDER BY sequence DESC LIMIT 1");
     if (!row.step()) {
         return std::nullopt;
     }

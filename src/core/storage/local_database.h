@@ -14,6 +14,7 @@
 #include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "storage/parked_cart_row.h"
 #include "storage/queued_sale.h"
 
 class SqliteConnection;
@@ -158,6 +159,8 @@ class LocalDatabase {
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
+    // This till's newest sale, sent or not; nothing before its first.
+    std::optional<QueuedSale> lastSale() const;
     // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
     // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
@@ -174,6 +177,16 @@ class LocalDatabase {
     // `productIds`, as the cloud last sent or committed it (not less this till's unsent
     // sales); products not stored are left out.
     QList<CommittedStock> cloudStock(const QStringList& productIds) const;
+
+    // ---- Parked carts (storage/parked_cart_rows.cpp); never sent anywhere ----
+    // Oldest first.
+    std::vector<ParkedCartRow> parkedCarts() const;
+    // Keeps the cart (its id is ignored) and returns the id it is kept under.
+    qint64 parkCart(const ParkedCartRow& cart);
+    // False when no parked cart has that id.
+    bool removeParkedCart(qint64 id);
+    // The parked carts that can still be read from a damaged file (what open() keeps).
+    static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);

@@ -7,7 +7,7 @@ namespace {
 // The first byte of every record; a change of the layout takes a new value, and records of
 // another value are made again from their documents.
 constexpr char kProductLayout = 'P';
-constexpr char kOrderLayout = 'O';
+constexpr char kOrderLayout = 'L';  // 'O' before the lines kept their name and prices
 constexpr quint32 kNullText = 0xFFFFFFFF;
 
 class Packer {
@@ -39,6 +39,12 @@ class Packer {
     void money(const Money& value) {
         number(quint64(value.units()));  // throws beyond 64 bits
         bytes_.append(char(value.scale()));
+    }
+    void optionalMoney(const std::optional<Money>& value) {
+        bytes_.append(value ? '\1' : '\0');
+        if (value) {
+            money(*value);
+        }
     }
     QByteArray done() { return std::move(bytes_); }
 
@@ -102,6 +108,12 @@ class Unpacker {
             throw std::out_of_range("scale");
         }
         return Money::fromUnits(units, scale);
+    }
+    std::optional<Money> optionalMoney() {
+        if (byte() == '\0') {
+            return std::nullopt;
+        }
+        return money();
     }
     bool atEnd() const { return at_ == end_; }
 
@@ -204,6 +216,9 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
         for (const OrderItem& item : order.products) {
             pack.optionalText(item.productId);
             pack.optionalText(item.quantity);
+            pack.optionalText(item.name);
+            pack.optionalMoney(item.price);
+            pack.optionalMoney(item.tax);
         }
         return pack.done();
     } catch (const std::overflow_error&) {
@@ -235,6 +250,9 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
             OrderItem item;
             item.productId = unpack.optionalText();
             item.quantity = unpack.optionalText(&recurring);
+            item.name = unpack.optionalText(&recurring);
+            item.price = unpack.optionalMoney();
+            item.tax = unpack.optionalMoney();
             order->products.append(std::move(item));
         }
         return unpack.atEnd() ? order : nullptr;

@@ -66,6 +66,17 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
     CREATE INDEX products_records ON products (position, record);
     CREATE INDEX orders_records ON orders (position, record);
     )sql",
+    // 4 -> 5: carts the cashier put aside; they stay on this computer until they come back
+    // to the cart. `lines` is a JSON array of the lines as they were parked. The step stands
+    // alone: it touches no other table and runs on a file that has the table already.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS parked_carts (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        parked_at TEXT NOT NULL,
+        note TEXT NOT NULL DEFAULT '',
+        lines TEXT NOT NULL
+    );
+    )sql",
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "auth/linking_session.h"
 #include "cloud/cloud_error.h"
@@ -16,6 +17,7 @@
 #include "controllers/user_controller.h"
 #include "logging.h"
 #include "sale/number_text.h"
+#include "stock/shown_stock.h"
 #include "storage/sqlite_connection.h"
 #include "sync/account_download.h"
 #include "sync/live_updates.h"
@@ -27,38 +29,20 @@
 namespace {
 const QString kQuantity = QStringLiteral("quantity");
 
-// Whether `text` is exactly what QString::number writes for a whole number.
-bool isNumberText(const QString& text) {
-    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (text.size() == start || text.size() - start > 19 ||
-        (text.at(start) == QLatin1Char('0') && (text.size() > start + 1 || start == 1))) {
-        return false;
-    }
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
-}
+using stock::isNumberText;
 
 // The shown stock: the stored stock less the units of this till's sales not yet sent.
 void showStock(ProductModel& product, const QString& stored, qint64 unsent) {
-    const std::optional<qint64> stock = sale::readWholeNumber(stored);
-    // Most products have no unsent units and their stored text is the number's own: they keep
-    // it (a new text for each product of a large catalogue costs the start).
-    if (!stock || (unsent == 0 && isNumberText(stored))) {
-        product.quantity = stored;
-    } else {
-        product.quantity = QString::number(*stock - unsent);
-    }
+    product.quantity = stock::shownStock(stored, unsent);
 }
 }  // namespace
 
 LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
                            Holders holders, QObject* parent)
     : QObject(parent), database_(database), status_(status), holders_(holders) {
-    connect(&queue, &SaleQueue::saleSent, this, &LocalAccount::onSaleSent);
+    connect(&queue, &SaleQueue::stockCommitted, this, &LocalAccount::onStockCommitted);
+    // A sale saved or sent changes the waiting units: the shown stock follows from here alone.
+    connect(&status, &Holder::updated, this, &LocalAccount::onUnsentUnitsChanged);
 }
 
 QString LocalAccount::linkId() const {
@@ -332,16 +316,16 @@ void LocalAccount::showLiveProducts(QList<ProductPtr> products,
     holders_.products.update();
 }
 
-void LocalAccount::onSaleSent(const QString&, const QList<CommittedStock>& stock) {
+void LocalAccount::onStockCommitted(const QList<CommittedStock>& stock) {
     holders_.products.completeList();  // a waiting sale may be of a product not yet shown
+    QHash<QString, QString>& stored = storedStock();
     for (const CommittedStock& committed : stock) {
-        QHash<QString, QString>& stored = storedStock();
         if (stored.contains(committed.productId)) {
             stored.insert(committed.productId, committed.quantity);
+            committedUnshown_.insert(committed.productId);
         }
     }
-    applyShownStock();
-    holders_.products.update();
+    // Shown with the lower waiting count that follows at once (onUnsentUnitsChanged).
 }
 
 QHash<QString, QString>& LocalAccount::storedStock() {
@@ -356,7 +340,30 @@ QHash<QString, QString>& LocalAccount::storedStock() {
     return storedStock_;
 }
 
+void LocalAccount::onUnsentUnitsChanged() {
+    QSet<QString> changed =
+        stock::productsWithChangedUnits(shownUnits_, status_.unsentUnitsByProduct());
+    changed.unite(std::exchange(committedUnshown_, {}));
+    if (changed.isEmpty()) {
+        return;
+    }
+    shownUnits_ = status_.unsentUnitsByProduct();
+    holders_.products.completeList();  // a waiting sale may be of a product not yet shown
+    const QHash<QString, QString>& stored = storedStock();
+    for (const ProductPtr& product : holders_.products.products.value()) {
+        if (!changed.contains(product->productId)) {
+            continue;
+        }
+        if (const auto found = stored.constFind(product->productId); found != stored.cend()) {
+            showStock(*product, *found, status_.unsentUnits(product->productId));
+        }
+    }
+    holders_.products.update();
+}
+
 void LocalAccount::applyShownStock() {
+    shownUnits_ = status_.unsentUnitsByProduct();
+    committedUnshown_.clear();
     const QHash<QString, QString>& stored = storedStock();
     for (const ProductPtr& product : holders_.products.products.value()) {
         if (const auto found = stored.constFind(product->productId); found != stored.cend()) {
@@ -371,6 +378,7 @@ void LocalAccount::applyShownStockOfRecords() {
     // texts lie side by side where the records do not.
     const QList<ProductPtr>& products = holders_.products.products.value();
     const bool anyUnsent = status_.anyUnsentUnits();
+    shownUnits_ = status_.unsentUnitsByProduct();
     for (qsizetype i = 0; i < std::min(products.size(), stockTexts_.size()); ++i) {
         const QString& stored = stockTexts_.at(i);
         const qint64 unsent = anyUnsent ? status_.unsentUnits(products.at(i)->productId) : 0;

@@ -3,6 +3,7 @@
 #include <qcorotask.h>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <thread>
 
@@ -102,8 +103,10 @@ class LocalAccount : public QObject {
     };
     static Records recordsOf(const StoredAccount& account);
     void show(Records records);
-    void onSaleSent(const QString& orderId, const QList<CommittedStock>& stock);
+    void onStockCommitted(const QList<CommittedStock>& stock);
     void applyShownStock();
+    // The waiting units changed (a sale saved, sent or refused): the products concerned.
+    void onUnsentUnitsChanged();
     // The same for the records load() just set, whose stored stock texts are stockTexts_.
     void applyShownStockOfRecords();
     void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
@@ -119,6 +122,10 @@ class LocalAccount : public QObject {
     // The stock text each product has in the cloud as last known, by product id.
     QHash<QString, QString>& storedStock();
     QHash<QString, QString> storedStock_;
+    // The waiting units the shown stock was last computed with.
+    QHash<QString, qint64> shownUnits_;
+    // Products whose stored stock a sent sale just set, shown with the next waiting count.
+    QSet<QString> committedUnshown_;
     // A start's stored stock, in the order of its products: made into storedStock_ when that
     // is first needed (a large catalogue's table is not built before the first frame).
     QList<ProductPtr> stockProducts_;

@@ -182,6 +182,7 @@ QCoro::Task<bool> SaleQueue::sendNext() {
         offline_ = false;
         backoff_.reset();
         qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
+        Q_EMIT stockCommitted(result.stock);
         refreshStatus();
         Q_EMIT saleSent(next->orderId, result.stock);
         co_return true;

@@ -49,6 +49,9 @@ class SaleQueue : public QObject {
   Q_SIGNALS:
     // The cloud holds the sale and its stock; `stock` is what it now holds for the products.
     void saleSent(const QString& orderId, const QList<CommittedStock>& stock);
+    // The same stock, said just before the sale leaves the waiting ones: whoever shows the
+    // stock less the waiting units takes the new stock and the lower count together.
+    void stockCommitted(const QList<CommittedStock>& stock);
     void saleRefused(const QString& orderId, const QString& reason);
     // Nothing waits any more.
     void idle();

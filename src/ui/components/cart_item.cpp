@@ -12,12 +12,12 @@
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
+#include "money/money_format.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "text/amount_text.h"
 
 // The line's product picture, small with rounded corners.
 class PictureBox : public QWidget {
@@ -48,6 +48,17 @@ constexpr int kRowHeight = 72;
 constexpr int kButtonIcon = 18;
 }  // namespace
 
+void CartItem::setSelected(bool selected) {
+    if (selected == selected_ && !content_->styleSheet().isEmpty()) {
+        return;
+    }
+    selected_ = selected;
+    content_->setStyleSheet(
+        QStringLiteral("QWidget#cartLine { background: #F2F2F2; border-radius: 8px; "
+                       "border: 2px solid %1; }")
+            .arg(selected ? AppPalette::primary().name() : QStringLiteral("#F2F2F2")));
+}
+
 CartItem::CartItem(CartItemPtr line, QWidget* parent)
     : QWidget(parent), line_(std::move(line)), player_(createSoundPlayer()) {
     setFixedHeight(kRowHeight);
@@ -56,8 +67,7 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("cartLine"));
     content_->setAttribute(Qt::WA_StyledBackground);
-    content_->setStyleSheet(
-        QStringLiteral("QWidget#cartLine { background: #F2F2F2; border-radius: 8px; }"));
+    setSelected(false);
     auto* layout = new QHBoxLayout(content_);
     layout->setContentsMargins(8, 6, 6, 6);
     layout->setSpacing(8);
@@ -124,7 +134,7 @@ void CartItem::redraw() {
     picture_->url = product.images.value(0);
     picture_->update();
     name_->setText(product.name);
-    amount_->setText(QStringLiteral("ZMW ") + amountText(line_->price * line_->quantity));
+    amount_->setText(money_format::display(line_->price * line_->quantity));
     quantity_->setText(QString::number(line_->quantity));
     const bool canDecrease = sale::lineCanDecrease(*line_);
     const bool canIncrease = sale::lineCanIncrease(*line_);

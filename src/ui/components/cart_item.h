@@ -26,6 +26,9 @@ class CartItem : public QWidget {
     QString key() const { return line_->addedAt; }
     // Redraws from the line (after every cart update).
     void redraw();
+    // The cart's selected line (keyboard keys act on it) is drawn with a primary border.
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
 
     // The controls, as taps do them.
     void tapMinus();
@@ -49,6 +52,7 @@ class CartItem : public QWidget {
     void setOffset(int offset);
 
     CartItemPtr line_;
+    bool selected_ = false;
     std::unique_ptr<SoundPlayer> player_;
     QWidget* content_;
     PictureBox* picture_;

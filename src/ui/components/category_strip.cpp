@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "components/category_list_item.h"
 #include "components/sidebar_menu_item.h"
@@ -26,6 +27,26 @@ MaterialIconRequest sortIcon(bool ascending) {
 MaterialIconRequest viewIcon(bool listView) {
     return {listView ? QStringLiteral("grid_on") : QStringLiteral("list"), Qt::black, kIconSize};
 }
+
+// The chips scroll sideways under the mouse wheel; a scroll bar would cut them in a 50 px row.
+class WheelSideways : public QObject {
+  public:
+    WheelSideways(QScrollArea* area) : QObject(area), area_(area) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) {
+            return false;
+        }
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        QScrollBar* bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+
+  private:
+    QScrollArea* area_;
+};
 }  // namespace
 
 CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
@@ -36,7 +57,8 @@ CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->installEventFilter(new WheelSideways(scroll));
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     row_ = new QWidget(scroll);
     row_->setObjectName(QStringLiteral("chipRow"));

@@ -28,8 +28,12 @@ DataGridListView::DataGridListView(QWidget* parent)
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
-    header->setDefaultSectionSize(120);
-    header->setStretchLastSection(true);
+    header->setDefaultSectionSize(90);
+    header->setMinimumSectionSize(40);
+    // Every column stays in sight at 1024 px: the description takes what is left (and gives
+    // way first), the others keep their widths; no sideways scrolling.
+    header->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     applyColumnWidths();
 
     connect(this, &QAbstractItemView::clicked, this,
@@ -43,9 +47,18 @@ void DataGridListView::reload() {
 }
 
 void DataGridListView::applyColumnWidths() {
-    horizontalHeader()->resizeSection(ProductsDataSource::SerialNumber, 50);
-    horizontalHeader()->resizeSection(ProductsDataSource::Name, 200);
-    horizontalHeader()->resizeSection(ProductsDataSource::Description, 300);
+    QHeaderView* header = horizontalHeader();
+    if (header->count() == 0) {
+        return;
+    }
+    for (int column = 0; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, column == ProductsDataSource::Description
+                                                 ? QHeaderView::Stretch
+                                                 : QHeaderView::Interactive);
+    }
+    header->resizeSection(ProductsDataSource::SerialNumber, 50);
+    header->resizeSection(ProductsDataSource::Name, 200);
+    header->resizeSection(ProductsDataSource::Price, 110);
 }
 
 void DataGridListView::refreshCells() {

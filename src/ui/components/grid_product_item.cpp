@@ -7,6 +7,7 @@
 #include "components/network_image_cache.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
+#include "money/money_format.h"
 #include "sale/cart_rules.h"
 #include "sale/product_tiles_model.h"
 #include "stock/low_stock.h"
@@ -20,6 +21,29 @@ constexpr int kButtonSize = 26;
 const QColor kAmber(0xFF, 0xB3, 0x00);
 }  // namespace
 
+std::pair<QString, QString> nameLines(const QString& name, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(name) <= width) {
+        return {name, {}};
+    }
+    // The first line ends at the last space that fits; a word longer than the line is cut.
+    qsizetype cut = 0;
+    for (qsizetype at = name.indexOf(QLatin1Char(' ')); at > 0;
+         at = name.indexOf(QLatin1Char(' '), at + 1)) {
+        if (metrics.horizontalAdvance(name.left(at)) > width) {
+            break;
+        }
+        cut = at;
+    }
+    if (cut == 0) {
+        cut = 1;
+        while (cut < name.size() && metrics.horizontalAdvance(name.left(cut + 1)) <= width) {
+            ++cut;
+        }
+    }
+    return {name.left(cut).trimmed(),
+            metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
+}
+
 TileGeometry TileGeometry::forCell(const QRect& cell) {
     TileGeometry g;
     const qreal half = kGap / 2.0;
@@ -28,7 +52,7 @@ TileGeometry TileGeometry::forCell(const QRect& cell) {
     g.picture = QRectF(g.tile.left(), g.tile.top(), g.tile.width(), g.tile.height() / 2);
     const qreal left = g.tile.left() + padding;
     const qreal width = g.tile.width() - 2 * padding;
-    g.name = QRectF(left, g.picture.bottom() + 6, width, 20);
+    g.name = QRectF(left, g.picture.bottom() + 4, width, 38);  // two lines
     g.description = QRectF(left, g.name.bottom() + 2, width, 16);
     const qreal bottom = g.tile.bottom() - padding;
     g.minus = QRectF(g.tile.right() - padding - kButtonSize, bottom - kButtonSize, kButtonSize,
@@ -174,19 +198,27 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont nameFont = option.font;
     nameFont.setBold(true);
     nameFont.setPointSizeF(option.font.pointSizeF() + 1);
-    drawLine(*painter, g.name, nameFont, state.outOfStock ? QColor(Qt::red) : QColor(Qt::black),
-             product->name);
+    // Two lines before the name is cut: "Mealie Meal 10 kg" must not read "Mealie Meal 1…".
+    const QColor nameColour = state.outOfStock ? QColor(Qt::red) : QColor(Qt::black);
+    const auto [first, second] =
+        nameLines(product->name, QFontMetrics(nameFont), int(g.name.width()));
+    const QRectF firstBox(g.name.left(), g.name.top(), g.name.width(), g.name.height() / 2);
+    drawLine(*painter, second.isEmpty() ? g.name : firstBox, nameFont, nameColour, first);
+    if (!second.isEmpty()) {
+        drawLine(*painter, firstBox.translated(0, firstBox.height()), nameFont, nameColour, second);
+    }
 
     QFont smallFont = option.font;
     smallFont.setPointSizeF(std::max<qreal>(7, option.font.pointSizeF() - 1.5));
     drawLine(*painter, g.description, smallFont, Qt::gray, product->description);
-    drawLine(*painter, g.stock, smallFont, Qt::gray,
-             product->quantity + QStringLiteral(" remaining"));
+    const QString stockLine = product->quantity + QStringLiteral(" remaining");
+    drawLine(*painter, g.stock, smallFont, Qt::gray, stockLine);
+    drawnStock_.insert(product->productId, stockLine);
 
     QFont priceFont = option.font;
     priceFont.setBold(true);
     drawLine(*painter, g.price, priceFont, AppPalette::primary(),
-             product->price + QStringLiteral(" ZMW"));
+             money_format::displayText(product->price));
 
     paintButton(*painter, g.plus, QStringLiteral("add"), state.plusEnabled);
     paintButton(*painter, g.minus, QStringLiteral("remove"), state.minusEnabled);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 #include "models/product_model.h"
 
@@ -28,10 +30,14 @@ struct TileGeometry {
     static TileGeometry forCell(const QRect& cell);
 };
 
-// Draws one product tile of the sale screen: picture with the cart badge, name (red at stock
-// "0"), description, price and stock lines, plus and minus buttons, the amber "Low stock"
-// badge at or below the threshold, and the "Out of stock" cover at 0. The badge slides in the first
-// time it is shown for a product.
+// A product name in at most two lines of `width`: the first broken at a space, the second
+// elided when the name is longer still.
+std::pair<QString, QString> nameLines(const QString& name, const QFontMetrics& metrics, int width);
+
+// Draws one product tile of the sale screen: picture with the cart badge, name (red at no
+// stock), description, price and stock lines, plus and minus buttons, the amber "Low stock"
+// badge at or below the threshold, and the "Out of stock" cover at 0 or below. The badge slides in
+// the first time it is shown for a product.
 class GridProductItem : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -42,6 +48,9 @@ class GridProductItem : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void setLowStockThreshold(qint64 threshold) { lowStockThreshold_ = threshold; }
+    // The stock line the tile of a product last put on the screen ("39 remaining"), empty
+    // before its first paint: what the cashier sees, not what a new drawing would show.
+    QString drawnStockLine(const QString& productId) const { return drawnStock_.value(productId); }
 
   Q_SIGNALS:
     // A badge is still sliding; the view repaints.
@@ -59,5 +68,6 @@ class GridProductItem : public QStyledItemDelegate {
     mutable QHash<QString, QElapsedTimer> badgeShownSince_;
     mutable QTimer frames_;
     mutable QHash<QString, QStaticText> lines_;
+    mutable QHash<QString, QString> drawnStock_;
     qint64 lowStockThreshold_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "controllers/user_controller.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "preferences/local_preferences.h"
 #include "sale/barcode_scan.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
@@ -52,6 +53,12 @@ void paintBox(QFrame* box, const QColor& background) {
 
 Header::Header(QWidget* parent) : QWidget(parent) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
+    // The switch is where the cashier left it, also across runs.
+    if (const std::optional<bool> kept =
+            Registry::get<LocalPreferences>().readBool(LocalPreferences::kBarcodeMode);
+        kept && *kept != ui.isBarcodeMode.value()) {
+        ui.isBarcodeMode.set(*kept);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -78,7 +85,8 @@ Header::Header(QWidget* parent) : QWidget(parent) {
 
     // The switches' icons and boxes are drawn by redraw().
     barcodeSwitch_ = new SidebarMenuItem(
-        QPixmap(), [this] { onBarcodeSwitch(); }, block_);
+        QPixmap(), [this] { toggleBarcodeMode(); }, block_);
+    barcodeSwitch_->setToolTip(QStringLiteral("Barcode mode (F2)"));
     barcodeBox_ = roundedBox(block_, barcodeSwitch_);
     blockLayout->addWidget(barcodeBox_);
 
@@ -133,8 +141,9 @@ void Header::redraw() {
     }
 }
 
-void Header::onBarcodeSwitch() {
+void Header::toggleBarcodeMode() {
     const bool on = sale::toggleBarcodeMode(Registry::get<FunctionalityController>());
+    Registry::get<LocalPreferences>().write(LocalPreferences::kBarcodeMode, on);
     if (on && scanner_) {
         scanner_->setFocus(Qt::OtherFocusReason);
     }
@@ -179,7 +188,8 @@ void Header::onScannerSubmitted() {
     notFoundDepth_ = 0;
     const sale::ScanServices services{navigator, Registry::get<CartController>(),
                                       Registry::get<SaleCatalog>(), Registry::get<Clock>()};
-    const sale::ScanOutcome outcome = sale::handleScan(services, scanned, &notFound_);
+    const sale::ScanOutcome outcome = sale::handleTypedEntry(
+        services, scanned, selected_ ? selected_() : CartItemPtr(), &notFound_);
     if (outcome == sale::ScanOutcome::NotFound) {
         // The message does not take the scanner's keys: the next scan answers it.
         notFoundDepth_ = navigator.openCount();

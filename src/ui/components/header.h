@@ -1,11 +1,13 @@
 #pragma once
 
+#include "models/cart_item_model.h"
 #include "platform/navigator.h"
 
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,13 +43,18 @@ class Header : public QWidget {
     SidebarMenuItem* barcodeSwitch() const { return barcodeSwitch_; }
     SidebarMenuItem* keyboardSwitch() const { return keyboardSwitch_; }
 
+    // The barcode switch's action (also F2): the mode flips, is kept for the next run, and
+    // the scanner field takes the focus when it is on.
+    void toggleBarcodeMode();
+    // The cart line a count typed alone ("3*", then Enter) sets.
+    void setSelectedLine(std::function<CartItemPtr()> selected) { selected_ = std::move(selected); }
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void redraw();
-    void onBarcodeSwitch();
     void onScannerSubmitted();
     void onFocusChanged(QWidget* now);
     void onDialogClosed();
@@ -69,4 +76,5 @@ class Header : public QWidget {
     DialogHandle notFound_;  // the last "NOT FOUND!" this header opened
     int notFoundDepth_ = 0;
     QMetaObject::Connection focusWatch_;
+    std::function<CartItemPtr()> selected_;
 };

@@ -54,6 +54,11 @@ ProductGridView::ProductGridView(QWidget* parent)
             qOverload<>(&QWidget::update));
 }
 
+void ProductGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    tiles_->setTilesPerRow(std::max(1, viewport()->width() / kMinTileWidth));
+}
+
 void ProductGridView::reload() {
     tiles_->reload(Registry::get<FunctionalityController>().filteredProducts.value());
 }

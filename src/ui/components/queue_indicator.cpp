@@ -72,6 +72,20 @@ QWidget* refusalsBody(SaleQueueStatus& status, Navigator& navigator, DialogHandl
 }
 }  // namespace
 
+QueueIndicator::Colours QueueIndicator::coloursOf(int state) {
+    switch (SaleQueueStatus::State(state)) {
+        case SaleQueueStatus::State::AllSent:
+            return {Qt::white, QColor(0x1B, 0x5E, 0x20)};
+        case SaleQueueStatus::State::Sending:
+            return {Qt::white, QColor(0x0D, 0x47, 0xA1)};
+        case SaleQueueStatus::State::Waiting:
+            return {Qt::black, QColor(0xFF, 0xB7, 0x4D)};
+        case SaleQueueStatus::State::Refused:
+            return {Qt::white, QColor(0xB7, 0x1C, 0x1C)};
+    }
+    return {Qt::white, QColor(0x42, 0x42, 0x42)};
+}
+
 QueueIndicator::QueueIndicator(SaleQueueStatus& status, LiveStatus& live, Navigator& navigator,
                                QWidget* parent)
     : QToolButton(parent), status_(status), live_(live), navigator_(navigator) {
@@ -79,7 +93,6 @@ QueueIndicator::QueueIndicator(SaleQueueStatus& status, LiveStatus& live, Naviga
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 0 8px; }"));
     connect(&status_, &SaleQueueStatus::updated, this, &QueueIndicator::redraw);
     connect(&live_, &LiveStatus::updated, this, &QueueIndicator::redraw);
     connect(this, &QToolButton::clicked, this, [this] {
@@ -102,6 +115,11 @@ void QueueIndicator::redraw() {
     }
     setText(texts.join(QStringLiteral("  ·  ")));
     setIcon(dot(dotColour(status_.state())));
+    // A chip of its own: white text on the title bar's light end was all but unreadable.
+    const Colours colours = coloursOf(int(status_.state()));
+    setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; "
+                                 "border-radius: 10px; padding: 2px 10px; margin: 4px 0; }")
+                      .arg(colours.text.name(), colours.background.name()));
     setToolTip(tips.join(QStringLiteral("\n\n")));
 }
 

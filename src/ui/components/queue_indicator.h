@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QToolButton>
 
 class LiveStatus;
@@ -13,6 +14,13 @@ class SaleQueueStatus;
 class QueueIndicator : public QToolButton {
     Q_OBJECT
   public:
+    // Its text and background in a state: readable on any part of the title bar's shade.
+    struct Colours {
+        QColor text;
+        QColor background;
+    };
+    static Colours coloursOf(int state);
+
     QueueIndicator(SaleQueueStatus& status, LiveStatus& live, Navigator& navigator,
                    QWidget* parent = nullptr);
 

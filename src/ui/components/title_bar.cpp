@@ -36,6 +36,9 @@ QToolButton* windowButton(const QIcon& icon, const QString& name, QWidget* paren
     button->setAutoRaise(true);
     button->setFixedSize(40, TitleBar::kHeight);
     button->setCursor(Qt::PointingHandCursor);
+    // Window buttons are for the mouse: Tab never lands on Close, where Space would end the
+    // till at once.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 }  // namespace
@@ -62,6 +65,14 @@ TitleBar::TitleBar(StoreController& store, FunctionalityController& ui, QWidget*
 
     auto* name = new QLabel(store.store.value()->name, this);
     name->setObjectName(QStringLiteral("storeName"));
+    // The store renamed on the phone (a live update, a download): the bar follows.
+    const auto showName = [name, &store] {
+        if (const StorePtr shown = store.store.value()) {
+            name->setText(shown->name);
+        }
+    };
+    connect(&store.store, &ObservableSignal::changed, name, showName);
+    connect(&store, &Holder::updated, name, showName);
     name->setFont(storeNameFont());
     // The typeface is registered after the first frame: draw the name anew once it is.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, name, [name] {

@@ -12,7 +12,7 @@ class QToolButton;
 class StoreController;
 
 // The application's own title bar, 35 high, shaded from the primary colour to white: the
-// application icon, the store's name (read when the bar is built), the menu and the window
+// application icon, the store's name (following the store holder), the menu and the window
 // buttons. Dragging its free space moves the window.
 class TitleBar : public QWidget {
     Q_OBJECT

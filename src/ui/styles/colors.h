@@ -41,3 +41,7 @@ inline NoticeColors notice(NoticeSeverity severity) {
     return {action(), Qt::white};
 }
 }  // namespace AppPalette
+
+// The contrast ratio of two colours as the Web Content Accessibility Guidelines compute it
+// (1 to 21); text wants at least 4.5.
+double contrastRatio(const QColor& a, const QColor& b);

@@ -16,18 +16,14 @@
 
 namespace {
 
-// The icon font file: the one shipped in the assets, else the system's.
+// The icon font file shipped in the assets (the same on every platform).
 QString materialIconFile() {
     static const QString file = [] {
-        const QStringList candidates{
-            assetPath(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                           "MaterialIcons-Regular.ttf")};
-        for (const QString& path : candidates) {
-            if (QFile::exists(path))
-                return path;
-        }
-        qCWarning(lcUi) << "Material icon font not found; icons will be blank";
+        QString path = materialIconFontPath();
+        if (QFile::exists(path))
+            return path;
+        qCWarning(lcUi).noquote()
+            << QStringLiteral("Material icon font not found at %1; icons will be blank").arg(path);
         return QString();
     }();
     return file;
@@ -82,10 +78,15 @@ MadeAhead<QImage>& warmIcons() {
 
 }  // namespace
 
+QString materialIconFontPath() {
+    return assetPath(QStringLiteral("fonts/MaterialIcons-Regular.ttf"));
+}
+
 // The code points of the icons the screens draw (the font's own, stable across its
 // versions). These are drawn straight from the font file: asking the font database for the
-// family instead makes it open the system's WOFF2 copy of the font, whose decoding is the
-// slowest step of the first frame. Any other name goes through the font database.
+// family instead can make it open a system copy of the font (a WOFF2 on Debian), whose
+// decoding is the slowest step of the first frame. Any other name goes through the font
+// database, by the font's ligature.
 const QHash<QString, char16_t>& materialIconCodePoints() {
     static const QHash<QString, char16_t> points{
         {QStringLiteral("add"), 0xe145},

@@ -4,10 +4,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/cart_item.h"
 #include "components/fitting_label.h"
@@ -16,12 +18,15 @@
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
 #include "helpers/methods.h"
+#include "money/money_format.h"
+#include "platform/navigator.h"
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
+#include "sale/parked_carts.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
-#include "text/amount_text.h"
+#include "views/parked_carts/park_bar.h"
 
 namespace {
 
@@ -75,6 +80,12 @@ CartContainer::CartContainer(QWidget* parent)
     clearLayout->setContentsMargins(0, 0, 0, 0);
     clearLayout->addWidget(clearAll_);
     titleRow->addWidget(clearBox);
+    reprint_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("print"), Qt::black, 20),
+        [this] { methods_->reprintLastReceipt(); }, this);
+    reprint_->setObjectName(QStringLiteral("reprintLast"));
+    reprint_->setToolTip(QStringLiteral("Reprint last receipt (Ctrl+P)"));
+    titleRow->addWidget(reprint_);
     layout->addLayout(titleRow);
 
     body_ = new QStackedWidget(this);
@@ -117,6 +128,8 @@ CartContainer::CartContainer(QWidget* parent)
     amountsLayout->addWidget(dotted);
     total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
     layout->addWidget(amountsBox);
+    layout->addWidget(new ParkBar(Registry::get<ParkedCarts>(), Registry::get<CartController>(),
+                                  Registry::get<Navigator>(), this));
 
     OvelbtnStyle payStyle;
     payStyle.height = 48;
@@ -137,15 +150,16 @@ void CartContainer::redraw() {
     const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
     amounts_ = sale::cartAmounts(lines);
     title_->setText(QStringLiteral("Current Order (%1)").arg(lines.size()));
-    subtotal_->setText(QStringLiteral("ZMW ") + amountText(amounts_.subtotal));
-    tax_->setText(QStringLiteral("ZMW ") + amountText(amounts_.tax));
-    total_->setText(QStringLiteral("ZMW ") + amountText(amounts_.total));
+    subtotal_->setText(money_format::display(amounts_.subtotal));
+    tax_->setText(money_format::display(amounts_.tax));
+    total_->setText(money_format::display(amounts_.total));
     pay_->setBackgroundColor(lines.isEmpty() ? AppPalette::inactive() : AppPalette::primary());
 
     // Keep the rows of lines still in the cart (a row is its line's, known by addedAt), drop
     // the others, add new ones, all in cart order.
     QList<CartItem*> previous = rows_;
     rows_.clear();
+    CartItem* added = nullptr;
     for (int i = 0; i < lines.size(); ++i) {
         const CartItemPtr& line = lines.at(i);
         CartItem* row = nullptr;
@@ -159,6 +173,7 @@ void CartContainer::redraw() {
             row->redraw();
         } else {
             row = new CartItem(line, list_);
+            added = row;
         }
         listLayout_->insertWidget(i, row);
         rows_.append(row);
@@ -167,6 +182,16 @@ void CartContainer::redraw() {
         listLayout_->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
+    }
+
+    if (added) {
+        // The line just scanned or tapped is the one the keys act on, and in sight.
+        lastAdded_ = added->line();
+        select(added->line());
+    } else if (!lines.contains(selected_.lock())) {
+        select(lines.isEmpty() ? CartItemPtr() : lines.last());
+    } else {
+        select(selected_.lock());
     }
 
     const bool empty = lines.isEmpty();
@@ -179,6 +204,96 @@ void CartContainer::redraw() {
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     wasEmpty_ = empty;
+}
+
+void CartContainer::select(const CartItemPtr& line) {
+    selected_ = line;
+    CartItem* shown = nullptr;
+    for (CartItem* row : std::as_const(rows_)) {
+        row->setSelected(row->line() == line);
+        if (row->line() == line) {
+            shown = row;
+        }
+    }
+    if (shown) {
+        // After the layout has placed the row.
+        QMetaObject::invokeMethod(
+            scroll_,
+            [scroll = scroll_, row = QPointer<CartItem>(shown)] {
+                if (row) {
+                    // The list takes its new height first, so the row's place is known.
+                    scroll->widget()->layout()->activate();
+                    scroll->widget()->resize(scroll->viewport()->width(),
+                                             scroll->widget()->sizeHint().height());
+                    scroll->ensureWidgetVisible(row, 0, 8);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CartContainer::moveSelection(int step) {
+    const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
+    if (lines.isEmpty()) {
+        return;
+    }
+    const qsizetype at = lines.indexOf(selected_.lock());
+    const qsizetype next =
+        at < 0 ? lines.size() - 1 : std::clamp<qsizetype>(at + step, 0, lines.size() - 1);
+    select(lines.at(next));
+}
+
+void CartContainer::changeSelected(int step) {
+    const CartItemPtr line = selected_.lock();
+    for (CartItem* row : std::as_const(rows_)) {
+        if (row->line() == line) {
+            step > 0 ? row->tapPlus() : row->tapMinus();
+            return;
+        }
+    }
+}
+
+void CartContainer::removeSelected() {
+    const CartItemPtr line = selected_.lock();
+    if (!line || !line->product) {
+        return;
+    }
+    const QString productId = line->product->productId;
+    if (line == lastAdded_.lock()) {
+        sale::removeLine(Registry::get<CartController>(), productId);
+        return;
+    }
+    Navigator& navigator = Registry::get<Navigator>();
+    WidgetDialogRequest request;
+    request.name = QStringLiteral("confirm_remove_line");
+    request.title = QStringLiteral("Remove line?");
+    const QString name = line->product->name;
+    request.content = [&navigator, productId, name](DialogHandle handle) -> QObject* {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->addWidget(new QLabel(QStringLiteral("Take %1 out of the order?").arg(name)));
+        auto* row = new QHBoxLayout();
+        OvelbtnStyle remove;
+        remove.backgroundColor = AppPalette::action();
+        remove.borderRadius = 40;
+        row->addWidget(new Ovelbtn(
+            QStringLiteral("Remove"),
+            [&navigator, handle, productId] {
+                navigator.close(handle);
+                sale::removeLine(Registry::get<CartController>(), productId);
+            },
+            remove, body));
+        OvelbtnStyle cancel;
+        cancel.backgroundColor = AppPalette::secondary();
+        cancel.borderRadius = 40;
+        cancel.labelColor = AppPalette::primary();
+        row->addWidget(new Ovelbtn(
+            QStringLiteral("Cancel"), [&navigator, handle] { navigator.close(handle); }, cancel,
+            body));
+        column->addLayout(row);
+        return body;
+    };
+    navigator.show(request);
 }
 
 void CartContainer::tapClearAll() {

@@ -36,6 +36,16 @@ class CartContainer : public QWidget {
     void tapClearAll();
     void tapPay();
 
+    // The selected line that the counter's keys act on: the line last added, or the one the
+    // arrow keys moved to. Null while the cart is empty.
+    CartItemPtr selectedLine() const { return selected_.lock(); }
+    // Up and Down: the line before or after the selected one.
+    void moveSelection(int step);
+    // "+" and "-": the selected line's quantity, as its plus and minus buttons.
+    void changeSelected(int step);
+    // Delete: the selected line goes; a line other than the one last added is asked for.
+    void removeSelected();
+
     const sale::CartAmounts& amounts() const { return amounts_; }
     // The line rows, in cart order.
     const QList<CartItem*>& rows() const { return rows_; }
@@ -47,6 +57,8 @@ class CartContainer : public QWidget {
     QLabel* totalLabel() const { return total_; }
     QWidget* emptyPicture() const { return emptyPicture_; }
     Ovelbtn* payButton() const { return pay_; }
+    // "Reprint last receipt" (also Ctrl+P on the sale screen).
+    SidebarMenuItem* reprintButton() const { return reprint_; }
 
   private:
     Methods* methods_;
@@ -54,6 +66,7 @@ class CartContainer : public QWidget {
     sale::CartAmounts amounts_;
     QLabel* title_;
     SidebarMenuItem* clearAll_;
+    SidebarMenuItem* reprint_;
     QStackedWidget* body_;
     QScrollArea* scroll_;
     QWidget* list_;
@@ -64,5 +77,9 @@ class CartContainer : public QWidget {
     QLabel* total_;
     Ovelbtn* pay_;
     QList<CartItem*> rows_;
+    std::weak_ptr<CartItemModel> selected_;
+    std::weak_ptr<CartItemModel> lastAdded_;
     bool wasEmpty_ = false;
+
+    void select(const CartItemPtr& line);
 };

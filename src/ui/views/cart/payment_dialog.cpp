@@ -7,16 +7,22 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "checkout/cash_amount.h"
+#include "checkout/checkout.h"
 #include "checkout/payment_session.h"
+#include "components/change_banner.h"
 #include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
 #include "controllers/text_editing_controller.h"
+#include "money/money_format.h"
 #include "styles/colors.h"
-#include "text/amount_text.h"
 
 namespace {
+// Short cash in red, as the other warnings of the till.
+const QString kShortStyle = QStringLiteral("color: #E53935;");
+
 // A caption at the left and an amount at the right in large bold digits.
 QLabel* addAmountRow(QVBoxLayout* box, const QString& caption, QWidget* parent) {
     auto* row = new QHBoxLayout;
@@ -59,7 +65,7 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
 
     OveltextOptions cashOptions;
     cashOptions.isNumber = true;
-    cashOptions.labelText = QStringLiteral("Cash (K):");
+    cashOptions.labelText = QStringLiteral("Cash (%1):").arg(money_format::currencySign());
     cashField_ = new Oveltext(OveltextBorder{}, session_->cashController(), cashOptions, this);
     layout->addWidget(cashField_);
 
@@ -69,13 +75,41 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     auto* amountsLayout = new QVBoxLayout(amounts);
     amountDue_ = addAmountRow(amountsLayout, QStringLiteral("Amount Due: "), amounts);
     change_ = addAmountRow(amountsLayout, QStringLiteral("Change:         "), amounts);
-    amountDue_->setText(QStringLiteral("K") + amountText(session_->total()));
+    amountDue_->setText(money_format::display(session_->total()));
     layout->addWidget(amounts);
+
+    shortQuestion_ = new QLabel(this);
+    shortQuestion_->setAlignment(Qt::AlignCenter);
+    QFont questionFont = shortQuestion_->font();
+    questionFont.setPointSize(14);
+    questionFont.setBold(true);
+    shortQuestion_->setFont(questionFont);
+    shortQuestion_->setStyleSheet(kShortStyle);
+    layout->addWidget(shortQuestion_);
 
     working_ = new QLabel(QStringLiteral("Processing payment..."), this);
     working_->setAlignment(Qt::AlignCenter);
     working_->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::primary().name()));
     layout->addWidget(working_);
+
+    auto* quickRow = new QHBoxLayout;
+    quickRow->setSpacing(6);
+    quickCashAmounts_ = quickCashAmounts(session_->total());
+    for (qsizetype i = 0; i < quickCashAmounts_.size(); ++i) {
+        const QString amount =
+            i == 0 ? QStringLiteral("Exact") : money_format::displayWhole(quickCashAmounts_.at(i));
+        OvelbtnStyle style;
+        style.backgroundColor = AppPalette::secondary();
+        style.labelColor = AppPalette::primary();
+        style.height = 40;
+        auto* button = new Ovelbtn(
+            amount + QStringLiteral(" (F%1)").arg(5 + i), [this, i] { enterQuickCash(i); }, style,
+            this);
+        button->setFocusPolicy(Qt::NoFocus);  // the keypad keeps the focus and its Enter
+        quickRow->addWidget(button);
+        quickCash_.append(button);
+    }
+    layout->addLayout(quickRow);
 
     keypad_ = new NumericKeypad(this);
     layout->addWidget(keypad_);
@@ -91,13 +125,39 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(&session_->change, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->askingShort, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->checkout(), &Checkout::stageChanged, this, [this](Checkout::Stage stage) {
+        if (stage == Checkout::Stage::SavedLocally) {
+            showChange();
+        }
+    });
     redraw();
+}
+
+void PaymentDialog::enterQuickCash(qsizetype index) {
+    if (index >= 0 && index < quickCashAmounts_.size() && !session_->working.value()) {
+        session_->cashController()->setText(quickCashAmounts_.at(index).text());
+    }
+}
+
+void PaymentDialog::showChange() {
+    // The dialog closes with the saved sale; the change stays on the window behind it.
+    if (QWidget* shell = window(); shell && shell != this) {
+        new ChangeBanner(
+            QStringLiteral("Change ") + money_format::display(session_->change.value()), shell);
+    }
 }
 
 PaymentDialog::~PaymentDialog() = default;
 
 void PaymentDialog::redraw() {
-    change_->setText(QStringLiteral("K") + amountText(session_->change.value()));
+    // Short cash is never silent: the shortfall shows in red in place of the change.
+    const Money change = session_->change.value();
+    const QString shortBy = money_format::display(-change) + QStringLiteral(" short");
+    change_->setText(session_->isShort() ? shortBy : money_format::display(change));
+    change_->setStyleSheet(session_->isShort() ? kShortStyle : QString());
+    shortQuestion_->setText(QStringLiteral("Accept %1?").arg(shortBy));
+    shortQuestion_->setVisible(session_->askingShort.value());
     keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()
                                                                    : AppPalette::inactive());
     working_->setVisible(session_->working.value());
@@ -114,6 +174,12 @@ void PaymentDialog::keyPressEvent(QKeyEvent* event) {
     // Enter left over by the cash field (the keypad answers its own): confirm as OK does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         session_->confirm();
+        event->accept();
+        return;
+    }
+    if (const int quick = event->key() - kFirstQuickCashKey;
+        quick >= 0 && quick < quickCash_.size()) {
+        enterQuickCash(quick);
         event->accept();
         return;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 
+#include "money/money.h"
+
 class NumericKeypad;
+class Ovelbtn;
 class Oveltext;
 class PaymentSession;
 class QLabel;
@@ -29,6 +33,12 @@ class PaymentDialog : public QWidget {
     NumericKeypad* keypad() const { return keypad_; }
     QLabel* amountDueLabel() const { return amountDue_; }
     QLabel* changeLabel() const { return change_; }
+    // "Accept K0.90 short?", shown after the first OK on short cash.
+    QLabel* shortQuestionLabel() const { return shortQuestion_; }
+    // "Exact" and the next round amounts, each with its key (F5, F6, ...): the cash becomes
+    // that amount; OK or Enter then confirms.
+    const QList<Ovelbtn*>& quickCashButtons() const { return quickCash_; }
+    static constexpr int kFirstQuickCashKey = Qt::Key_F5;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +56,12 @@ class PaymentDialog : public QWidget {
     QLabel* amountDue_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* working_ = nullptr;
+    QLabel* shortQuestion_ = nullptr;
+    QList<Ovelbtn*> quickCash_;
+    QList<Money> quickCashAmounts_;
+
+    void enterQuickCash(qsizetype index);
+    void showChange();
 };
 
 // Lets the shell's navigator draw payment dialog requests. Every opening comes with a session

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "components/focus_ring.h"
 #include "components/queue_indicator.h"
 #include "components/side_nav_bar.h"
 #include "components/title_bar.h"
@@ -10,10 +11,12 @@
 #include "controllers/page_names.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "display/customer_display_switch.h"
 #include "platform/navigator.h"
 #include "styles/colors.h"
 #include "sync/live_status.h"
 #include "sync/sale_queue_status.h"
+#include "views/customer_display/customer_display_menu.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 #include "views/home/home.h"
 #include "views/orders/order_history.h"
@@ -48,6 +51,7 @@ Anchor::Anchor(const PageServices& services, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(titleBar_);
+    addCustomerDisplayEntry(*titleBar_->menu(), Registry::get<CustomerDisplaySwitch>());
     // Where this till's sales are, and whether live updates hold, always in sight.
     titleBar_->addIndicator(new QueueIndicator(Registry::get<SaleQueueStatus>(),
                                                Registry::get<LiveStatus>(),
@@ -63,6 +67,8 @@ Anchor::Anchor(const PageServices& services, QWidget* parent)
 
     connect(&ui_, &FunctionalityController::updated, this, &Anchor::showCurrentPage);
     showCurrentPage();
+    // Where the keyboard focus is, on every control of every page.
+    new FocusRing(this);
 }
 
 void Anchor::showCurrentPage() {

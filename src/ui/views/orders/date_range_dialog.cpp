@@ -24,8 +24,10 @@ QToolButton* arrow(const QString& icon, QWidget* parent) {
 DateRangeDialog::DateRangeDialog(std::function<void()> rangeChosen, QWidget* parent)
     : QWidget(parent),
       rangeChosen_(std::move(rangeChosen)),
-      selection_(Registry::get<FunctionalityController>().startDate.value().date(),
-                 Registry::get<FunctionalityController>().endDate.value().date()),
+      selection_(
+          DateRangeSelection::firstDayOf(
+              Registry::get<FunctionalityController>().startDate.value()),
+          DateRangeSelection::lastDayOf(Registry::get<FunctionalityController>().endDate.value())),
       left_(new MonthGrid(selection_, this)),
       right_(new MonthGrid(selection_, this)),
       leftTitle_(new QLabel(this)),
@@ -76,8 +78,8 @@ void DateRangeDialog::showMonths(QDate firstOfLeftMonth) {
 void DateRangeDialog::onDayTapped(QDate day) {
     if (selection_.tap(day)) {
         auto& functionality = Registry::get<FunctionalityController>();
-        functionality.startDate.set(DateRangeSelection::boundOf(selection_.start()));
-        functionality.endDate.set(DateRangeSelection::boundOf(selection_.end()));
+        functionality.startDate.set(DateRangeSelection::startBoundOf(selection_.start()));
+        functionality.endDate.set(DateRangeSelection::endBoundOf(selection_.end()));
         if (rangeChosen_) {
             rangeChosen_();
         }

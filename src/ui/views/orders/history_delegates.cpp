@@ -53,7 +53,9 @@ void HistoryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     } else {
         text = option.fontMetrics.elidedText(shown, Qt::ElideRight, textRect.width());
     }
-    painter->setPen(option.palette.color(QPalette::Text));
+    const QVariant colour = index.data(Qt::ForegroundRole);
+    painter->setPen(colour.canConvert<QColor>() ? colour.value<QColor>()
+                                                : option.palette.color(QPalette::Text));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();
     paintRowLine(painter, option);

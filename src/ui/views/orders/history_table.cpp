@@ -38,7 +38,14 @@ HistoryTable::HistoryTable(HistoryTableModel* model, QWidget* parent)
         configure(view);
     }
 
+    const int actionsWidth = history::kColumns.at(history::kActionsColumn).cellWidth;
     for (int column = 1; column < history::kColumnCount; ++column) {
+        // The reprint and basket icons stay in the fixed part: in sight at any width.
+        if (column == history::kActionsColumn) {
+            scrolling_->setColumnHidden(column, true);
+            fixed_->setColumnWidth(column, actionsWidth);
+            continue;
+        }
         fixed_->setColumnHidden(column, true);
         const auto& widths = history::kColumns.at(static_cast<size_t>(column));
         // Header and cells share one width per column so that they line up.
@@ -51,10 +58,12 @@ HistoryTable::HistoryTable(HistoryTableModel* model, QWidget* parent)
     }
     scrolling_->setColumnHidden(history::kSerialColumn, true);
     fixed_->setColumnWidth(history::kSerialColumn, history::kFixedColumnWidth);
-    fixed_->setFixedWidth(history::kFixedColumnWidth);
+    fixed_->setFixedWidth(history::kFixedColumnWidth + actionsWidth);
+    // A wide window gives the sales its width: the date column takes what is left.
+    scrolling_->horizontalHeader()->setStretchLastSection(true);
     fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrolling_->setItemDelegateForColumn(history::kActionsColumn, actions_);
+    fixed_->setItemDelegateForColumn(history::kActionsColumn, actions_);
 
     // The halves scroll up and down as one.
     connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(),

@@ -24,9 +24,10 @@ class HistoryTableHalf : public QTableView {
     QString emptyText_;
 };
 
-// The sales table in two parts side by side: the serial numbers in a fixed 60 px column and
-// the other columns, which scroll sideways together. Both share one model, the header row
-// stays in place while the rows scroll, and only the rows on screen are drawn.
+// The sales table in two parts side by side: the serial numbers and the basket and reprint
+// icons in a fixed part, and the other columns, which scroll sideways together. Both share one
+// model, the header row stays in place while the rows scroll, and only the rows on screen are
+// drawn.
 class HistoryTable : public QWidget {
     Q_OBJECT
   public:

@@ -2,6 +2,7 @@
 
 #include "sync/sale_queue_status.h"
 
+#include <QColor>
 #include <QDebug>
 
 #include "history/history_columns.h"
@@ -59,6 +60,14 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         return unsent ? sale->orderNo + QStringLiteral(": not sent yet, waiting on this till")
                       : sale->orderNo;
     }
+    if (role == Qt::ForegroundRole && index.column() == history::kChangeColumn &&
+        sale->change.isNegative()) {
+        return QColor(0xE5, 0x39, 0x35);  // a sale accepted short
+    }
+    if (role == Qt::ToolTipRole && index.column() == history::kChangeColumn &&
+        sale->change.isNegative()) {
+        return QStringLiteral("Accepted %1").arg(history::shortText(sale->change));
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -78,7 +87,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         case history::kSubtotalColumn:
             return history::twoDecimalAmount(sale->subtotal);
         case history::kChangeColumn:
-            return history::twoDecimalAmount(sale->change);
+            return history::changeCell(sale->change);
         case history::kDateTimeColumn:
             return history::dateTimeCell(formatters_, *sale);
         default:

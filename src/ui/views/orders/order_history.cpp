@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "platform/start_detached.h"
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
+#include "sale/parked_carts.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
@@ -158,6 +160,14 @@ QWidget* OrderHistory::buildHeaderRow() {
     chipLayout->addWidget(picture);
     chipLayout->addWidget(rangeLabel_);
     layout->addWidget(chip);
+    layout->addSpacing(16);
+    search_ = new QLineEdit(row);
+    search_->setObjectName(QStringLiteral("historySearch"));
+    search_->setPlaceholderText(QStringLiteral("Find by receipt number or till"));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(240);
+    connect(search_, &QLineEdit::textChanged, this, &OrderHistory::redraw);
+    layout->addWidget(search_);
     layout->addStretch();
 
     layout->addWidget(new QLabel(QStringLiteral("Total: "), row));
@@ -219,7 +229,12 @@ void OrderHistory::redraw() {
         timeline_.rebuild(orders);
         timelineStale_ = false;
     }
-    QList<OrderPtr> sales = timeline_.between(start, end);
+    // A search looks through every sale the till knows, whatever the range.
+    const QString query = search_ ? search_->text().trimmed() : QString();
+    QList<OrderPtr> sales = query.isEmpty() ? timeline_.between(start, end)
+                                            : timeline_.where([&query](const OrderModel& order) {
+                                                  return history::matchesSearch(order, query);
+                                              });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
                                        localText(end);
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
@@ -284,7 +299,7 @@ void OrderHistory::openReprint(int row) {
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // screen. The print carries on if the page goes away meanwhile.
-    startDetached(tellIfNotPrinted(printer_->cycle().navigator(), printer_->printReceipt(sale)),
+    startDetached(tellIfNotPrinted(printer_->cycle().navigator(), printer_->reprintReceipt(sale)),
                   this, lcUi(), "reprint");
 }
 
@@ -292,7 +307,7 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
-    const QByteArray bytes = printer_->_receipt(*sale);
+    const QByteArray bytes = printer_->_receipt(*sale, ReceiptKind::Copy);
     request.content = [page, sale, bytes,
                        &navigator = navigator_](DialogHandle handle) -> QObject* {
         return new ReceiptPreviewDialog(handle, navigator, bytes, [page, sale] {
@@ -304,6 +319,22 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     navigator_.show(request);
 }
 
+namespace {
+// The carts parked before a day and still parked, as the end-of-day report lists them.
+EndOfDay::ParkedEarlier parkedEarlier(const ParkedCarts* parked) {
+    if (!parked) {
+        return {};
+    }
+    return [parked](const QDate& day) {
+        QList<ZReportParkedCart> earlier;
+        for (const ParkedCartRow& cart : parked->parkedBefore(day)) {
+            earlier.append({cart.parkedAt, sale::parkedTotal(cart), cart.note});
+        }
+        return earlier;
+    };
+}
+}  // namespace
+
 void OrderHistory::openEndOfDay() {
     // This till's sales not yet in the cloud, as the sale queue knows them.
     const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>();
@@ -313,7 +344,8 @@ void OrderHistory::openEndOfDay() {
     }
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
-        Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting);
+        Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting,
+        parkedEarlier(Registry::current().find<ParkedCarts>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
@@ -353,7 +385,10 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
 void OrderHistory::printReport() {
     const auto& functionality = Registry::get<FunctionalityController>();
     // Not awaited: the page stays usable while the report is built and the dialog is open.
-    generateSalesHistoryPdf(model_->sales(),
-                            history::reportRangeText(formatters_, functionality.startDate.value(),
-                                                     functionality.endDate.value()));
+    const QString query = search_->text().trimmed();
+    generateSalesHistoryPdf(
+        model_->sales(),
+        query.isEmpty() ? history::reportRangeText(formatters_, functionality.startDate.value(),
+                                                   functionality.endDate.value())
+                        : QStringLiteral("sales found by \"%1\"").arg(query));
 }

@@ -17,6 +17,7 @@ class FileChooser;
 class PrintDialogBridge;
 class HistoryTableModel;
 class QLabel;
+class QLineEdit;
 
 // The "orders" page: the sales of the chosen date range, newest first, with the range chip
 // that opens the calendar, the count, the report, end-of-day and CSV export buttons, and per
@@ -35,6 +36,8 @@ class OrderHistory : public QWidget {
     QString rangeText() const;
     HistoryTableModel* tableModel() const { return model_; }
     HistoryTable* table() const { return table_; }
+    // Finds sales by receipt number or till code across every date; empty shows the range.
+    QLineEdit* searchField() const { return search_; }
 
     void openRangeDialog();
     void openSoldProducts(int row);
@@ -65,4 +68,5 @@ class OrderHistory : public QWidget {
     HistoryTable* table_ = nullptr;
     QLabel* rangeLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;
+    QLineEdit* search_ = nullptr;
 };

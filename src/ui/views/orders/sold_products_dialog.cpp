@@ -13,6 +13,8 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "history/sold_products.h"
+#include "models/order_lines.h"
+#include "money/money_format.h"
 #include "platform/clock.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -92,13 +94,18 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
     layout->addWidget(productPicture(product, row));
 
     auto* texts = new QVBoxLayout();
-    auto* name =
-        new QLabel(product ? product->name : QStringLiteral("Product no longer available"), row);
+    // The name and price the sale kept; an older sale's show today's, marked so.
+    const ShownLine sold = shownLine(line, product);
+    auto* name = new QLabel(
+        sold.productMissing ? QStringLiteral("Product no longer available") : sold.name, row);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto* price = new QLabel(
-        product ? QStringLiteral("K") + product->price : line.productId.value_or(QString()), row);
+    QString priceText = sold.unitPrice ? money_format::display(*sold.unitPrice) : sold.productId;
+    if (sold.atTodaysPrice && sold.unitPrice) {
+        priceText += QStringLiteral(" (") + kAtTodaysPrice + QLatin1Char(')');
+    }
+    auto* price = new QLabel(priceText, row);
     texts->addWidget(name);
     texts->addWidget(price);
     layout->addLayout(texts, 1);

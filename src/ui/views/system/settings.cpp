@@ -1,6 +1,7 @@
 #include "views/system/settings.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "controllers/orders_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -23,10 +25,13 @@
 #include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
 #include "printing/preview/preview_choice.h"
+#include "printing/printer_link_setting.h"
+#include "settings/app_settings.h"
 #include "stock/low_stock.h"
 #include "styles/colors.h"
 #include "text/date_time_text.h"
 #include "ui_logging.h"
+#include "views/customer_display/customer_display_setting.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
@@ -94,17 +99,26 @@ SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
     setPalette(shade);
 
     auto* sections = new QWidget;
-    auto* row = new QHBoxLayout(sections);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(24);
-    row->addWidget(buildThemeSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildPrinterSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildStockSection(), 0, Qt::AlignTop);
-    row->addWidget(verticalLine(sections));
-    row->addWidget(buildLinkedDevicesSection(), 0, Qt::AlignTop);
-    row->addStretch();
+    sectionsGrid_ = new QGridLayout(sections);
+    sectionsGrid_->setContentsMargins(20, 20, 20, 20);
+    sectionsGrid_->setHorizontalSpacing(24);
+    sectionsGrid_->setVerticalSpacing(24);
+    sections_ = {buildThemeSection(), buildPrinterSection(), buildStockSection(),
+                 new CustomerDisplaySetting(Registry::get<LocalPreferences>(), sections),
+                 buildLinkedDevicesSection()};
+    for (qsizetype i = 0; i + 1 < sections_.size(); ++i) {
+        dividers_.append(verticalLine(sections));
+    }
+    placeSections(int(sections_.size()));
+
+    // The store's printer or name changed on the phone: the page says so at once.
+    const auto redrawShown = [this] {
+        if (isVisible()) {
+            redraw();
+        }
+    };
+    connect(&store_, &Holder::updated, this, redrawShown);
+    connect(&store_.store, &ObservableSignal::changed, this, redrawShown);
 
     auto* wrapperHolder = new QWidget;
     wrapperHolder->setObjectName(QStringLiteral("settingsContent"));
@@ -128,6 +142,38 @@ SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
 }
 
 SettingsPage::~SettingsPage() = default;
+
+void SettingsPage::placeSections(int perRow) {
+    if (perRow == sectionsPerRow_) {
+        return;
+    }
+    sectionsPerRow_ = perRow;
+    for (QWidget* divider : std::as_const(dividers_)) {
+        sectionsGrid_->removeWidget(divider);
+        divider->hide();
+    }
+    for (qsizetype i = 0; i < sections_.size(); ++i) {
+        sectionsGrid_->removeWidget(sections_.at(i));
+        const int column = int(i) % perRow;
+        sectionsGrid_->addWidget(sections_.at(i), int(i) / perRow, column * 2, Qt::AlignTop);
+        if (column > 0) {
+            QWidget* divider = dividers_.at(i - 1);
+            sectionsGrid_->addWidget(divider, int(i) / perRow, column * 2 - 1);
+            divider->show();
+        }
+    }
+    sectionsGrid_->setColumnStretch(perRow * 2, 1);
+}
+
+void SettingsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Side by side while they fit, else two a row: never a sideways scroll bar.
+    int needed = 40 + 48 * int(sections_.size() - 1);
+    for (const QWidget* section : std::as_const(sections_)) {
+        needed += section->sizeHint().width();
+    }
+    placeSections(width() - 64 >= needed ? int(sections_.size()) : 2);
+}
 
 QWidget* SettingsPage::buildThemeSection() {
     auto* section = new QWidget;
@@ -232,15 +278,19 @@ QWidget* SettingsPage::buildLinkedDevicesSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
         sectionHeader(QStringLiteral("local-area.png"), QStringLiteral("Linked Devices"), section));
-    const auto device = [section, layout](const QString& text, const QString& image) {
-        auto* label = new QLabel(text, section);
+    const auto device = [section, layout](const QString& image) {
+        auto* label = new QLabel(section);
         label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
         layout->addWidget(label);
         layout->addWidget(picture(image, section));
+        return label;
     };
-    // Fixed texts: they describe the demo set-up, not the linked store.
-    device(QStringLiteral("   Syncing with TECNO F24"), QStringLiteral("smartphone.png"));
-    device(QStringLiteral("   Using MP583 printer"), QStringLiteral("smart-printer.png"));
+    // What this till is linked through and prints to, as it is now (redraw()).
+    linkedDevice_ = device(QStringLiteral("smartphone.png"));
+    linkedDevice_->setObjectName(QStringLiteral("settingsLinkedDevice"));
+    linkedPrinter_ = device(QStringLiteral("smart-printer.png"));
+    linkedPrinter_->setObjectName(QStringLiteral("settingsLinkedPrinter"));
     return section;
 }
 
@@ -257,8 +307,18 @@ void SettingsPage::redraw() {
         threshold_->setValue(
             static_cast<int>(stock::lowStockThreshold(Registry::get<LocalPreferences>())));
     }
-    macAddress_->setText(store_.store.value()->printerMac);
-    macAddress_->setVisible(!macAddress_->text().isEmpty());
+    const QString printerMac = store_.store.value()->printerMac;
+    macAddress_->setText(printerMac.isEmpty() ? QStringLiteral("no printer") : printerMac);
+    const UserPtr user = Registry::get<UserController>().user.value();
+    const QString device =
+        Registry::get<LocalPreferences>().readText(LocalPreferences::kDeviceId).value_or(QString());
+    linkedDevice_->setText(
+        QStringLiteral("   Linked by %1 to %2\n   This till: %3")
+            .arg(user && !user->displayName.isEmpty() ? user->displayName : QStringLiteral("-"),
+                 store_.store.value()->name,
+                 device.isEmpty() ? QStringLiteral("-") : device.left(8)));
+    linkedPrinter_->setText(QStringLiteral("   ") +
+                            printerDescription(Registry::get<AppSettings>().printer, printerMac));
     picker_->setColor(screenPickerColor_);
 }
 

@@ -9,6 +9,7 @@ class ColorPicker;
 class Navigator;
 class PrinterBluetoothHelper;
 struct PrintServices;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -42,6 +43,7 @@ class SettingsPage : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* buildThemeSection();
@@ -52,6 +54,7 @@ class SettingsPage : public QWidget {
     void runTestPrint();
     void openReceiptPreview();
     void setLowStockThreshold(int threshold);
+    void placeSections(int perRow);
 
     StoreController& store_;
     Navigator& navigator_;
@@ -61,8 +64,14 @@ class SettingsPage : public QWidget {
     bool alwaysPrint_ = false;
     ColorPicker* picker_ = nullptr;
     QLabel* macAddress_ = nullptr;
+    QLabel* linkedDevice_ = nullptr;
+    QLabel* linkedPrinter_ = nullptr;
     QPushButton* testPrint_ = nullptr;
     ToggleSwitch* receiptSwitch_ = nullptr;
     QPushButton* preview_ = nullptr;
     QSpinBox* threshold_ = nullptr;
+    QGridLayout* sectionsGrid_ = nullptr;
+    QList<QWidget*> sections_;
+    QList<QWidget*> dividers_;
+    int sectionsPerRow_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "views/dashboard/sub_pages/dashboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -16,10 +17,12 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
+#include "helpers/methods.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
 #include "styles/colors.h"
 #include "views/cart/cart_container.h"
+#include "views/dashboard/sale_keys.h"
 
 Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
@@ -80,12 +83,23 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
             &Dashboard::filterProducts);
     connect(&ui.filteredProducts, &ObservableSignal::changed, this, &Dashboard::redrawCompletely);
     connect(&ui, &Holder::updated, this, &Dashboard::redrawInner);
-    connect(&cart, &Holder::updated, this, [this] {
+    // Stock shown in place (a sale saved or sent, a live change) and the cart both redraw
+    // the tiles' and rows' texts, badges and buttons.
+    const auto redrawCells = [this] {
         tiles_->refreshCartState();
         if (table_) {
             table_->refreshCells();
         }
-    });
+    };
+    connect(&cart, &Holder::updated, this, redrawCells);
+    connect(&Registry::get<ProductsController>(), &Holder::updated, this, redrawCells);
+
+    // The counter's keys reach the sale from anywhere in the window; the screen itself holds
+    // the focus at first, so Tab starts here and a scan typed at once is caught.
+    keys_ = new SaleKeys(*this);
+    keys_->setReprintLast([this] { cart_->methods().reprintLastReceipt(); });
+    header_->setSelectedLine([this] { return cart_->selectedLine(); });
+    setFocusPolicy(Qt::StrongFocus);
 
     filterProducts();
 }
@@ -140,5 +154,11 @@ void Dashboard::showEvent(QShowEvent* event) {
     if (!splitPlaced_) {
         splitPlaced_ = true;
         splitter_->setSizes({std::max(0, splitter_->width() - kCartStartWidth), kCartStartWidth});
+    }
+    // Nothing of the sale screen has the focus (a fresh start, back from another page): the
+    // screen takes it, not the title bar or the side bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) {
+        setFocus(Qt::OtherFocusReason);
     }
 }

@@ -10,6 +10,7 @@ class KeyboardPanel;
 class ProductGridView;
 class QSplitter;
 class QStackedWidget;
+class SaleKeys;
 
 // The sale screen: header, category strip, product tiles or table, the on-screen keyboard
 // panel and the footer at the left; the cart panel at the right, 310 to 360 px wide.
@@ -35,6 +36,7 @@ class Dashboard : public QWidget {
     CartContainer* cartPanel() const { return cart_; }
     // The product view shown now: tiles or table.
     QWidget* productArea() const;
+    SaleKeys& keys() const { return *keys_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,5 +60,6 @@ class Dashboard : public QWidget {
     DataGridListView* table_ = nullptr;
     KeyboardPanel* keyboard_;
     CartContainer* cart_;
+    SaleKeys* keys_;
     bool splitPlaced_ = false;
 };

@@ -49,7 +49,7 @@ QChart* plainChart(qreal frameOpacity) {
     return chart;
 }
 
-// A value axis whose labels read "K" and the amount text of the value.
+// A value axis whose labels read as amounts: "K3,000,000".
 QCategoryAxis* moneyAxis(const Money& maxAmount) {
     const QList<Money> ticks = moneyAxisTicks(maxAmount);
     const double top = ticks.constLast().toDouble();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class Dashboard;
+class QKeyEvent;
+
+// The counter's keys on the sale screen, wherever the focus is in its window (a tile, the
+// side bar, the title bar, nothing) unless a text field holds it or a dialog is open:
+//
+//   characters   collect as a scan: a keyboard scanner types its code, then Enter
+//   Enter        hands what was typed to the scan ("3*" first sets the count); with nothing
+//                typed it opens the payment
+//   F2           barcode mode on or off (also from a text field)
+//   Up, Down     the cart's selected line
+//   +, -         the selected line's quantity
+//   Delete       takes the selected line out (asks unless it is the line last added)
+//   Escape       forgets what was typed, else empties the search (also in the search field)
+//   Ctrl+P       reprints the last receipt (also from a text field)
+class SaleKeys : public QObject {
+    Q_OBJECT
+  public:
+    explicit SaleKeys(Dashboard& screen);
+
+    // What has been typed since the last Enter.
+    const QString& typed() const { return typed_; }
+    void setReprintLast(std::function<void()> reprint) { reprint_ = std::move(reprint); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool handle(QKeyEvent& key, bool inTextField);
+
+    Dashboard& screen_;
+    QString typed_;
+    std::function<void()> reprint_;
+};
