@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "fake_print_dialog_bridge.h"
 #include "history/date_range_selection.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "printing/file_printer_link.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
 #include "views/stats/charts/charts.h"
@@ -84,10 +87,13 @@ int main(int argc, char** argv) {
     QtSalesCharts charts;
     FakeFileChooser files;
     FakePrintDialogBridge printDialog;
+    QTemporaryDir preferencesFolder;
+    LocalPreferences preferences(preferencesFolder.path());
+    const AppSettings settings;
     OrderHistory page(PageServices{
         PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
                       Registry::get<UserController>(), Registry::get<ProductsController>()},
-        charts, files, printDialog});
+        charts, files, printDialog, preferences, settings});
     page.resize(1200, 800);
     page.show();
     QCoreApplication::processEvents();

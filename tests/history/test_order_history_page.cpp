@@ -28,6 +28,7 @@
 #include "images/image_loader.h"
 #include "money_testing.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/preview/receipt_image.h"
 #include "recording_navigator.h"
@@ -35,6 +36,7 @@
 #include "reports/z_report_receipt.h"
 #include "test_environment.h"
 
+#include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
@@ -97,6 +99,10 @@ class TestOrderHistoryPage : public QObject {
     OrdersController* orders_ = nullptr;
     std::unique_ptr<OrderHistory> page_;
     QtSalesCharts charts_;
+    // What the page is given and does not use.
+    QTemporaryDir preferencesFolder_;
+    LocalPreferences preferences_{preferencesFolder_.path()};
+    AppSettings settings_;
 
     QString cell(int row, int column) const {
         return page_->tableModel()->index(row, column).data().toString();
@@ -113,8 +119,11 @@ class TestOrderHistoryPage : public QObject {
         click(view->viewport(), icon.center());
     }
 
-    // What the page is given: the fakes above and charts it does not draw.
-    PageServices pages() { return {printing(), charts_, *fileChooser_, *printDialog_}; }
+    // What the page is given: the fakes above, and charts, preferences and settings it does not
+    // use.
+    PageServices pages() {
+        return {printing(), charts_, *fileChooser_, *printDialog_, preferences_, settings_};
+    }
     PrintServices printing() const {
         return {*printerLink_,
                 *navigator_,

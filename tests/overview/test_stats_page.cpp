@@ -52,7 +52,6 @@ MonthlySales sales(const QList<OrderPtr>& orders, const QString& start, const QS
 // A page's fixture whose statistics page draws its charts with the charts made here.
 struct StatsFixture : PageFixture {
     explicit StatsFixture(const QDateTime& now) : PageFixture(now) {}
-    QtSalesCharts charts;
 };
 
 SalesBarChart* barChartOf(const Stats& stats) {

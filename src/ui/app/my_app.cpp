@@ -59,7 +59,8 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
         PrintServices{services.printerLink, *navigator_, services.clock,
                       Registry::get<StoreController>(), Registry::get<UserController>(),
                       Registry::get<ProductsController>()},
-        services.charts, services.files, services.printDialog});
+        services.charts, services.files, services.printDialog, services.preferences,
+        services.settings});
     linking_.emplace(LinkingServices{
         services.cloud, services.binding, services.preferences,
         DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,

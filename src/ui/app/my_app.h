@@ -8,6 +8,7 @@
 #include "auth/mobile_syncer.h"
 #include "views/dashboard/anchor.h"
 
+class AppSettings;
 class Clock;
 class FirestoreClient;
 class LiveUpdates;
@@ -34,6 +35,7 @@ struct ShellServices {
     SalesCharts& charts;
     FileChooser& files;
     PrintDialogBridge& printDialog;
+    const AppSettings& settings;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and

@@ -32,7 +32,7 @@ QWidget* createPage(const QString& page, const PageServices& services, QWidget* 
     if (shown == Pages::kOrders)
         return new OrderHistory(services, parent);
     if (shown == Pages::kSettings)
-        return new SettingsPage(services.printing, parent);
+        return new SettingsPage(services, parent);
     return new Dashboard(parent);
 }
 

@@ -5,8 +5,10 @@
 
 #include "printing/print_cycle.h"
 
+class AppSettings;
 class FileChooser;
 class FunctionalityController;
+class LocalPreferences;
 class PrintDialogBridge;
 class SalesCharts;
 class SideNavBar;
@@ -14,12 +16,15 @@ class TitleBar;
 class QVBoxLayout;
 
 // What the shell's pages are given: what a print works with (with the navigator and the clock
-// every page uses), the system's sales charts, its file dialog and its print dialog.
+// every page uses), the system's sales charts, its file dialog and its print dialog, the
+// local preferences and the settings file's values.
 struct PageServices {
     PrintServices printing;
     SalesCharts& charts;
     FileChooser& files;
     PrintDialogBridge& printDialog;
+    LocalPreferences& preferences;
+    const AppSettings& settings;
 };
 
 // The main shell: the title bar above the side bar and the page area. The page shown follows

@@ -32,6 +32,7 @@
 #include "text/date_time_text.h"
 #include "ui_logging.h"
 #include "views/customer_display/customer_display_setting.h"
+#include "views/dashboard/anchor.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
@@ -86,12 +87,14 @@ QFrame* verticalLine(QWidget* parent) {
 }
 }  // namespace
 
-SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
+SettingsPage::SettingsPage(const PageServices& services, QWidget* parent)
     : QWidget(parent),
       store_(Registry::get<StoreController>()),
-      navigator_(printing.navigator),
-      clock_(printing.clock),
-      printer_(new PrinterBluetoothHelper(printing, this)) {
+      navigator_(services.printing.navigator),
+      clock_(services.printing.clock),
+      preferences_(services.preferences),
+      settings_(services.settings),
+      printer_(new PrinterBluetoothHelper(services.printing, this)) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
     QPalette shade = palette();
@@ -104,8 +107,7 @@ SettingsPage::SettingsPage(const PrintServices& printing, QWidget* parent)
     sectionsGrid_->setHorizontalSpacing(24);
     sectionsGrid_->setVerticalSpacing(24);
     sections_ = {buildThemeSection(), buildPrinterSection(), buildStockSection(),
-                 new CustomerDisplaySetting(Registry::get<LocalPreferences>(), sections),
-                 buildLinkedDevicesSection()};
+                 new CustomerDisplaySetting(preferences_, sections), buildLinkedDevicesSection()};
     for (qsizetype i = 0; i + 1 < sections_.size(); ++i) {
         dividers_.append(verticalLine(sections));
     }
@@ -295,8 +297,7 @@ QWidget* SettingsPage::buildLinkedDevicesSection() {
 }
 
 void SettingsPage::redraw() {
-    alwaysPrint_ =
-        Registry::get<LocalPreferences>().readBool(LocalPreferences::kReceipt).value_or(false);
+    alwaysPrint_ = preferences_.readBool(LocalPreferences::kReceipt).value_or(false);
     {
         const QSignalBlocker quiet(receiptSwitch_);
         receiptSwitch_->setChecked(alwaysPrint_);
@@ -304,21 +305,19 @@ void SettingsPage::redraw() {
     receiptSwitch_->update();
     {
         const QSignalBlocker quiet(threshold_);
-        threshold_->setValue(
-            static_cast<int>(stock::lowStockThreshold(Registry::get<LocalPreferences>())));
+        threshold_->setValue(static_cast<int>(stock::lowStockThreshold(preferences_)));
     }
     const QString printerMac = store_.store.value()->printerMac;
     macAddress_->setText(printerMac.isEmpty() ? QStringLiteral("no printer") : printerMac);
     const UserPtr user = Registry::get<UserController>().user.value();
-    const QString device =
-        Registry::get<LocalPreferences>().readText(LocalPreferences::kDeviceId).value_or(QString());
+    const QString device = preferences_.readText(LocalPreferences::kDeviceId).value_or(QString());
     linkedDevice_->setText(
         QStringLiteral("   Linked by %1 to %2\n   This till: %3")
             .arg(user && !user->displayName.isEmpty() ? user->displayName : QStringLiteral("-"),
                  store_.store.value()->name,
                  device.isEmpty() ? QStringLiteral("-") : device.left(8)));
     linkedPrinter_->setText(QStringLiteral("   ") +
-                            printerDescription(Registry::get<AppSettings>().printer, printerMac));
+                            printerDescription(settings_.printer, printerMac));
     picker_->setColor(screenPickerColor_);
 }
 
@@ -329,7 +328,7 @@ void SettingsPage::showEvent(QShowEvent* event) {
 
 void SettingsPage::setAlwaysPrint(bool on) {
     alwaysPrint_ = on;
-    Registry::get<LocalPreferences>().write(LocalPreferences::kReceipt, on);
+    preferences_.write(LocalPreferences::kReceipt, on);
     redraw();
 }
 
@@ -352,5 +351,5 @@ void SettingsPage::openReceiptPreview() {
 }
 
 void SettingsPage::setLowStockThreshold(int threshold) {
-    Registry::get<LocalPreferences>().write(LocalPreferences::kLowStockThreshold, threshold);
+    preferences_.write(LocalPreferences::kLowStockThreshold, threshold);
 }
