@@ -203,7 +203,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     const LinkBinding binding(cloud, signedIn);
     auto* app = new MyApp(
         {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
-         registry.get<LiveUpdates>(), charts, files, printDialog, settings},
+         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray},
         linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.

@@ -44,7 +44,8 @@ QWidget* createStartPage(const LinkingServices& services) {
     return page;
 }
 
-MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent)
+    : QWidget(parent), tray_(services.tray) {
     setWindowTitle(QStringLiteral("Tallimo POS"));
     applyTheme();
     MyCustomScrollBehavior::install();
@@ -65,7 +66,7 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent) 
         services.cloud, services.binding, services.preferences,
         DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,
                                          services.queue, &services.live, *navigator_}});
-    setUpNavigator(*navigator_, *linking_, *pages_);
+    setUpNavigator(*navigator_, *linking_, *pages_, tray_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
     if (first == FirstScreen::StartPage) {
@@ -83,10 +84,8 @@ void MyApp::showEvent(QShowEvent* event) {
 void MyApp::listenToTray() {
     if (listening_)
         return;
-    TrayIcon* tray = Registry::current().find<TrayIcon>();
-    if (!tray)
-        return;
     listening_ = true;
+    TrayIcon* tray = &tray_;
     // Both connections end with this object, so the tray forgets the listener when it goes.
     connect(tray, &TrayIcon::pressed, this, [tray](Qt::MouseButton button) {
         if (button == Qt::LeftButton)

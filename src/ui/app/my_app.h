@@ -19,6 +19,7 @@ class PrinterLink;
 class FileChooser;
 class PrintDialogBridge;
 class SalesCharts;
+class TrayIcon;
 class SaleQueue;
 class WidgetNavigator;
 
@@ -36,6 +37,7 @@ struct ShellServices {
     FileChooser& files;
     PrintDialogBridge& printDialog;
     const AppSettings& settings;
+    TrayIcon& tray;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
@@ -67,6 +69,7 @@ class MyApp : public QWidget {
   private:
     void listenToTray();
 
+    TrayIcon& tray_;
     std::shared_ptr<WidgetNavigator> navigator_;
     std::optional<PageServices> pages_;
     std::optional<LinkingServices> linking_;

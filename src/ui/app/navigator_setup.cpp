@@ -5,7 +5,6 @@
 
 #include "app/my_app.h"
 #include "auth/mobile_syncer.h"
-#include "controllers/registry.h"
 #include "navigation/widget_navigator.h"
 #include "platform/asset_paths.h"
 #include "platform/tray_icon.h"
@@ -30,14 +29,13 @@ QWidget* printingPicture(int width) {
 }  // namespace
 
 void setUpNavigator(WidgetNavigator& navigator, const LinkingServices& linking,
-                    const PageServices& pages) {
+                    const PageServices& pages, const TrayIcon& tray) {
     navigator.registerRoot(
         Navigator::kShellRoot, [&pages] { return new Anchor(pages); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
-    navigator.registerRoot(Navigator::kLinkingRoot, [&linking]() -> QWidget* {
-        const TrayIcon* tray = Registry::current().find<TrayIcon>();
-        if (tray && tray->isAvailable()) {
+    navigator.registerRoot(Navigator::kLinkingRoot, [&linking, &tray]() -> QWidget* {
+        if (tray.isAvailable()) {
             return new MobileSyncer(linking);
         }
         return createStartPage(linking);
