@@ -1,15 +1,19 @@
-// Times the checkout of a 20-line cart in one run, beside two references measured in the same
-// run: one raw one-document commit to the emulator and one bare local SQLite commit of the
-// same size (WAL, full durability).
+// Times the checkout of a 20-line cart in one run, beside references measured in the same
+// run: one raw one-document commit to the emulator, the sale's own 21-write commit sent raw,
+// and one bare local SQLite commit of the sale's bytes (WAL, full durability).
 //   1. cashier's OK -> dialog closed, while the cloud database is stalled (it accepts
 //      connections and never answers): the local-first path alone;
-//   2. sale handed to the queue -> acknowledged by the cloud (the till knows the 20 products'
+//   2. OK -> the screen's control back (confirm() returns) with 0, 30 % of the backlog and
+//      the whole backlog of sales waiting in the queue (0, 300 and 1,000 by default);
+//   3. sale handed to the queue -> acknowledged by the cloud (the till knows the 20 products'
 //      stock and versions, as after a download or live updates: one commit of the order and
 //      its stock, no read): until the commit's answer is in, and until the queue has marked
 //      the sale sent locally;
-// then where the acknowledgement's time goes, each part timed on its own.
-// Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] (15 by default, after three
-// warm-up runs).
+// then where the acknowledgement's time goes, each part timed on its own, and last the drain
+// of a backlog of waiting sales once the cloud answers, with the longest time the event loop
+// was kept from turning meanwhile.
+// Needs FIRESTORE_EMULATOR_HOST. Usage: bench_checkout [runs] [backlog] (15 runs after three
+// warm-up runs and a backlog of 1,000 by default; "1 10" is a smoke run).
 #include <qcorotask.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,9 +23,11 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "checkout/checkout.h"
@@ -158,6 +164,67 @@ FirestoreFields productFields(int i) {
     return fields;
 }
 
+// `count` copies of `like` waiting in `database`, under ids of their own.
+void addWaiting(LocalDatabase& database, const QueuedSale& like, int count, const QString& prefix) {
+    for (int i = 0; i < count; ++i) {
+        QueuedSale sale = like;
+        sale.orderId = prefix + QString::number(i);
+        sale.state = QueuedSale::State::Waiting;
+        database.saveSale(sale);
+    }
+}
+
+// The main thread's CPU time: what it worked, without the time the machine's other work
+// kept it waiting for a core.
+// 0 where the system does not count it.
+qint64 threadCpuNs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#else
+    return 0;
+#endif
+}
+
+// The longest stretch the event loop did not turn while it runs, on the clock and in the
+// main thread's own CPU time (the work that kept it; on a loaded machine the clock's stretch
+// also holds the waits for a core).
+class LoopWatch final : public QObject {
+  public:
+    explicit LoopWatch(QElapsedTimer& clock) : clock_(clock) {
+        connect(&tick_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            const double gapMs = double(now - last_) / 1e6;
+            const double workMs = double(cpu - lastCpu_) / 1e6;
+            longestMs = std::max(longestMs, gapMs);
+            longestWorkMs = std::max(longestWorkMs, workMs);
+            blocksOver16 += gapMs > 16 ? 1 : 0;
+            workOver16 += workMs > 16 ? 1 : 0;
+            last_ = now;
+            lastCpu_ = cpu;
+        });
+        tick_.setTimerType(Qt::PreciseTimer);
+    }
+    void start() {
+        last_ = clock_.nsecsElapsed();
+        lastCpu_ = threadCpuNs();
+        tick_.start(1);
+    }
+    void stop() { tick_.stop(); }
+    double longestMs = 0;
+    double longestWorkMs = 0;
+    int blocksOver16 = 0;
+    int workOver16 = 0;
+
+  private:
+    QElapsedTimer& clock_;
+    QTimer tick_;
+    qint64 last_ = 0;
+    qint64 lastCpu_ = 0;
+};
+
 void fillCart(CartController& cart, const QList<ProductPtr>& products) {
     QList<CartItemPtr> lines;
     for (const ProductPtr& product : products) {
@@ -171,7 +238,8 @@ void fillCart(CartController& cart, const QList<ProductPtr>& products) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
-    constexpr int kWarmUp = 3;  // the emulator's JIT settles first
+    const int backlog = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1000;
+    const int warmUp = runs > 1 ? 3 : 0;  // the emulator's JIT settles first
     if (qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").isEmpty()) {
         std::fprintf(stderr, "FIRESTORE_EMULATOR_HOST is not set\n");
         return 2;
@@ -236,6 +304,23 @@ int main(int argc, char** argv) {
     SaleQueue queue(database, cloud, status);
     stalledQueue.start();
     queue.start();
+    // Tills offline for a while: 0, 30 % of the backlog and all of it waiting (the stalled
+    // cloud never answers the first, so the rest stay in line).
+    struct Waiting {
+        int count;
+        std::unique_ptr<LocalDatabase> database;
+        std::unique_ptr<SaleQueueStatus> status;
+        std::unique_ptr<SaleQueue> queue;
+        std::vector<double> controlBack;
+    };
+    std::vector<Waiting> backlogs;
+    for (const int count : {0, backlog * 3 / 10, backlog}) {
+        Waiting waiting{count, nullptr, std::make_unique<SaleQueueStatus>(), nullptr, {}};
+        waiting.database = std::make_unique<LocalDatabase>(
+            folder.filePath(QStringLiteral("waiting-%1.db").arg(count)));
+        waiting.queue = std::make_unique<SaleQueue>(*waiting.database, stalled, *waiting.status);
+        backlogs.push_back(std::move(waiting));
+    }
     TimingNavigator navigator;
     QElapsedTimer timer;
     navigator.clock = &timer;
@@ -264,7 +349,25 @@ int main(int argc, char** argv) {
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
         "CREATE TABLE sale (id INTEGER PRIMARY KEY, document TEXT, decrements TEXT)");
 
+    const auto confirmOn = [&](LocalDatabase& db, SaleQueue& q) {
+        fillCart(Registry::get<CartController>(), products.products.value());
+        Checkout checkout(services(db, q), DialogHandle(1));
+        timer.start();
+        wait(checkout.confirm(Payment{QStringLiteral("200"), QStringLiteral("0.0"),
+                                      Money::whole(200), Money(), Money::whole(200)}));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        return std::make_pair(ms, checkout.orderId());
+    };
+    // One sale made as the cashier makes it is the pattern of every waiting one.
+    const QueuedSale pattern =
+        *stalledDatabase.sale(confirmOn(stalledDatabase, stalledQueue).second);
+    for (Waiting& waiting : backlogs) {
+        addWaiting(*waiting.database, pattern, waiting.count, QStringLiteral("backlog-"));
+        waiting.queue->start();
+    }
+
     std::vector<double> rawCommit;
+    std::vector<double> saveAlone;
     std::vector<double> bareLocal;
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
@@ -278,8 +381,8 @@ int main(int argc, char** argv) {
     std::vector<double> commitAlone;
     std::vector<double> sendAlone;
     std::vector<double> markSentAlone;
-    for (int run = 0; run < kWarmUp + runs; ++run) {
-        const bool measured = run >= kWarmUp;
+    for (int run = 0; run < warmUp + runs; ++run) {
+        const bool measured = run >= warmUp;
         const QString runId = QString::number(run);
 
         // Reference: one raw one-document commit.
@@ -299,17 +402,39 @@ int main(int argc, char** argv) {
                                      Money::whole(200), Money(), Money::whole(200)}));
         const double okMs = double(navigator.closedAtNs) / 1e6;
 
-        // Reference: a bare local commit of the same size.
+        // The sale's local save alone (its queue entry and its listing, one commit).
+        {
+            QueuedSale again = pattern;
+            again.orderId = QStringLiteral("save-alone-") + runId;
+            timer.start();
+            stalledDatabase.saveSale(again);
+            if (measured) {
+                saveAlone.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+
+        // 2. OK -> control back, with sales waiting.
+        for (Waiting& waiting : backlogs) {
+            const double ms = confirmOn(*waiting.database, *waiting.queue).first;
+            if (measured) {
+                waiting.controlBack.push_back(ms);
+            }
+        }
+
+        // Reference: a bare local commit of the same bytes as the sale's queue entry.
         const std::optional<QueuedSale> saved = stalledDatabase.sale(offline.orderId());
         const QString documentText = QString::fromUtf8(
             QJsonDocument(fieldsToJson(saved->order)).toJson(QJsonDocument::Compact));
+        QString decrementsText;
+        for (const StockDecrement& decrement : saved->decrements) {
+            decrementsText += decrement.productId + QString::number(decrement.units);
+        }
         timer.start();
         {
             SqliteConnection::Transaction transaction(bare);
             SqliteStatement insert =
                 bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
-            insert.bind(1, documentText)
-                .bind(2, QString(documentText.size() / 4, QLatin1Char('x')));
+            insert.bind(1, documentText).bind(2, decrementsText);
             insert.run();
             transaction.commit();
         }
@@ -389,6 +514,38 @@ int main(int argc, char** argv) {
         }
     }
 
+    // 4. The drain of a backlog once the cloud answers: the queue was idle, the sales were
+    // made meanwhile (straight into its database) and the next sale wakes it.
+    keepCloudProducts();
+    // The same watch over two seconds of nothing to do: what the machine's load alone costs.
+    LoopWatch idle(timer);
+    idle.start();
+    {
+        QEventLoop pause;
+        QTimer::singleShot(2000, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    idle.stop();
+    double drainMs = 0;
+    LoopWatch loop(timer);
+    addWaiting(database, pattern, backlog, QStringLiteral("drain-"));
+    timer.start();
+    loop.start();
+    queue.saleSaved(QStringLiteral("drain-0"));
+    wait(queue.drained(std::chrono::minutes(30)));
+    drainMs = double(timer.nsecsElapsed()) / 1e6;
+    loop.stop();
+    // The local mark as sent of each drained sale again, on its own: the longest.
+    double longestMark = 0;
+    {
+        const QList<CommittedStock> stock = database.cloudStock(QStringList{productId(0)});
+        for (int i = 0; i < 200; ++i) {
+            timer.start();
+            database.markSent(QStringLiteral("drain-%1").arg(i), stock);
+            longestMark = std::max(longestMark, double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+
     const double raw = median(rawCommit);
     const double local = median(bareLocal);
     const double ok = median(okToClosed);
@@ -397,10 +554,35 @@ int main(int argc, char** argv) {
                 qPrintable(config.emulatorHost));
     std::printf("  raw one-document commit ............ %8.2f ms\n", raw);
     std::printf("  bare local commit, same size ........ %8.2f ms\n", local);
-    std::printf("  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 3)\n", ok,
+    const double rawSale = median(commitAlone);
+    std::printf("  the sale's 21-write commit, raw ..... %8.2f ms\n", rawSale);
+    std::printf("  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 2)\n", ok,
                 ok / local);
-    std::printf("  queue -> acknowledged by the cloud .. %8.2f ms  (%.2f x raw; goal <= 3)\n", ack,
-                ack / raw);
+    const double none = median(backlogs.front().controlBack);
+    for (const Waiting& waiting : backlogs) {
+        const double back = median(waiting.controlBack);
+        const auto [fastest, slowest] =
+            std::minmax_element(waiting.controlBack.begin(), waiting.controlBack.end());
+        std::printf(
+            "  OK -> control back, %4d waiting .... %8.2f ms  (%.2f x with 0; goal <= 1.2; "
+            "%.2f-%.2f ms)\n",
+            waiting.count, back, back / none, *fastest, *slowest);
+    }
+    std::printf(
+        "  queue -> acknowledged by the cloud .. %8.2f ms  (%.2f x raw; %.2f x the "
+        "commit raw; goal <= 1.3)\n",
+        ack, ack / raw, ack / rawSale);
+    std::printf(
+        "  drain of %d waiting sales ......... %8.0f ms  (%.2f x %d acknowledgements; "
+        "goal <= 1.5)\n",
+        backlog, drainMs, drainMs / (backlog * ack), backlog);
+    std::printf("    longest local mark as sent ..... %8.2f ms\n", longestMark);
+    std::printf(
+        "    longest screen block ........... %8.2f ms  (%d over 16 ms; its own work: "
+        "longest %.2f ms, %d over 16 ms)\n",
+        loop.longestMs, loop.blocksOver16, loop.longestWorkMs, loop.workOver16);
+    std::printf("    the same, 2 s with nothing to do %8.2f ms  (%d over 16 ms)\n", idle.longestMs,
+                idle.blocksOver16);
     std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
                 median(queueToMarked), median(queueToMarked) / raw);
     std::printf("  its stages (medians of each):\n");
@@ -415,5 +597,7 @@ int main(int argc, char** argv) {
     std::printf("    read + commit (the send alone) . %8.2f ms  (%.2f x raw)\n", median(sendAlone),
                 median(sendAlone) / raw);
     std::printf("    local mark as sent ............. %8.2f ms\n", median(markSentAlone));
+    std::printf("    the sale's local save .......... %8.2f ms  (%.2f x local)\n",
+                median(saveAlone), median(saveAlone) / local);
     return 0;
 }

@@ -4,16 +4,24 @@
 // resident memory.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
+#include "composition/till_composition.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -24,6 +32,8 @@
 #include "quiet_navigator.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 
@@ -179,6 +189,49 @@ bool alreadySeeded(FirestoreClient& client, int productCount, int orderCount) {
     }
 }
 
+// A restart of the till linked by the download: its holders loaded from the database kept in
+// `folder` the way a start loads them; prints its resident memory and the stored documents'
+// bytes, then ends.
+int restartFrom(const QString& folder) {
+    Registry::Scope scope;
+    Registry& registry = scope.registry();
+    registerStateHolders(registry, SystemClock());
+    FirestoreConfig offline;
+    offline.projectId = QStringLiteral("bench-restart");
+    offline.emulatorHost = QStringLiteral("127.0.0.1:9");
+    registry.put(std::make_shared<FirestoreClient>(offline));
+    registerLocalStorage(registry, folder, SaleQueue::defaultTiming());
+    LocalAccount& account = Registry::get<LocalAccount>();
+    QEventLoop shown;
+    QObject::connect(&account, &LocalAccount::storedOrdersShown, &shown, &QEventLoop::quit);
+    if (!account.load()) {
+        std::fprintf(stderr, "the restart found no account\n");
+        return 1;
+    }
+    if (!account.ordersShown()) {
+        shown.exec();
+    }
+    SqliteConnection stored(QDir(folder).filePath(LocalDatabase::kFileName), /*create*/ false,
+                            /*readOnly*/ true);
+    std::printf("restart-rss %lld\n", static_cast<long long>(residentBytes()));
+    std::printf(
+        "stored-bytes %lld\n",
+        static_cast<long long>(stored.scalar(
+            "SELECT (SELECT COALESCE(SUM(LENGTH(CAST(document AS BLOB))), 0) FROM products) "
+            "+ (SELECT COALESCE(SUM(LENGTH(CAST(document AS BLOB))), 0) FROM orders)")));
+    return 0;
+}
+
+// The figure a restart printed as "`key` <number>"; -1 without one.
+qint64 printed(const QByteArray& output, const QByteArray& key) {
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith(key + ' ')) {
+            return line.mid(key.size() + 1).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +244,11 @@ int main(int argc, char** argv) {
     options.addOption({"orders", "Orders to seed.", "n", "100000"});
     options.addOption({"runs", "Timed runs of (a) and of (b).", "n", "5"});
     options.addOption({"project", "Emulator project.", "id", "tallimo-bench-download"});
+    options.addOption({"restart-from", "Only a restart from this config folder.", "folder"});
     options.process(app);
+    if (options.isSet("restart-from")) {
+        return restartFrom(options.value("restart-from"));
+    }
 
     FirestoreConfig config;
     config.projectId = options.value("project");
@@ -212,6 +269,9 @@ int main(int argc, char** argv) {
     FirestoreClient& client = registry.put(std::make_shared<FirestoreClient>(config));
     registry.put<Navigator>(std::make_shared<QuietNavigator>());
     registry.put(std::make_shared<AppSettings>());  // no SMS gateway: the send stops at once
+    // The download keeps the account in a database of its own, as a till does.
+    QTemporaryDir folder;
+    registerLocalStorage(registry, folder.path(), SaleQueue::defaultTiming());
 
     try {
         if (!alreadySeeded(client, productCount, orderCount)) {
@@ -235,6 +295,10 @@ int main(int argc, char** argv) {
         std::vector<double> full;
         qint64 responseBytes = 0;
         qint64 peakOfDownload = 0;
+        qint64 afterLink = 0;
+        qint64 walBytes = 0;
+        qint64 databaseBytes = 0;
+        const LocalDatabase& database = Registry::get<LocalDatabase>();
         for (int run = 0; run < runs; ++run) {
             // (b) first: the first run's peak is that of a fresh client process.
             products.products.set({});
@@ -249,6 +313,15 @@ int main(int argc, char** argv) {
             full.push_back(timer.nsecsElapsed() / 1e9);
             if (run == 0) {
                 peakOfDownload = peakResidentBytes();
+                afterLink = residentBytes();
+#if defined(__GLIBC__)
+                // What of it is live and what is freed memory the heap keeps.
+                const struct mallinfo2 heap = mallinfo2();
+                std::printf("after the link: heap in use %.1f MB, free in the heap %.1f MB\n",
+                            double(heap.uordblks) / 1e6, double(heap.fordblks) / 1e6);
+#endif
+                walBytes = QFileInfo(database.path() + QStringLiteral("-wal")).size();
+                databaseBytes = QFileInfo(database.path()).size();
             }
             const qsizetype productsRead = products.products.value().size();
             const qsizetype ordersRead = orders.orders.value().size();
@@ -297,8 +370,26 @@ int main(int argc, char** argv) {
                     responseBytes / 1e6);
         std::printf(
             "resident at start: %.1f MB; peak of the first download: %.1f MB = %.2f x "
-            "response bytes (goal <= 3)\n",
+            "response bytes (goal <= 2)\n",
             baseline / 1e6, peakOfDownload / 1e6, double(peakOfDownload) / double(responseBytes));
+        // The same till started again from what the download kept.
+        QProcess restart;
+        restart.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--restart-from"), folder.path()});
+        restart.waitForFinished(600000);
+        const QByteArray said = restart.readAllStandardOutput();
+        const qint64 restartRss = printed(said, "restart-rss");
+        const qint64 storedBytes = printed(said, "stored-bytes");
+        std::printf(
+            "resident after the first link: %.1f MB; after a restart: %.1f MB = %.2f x "
+            "(goal <= 1.1)\n",
+            afterLink / 1e6, restartRss / 1e6, double(afterLink) / double(restartRss));
+        std::printf(
+            "restart's resident memory / stored documents' bytes (%.1f MB): %.2f x "
+            "(goal <= 1)\n",
+            storedBytes / 1e6, double(restartRss) / double(storedBytes));
+        std::printf("after the first link: database %.1f MB, its -wal %.1f MB\n",
+                    databaseBytes / 1e6, walBytes / 1e6);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 double median(QList<double> values) {
@@ -22,7 +23,13 @@ void printTimes(const char* what, const QList<double>& times) {
 }
 }  // namespace
 
+// The previous start's process has ended, but what it left (its pages written back, the
+// scheduler's and the caches' state) still weighs on the next start for a few tens of
+// milliseconds: every start begins after this much idle time.
+constexpr auto kIdleBeforeStart = std::chrono::milliseconds(50);
+
 StartTimes startTimes(const QString& program, const QProcessEnvironment& environment) {
+    std::this_thread::sleep_for(kIdleBeforeStart);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);

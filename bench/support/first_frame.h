@@ -3,9 +3,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-// Starts `program` as a new process with `environment` and returns the milliseconds from just
-// before its start to its first frame, which it reports on its standard output as
-// "first-frame <steady-clock ns>" (tallimo-pos with TALLIMO_REPORT_FIRST_FRAME=1, and the
+// Starts `program` as a new process with `environment`, after 50 ms of idle time, and returns the
+// milliseconds from just before its start to its first frame, which it reports on its standard
+// output as "first-frame <steady-clock ns>" (tallimo-pos with TALLIMO_REPORT_FIRST_FRAME=1, and the
 // minimal window of bench/startup); negative when it reports none within a minute.
 double timeToFirstFrame(const QString& program, const QProcessEnvironment& environment);
 

@@ -4,6 +4,7 @@
 
 #include "local_till.h"
 #include "storage/local_database.h"
+#include "sync/local_account.h"
 
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
@@ -136,13 +137,18 @@ class TestAccountDownload : public QObject {
         FirestoreFields noCost = product("bad", "No cost");
         noCost.remove("cost");
         emulator::seed(client, "product", "p4", noCost);
+        emulator::seed(client, "product", "p5", product("bad", "Bread loaf"));
         emulator::seed(client, "order",
                        {{"o1", order("s1", "owner", "10.0")},
                         {"o2", order("s1", "cashier", "20.0")},
                         {"o3", order("s1", "owner", "30.0")},
                         {"o4", order("s2", "cashier", "40.0")},
                         {"o5", order("no-email", "blank", "50.0")},
-                        {"o6", order("no-email", "cashier", "60.0")}});
+                        {"o6", order("no-email", "cashier", "60.0")},
+                        {"o8", order("bad", "owner", "80.0")}});
+        FirestoreFields noNumber = order("bad", "owner", "70.0");
+        noNumber.remove("orderNo");
+        emulator::seed(client, "order", "o7", noNumber);
         emulator::seed(client, "linked_devices",
                        {{"L-owner", linkFields("owner", "s1")},
                         {"L-cashier", linkFields("cashier", "s1")},
@@ -278,11 +284,9 @@ class TestAccountDownload : public QObject {
         QTRY_COMPARE(navigator_->roots.size(), 1);
     }
 
-    void mappingFailureKeepsTheEarlierSteps() {
-        const QList<ProductPtr> previousProducts{std::make_shared<ProductModel>()};
-        const QList<OrderPtr> previousOrders{std::make_shared<OrderModel>()};
-        Registry::get<ProductsController>().products.set(previousProducts);
-        Registry::get<OrdersController>().orders.set(previousOrders);
+    // One document that cannot be read must not keep the store's tills out: it is left out,
+    // named on the console, and said; the rest is downloaded and the shell opens.
+    void aDocumentThatCannotBeReadIsLeftOut() {
         QStringList lines;
         capturedLines = &lines;
         const QtMessageHandler previous = qInstallMessageHandler(capture);
@@ -290,22 +294,23 @@ class TestAccountDownload : public QObject {
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
-        QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
-                                 runTask(helper.getConnectedDeviceDetails("L-bad")));
+        runTask(helper.getConnectedDeviceDetails("L-bad"));
         qInstallMessageHandler(previous);
         capturedLines = nullptr;
 
-        QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("bad"));
-        QCOMPARE(Registry::get<UserController>().user.value()->user, QStringLiteral("owner"));
-        QCOMPARE(Registry::get<LoaderStatusController>().message.value(),
-                 QStringLiteral("Almost done!..."));
-        QCOMPARE(Registry::get<ProductsController>().products.value().first(),
-                 previousProducts.first());
-        QCOMPARE(Registry::get<OrdersController>().orders.value().first(), previousOrders.first());
-        QVERIFY(!events_.contains("products") && !events_.contains("orders"));
-        QVERIFY(lines.join("\n").contains("product/p4: field \"cost\" is missing"));
-        QTest::qWait(100);
-        QVERIFY(navigator_->roots.isEmpty());
+        const QList<ProductPtr>& products = Registry::get<ProductsController>().products.value();
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.first()->productId, QStringLiteral("p5"));
+        const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first()->orderNo, QStringLiteral("ORD-80.0"));
+        const QString console = lines.join("\n");
+        QVERIFY2(console.contains("Product p4 is left out") && console.contains("\"cost\"") &&
+                     console.contains("Order o7 is left out") && console.contains("\"orderNo\""),
+                 qPrintable(console));
+        QCOMPARE(Registry::get<LocalAccount>().leftOut(),
+                 QStringLiteral("1 sale and 1 product could not be read and are left out"));
+        QTRY_COMPARE(navigator_->roots, QStringList{Navigator::kShellRoot});
     }
 
     void hostileLinkIdsSendNoFurtherRequest_data() {

@@ -15,6 +15,15 @@ QByteArray answerWith(const QByteArray& fields, const QByteArray& id = "a") {
            "}, \"readTime\": \"2024-05-01T10:00:00Z\"}]";
 }
 
+// A map value holding a map value, `depth` times: far past what Firestore stores.
+QByteArray nestedMaps(int depth) {
+    QByteArray value = "{\"nullValue\": null}";
+    for (int i = 0; i < depth; ++i) {
+        value = "{\"mapValue\": {\"fields\": {\"m\": " + value + "}}}";
+    }
+    return "{\"n\": " + value + "}";
+}
+
 std::vector<FirestoreDocument> read(const QByteArray& body) {
     QueryResponse response;
     response.body = body;
@@ -49,6 +58,10 @@ class QueryResponseTest : public QObject {
         QTest::newRow("not an array") << QByteArray("{\"document\": {}}");
         QTest::newRow("a document without a name") << QByteArray("[{\"document\": {}}]");
         QTest::newRow("empty body") << QByteArray();
+        QTest::newRow("10,000 nested maps") << answerWith(nestedMaps(10000));
+        QTest::newRow("100,000 nested arrays in a field it skips")
+            << answerWith("{\"n\": {\"futureValue\": " + QByteArray(100000, '[') +
+                          QByteArray(100000, ']') + "}}");
     }
     void malformedBodiesAreRefused() {
         QFETCH(QByteArray, body);

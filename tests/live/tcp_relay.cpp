@@ -2,6 +2,12 @@
 
 namespace {
 const char* const kSilenced = "silenced";
+const char* const kPending = "pending";  // server bytes not yet passed: an incomplete frame
+
+constexpr int kFrameHeader = 9;
+constexpr char kData = 0x0;
+constexpr char kPadded = 0x8;
+constexpr int kMessagePrefix = 5;
 }  // namespace
 
 TcpRelay::TcpRelay(const QHostAddress& upstreamHost, quint16 upstreamPort, QObject* parent)
@@ -53,10 +59,28 @@ void TcpRelay::onNewConnection() {
         });
         connect(upstream, &QTcpSocket::connected, client,
                 [client, upstream] { upstream->write(client->readAll()); });
-        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
-            const QByteArray bytes = upstream->readAll();
+        connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+            QByteArray bytes = upstream->property(kPending).toByteArray() + upstream->readAll();
+            // Whole frames only, so that a garbled one keeps its header.
+            qsizetype whole = 0;
+            while (bytes.size() - whole >= kFrameHeader) {
+                const auto byte = [&](qsizetype at) { return quint8(bytes.at(whole + at)); };
+                const qsizetype length = (byte(0) << 16) | (byte(1) << 8) | byte(2);
+                if (bytes.size() - whole < kFrameHeader + length) {
+                    break;
+                }
+                if (garble_ && bytes.at(whole + 3) == kData && !(byte(4) & kPadded) &&
+                    length > kMessagePrefix + 1) {
+                    garble_ = false;
+                    for (qsizetype i = kMessagePrefix; i < length; ++i) {
+                        bytes[whole + kFrameHeader + i] = char(0xFF);
+                    }
+                }
+                whole += kFrameHeader + length;
+            }
+            upstream->setProperty(kPending, bytes.mid(whole));
             if (!upstream->property(kSilenced).toBool()) {
-                client->write(bytes);
+                client->write(bytes.left(whole));
             }
         });
         // Either side ending ends the other.

@@ -21,6 +21,10 @@ class TcpRelay : public QObject {
     QString address() const;
     void cut();
     void silence();
+    // The next message the server sends on an open connection arrives unreadable: the
+    // bytes of the next HTTP/2 DATA frame after its gRPC message prefix are overwritten, the
+    // framing left intact, as a hostile or broken server would send them.
+    void garbleNextMessage() { garble_ = true; }
     void setRefusing(bool refusing) { refusing_ = refusing; }
     int connectionsAccepted() const { return accepted_; }
     int connectionsRefused() const { return refused_; }
@@ -32,6 +36,7 @@ class TcpRelay : public QObject {
     QHostAddress upstreamHost_;
     quint16 upstreamPort_;
     bool refusing_ = false;
+    bool garble_ = false;
     int accepted_ = 0;
     int refused_ = 0;
     QList<QPointer<QTcpSocket>> sockets_;

@@ -249,6 +249,30 @@ class TestListenClient : public QObject {
         QCOMPARE(relay.connectionsAccepted(), 2);
     }
 
+    // A message the client cannot read (a hostile or broken server) drops that stream: the
+    // client says so, reconnects and misses nothing, instead of staying "live" deaf.
+    void anUnreadableMessageDropsTheStreamAndReconnects() {
+        const QStringList host = emulator::host().split(QLatin1Char(':'));
+        TcpRelay relay(QHostAddress(host.value(0)), quint16(host.value(1).toUInt()));
+        FirestoreConfig config = emulator::config(project_);
+        config.emulatorHost = relay.address();
+        ListenClient client(config, &transport_);
+        Recorder seen(client);
+        client.listen(productsTarget());
+        client.start();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.currentCount.value(kProducts), 1, kWait);
+        QCOMPARE(client.state(), ListenClient::State::Live);
+
+        relay.garbleNextMessage();
+        runTask(rest_->update("product", "p2", {{"price", str("27")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Reconnecting, kWait);
+        QVERIFY(!client.lastError().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), ListenClient::State::Live, 3 * kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.field("p2", "price"), QStringLiteral("27"), kWait);
+        runTask(rest_->update("product", "p1", {{"price", str("12")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.field("p1", "price"), QStringLiteral("12"), kWait);
+    }
+
     // A connection that goes silent without being reset is noticed by the keepalive pings
     // (otherwise the stream would wait forever); the stream reconnects and misses nothing.
     void aSilentlyDeadConnectionIsNoticedAndReplaced() {

@@ -117,14 +117,16 @@ class TestBarcodeScan : public QObject {
         QCOMPARE(sale::handleScan(f.scanServices(), ""), ScanOutcome::Ignored);
         QVERIFY(!sale::clearsScannerField(ScanOutcome::Ignored));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("price .*abc.* is not a number"));
         QCOMPARE(sale::handleScan(f.scanServices(), "9"), ScanOutcome::Abandoned);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tax .*x.* is not a number"));
         QCOMPARE(sale::handleScan(f.scanServices(), "8"), ScanOutcome::Abandoned);
         QVERIFY(!sale::clearsScannerField(ScanOutcome::Abandoned));
         QVERIFY(f.lines().isEmpty());
         QVERIFY(f.navigator->stack.isEmpty());
-        QVERIFY(f.navigator->notifications.isEmpty());
+        // The price the cashier is told of; the tax only on the console.
+        QCOMPARE(f.navigator->notifications.size(), 1);
+        QCOMPARE(f.navigator->notifications.first().text,
+                 QStringLiteral("Cola has no valid price"));
     }
 
     void lookupFollowsTheReplacedProductList() {

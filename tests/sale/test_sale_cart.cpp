@@ -72,6 +72,32 @@ class TestSaleCart : public QObject {
         QCOMPARE(announced.size(), 0);
     }
 
+    // A price that is not a decimal number, or a negative one, never reaches the cart (it
+    // would make a wrong total): the cashier is told the product cannot be sold.
+    void aProductWithoutAValidPriceIsNotSold_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("sellable");
+        QTest::newRow("a decimal price") << "12.5" << true;
+        QTest::newRow("free") << "0" << true;
+        QTest::newRow("negative") << "-5" << false;
+        QTest::newRow("a map") << "{a: 1}" << false;
+        QTest::newRow("missing") << "null" << false;
+    }
+    void aProductWithoutAValidPriceIsNotSold() {
+        QFETCH(QString, price);
+        QFETCH(bool, sellable);
+        SaleFixture f;
+        const ProductPtr bread = SaleFixture::product("b", "Bread loaf", "5", price);
+        QCOMPARE(sale::noticeUnsellable(*bread, *f.navigator), !sellable);
+        if (!sellable) {
+            QCOMPARE(f.navigator->notifications.size(), 1);
+            QCOMPARE(f.navigator->notifications.first().text,
+                     QStringLiteral("Bread loaf has no valid price"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot add Bread loaf"));
+        }
+        QCOMPARE(sale::newCartLine(bread, false, *f.clock) != nullptr, sellable);
+    }
+
     void tilePlusAndMinusFollowTheirRules() {
         SaleFixture f;
         const ProductPtr p = SaleFixture::product("p", "Cola", "5");

@@ -103,6 +103,24 @@ QCoro::Task<> grant(FirestoreClient& client, FirestoreFields values) {
     std::vector<FirestoreWrite> all = grantWrite(account, std::move(values));
     co_await client.commit(std::move(all));
 }
+// A sale of one line in the form the till writes it, of `store` in `user`'s name.
+FirestoreFields saleOf(const char* store, const char* user) {
+    FirestoreFields sale = fields({{"orderNo", "ORD-20240501140327"},
+                                   {"datetime", "2024-05-01 14:03:27.123"},
+                                   {"quantity", "1"},
+                                   {"total", "5.0"},
+                                   {"tax", "0.0"},
+                                   {"subtotal", "5.0"},
+                                   {"cash", "10"},
+                                   {"change", "5.0"},
+                                   {"customer", ""},
+                                   {"storeId", store},
+                                   {"user", user}});
+    sale.insert(
+        "products",
+        FirestoreValue::array({FirestoreValue::map(fields({{"productId", "p1"}, {"qty", "1"}}))}));
+    return sale;
+}
 FirestoreFields grantOf(const char* store) {
     FirestoreFields values =
         fields({{"link", "link1"}, {"storeid", store}, {"userid", "cashier1"}});
@@ -280,19 +298,12 @@ class TestAccessRules : public QObject {
              [](FirestoreClient& c) { return read(c, "order", "by-owner1"); },
              {}},
             {"orders: create for its store",
-             [](FirestoreClient& c) {
-                 return create(c, "order", fields({{"storeId", "s1"}, {"user", "cashier1"}}));
-             },
-             till},
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "cashier1")); }, till},
             {"orders: create for another store",
-             [](FirestoreClient& c) {
-                 return create(c, "order", fields({{"storeId", "s2"}, {"user", "cashier1"}}));
-             },
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s2", "cashier1")); },
              {}},
             {"orders: create in another user's name",
-             [](FirestoreClient& c) {
-                 return create(c, "order", fields({{"storeId", "s1"}, {"user", "owner1"}}));
-             },
+             [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "owner1")); },
              {}},
             {"orders: update",
              [](FirestoreClient& c) {
@@ -353,14 +364,27 @@ class TestAccessRules : public QObject {
         runTask(binding.grantFromLink(linkB));
         QVERIFY(runTask(owner->get("store", "s1")).exists);
 
-        // Released (as logout does, here without signing the account out).
+        // A code is released only with its grant removed in the same commit.
         FirestoreFields released;
         released.insert(LinkBinding::kReleased, FirestoreValue::boolean(true));
-        runTask(commit(*owner, masked(LinkBinding::kRegistrations, code, released)));
+        QVERIFY_THROWS_EXCEPTION(
+            CloudError,
+            runTask(commit(*owner, masked(LinkBinding::kRegistrations, code, released))));
+        // Released as logout does (here without signing the account out).
+        const QString accountId = runTask(account->accountId());
+        std::vector<FirestoreWrite> logout;
+        logout.push_back(FirestoreWrite::remove({LinkBinding::kGrants, accountId}));
+        logout.push_back(masked(LinkBinding::kRegistrations, code, released));
+        runTask(owner->commit(std::move(logout)));
 
         const Operation useTheStore{
             "store: read", [](FirestoreClient& c) { return read(c, "store", "s1"); }, {}};
         QCOMPARE(outcome(*owner, useTheStore), QStringLiteral("denied"));
+        const Operation sell{
+            "orders: create",
+            [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "cashier1")); },
+            {}};
+        QCOMPARE(outcome(*owner, sell), QStringLiteral("denied"));
         QVERIFY_THROWS_EXCEPTION(CloudError, runTask(binding.grantFromLink(linkB)));
         QCOMPARE(outcome(*owner,
                          {"unrelease",

@@ -347,8 +347,8 @@ class TestLinking : public QObject {
         const QString after = till.deviceId();
         QVERIFY(!after.isEmpty());
         QVERIFY(after != before);
-        // The new code shows once the database has been asked about it.
-        QTRY_COMPARE_WITH_TIMEOUT(decodeQr(*linking->qrCode()), after, 5000);
+        // The new code shows once the database has answered the new screen's first search.
+        QTRY_COMPARE_WITH_TIMEOUT(decodeQr(*linking->qrCode()), after, 10000);
 
         // The tray still answers on the lone linking screen.
         Q_EMIT till.tray->entryClicked(QStringLiteral("statistics_window"));

@@ -9,13 +9,12 @@
 #include "sync/sale_queue_status.h"
 
 namespace {
-QueuedSale sale(const QString& id, QueuedSale::State state = QueuedSale::State::Waiting) {
-    QueuedSale made;
+UnsentSale sale(const QString& id, QueuedSale::State state = QueuedSale::State::Waiting) {
+    UnsentSale made;
     made.orderId = id;
-    made.order.insert(QStringLiteral("orderNo"), FirestoreValue::string("ORD-" + id));
-    made.state = state;
-    made.reason =
-        state == QueuedSale::State::Refused ? QStringLiteral("PERMISSION_DENIED (403)") : QString();
+    made.orderNo = "ORD-" + id;
+    made.refused = state == QueuedSale::State::Refused;
+    made.reason = made.refused ? QStringLiteral("PERMISSION_DENIED (403)") : QString();
     return made;
 }
 }  // namespace
@@ -59,7 +58,7 @@ class TestQueueIndicator : public QObject {
         QueueIndicator indicator(status, live, navigator);
         live.show(LiveStatus::State::Live, {});
 
-        std::vector<QueuedSale> unsent;
+        std::vector<UnsentSale> unsent;
         if (queue != "all sent")
             unsent = {sale("a"), sale("b", queue == "refused" ? QueuedSale::State::Refused
                                                               : QueuedSale::State::Waiting)};

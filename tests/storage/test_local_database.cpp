@@ -140,12 +140,75 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(ids(account.products), (QStringList{"b", "a"}));
         // Own sales are listed at once, after the downloaded ones.
         QCOMPARE(ids(account.orders), (QStringList{"o-cloud", "z", "m", "a"}));
+        // Kept once, in the queue, and listed from there with the fields it was sold with.
+        QCOMPARE(account.orders[1].fields.value(QStringLiteral("orderNo")).toString(),
+                 QStringLiteral("ORD-1"));
+        QCOMPARE(account.orders[1].name, QStringLiteral("order/z"));
         const std::vector<QueuedSale> unsent = database->unsentSales();
         QCOMPARE(orderIds(unsent), (QStringList{"z", "m", "a"}));  // sale order, not id order
         QCOMPARE(unsent.front().decrements.front().units, qint64(2));
         QCOMPARE(unsent.front().order.value(QStringLiteral("orderNo")).toString(),
                  QStringLiteral("ORD-1"));
         QCOMPARE(database->value(QStringLiteral("resume/product")), QStringLiteral("token-1"));
+    }
+
+    // Damaged bytes in one waiting sale's row (SQLite's own check passes: the page is sound)
+    // never stop the start: that sale is held back with the damage named, its row kept as it
+    // is, and the others go on.
+    void aDamagedSaleRowIsHeldBackWithTheDamageNamed_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("a value type no longer readable") << QByteArray(
+            "UPDATE sale_queue SET document = replace(document, 'stringValue', "
+            "'stringVblue') WHERE order_id = 'm'");
+        QTest::newRow("JSON cut short") << QByteArray(
+            "UPDATE sale_queue SET document = substr(document, 1, 9) "
+            "WHERE order_id = 'm'");
+    }
+    void aDamagedSaleRowIsHeldBackWithTheDamageNamed() {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        QString damagedText;
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            for (const QString& id : {QStringLiteral("z"), QStringLiteral("m")}) {
+                QueuedSale made = sale(id, QStringLiteral("a"), 1);
+                database->saveSale(made);
+            }
+            SqliteConnection raw(database->path());
+            raw.exec(damage.constData());
+            SqliteStatement row =
+                raw.prepare("SELECT document FROM sale_queue WHERE order_id = 'm'");
+            QVERIFY(row.step());
+            damagedText = row.text(0);
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        database->saveAccount(accountWith({}, {}));
+        const std::vector<QueuedSale> unsent = database->unsentSales();
+        QCOMPARE(orderIds(unsent), (QStringList{"z", "m"}));
+        QCOMPARE(unsent.front().state, QueuedSale::State::Waiting);
+        QCOMPARE(unsent.back().state, QueuedSale::State::Refused);
+        QVERIFY2(unsent.back().reason.startsWith("the sale stored on this computer is damaged"),
+                 qPrintable(unsent.back().reason));
+        SqliteConnection raw(database->path());
+        SqliteStatement row = raw.prepare("SELECT document FROM sale_queue WHERE order_id = 'm'");
+        QVERIFY(row.step());
+        QCOMPARE(row.text(0), damagedText);
+    }
+
+    // A sale is in the database file itself once saved: the till killed and its "-wal" lost
+    // (deleted, or a copy of the file alone) still has it.
+    void aSavedSaleOutlivesALostJournal() {
+        QTemporaryDir dir;
+        QTemporaryDir copy;
+        auto database = LocalDatabase::open(dir.path()).database;
+        QueuedSale made = sale(QStringLiteral("kept"), QStringLiteral("a"), 1);
+        database->saveSale(made);
+        QVERIFY(QFile::exists(database->path() + QStringLiteral("-wal")));
+        // The file as a kill leaves it, without its journal.
+        QVERIFY(QFile::copy(database->path(), copy.filePath(QStringLiteral("tallimo.db"))));
+        const LocalDatabase::Opened reopened = LocalDatabase::open(copy.path());
+        QCOMPARE(reopened.report, QString());
+        QCOMPARE(orderIds(reopened.database->unsentSales()), QStringList{"kept"});
     }
 
     void aSecondSaveOfTheSameOrderIsRefusedAndChangesNothing() {
@@ -205,16 +268,39 @@ class TestLocalDatabase : public QObject {
     void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<int>("recovered");
-        QTest::newRow("not a database") << "garbage" << 0;
-        QTest::newRow("pages after the queue overwritten") << "tail" << 2;
-        QTest::newRow("written by a newer program") << "newer" << 2;
+        QTest::addColumn<int>("lost");
+        QTest::newRow("not a database") << "garbage" << 0 << 0;
+        QTest::newRow("pages after the queue overwritten") << "tail" << 2 << 0;
+        QTest::newRow("written by a newer program") << "newer" << 2 << 0;
+        // Each sale fills a page of its own; the third one's page is overwritten.
+        QTest::newRow("one damaged page among five sales") << "middle" << 4 << 1;
     }
     void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain() {
         QFETCH(QString, damage);
         QFETCH(int, recovered);
+        QFETCH(int, lost);
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath(QStringLiteral("tallimo.db"));
-        if (damage == QLatin1String("garbage")) {
+        if (damage == QLatin1String("middle")) {
+            {
+                auto database = LocalDatabase::open(dir.path()).database;
+                for (int i = 1; i <= 5; ++i) {
+                    QueuedSale made = sale(QStringLiteral("sale-%1").arg(i), "a", 1);
+                    made.order.insert(QStringLiteral("customer"),
+                                      FirestoreValue::string(QString(2500, QLatin1Char('c'))));
+                    database->saveSale(made);
+                }
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Its row in the queue and its copy in the order list.
+            const QByteArray bytes = file.readAll();
+            for (qint64 at = bytes.indexOf("sale-3"); at >= 0;
+                 at = bytes.indexOf("sale-3", at + 1)) {
+                file.seek(at / 4096 * 4096);
+                file.write(QByteArray(4096, '\x5a'));
+            }
+        } else if (damage == QLatin1String("garbage")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(8192, 'x'));
@@ -246,7 +332,11 @@ class TestLocalDatabase : public QObject {
         }
         const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
         QVERIFY(opened.report.contains(QStringLiteral("set aside")));
-        QVERIFY(opened.report.contains(QStringLiteral("%1 unsent sale(s)").arg(recovered)));
+        QVERIFY2(opened.report.contains(QStringLiteral("%1 unsent sale(s)").arg(recovered)),
+                 qPrintable(opened.report));
+        QCOMPARE(opened.report.contains(
+                     QStringLiteral("%1 sale(s) could not be read and are lost").arg(lost)),
+                 lost > 0);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("tallimo.db.damaged-*")}).size() >= 1,
                  true);
         QVERIFY(!opened.database->hasAccount());  // downloaded again

@@ -166,6 +166,30 @@ class TestOfflineTill : public QObject {
         QVERIFY(showsShell(*till));  // the link is still there
     }
 
+    // A product whose document the till can no longer read (the phone dropped its `cost`)
+    // is left out of the live updates, but a sale of it made from the record the till holds
+    // still reaches the cloud, lowers the stock and is marked sent; the queue goes on.
+    void aSaleOfAProductThatCannotBeReadIsStillSent() {
+        Shop shop(QStringLiteral("unreadable-product"));
+        ScopedConfigDir config;
+        shop.keepAccountIn(config.path());
+        ScopedEnv project("TALLIMO_FIRESTORE_PROJECT", shop.project.toUtf8());
+        ScopedEnv host("FIRESTORE_EMULATOR_HOST", emulator::host().toUtf8());
+        auto till = startTill();
+        QVERIFY(showsShell(*till));
+        FirestoreFields unreadable = store_documents::product(
+            QStringLiteral("s1"), QStringLiteral("Milk"), QStringLiteral("10"));
+        unreadable.remove(QStringLiteral("cost"));
+        emulator::seed(shop.cloud, QStringLiteral("product"), QStringLiteral("P"), unreadable);
+        sellOne();
+        sellOne();
+        SaleQueueStatus& status = Registry::get<SaleQueueStatus>();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), SaleQueueStatus::State::AllSent, 30000);
+        QCOMPARE(int(runTask(shop.cloud.query(QStringLiteral("order"), {})).size()), 2);
+        QCOMPARE(shop.stock(), QStringLiteral("8"));
+        QVERIFY(settled());
+    }
+
     // A till that starts from its database follows the store live once it has found its
     // link, without downloading the store again.
     // A large catalogue read ahead as the start does: the shell shows its first products, and

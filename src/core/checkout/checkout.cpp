@@ -61,14 +61,14 @@ Checkout::Stage Checkout::stage() const {
     if (!saved_) {
         return Stage::Open;
     }
-    std::optional<QueuedSale> row;
+    std::optional<QueuedSale::State> state;
     try {
-        row = services_.database.sale(orderId_);
+        state = services_.database.saleState(orderId_);
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Reading the sale's queue entry failed: ") +
                            QString::fromUtf8(error.what()));
     }
-    switch (row ? row->state : QueuedSale::State::Waiting) {
+    switch (state.value_or(QueuedSale::State::Waiting)) {
         case QueuedSale::State::Sent:
             return Stage::Sent;
         case QueuedSale::State::Refused:
@@ -93,8 +93,25 @@ bool Checkout::saveLocally(const Payment& payment) {
     sale.order = orderFields(document);
     sale.decrements = decrementsOf(document);
     sale.savedAt = datetime;
+    // The history's record of the sale, made once: kept with it and shown.
+    FirestoreDocument own;
+    own.name = kOrders + QLatin1Char('/') + orderId_;
+    own.id = orderId_;
+    own.fields = sale.order;
+    OrderPtr listed;
     try {
-        services_.database.saveSale(sale);
+        listed = orderFromDocument(own);
+    } catch (const DocumentMappingError& error) {
+        // Not expected of an order made here; the sale is kept all the same.
+        saleConsoleWarning(QString::fromLatin1("The sale's history record cannot be made: ") +
+                           error.message());
+    }
+    try {
+        if (listed) {
+            services_.database.saveSale(sale, *listed);
+        } else {
+            services_.database.saveSale(sale);
+        }
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Saving the sale failed: ") +
                            QString::fromUtf8(error.what()));
@@ -102,6 +119,7 @@ bool Checkout::saveLocally(const Payment& payment) {
         return false;
     }
     document_ = std::move(document);
+    listed_ = std::move(listed);
     saved_ = true;
     Q_EMIT stageChanged(Stage::SavedLocally);
     return true;
@@ -110,12 +128,10 @@ bool Checkout::saveLocally(const Payment& payment) {
 void Checkout::showSaved() {
     // The shown stock follows when the queue takes the sale: its units then wait.
     // The sale is listed in the history at once.
-    FirestoreDocument listed;
-    listed.name = kOrders + QLatin1Char('/') + orderId_;
-    listed.id = orderId_;
-    listed.fields = orderFields(document_);
-    services_.orders.orders.ref().append(orderFromDocument(listed));
-    services_.orders.update();
+    if (listed_) {
+        services_.orders.orders.ref().append(listed_);
+        services_.orders.update();
+    }
 
     // Exactly the sold lines leave the cart; lines added meanwhile stay.
     QList<CartItemPtr>& lines = services_.cart.cartItems.ref();
@@ -134,7 +150,7 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
     }
     services_.navigator.close(dialog_);
     showSaved();
-    services_.queue.saleSaved();
+    services_.queue.saleSaved(orderId_);
 
     const bool printing =
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);

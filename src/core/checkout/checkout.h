@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "checkout/order_document.h"
+#include "models/order_model.h"
 #include "platform/navigator.h"
 
 class CartController;
@@ -83,4 +84,5 @@ class Checkout : public QObject {
     bool saved_ = false;
     QString orderId_;
     OrderDocument document_;
+    OrderPtr listed_;  // the sale's record in the history
 };

@@ -12,6 +12,7 @@
 #include "logging.h"
 #include "platform/clock.h"
 #include "platform/durable_file.h"
+#include "platform/private_files.h"
 
 namespace {
 
@@ -262,6 +263,10 @@ void AnonymousSignIn::forget() {
 void AnonymousSignIn::loadAccount() {
     QFile file(config_.accountFile);
     if (!file.exists()) {
+        return;
+    }
+    if (const QString problem = notAFileProblem(config_.accountFile); !problem.isEmpty()) {
+        qCWarning(lcAuth).noquote() << "Cannot read the sign-in file:" << problem;
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -197,6 +197,7 @@ class Parser {
     }
 
     void skipValue() {
+        const Nesting nested(*this);
         skipSpace();
         if (p_ >= end_) {
             fail("value expected");
@@ -295,6 +296,22 @@ class Parser {
     }
 
   private:
+    // A value nests at most this deep in the answer. Firestore keeps maps and arrays to 20
+    // levels, each a few levels of JSON; an answer nested deeper is refused before the
+    // reader's own recursion could exhaust the stack.
+    static constexpr int kDeepestNesting = 256;
+    struct Nesting {
+        explicit Nesting(Parser& reader) : reader_(reader) {
+            if (++reader_.depth_ > kDeepestNesting) {
+                reader_.fail("values nested too deep");
+            }
+        }
+        ~Nesting() { --reader_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        Parser& reader_;
+    };
+
     FirestoreFields fields() {
         FirestoreFields fields;
         expect('{');
@@ -336,6 +353,7 @@ class Parser {
     // A value; none for a value type this reader does not know (a newer database may send
     // one), which its field or array element then leaves out.
     std::optional<FirestoreValue> value() {
+        const Nesting nested(*this);
         expect('{');
         const QByteArrayView kind = rawKey();
         FirestoreValue result;
@@ -525,6 +543,7 @@ class Parser {
 
     const char* p_;
     const char* end_;
+    int depth_ = 0;
     const char* start_ = p_;
     QHash<QByteArray, QString> names_;
     QSet<QByteArray> skippedKinds_;

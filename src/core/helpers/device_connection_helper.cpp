@@ -9,6 +9,7 @@
 #include "controllers/registry.h"
 #include "helpers/methods.h"
 #include "logging.h"
+#include "platform/freed_memory.h"
 #include "platform/navigator.h"
 #include "platform/start_detached.h"
 #include "sync/account_download.h"
@@ -54,6 +55,8 @@ QCoro::Task<> DeviceConnectionHelper::getConnectedDeviceDetails(QString linkId) 
         qCWarning(lcCloud).noquote() << "Account download failed:" << error.what();
         throw;
     }
+    // The answers and the documents decoded from them are gone now; their pages go back.
+    returnFreedMemory();
     if (!alive) {
         co_return;
     }

@@ -5,6 +5,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "logging.h"
 #include "platform/config_dir.h"
@@ -81,8 +82,24 @@ void ImageLoader::request(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTimeoutMs);
+    request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = network().get(request);
     loading_.insert(url, reply);
+    // Given up past its size or its time; finished() then follows with the error.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, url](qint64 received, qint64) {
+        if (received > kMaxBytes && reply->isRunning()) {
+            qCWarning(lcImages).noquote()
+                << "Picture larger than" << kMaxBytes / (1024 * 1024) << "MB, not loaded:" << url;
+            reply->abort();
+        }
+    });
+    QTimer::singleShot(kWholeTimeoutMs, reply, [reply, url] {
+        if (reply->isRunning()) {
+            qCWarning(lcImages).noquote()
+                << "Picture still loading after" << kWholeTimeoutMs / 1000 << "s, given up:" << url;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReply(reply, url); });
 }
 
@@ -91,7 +108,7 @@ void ImageLoader::onReply(QNetworkReply* reply, const QString& url) {
     reply->deleteLater();
     QImage image;
     if (reply->error() == QNetworkReply::NoError) {
-        image.loadFromData(reply->readAll());
+        image.loadFromData(reply->read(kMaxBytes));
         if (image.isNull())
             qCWarning(lcImages).noquote() << "Not a picture:" << url;
     } else {

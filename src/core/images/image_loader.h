@@ -19,7 +19,11 @@ class ImageLoader : public QObject {
   public:
     static constexpr int kMemoryCacheKb = 64 * 1024;
     static constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
-    static constexpr int kTimeoutMs = 30000;
+    static constexpr int kTimeoutMs = 30000;  // without a byte
+    // A picture's address comes from a document: a body that never ends, or a huge one,
+    // must not fill the till's memory. Larger or slower pictures are given up.
+    static constexpr qint64 kMaxBytes = 10LL * 1024 * 1024;
+    static constexpr int kWholeTimeoutMs = 60000;
 
     // Loads through `network` (tests count its requests), else through one of its own, made
     // with the first request; the network gets a disk cache in `diskCacheFolder`

@@ -42,9 +42,23 @@ QString replaceFileDurably(const QString& path, const QByteArray& bytes,
                            const QString& backupPath) {
     const QString fresh = path + QStringLiteral(".new");
     QFile file(fresh);
+#ifdef Q_OS_WIN
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return QStringLiteral("cannot create %1: %2").arg(fresh, file.errorString());
     }
+#else
+    // Made anew, never through whatever was left (or planted) under the name: a link there
+    // is removed itself, not followed to overwrite its target.
+    ::unlink(QFile::encodeName(fresh).constData());
+    const int fd = ::open(QFile::encodeName(fresh).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return QStringLiteral("cannot create %1").arg(fresh);
+    }
+#endif
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {
         const QString error = file.errorString();

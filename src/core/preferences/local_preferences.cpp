@@ -1,15 +1,21 @@
 #include "preferences/local_preferences.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 
 #include "logging.h"
 #include "platform/durable_file.h"
+#include "platform/private_files.h"
 
 namespace {
 
 std::optional<QJsonObject> readObject(const QString& path) {
+    if (const QString problem = notAFileProblem(path); !problem.isEmpty()) {
+        qWarning().noquote() << "Preferences not read:" << problem;
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
@@ -26,7 +32,9 @@ std::optional<QJsonObject> readObject(const QString& path) {
 
 LocalPreferences::LocalPreferences(const QString& folder, QObject* parent)
     : QObject(parent), path_(QDir(folder).filePath(QStringLiteral("preferences.json"))) {
-    QDir().mkpath(folder);
+    if (const QString problem = makePrivateFolder(folder); !problem.isEmpty()) {
+        qWarning().noquote() << problem;
+    }
 }
 
 LocalPreferences::~LocalPreferences() = default;

@@ -5,6 +5,7 @@
 #include "models/product_model.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
 #include "sale/sale_catalog.h"
@@ -61,6 +62,9 @@ ScanOutcome handleScan(const ScanServices& services, const QString& scanned, Dia
         navigator.notify({NoticeSeverity::Error, QStringLiteral("Out of Stock"),
                           product->name + QStringLiteral(" is not available in stock.")});
         return ScanOutcome::OutOfStock;
+    }
+    if (noticeUnsellable(*product, navigator)) {
+        return ScanOutcome::Abandoned;
     }
     CartItemPtr line = newCartLine(product, true, services.clock);
     if (!line) {

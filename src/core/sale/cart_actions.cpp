@@ -1,10 +1,20 @@
 #include "sale/cart_actions.h"
 
 #include "controllers/cart_controller.h"
+#include "platform/navigator.h"
 #include "sale/cart_rules.h"
 #include "sale/number_text.h"
 
 namespace sale {
+
+bool noticeUnsellable(const ProductModel& product, Navigator& navigator) {
+    const QString problem = priceProblem(product);
+    if (problem.isEmpty()) {
+        return false;
+    }
+    navigator.notify({NoticeSeverity::Error, QStringLiteral("Cannot be sold"), problem});
+    return true;
+}
 
 CartChange tapTile(CartController& cart, const ProductPtr& product, const Clock& clock) {
     if (isOutOfStock(product->quantity)) {

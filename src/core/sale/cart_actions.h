@@ -4,6 +4,7 @@
 
 class CartController;
 class Clock;
+class Navigator;
 
 // What the tiles, the table and the cart panel do to the cart. Every change ends with the
 // cart holder's update announcement; the return value tells the caller whether to play the
@@ -15,6 +16,10 @@ enum class CartChange { None, Added, Removed };
 // A tile toggles its product: adds one unit (tax 0), or takes out all its lines. A tile whose
 // stock text is "0" ignores the tap.
 CartChange tapTile(CartController& cart, const ProductPtr& product, const Clock& clock);
+
+// When `product` cannot be sold (no valid price), tells the cashier why and returns true:
+// a tap on it then changes nothing.
+bool noticeUnsellable(const ProductModel& product, Navigator& navigator);
 // The tile's plus and minus buttons, only while their tile state enables them.
 bool increaseFromTile(CartController& cart, const ProductPtr& product);
 bool decreaseFromTile(CartController& cart, const ProductPtr& product);

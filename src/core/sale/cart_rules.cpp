@@ -60,17 +60,25 @@ bool lineCanIncrease(const CartItemModel& line) {
     return line.quantity < stockLimit(line.product->quantity);
 }
 
+QString priceProblem(const ProductModel& product) {
+    const std::optional<Money> price = readAmount(product.price);
+    if (!price || *price < Money()) {
+        return product.name + QStringLiteral(" has no valid price");
+    }
+    return {};
+}
+
 CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock) {
     const std::optional<Money> price = readAmount(product->price);
-    if (!price) {
+    if (!price || *price < Money()) {
         qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: price"
-                                    << product->price << "is not a number";
+                                    << product->price << "is not a number of at least zero";
         return nullptr;
     }
     Money tax;
     if (withProductTax) {
         const std::optional<Money> productTax = readAmount(product->tax);
-        if (!productTax) {
+        if (!productTax || *productTax < Money()) {
             qCWarning(lcSale).noquote() << "Cannot add" << product->name << "to the cart: tax"
                                         << product->tax << "is not a number";
             return nullptr;

@@ -36,9 +36,14 @@ TileState tileState(const ProductModel& product, const QList<CartItemPtr>& lines
 bool lineCanDecrease(const CartItemModel& line);
 bool lineCanIncrease(const CartItemModel& line);
 
+// Why `product` cannot be sold, in the words the cashier sees ("Bread loaf has no valid
+// price"): its price is not a decimal number, or is negative (it would lower the total).
+// Empty when it can be.
+QString priceProblem(const ProductModel& product);
+
 // A new line of one unit stamped with the current local time. Tiles and table rows carry no
 // tax; barcode entry carries the product's tax. Null when the price (or the tax, when taken)
-// does not read as a number; the reason goes to the console.
+// does not read as a number of at least zero; the reason goes to the console.
 CartItemPtr newCartLine(const ProductPtr& product, bool withProductTax, const Clock& clock);
 
 }  // namespace sale

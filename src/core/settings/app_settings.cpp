@@ -1,7 +1,12 @@
 #include "settings/app_settings.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
+
+#include "platform/private_files.h"
 
 namespace {
 
@@ -13,6 +18,32 @@ QString pick(const QSettings& file, const char* key, const char* environment) {
     return file.value(QLatin1String(key)).toString();
 }
 
+// A settings file that others on the computer may read gives its secrets away: named on the
+// console (the till still starts; the owner of the computer decides).
+void warnWhenSecretsAreReadable(const QString& path, const QSettings& file) {
+#ifndef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists() ||
+        !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))) {
+        return;
+    }
+    QStringList secrets;
+    for (const char* key : {"firestore/api_key", "sms/token", "sms/client_key"}) {
+        if (!file.value(QLatin1String(key)).toString().isEmpty()) {
+            secrets << QLatin1String(key);
+        }
+    }
+    if (!secrets.isEmpty()) {
+        qWarning().noquote() << path << "holds" << secrets.join(QStringLiteral(", "))
+                             << "and other users of this computer can read it; make it "
+                                "readable by you only (chmod 600)";
+    }
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(file);
+#endif
+}
+
 }  // namespace
 
 QString AppSettings::filePath(const QString& folder) {
@@ -20,7 +51,14 @@ QString AppSettings::filePath(const QString& folder) {
 }
 
 AppSettings AppSettings::load(const QString& folder) {
-    const QSettings file(filePath(folder), QSettings::IniFormat);
+    QString path = filePath(folder);
+    if (const QString problem = notAFileProblem(path); !problem.isEmpty()) {
+        // Reading it could hang the start (a pipe); the environment still counts.
+        qWarning().noquote() << "Settings file not read:" << problem;
+        path.clear();
+    }
+    const QSettings file(path, QSettings::IniFormat);
+    warnWhenSecretsAreReadable(path, file);
     AppSettings settings;
     settings.firestoreProject = pick(file, "firestore/project", "TALLIMO_FIRESTORE_PROJECT");
     settings.firestoreEmulatorHost =

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
+#include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "logging.h"
 #include "models/product_categories.h"
+#include "platform/private_files.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -71,12 +74,32 @@ QString fieldsText(const FirestoreFields& fields) {
     return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
+// A stored order's fields; throws CloudError "INTERNAL" when the text is not one (damaged
+// bytes in the file), so that a damaged sale is never taken for an empty one.
 FirestoreFields fieldsFromText(const QString& text) {
-    return fieldsFromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject()) {
+        throw CloudError(QStringLiteral("INTERNAL"), 0, error.errorString());
+    }
+    return fieldsFromJson(json.object());
 }
 
 bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
+}
+
+// What the document column of `table` holds as text. An own sale not yet in the cloud is
+// written once, to the queue: its order list row holds its record and an empty document,
+// which reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
+// replaces it.
+QByteArray documentColumn(const char* table) {
+    if (std::strcmp(table, "orders") != 0) {
+        return "document";
+    }
+    return "CASE WHEN orders.document <> '' THEN orders.document ELSE (SELECT json_object("
+           "'name', 'order/' || sale_queue.order_id, 'fields', json(sale_queue.document)) "
+           "FROM sale_queue WHERE sale_queue.order_id = orders.id) END";
 }
 
 // The packed record of a document of `table`; null when the document does not map (it is
@@ -103,9 +126,8 @@ void readRecords(SqliteConnection& connection, const char* table, qint64 from, q
                                "WHERE position BETWEEN ? AND ? ORDER BY position")
                                .arg(QLatin1String(table))
                                .toUtf8();
-    const QByteArray documentSql = QStringLiteral("SELECT document FROM %1 WHERE rowid = ?")
-                                       .arg(QLatin1String(table))
-                                       .toUtf8();
+    const QByteArray documentSql =
+        "SELECT " + documentColumn(table) + " FROM " + table + " WHERE rowid = ?";
     SqliteStatement row = connection.prepare(sql.constData());
     row.bind(1, from).bind(2, to);
     SqliteStatement document = connection.prepare(documentSql.constData());
@@ -153,9 +175,19 @@ OrderPtr orderOrNothing(const FirestoreDocument& document) {
     }
 }
 
+ProductPtr productOrNothing(const FirestoreDocument& document) {
+    try {
+        return productFromDocument(document);
+    } catch (const DocumentMappingError& error) {
+        // The download left it out for the same reason; the rest sells.
+        qCWarning(lcStorage).noquote() << "A stored product is left out:" << error.message();
+        return nullptr;
+    }
+}
+
 QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
     return recordsFrom<ProductPtr>(connection, "products", &record_codec::unpackProduct,
-                                   &productFromDocument);
+                                   &productOrNothing);
 }
 
 QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
@@ -241,7 +273,7 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
             document.bind(1, row.integer(1));
             if (document.step()) {
                 if (const ProductPtr product =
-                        productFromDocument(documentFromText(document.text(0)))) {
+                        productOrNothing(documentFromText(document.text(0)))) {
                     category = product->category;
                 }
             }
@@ -268,16 +300,78 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
     return document;
 }
 
+constexpr const char* kSaleColumns =
+    "sequence, order_id, document, decrements, state, reason, saved_at";
+
+StoredSaleRow storedSaleFromRow(const SqliteStatement& row) {
+    return StoredSaleRow{row.integer(0), row.text(1), row.text(2), row.text(3),
+                         row.text(4),    row.text(5), row.text(6)};
+}
+
+// A queue row decoded; a row whose order no longer reads (damaged bytes in the file) comes
+// back without its order and, unless it was sent, refused with the reason: its row stays as
+// it is, nothing is sent from it, and the damage is counted where the cashier sees it.
 QueuedSale saleFromRow(const SqliteStatement& row) {
-    QueuedSale sale;
+    const StoredSaleRow stored = storedSaleFromRow(row);
+    try {
+        return stored.decode();
+    } catch (const CloudError& error) {
+        QueuedSale sale;
+        sale.sequence = stored.sequence;
+        sale.orderId = stored.orderId;
+        sale.state = stateFromName(stored.state);
+        sale.reason = stored.reason;
+        sale.savedAt = stored.savedAt;
+        try {
+            sale.decrements = decrementsFromText(stored.decrements);
+        } catch (const CloudError&) {
+        }
+        if (sale.state != QueuedSale::State::Sent) {
+            sale.state = QueuedSale::State::Refused;
+            sale.reason = QStringLiteral("the sale stored on this computer is damaged (%1)")
+                              .arg(QString::fromUtf8(error.what()));
+        }
+        qCWarning(lcStorage).noquote()
+            << "Sale" << sale.orderId << "cannot be read:" << error.what();
+        return sale;
+    }
+}
+
+// The text form of a field value as json_extract() gives it ("" when missing).
+QString valueTextForm(const QString& json) {
+    if (json.isEmpty()) {
+        return {};
+    }
+    return FirestoreValue::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).textForm();
+}
+
+// The same, empty for a value that does not read: what shows an unreadable queue entry
+// (which the sender then refuses) rather than stop the whole queue.
+QString valueTextFormOrEmpty(const QString& json) {
+    try {
+        return valueTextForm(json);
+    } catch (const CloudError&) {
+        return {};
+    }
+}
+
+// sequence, order_id, the order number's value, decrements, state, reason.
+constexpr const char* kSummaryColumns =
+    "sequence, order_id, json_extract(document, '$.orderNo'), decrements, state, reason";
+
+UnsentSale summaryFromRow(const SqliteStatement& row) {
+    UnsentSale sale;
     sale.sequence = row.integer(0);
     sale.orderId = row.text(1);
-    sale.order = fieldsFromText(row.text(2));
+    sale.orderNo = valueTextFormOrEmpty(row.text(2));
     sale.decrements = decrementsFromText(row.text(3));
-    sale.state = stateFromName(row.text(4));
+    sale.refused = stateFromName(row.text(4)) == QueuedSale::State::Refused;
     sale.reason = row.text(5);
-    sale.savedAt = row.text(6);
     return sale;
+}
+
+QByteArray saleQuery(const char* columns, const char* rest) {
+    return QByteArray("SELECT ") + columns + " FROM sale_queue " + rest;
 }
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
@@ -296,25 +390,66 @@ void insertSale(SqliteConnection& connection, QueuedSale& sale) {
     insert.reset();
 }
 
-// The sales of a set-aside file that were not in the cloud yet, as far as they can be read.
-std::vector<QueuedSale> readableUnsentSales(const QString& path) {
+// The sales of a set-aside file that were not in the cloud yet: every row that can still be
+// read, each on its own, so that a damaged page loses only the rows on it. `lost` counts the
+// rows that could not be read.
+struct RecoveredSales {
     std::vector<QueuedSale> sales;
+    int lost = 0;
+};
+
+// The highest sale number the file has given out, from whichever record of it still reads.
+qint64 lastSequence(SqliteConnection& damaged) {
+    qint64 last = 0;
+    for (const char* sql : {"SELECT seq FROM sqlite_sequence WHERE name = 'sale_queue'",
+                            "SELECT MAX(sequence) FROM sale_queue"}) {
+        try {
+            SqliteStatement row = damaged.prepare(sql);
+            if (row.step() && !row.isNull(0)) {
+                last = std::max(last, row.integer(0));
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcStorage).noquote()
+                << "Reading the damaged database's sale numbers:" << error.what();
+        }
+    }
+    return last;
+}
+
+RecoveredSales readableUnsentSales(const QString& path) {
+    RecoveredSales recovered;
     try {
         SqliteConnection damaged(path, /*create*/ false);
-        SqliteStatement rows = damaged.prepare(
-            "SELECT sequence, order_id, document, decrements, state, reason, saved_at "
-            "FROM sale_queue WHERE state <> 'sent' ORDER BY sequence");
-        while (rows.step()) {
-            QueuedSale sale = saleFromRow(rows);
-            if (!sale.orderId.isEmpty() && !sale.order.isEmpty()) {
-                sales.push_back(std::move(sale));
+        const qint64 last = lastSequence(damaged);
+        for (qint64 sequence = 1; sequence <= last; ++sequence) {
+            try {
+                SqliteStatement row =
+                    damaged.prepare(saleQuery(kSaleColumns, "WHERE sequence = ?").constData());
+                row.bind(1, sequence);
+                if (row.step()) {
+                    QueuedSale sale = saleFromRow(row);
+                    if (sale.state == QueuedSale::State::Sent) {
+                        continue;
+                    }
+                    if (sale.orderId.isEmpty() || sale.order.isEmpty()) {
+                        // Its bytes stay in the set-aside file.
+                        ++recovered.lost;
+                    } else {
+                        recovered.sales.push_back(std::move(sale));
+                    }
+                }
+            } catch (const std::exception& error) {
+                ++recovered.lost;
+                qCWarning(lcStorage).noquote()
+                    << "Sale number" << sequence
+                    << "of the damaged database is lost:" << error.what();
             }
         }
     } catch (const std::exception& error) {
         qCWarning(lcStorage).noquote()
             << "Reading sales from the damaged database stopped:" << error.what();
     }
-    return sales;
+    return recovered;
 }
 
 // Beside a file whose check after the start found a problem.
@@ -339,6 +474,18 @@ void moveAside(const QString& path, const QString& asidePath) {
 }
 }  // namespace
 
+QueuedSale StoredSaleRow::decode() const {
+    QueuedSale sale;
+    sale.sequence = sequence;
+    sale.orderId = orderId;
+    sale.order = fieldsFromText(document);
+    sale.decrements = decrementsFromText(decrements);
+    sale.state = stateFromName(state);
+    sale.reason = reason;
+    sale.savedAt = savedAt;
+    return sale;
+}
+
 QString documentText(const FirestoreDocument& document) {
     QJsonObject json;
     json.insert(QStringLiteral("name"), document.name);
@@ -357,11 +504,43 @@ FirestoreDocument documentFromText(const QString& text) {
 }
 
 LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
-    QDir().mkpath(folder);
+    if (const QString problem = makePrivateFolder(folder); !problem.isEmpty()) {
+        qCWarning(lcStorage).noquote() << problem;
+    }
     const QString path = QDir(folder).filePath(kFileName);
+    // The file and its journals hold the store's people and every sale: the user's alone
+    // (SQLite gives the journals the database's mode). Something else in its place is named,
+    // not opened: SQLite would hang on a pipe.
+    for (const QString& file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (const QString problem = notAFileProblem(file); !problem.isEmpty()) {
+            throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                               14 /* SQLITE_CANTOPEN */);
+        }
+    }
+    // A file that is there but empty, with no journal to rebuild it from, was emptied
+    // outside the till (the till writes its schema as it makes one): whatever waited in it is
+    // gone, and that must be said, not passed over as a first start.
+    const QFileInfo file(path);
+    const bool foundEmpty =
+        file.exists() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (const QString problem = makePrivateFile(path); !problem.isEmpty()) {
+        throw StorageError(QStringLiteral("the local database cannot be opened: ") + problem,
+                           14 /* SQLITE_CANTOPEN */);
+    }
+    for (const QString& journal : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     Opened opened;
     try {
         opened.database = std::make_unique<LocalDatabase>(path);
+        if (foundEmpty) {
+            opened.report = QStringLiteral(
+                                "The local database %1 was found empty: sales that waited only "
+                                "in it are lost, and the till starts without its account")
+                                .arg(path);
+            qCWarning(lcStorage).noquote() << opened.report;
+        }
         return opened;
     } catch (const StorageError& error) {
         // A file we cannot use as it is (damaged, or from a newer program) is kept for a
@@ -373,24 +552,29 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
             path + QStringLiteral(".damaged-") +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         moveAside(path, aside);
-        std::vector<QueuedSale> recovered = readableUnsentSales(aside);
+        RecoveredSales recovered = readableUnsentSales(aside);
         const std::vector<ParkedCartRow> parked = readableParkedCarts(aside);
         opened.database = std::make_unique<LocalDatabase>(path);
         SqliteConnection::Transaction transaction(*opened.database->connection_);
-        for (QueuedSale& sale : recovered) {
+        for (QueuedSale& sale : recovered.sales) {
             insertSale(*opened.database->connection_, sale);
         }
         for (const ParkedCartRow& cart : parked) {
             opened.database->parkCart(cart);
         }
         transaction.commit();
+        const QString lost = recovered.lost == 0
+                                 ? QString()
+                                 : QStringLiteral(" and %1 sale(s) could not be read and are lost")
+                                       .arg(recovered.lost);
         opened.report = QStringLiteral(
                             "The local database was damaged (%1); it was set aside as "
                             "%2, %3 unsent sale(s) and %4 parked cart(s) were recovered "
-                            "from it, and the account is downloaded again")
+                            "from it%5, and the account is downloaded again")
                             .arg(QString::fromUtf8(error.what()), aside)
-                            .arg(recovered.size())
-                            .arg(parked.size());
+                            .arg(recovered.sales.size())
+                            .arg(parked.size())
+                            .arg(lost);
         return opened;
     }
 }
@@ -439,9 +623,8 @@ std::optional<QString> LocalDatabase::checkIntegrity(const QString& path) {
 void LocalDatabase::packMissingRecords() {
     SqliteConnection::Transaction transaction(*connection_);
     for (const char* table : {"products", "orders"}) {
-        const QByteArray select = QStringLiteral("SELECT id, document FROM %1 WHERE record IS NULL")
-                                      .arg(QLatin1String(table))
-                                      .toUtf8();
+        const QByteArray select =
+            "SELECT id, " + documentColumn(table) + " FROM " + table + " WHERE record IS NULL";
         const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE id = ?")
                                       .arg(QLatin1String(table))
                                       .toUtf8();
@@ -485,7 +668,8 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (products.step()) {
         account.products.push_back(documentFromText(products.text(0)));
     }
-    SqliteStatement orders = connection_->prepare("SELECT document FROM orders ORDER BY position");
+    SqliteStatement orders = connection_->prepare(
+        ("SELECT " + documentColumn("orders") + " FROM orders ORDER BY position").constData());
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
@@ -537,7 +721,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
             return StoredAccountStart::of(
                 std::move(head),
                 recordsInParts<ProductPtr>(connection, path, "products", 2,
-                                           &record_codec::unpackProduct, &productFromDocument));
+                                           &record_codec::unpackProduct, &productOrNothing));
         }
         // The first products end at the list position of the last of them; the rest lie after it.
         SqliteStatement last = connection.prepare(
@@ -550,7 +734,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
         const qint64 lastPosition = last.integer(0);
         std::vector<ProductPtr> first;
         readRecords<ProductPtr>(connection, "products", std::numeric_limits<qint64>::min(),
-                                lastPosition, &record_codec::unpackProduct, &productFromDocument,
+                                lastPosition, &record_codec::unpackProduct, &productOrNothing,
                                 first);
         QStringList categories = productCategoriesInListOrder(connection);
         StoredAccountStart start = StoredAccountStart::of(std::move(head), asList(first));
@@ -565,7 +749,7 @@ std::optional<StoredAccountStart> LocalDatabase::readAccountStart(const QString&
 QList<ProductPtr> LocalDatabase::readProductRecordsAfter(const QString& path, qint64 position) {
     SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
     return recordsInParts<ProductPtr>(connection, path, "products", 2, &record_codec::unpackProduct,
-                                      &productFromDocument, position);
+                                      &productOrNothing, position);
 }
 
 QList<OrderPtr> LocalDatabase::orderRecords() const {
@@ -592,7 +776,8 @@ StoredVersions LocalDatabase::versions() const {
 }
 
 void LocalDatabase::replaceDocuments(const char* table,
-                                     const std::vector<FirestoreDocument>& documents) {
+                                     const std::vector<FirestoreDocument>& documents,
+                                     const std::vector<FirestoreDocument>& after) {
     connection_->exec(
         QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toUtf8().constData());
     const QByteArray sql =
@@ -603,41 +788,54 @@ void LocalDatabase::replaceDocuments(const char* table,
             .toUtf8();
     SqliteStatement insert = connection_->prepare(sql.constData());
     qint64 position = 0;
-    for (const FirestoreDocument& document : documents) {
-        insert.bind(1, document.id)
-            .bind(2, position++)
-            .bind(3, documentText(document))
-            .bind(4, document.updateTime)
-            .bindBlob(5, recordOf(table, document));
-        insert.run();
+    for (const std::vector<FirestoreDocument>* part : {&documents, &after}) {
+        for (const FirestoreDocument& document : *part) {
+            insert.bind(1, document.id)
+                .bind(2, position++)
+                .bind(3, documentText(document))
+                .bind(4, document.updateTime)
+                .bindBlob(5, recordOf(table, document));
+            insert.run();
+        }
     }
 }
 
 void LocalDatabase::saveAccount(const StoredAccount& account) {
-    SqliteConnection::Transaction transaction(*connection_);
-    SqliteStatement store = connection_->prepare(
-        "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
-    store.bind(1, account.linkId)
-        .bind(2, documentText(account.store))
-        .bind(3, documentText(account.user));
-    store.run();
-    replaceDocuments("products", account.products);
-    std::vector<FirestoreDocument> orders = account.orders;
-    QSet<QString> listed;
-    for (const FirestoreDocument& order : orders) {
-        listed.insert(order.id);
-    }
-    SqliteStatement unsent = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
-    while (unsent.step()) {
-        const QueuedSale sale = saleFromRow(unsent);
-        if (!listed.contains(sale.orderId)) {
-            orders.push_back(ownOrderDocument(sale));
+    {
+        SqliteConnection::Transaction transaction(*connection_);
+        SqliteStatement store = connection_->prepare(
+            "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
+        store.bind(1, account.linkId)
+            .bind(2, documentText(account.store))
+            .bind(3, documentText(account.user));
+        store.run();
+        replaceDocuments("products", account.products);
+        QSet<QString> listed;
+        listed.reserve(qsizetype(account.orders.size()));
+        for (const FirestoreDocument& order : account.orders) {
+            listed.insert(order.id);
         }
+        // This till's sales the download does not list yet stay listed, after the others.
+        std::vector<FirestoreDocument> own;
+        SqliteStatement unsent = connection_->prepare(
+            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+        while (unsent.step()) {
+            const QueuedSale sale = saleFromRow(unsent);
+            if (!listed.contains(sale.orderId) && !sale.order.isEmpty()) {
+                own.push_back(ownOrderDocument(sale));
+            }
+        }
+        replaceDocuments("orders", account.orders, own);
+        transaction.commit();
     }
-    replaceDocuments("orders", orders);
-    transaction.commit();
+    // A whole account went through the write-ahead log: copy it into the file and empty the
+    // log now, rather than leave a second copy of the store beside it.
+    try {
+        connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StorageError& error) {
+        // The account is saved; a reader still at work keeps the log until a later checkpoint.
+        qCWarning(lcStorage).noquote() << "The log after the download stays:" << error.what();
+    }
 }
 
 void LocalDatabase::clearAccount() {
@@ -717,31 +915,51 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 }
 
 void LocalDatabase::saveSale(QueuedSale& sale) {
+    const QByteArray record = recordOf("orders", ownOrderDocument(sale));
+    saveSaleWithRecord(sale, record);
+}
+
+void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
+    saveSaleWithRecord(sale, record_codec::packOrder(listed).value_or(QByteArray()));
+}
+
+void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
-    putDocument("orders", ownOrderDocument(sale));
+    // Listed by its record alone: the document is the queue's (see documentColumn).
+    SqliteStatement list = connection_->prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
+        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
+        "SET document = '', update_time = '', record = excluded.record");
+    list.bind(1, sale.orderId).bindBlob(2, record);
+    list.run();
     transaction.commit();
+    // Into the database file itself, not only its journal: a journal lost or deleted before
+    // the next checkpoint (the till killed, a cleaner removing "-wal" files) must not take
+    // the sale with it. PASSIVE waits for nobody; a reader still on an older snapshot leaves
+    // the sale in the journal until the next one.
+    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {
     std::vector<QueuedSale> sales;
     SqliteStatement rows = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE state <> 'sent' ORDER BY sequence");
+        saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
     while (rows.step()) {
+        ++saleRowsRead_;
         sales.push_back(saleFromRow(rows));
     }
     return sales;
 }
 
 std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
-    SqliteStatement row = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "WHERE order_id = ?");
+    SqliteStatement row =
+        connection_->prepare(saleQuery(kSaleColumns, "WHERE order_id = ?").constData());
     row.bind(1, orderId);
     if (!row.step()) {
         return std::nullopt;
     }
+    ++saleRowsRead_;
     return saleFromRow(row);
 }
 
@@ -753,6 +971,81 @@ std::optional<QueuedSale> LocalDatabase::lastSale() const {
         return std::nullopt;
     }
     return saleFromRow(row);
+}
+
+std::optional<QueuedSale::State> LocalDatabase::saleState(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare("SELECT state FROM sale_queue WHERE order_id = ?");
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return stateFromName(row.text(0));
+}
+
+std::vector<UnsentSale> LocalDatabase::unsentSummaries() const {
+    std::vector<UnsentSale> sales;
+    SqliteStatement rows = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+    while (rows.step()) {
+        ++saleRowsRead_;
+        sales.push_back(summaryFromRow(rows));
+    }
+    return sales;
+}
+
+std::optional<UnsentSale> LocalDatabase::unsentSummary(const QString& orderId) const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSummaryColumns, "WHERE order_id = ? AND state <> 'sent'").constData());
+    row.bind(1, orderId);
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return summaryFromRow(row);
+}
+
+QSet<QString> LocalDatabase::unsentOrderIds() const {
+    QSet<QString> ids;
+    SqliteStatement rows =
+        connection_->prepare("SELECT order_id FROM sale_queue WHERE state <> 'sent'");
+    while (rows.step()) {
+        ids.insert(rows.text(0));
+    }
+    return ids;
+}
+
+std::optional<StoredSaleRow> LocalDatabase::nextWaitingSale() const {
+    SqliteStatement row = connection_->prepare(
+        saleQuery(kSaleColumns, "WHERE state = 'waiting' ORDER BY sequence LIMIT 1").constData());
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    ++saleRowsRead_;
+    return storedSaleFromRow(row);
+}
+
+bool LocalDatabase::hasWaitingSale() const {
+    return connection_->scalar(
+               "SELECT EXISTS (SELECT 1 FROM sale_queue WHERE state = 'waiting')") != 0;
+}
+
+int LocalDatabase::markRefusedWaiting(const QString& storeId) {
+    QStringList ofStore;
+    SqliteStatement rows = connection_->prepare(
+        "SELECT order_id, json_extract(document, '$.storeId') FROM sale_queue "
+        "WHERE state = 'refused'");
+    while (rows.step()) {
+        if (valueTextFormOrEmpty(rows.text(1)) == storeId) {
+            ofStore.append(rows.text(0));
+        }
+    }
+    SqliteConnection::Transaction transaction(*connection_);
+    for (const QString& orderId : ofStore) {
+        setState(orderId, "waiting", QString());
+    }
+    transaction.commit();
+    return int(ofStore.size());
 }
 
 void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
@@ -824,14 +1117,16 @@ void LocalDatabase::removeValue(const QString& key) {
 
 QList<CommittedStock> LocalDatabase::cloudStock(const QStringList& productIds) const {
     QList<CommittedStock> stock;
-    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
+    // The quantity's value alone: the product's document is not decoded.
+    SqliteStatement read = connection_->prepare(
+        "SELECT json_extract(document, '$.fields.quantity'), "
+        "COALESCE(json_extract(document, '$.updateTime'), '') FROM products WHERE id = ?");
     for (const QString& id : productIds) {
         read.bind(1, id);
         if (read.step()) {
-            const FirestoreDocument product = documentFromText(read.text(0));
-            const FirestoreValue* quantity = product.field(QStringLiteral("quantity"));
-            stock.append(
-                {id, quantity ? quantity->textForm() : QStringLiteral("null"), product.updateTime});
+            const QString quantity =
+                read.isNull(0) ? QStringLiteral("null") : valueTextForm(read.text(0));
+            stock.append({id, quantity, read.text(1)});
         }
         read.reset();
     }

@@ -156,11 +156,28 @@ class LocalDatabase {
     // Records a sale: its queue entry and its order in the account's order list, in one
     // transaction. Sets `sale.sequence`. A second save of the same order id fails.
     void saveSale(QueuedSale& sale);
+    // The same, listed with `listed`, the sale's record as the history shows it (the caller
+    // has made it already; it is not made again from the document).
+    void saveSale(QueuedSale& sale, const OrderModel& listed);
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
     // This till's newest sale, sent or not; nothing before its first.
     std::optional<QueuedSale> lastSale() const;
+    std::optional<QueuedSale::State> saleState(const QString& orderId) const;
+    // What the queue's status shows of the unsent sales, or of one of them; their order
+    // documents are not decoded (a start reads them all once, a sale its own row).
+    std::vector<UnsentSale> unsentSummaries() const;
+    std::optional<UnsentSale> unsentSummary(const QString& orderId) const;
+    QSet<QString> unsentOrderIds() const;
+    // The first waiting sale in the order they were made, as stored (one row, whatever the
+    // length of the queue); decode it off the screen's thread.
+    std::optional<StoredSaleRow> nextWaitingSale() const;
+    bool hasWaitingSale() const;
+    // The refused sales of `storeId` go back in line; returns how many.
+    int markRefusedWaiting(const QString& storeId);
+    // How many queue rows the reads above have read so far: what a sale costs the queue.
+    qint64 saleRowsRead() const { return saleRowsRead_; }
     // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
     // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
@@ -189,14 +206,18 @@ class LocalDatabase {
     static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
   private:
-    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
+    // The documents of `table` become `documents` and then `after`, in that list order.
+    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents,
+                          const std::vector<FirestoreDocument>& after = {});
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
+    void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);
     // Packs the record of every row that has none (the rows of an older file).
     void packMissingRecords();
 
     std::unique_ptr<SqliteConnection> connection_;
     bool integrityCheckDeferred_ = false;
+    mutable qint64 saleRowsRead_ = 0;
 };
 
 // The JSON text a document is kept as, and back (throws CloudError "INTERNAL" on a bad one).

@@ -29,6 +29,31 @@ struct QueuedSale {
     QString savedAt;  // local date-time text of the cashier's OK
 };
 
+// What the queue's status keeps of a sale not in the cloud yet: read without decoding its
+// order document.
+struct UnsentSale {
+    qint64 sequence = 0;
+    QString orderId;
+    QString orderNo;  // the order's "orderNo" in its text form
+    QList<StockDecrement> decrements;
+    bool refused = false;
+    QString reason;  // why it was refused
+};
+
+// A queue row as stored, its texts not decoded yet (decode() may run on any thread).
+struct StoredSaleRow {
+    qint64 sequence = 0;
+    QString orderId;
+    QString document;
+    QString decrements;
+    QString state;
+    QString reason;
+    QString savedAt;
+
+    // Throws CloudError "INTERNAL" when the document is not one.
+    QueuedSale decode() const;
+};
+
 // The stock of one product as the cloud committed it.
 struct CommittedStock {
     QString productId;

@@ -365,10 +365,7 @@ void LiveUpdates::onTargetCurrent(int targetId, bool fullRead, const QSet<QStrin
         }
         case kOrdersTarget: {
             // This till's sales not yet in the cloud are listed without being there.
-            QSet<QString> waiting;
-            for (const QueuedSale& sale : database_.unsentSales()) {
-                waiting.insert(sale.orderId);
-            }
+            const QSet<QString> waiting = database_.unsentOrderIds();
             QStringList gone;
             for (auto it = account_.orderVersions.cbegin(); it != account_.orderVersions.cend();
                  ++it) {

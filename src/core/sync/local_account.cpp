@@ -35,6 +35,26 @@ using stock::isNumberText;
 void showStock(ProductModel& product, const QString& stored, qint64 unsent) {
     product.quantity = stock::shownStock(stored, unsent);
 }
+
+// What a download left out, in the words the Home page shows.
+QString leftOutText(int orders, int products) {
+    QStringList parts;
+    if (orders > 0) {
+        parts << (orders == 1 ? QStringLiteral("1 sale") : QStringLiteral("%1 sales").arg(orders));
+    }
+    if (products > 0) {
+        parts << (products == 1 ? QStringLiteral("1 product")
+                                : QStringLiteral("%1 products").arg(products));
+    }
+    if (parts.isEmpty()) {
+        return {};
+    }
+    const bool one = orders + products == 1;
+    return parts.join(QStringLiteral(" and ")) +
+           (one ? QStringLiteral(" could not be read and is left out")
+                : QStringLiteral(" could not be read and are left out"));
+}
+
 }  // namespace
 
 LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueStatus& status,
@@ -218,9 +238,14 @@ void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) 
 }
 
 void LocalAccount::keep(const StoredAccount& account) {
-    // Records first: a document that breaks a reading rule stops here, with nothing changed.
+    // Records first: a document that breaks a reading rule is left out of them.
     Records records = recordsOf(account);
     database_.saveAccount(account);
+    if (const QString leftOut = leftOutText(records.ordersLeftOut, records.productsLeftOut);
+        leftOut != leftOut_) {
+        leftOut_ = leftOut;
+        Q_EMIT leftOutChanged();
+    }
     ++generation_;
     ordersShown_ = true;
     QSet<QString> listed;
@@ -234,7 +259,11 @@ void LocalAccount::keep(const StoredAccount& account) {
             own.name = QStringLiteral("order/") + sale.orderId;
             own.id = sale.orderId;
             own.fields = sale.order;
-            records.orders.append(orderFromDocument(own));
+            try {
+                records.orders.append(orderFromDocument(own));
+            } catch (const DocumentMappingError&) {
+                // A damaged stored sale: counted in the queue with its reason instead.
+            }
         }
     }
     show(std::move(records));
@@ -260,13 +289,27 @@ void LocalAccount::forget() {
 }
 
 LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
+    // One document that cannot be read is left out, so that it cannot keep every till of the
+    // store from its account; the rest is read and sold from.
     Records records;
     for (const FirestoreDocument& document : account.products) {
-        records.products.append(productFromDocument(document));
-        records.stock.insert(document.id, cloudStockOf(document));
+        try {
+            records.products.append(productFromDocument(document));
+            records.stock.insert(document.id, cloudStockOf(document));
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote()
+                << "Product" << document.id << "is left out:" << error.message();
+            ++records.productsLeftOut;
+        }
     }
     for (const FirestoreDocument& document : account.orders) {
-        records.orders.append(orderFromDocument(document));
+        try {
+            records.orders.append(orderFromDocument(document));
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote()
+                << "Order" << document.id << "is left out:" << error.message();
+            ++records.ordersLeftOut;
+        }
     }
     return records;
 }

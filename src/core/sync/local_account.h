@@ -64,8 +64,13 @@ class LocalAccount : public QObject {
     void readRestOfProducts();
     bool ordersShown() const { return ordersShown_; }
     // Keeps a download (replacing the account) and shows it: the product and order lists are
-    // replaced, then the orders holder announces, then the products holder.
+    // replaced, then the orders holder announces, then the products holder. A product or
+    // order that cannot be read is left out (its id and reason on the console), and
+    // leftOut() says so until the next download.
     void keep(const StoredAccount& account);
+    // What the last download left out, in words ("1 sale could not be read and is left
+    // out"); empty when it read everything.
+    QString leftOut() const { return leftOut_; }
     // The store and user records, for a download that has read them first.
     void showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user);
     // Logout: the account goes; sales in the queue stay.
@@ -91,6 +96,7 @@ class LocalAccount : public QObject {
 
   Q_SIGNALS:
     void storedOrdersShown();
+    void leftOutChanged();
     // After a start that showed a large catalogue's first products: the rest is shown (or
     // could not be read, which is on the console); the list is whole from here.
     void productsWhole();
@@ -100,6 +106,8 @@ class LocalAccount : public QObject {
         QList<ProductPtr> products;
         QList<OrderPtr> orders;
         QHash<QString, QString> stock;
+        int productsLeftOut = 0;
+        int ordersLeftOut = 0;
     };
     static Records recordsOf(const StoredAccount& account);
     void show(Records records);
@@ -118,6 +126,7 @@ class LocalAccount : public QObject {
 
     LocalDatabase& database_;
     SaleQueueStatus& status_;
+    QString leftOut_;
     Holders holders_;
     // The stock text each product has in the cloud as last known, by product id.
     QHash<QString, QString>& storedStock();

@@ -1,7 +1,9 @@
 #include "sync/sale_queue.h"
 
+#include <qcorofuture.h>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 #include "cloud/cloud_error.h"
@@ -19,13 +21,23 @@ bool unreachable(const CloudError& error) {
            error.status() == QLatin1String("DEADLINE_EXCEEDED");
 }
 
-std::optional<QueuedSale> firstWaiting(const std::vector<QueuedSale>& unsent) {
-    for (const QueuedSale& sale : unsent) {
-        if (sale.state == QueuedSale::State::Waiting) {
-            return sale;
+// A queue entry decoded, or why it does not decode.
+struct Decoded {
+    std::optional<QueuedSale> sale;
+    QString failure;
+};
+
+// Decodes on a worker thread: a large order's document is no work for the screen's thread.
+QFuture<Decoded> decodedOffScreen(StoredSaleRow row) {
+    return QtConcurrent::run([row = std::move(row)] {
+        try {
+            return Decoded{row.decode(), {}};
+        } catch (const CloudError& error) {
+            return Decoded{std::nullopt,
+                           QStringLiteral("the sale stored on this computer is damaged (%1)")
+                               .arg(QString::fromUtf8(error.what()))};
         }
-    }
-    return std::nullopt;
+    });
 }
 }  // namespace
 
@@ -61,43 +73,48 @@ void SaleQueue::start() {
     startDetached(run(), this, lcSync(), "sending the sale queue");
 }
 
-void SaleQueue::saleSaved() {
+void SaleQueue::showActivity() {
+    status_.setActivity(sending_, offline_);
+}
+
+void SaleQueue::saleSaved(const QString& orderId) {
+    if (const std::optional<UnsentSale> sale = database_.unsentSummary(orderId)) {
+        status_.added(*sale);
+    }
     // A running sender takes it at once; the indicator says so rather than "offline".
     sending_ = running_ && !offline_;
-    refreshStatus();
+    showActivity();
     wake();
 }
 
 void SaleQueue::retry(const QString& orderId) {
     database_.markWaiting(orderId);
+    status_.waitingAgain(orderId);
     qCInfo(lcSync).noquote() << "Sale" << orderId << "is sent again on request";
-    saleSaved();
+    sending_ = running_ && !offline_;
+    showActivity();
+    wake();
 }
 
 void SaleQueue::linkedTo(const QString& storeId) {
-    int again = 0;
-    for (const QueuedSale& sale : database_.unsentSales()) {
-        if (sale.state == QueuedSale::State::Refused &&
-            sale.order.value(QStringLiteral("storeId")).textForm() == storeId) {
-            database_.markWaiting(sale.orderId);
-            ++again;
-        }
-    }
+    const int again = database_.markRefusedWaiting(storeId);
     if (again > 0) {
         qCInfo(lcSync) << again << "refused sales of this store are sent again";
     }
     backoff_.reset();
-    saleSaved();
+    sending_ = running_ && !offline_;
+    refreshStatus();
+    wake();
 }
 
 void SaleQueue::refreshStatus() {
-    status_.show(database_.unsentSales(), sending_, offline_);
+    status_.show(database_.unsentSummaries(), sending_, offline_);
 }
 
 QCoro::Task<bool> SaleQueue::drained(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // The sender wakes this wait each time it finds nothing left to send.
-    while (firstWaiting(database_.unsentSales())) {
+    while (database_.hasWaitingSale()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -155,19 +172,35 @@ QList<CommittedStock> SaleQueue::knownStock(const QueuedSale& sale) const {
 
 QCoro::Task<bool> SaleQueue::sendNext() {
     QPointer<SaleQueue> self(this);
-    std::optional<QueuedSale> next = firstWaiting(database_.unsentSales());
-    if (!next) {
+    std::optional<StoredSaleRow> row = database_.nextWaitingSale();
+    if (!row) {
         sending_ = false;
-        refreshStatus();
+        showActivity();
         Q_EMIT idle();
         drainWait_.wake();
         co_await waiting_.until();
         co_return !stopping_;
     }
     sending_ = true;
-    refreshStatus();
-    QList<CommittedStock> known = knownStock(*next);
+    showActivity();
+    const QString orderId = row->orderId;
+    QFuture<Decoded> decoding = decodedOffScreen(*row);
+    Decoded decoded = co_await decoding;
+    if (!self || stopping_) {
+        co_return false;
+    }
+    if (!decoded.sale) {
+        // A queue entry this program cannot read is refused, not retried for ever.
+        database_.markRefused(orderId, decoded.failure);
+        status_.refused(orderId, decoded.failure);
+        qCWarning(lcSync).noquote()
+            << "Queued sale" << orderId << "is unreadable:" << decoded.failure;
+        Q_EMIT saleRefused(orderId, decoded.failure);
+        co_return true;
+    }
+    std::optional<QueuedSale> next = std::move(decoded.sale);
     std::optional<CloudError> failure;
+    QList<CommittedStock> known = knownStock(*next);
     SaleCommitResult result;
     try {
         result = co_await commitSale(client_, *next, std::move(known));
@@ -182,16 +215,18 @@ QCoro::Task<bool> SaleQueue::sendNext() {
         offline_ = false;
         backoff_.reset();
         qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";
+        // The new stock first, then the sale leaves the waiting count: both land together.
         Q_EMIT stockCommitted(result.stock);
-        refreshStatus();
+        status_.sent(next->orderId);
+        showActivity();
         Q_EMIT saleSent(next->orderId, result.stock);
         co_return true;
     }
     if (isRefusal(failure->status())) {
         const QString reason = QString::fromUtf8(failure->what());
         database_.markRefused(next->orderId, reason);
+        status_.refused(next->orderId, reason);
         qCWarning(lcSync).noquote() << "The cloud refused sale" << next->orderId << ":" << reason;
-        refreshStatus();
         Q_EMIT saleRefused(next->orderId, reason);
         co_return true;
     }
@@ -199,7 +234,7 @@ QCoro::Task<bool> SaleQueue::sendNext() {
     const std::chrono::milliseconds delay = backoff_.nextDelay();
     qCInfo(lcSync).noquote() << "Sending sale" << next->orderId << "failed:" << failure->what()
                              << "- trying again in" << delay.count() << "ms";
-    refreshStatus();
+    showActivity();
     // A new sale cuts the wait short: the cashier is there, the network may be too.
     co_await waiting_.until(delay);
     co_return !stopping_;

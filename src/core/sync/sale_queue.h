@@ -32,8 +32,8 @@ class SaleQueue : public QObject {
 
     // Starts sending what the database holds; later sales are picked up by saleSaved().
     void start();
-    // A sale was just saved to the database: show it and send it.
-    void saleSaved();
+    // The sale `orderId` was just saved to the database: show it and send it.
+    void saleSaved(const QString& orderId);
     // Puts a refused sale back in line.
     void retry(const QString& orderId);
     // The till is linked to `storeId` (again): that store's refused sales go back in line and
@@ -43,7 +43,8 @@ class SaleQueue : public QObject {
     // true when none waits, false also when the queue goes away meanwhile. One caller at a
     // time.
     QCoro::Task<bool> drained(std::chrono::milliseconds timeout);
-    // Shows the database's queue on the status holder.
+    // Shows the database's whole queue on the status holder (each later change is shown on
+    // its own).
     void refreshStatus();
 
   Q_SIGNALS:
@@ -62,6 +63,8 @@ class SaleQueue : public QObject {
     QCoro::Task<bool> sendNext();
     // Wakes the sender when it waits for work or for its next try.
     void wake();
+    // Shows whether the queue is sending and whether the cloud was out of reach.
+    void showActivity();
     // The sold products' stock as the cloud last sent or committed it, with its versions:
     // what the send commits from without reading first.
     QList<CommittedStock> knownStock(const QueuedSale& sale) const;

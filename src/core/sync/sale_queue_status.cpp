@@ -10,21 +10,102 @@ SaleQueueStatus::State SaleQueueStatus::state() const {
     return sending_ && !offline_ ? State::Sending : State::Waiting;
 }
 
-void SaleQueueStatus::show(const std::vector<QueuedSale>& unsent, bool sending, bool offline) {
+void SaleQueueStatus::insert(const UnsentSale& sale) {
+    erase(sale.orderId);
+    unsent_.insert(sale.orderId, sale);
+    if (salesOfNumber_[sale.orderNo]++ == 0) {
+        unsentNumbers_.insert(sale.orderNo);
+    }
+    for (const StockDecrement& decrement : sale.decrements) {
+        units_[decrement.productId] += decrement.units;
+    }
+    if (sale.refused) {
+        refuse(sale);
+    }
+}
+
+void SaleQueueStatus::erase(const QString& orderId) {
+    const auto found = unsent_.constFind(orderId);
+    if (found == unsent_.cend()) {
+        return;
+    }
+    const UnsentSale& sale = found.value();
+    if (--salesOfNumber_[sale.orderNo] == 0) {
+        salesOfNumber_.remove(sale.orderNo);
+        unsentNumbers_.remove(sale.orderNo);
+    }
+    for (const StockDecrement& decrement : sale.decrements) {
+        const auto units = units_.find(decrement.productId);
+        if (units != units_.end() && (*units -= decrement.units) == 0) {
+            units_.erase(units);
+        }
+    }
+    unrefuse(orderId);
+    unsent_.erase(found);
+}
+
+void SaleQueueStatus::refuse(const UnsentSale& sale) {
+    unrefuse(sale.orderId);
+    qsizetype at = refusals_.size();
+    while (at > 0 && unsent_.value(refusals_[at - 1].orderId).sequence > sale.sequence) {
+        --at;
+    }
+    refusals_.insert(at, {sale.orderId, sale.orderNo, sale.reason});
+}
+
+void SaleQueueStatus::unrefuse(const QString& orderId) {
+    refusals_.removeIf([&](const Refusal& refusal) { return refusal.orderId == orderId; });
+}
+
+void SaleQueueStatus::show(const std::vector<UnsentSale>& unsent, bool sending, bool offline) {
     unsent_.clear();
     unsentNumbers_.clear();
+    salesOfNumber_.clear();
     units_.clear();
     refusals_.clear();
-    for (const QueuedSale& sale : unsent) {
-        unsent_.insert(sale.orderId);
-        unsentNumbers_.insert(sale.order.value(QStringLiteral("orderNo")).textForm());
-        for (const StockDecrement& decrement : sale.decrements) {
-            units_[decrement.productId] += decrement.units;
-        }
-        if (sale.state == QueuedSale::State::Refused) {
-            refusals_.append({sale.orderId, sale.order.value(QStringLiteral("orderNo")).textForm(),
-                              sale.reason});
-        }
+    for (const UnsentSale& sale : unsent) {
+        insert(sale);
+    }
+    sending_ = sending;
+    offline_ = offline;
+    update();
+}
+
+void SaleQueueStatus::added(const UnsentSale& sale) {
+    insert(sale);
+    update();
+}
+
+void SaleQueueStatus::sent(const QString& orderId) {
+    erase(orderId);
+    update();
+}
+
+void SaleQueueStatus::refused(const QString& orderId, const QString& reason) {
+    const auto found = unsent_.find(orderId);
+    if (found == unsent_.end()) {
+        return;
+    }
+    found->refused = true;
+    found->reason = reason;
+    refuse(*found);
+    update();
+}
+
+void SaleQueueStatus::waitingAgain(const QString& orderId) {
+    const auto found = unsent_.find(orderId);
+    if (found == unsent_.end()) {
+        return;
+    }
+    found->refused = false;
+    found->reason.clear();
+    unrefuse(orderId);
+    update();
+}
+
+void SaleQueueStatus::setActivity(bool sending, bool offline) {
+    if (sending == sending_ && offline == offline_) {
+        return;
     }
     sending_ = sending;
     offline_ = offline;

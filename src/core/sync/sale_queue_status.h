@@ -47,17 +47,30 @@ class SaleQueueStatus : public Holder {
     // The cashier asks for a refused sale to be sent again (the queue takes it up).
     void requestRetry(const QString& orderId) { Q_EMIT retryRequested(orderId); }
 
-    // The queue's view after each change; announces.
-    void show(const std::vector<QueuedSale>& unsent, bool sending, bool offline);
+    // The queue's whole view (at a start, after a new link); announces.
+    void show(const std::vector<UnsentSale>& unsent, bool sending, bool offline);
+    // Single changes, each at the cost of the one sale; each announces.
+    void added(const UnsentSale& sale);
+    void sent(const QString& orderId);
+    void refused(const QString& orderId, const QString& reason);
+    void waitingAgain(const QString& orderId);
+    // Announces only a change.
+    void setActivity(bool sending, bool offline);
 
   Q_SIGNALS:
     void retryRequested(const QString& orderId);
 
   private:
-    QSet<QString> unsent_;
+    void insert(const UnsentSale& sale);
+    void erase(const QString& orderId);
+    void refuse(const UnsentSale& sale);
+    void unrefuse(const QString& orderId);
+
+    QHash<QString, UnsentSale> unsent_;
     QSet<QString> unsentNumbers_;
+    QHash<QString, int> salesOfNumber_;
     QHash<QString, qint64> units_;
-    QList<Refusal> refusals_;
+    QList<Refusal> refusals_;  // in the order the sales were made
     bool sending_ = false;
     bool offline_ = false;
 };

@@ -98,6 +98,8 @@ struct CallState {
     // (gRPC frees the call's stream before it reports the end, so "not finished" is not
     // enough to write to it).
     Reactor* writable = nullptr;
+    // The owner ended the call: its end is not the server's doing.
+    bool ownerCancelled = false;
     grpc::ClientContext context;
 };
 
@@ -151,6 +153,11 @@ class CallState::Reactor final
     void OnReadDone(bool ok) override {
         if (!ok) {
             // The stream is ending: no more writes, then the hold goes and OnDone follows.
+            // A message that could not be parsed ends the reads too while the server keeps
+            // the call open: cancelled here, so that the end is reported and the client
+            // reconnects instead of listening to nothing.
+            readsEnded_ = true;
+            call_->context.TryCancel();
             {
                 std::lock_guard lock(call_->mutex);
                 call_->writable = nullptr;
@@ -164,12 +171,20 @@ class CallState::Reactor final
 
     void OnDone(const grpc::Status& status) override {
         std::shared_ptr<CallState> call = call_;
+        bool ownerCancelled = false;
         {
             std::lock_guard lock(call->mutex);
             call->finished = true;
+            ownerCancelled = call->ownerCancelled;
         }
-        call->sink->closed(listen_codec::statusName(int(status.error_code())),
-                           QString::fromStdString(status.error_message()));
+        QString name = listen_codec::statusName(int(status.error_code()));
+        QString message = QString::fromStdString(status.error_message());
+        if (readsEnded_ && !ownerCancelled &&
+            (status.ok() || status.error_code() == grpc::StatusCode::CANCELLED)) {
+            name = QStringLiteral("INTERNAL");
+            message = QStringLiteral("a message of the Listen stream could not be read");
+        }
+        call->sink->closed(name, message);
         call->finishedChanged.notify_all();
         delete this;
     }
@@ -180,6 +195,7 @@ class CallState::Reactor final
     std::mutex writeMutex_;
     std::deque<v1::ListenRequest> writes_;  // front is in flight; deque keeps it in place
     bool writing_ = false;
+    bool readsEnded_ = false;  // gRPC's threads only
 };
 
 class GrpcListenCall final : public ListenCall {
@@ -207,6 +223,7 @@ class GrpcListenCall final : public ListenCall {
     ~GrpcListenCall() override {
         std::unique_lock lock(call_->mutex);
         if (!call_->finished) {
+            call_->ownerCancelled = true;
             call_->context.TryCancel();
             // gRPC's threads end the call promptly once it is cancelled; waiting keeps the
             // call from outliving what it was opened for.

@@ -6,7 +6,9 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "platform/clock.h"
+#include "platform/navigator.h"
 #include "sale/cart_actions.h"
+#include "sale/cart_rules.h"
 #include "sale/products_data_source.h"
 
 DataGridListView::DataGridListView(QWidget* parent)
@@ -67,6 +69,11 @@ void DataGridListView::refreshCells() {
 
 void DataGridListView::tapRow(int row) {
     if (const ProductPtr product = source_->productAt(row)) {
-        sale::tapTableRow(Registry::get<CartController>(), product, Registry::get<Clock>());
+        CartController& cart = Registry::get<CartController>();
+        if (!sale::firstLineOfProduct(cart.cartItems.value(), product->productId) &&
+            sale::noticeUnsellable(*product, Registry::get<Navigator>())) {
+            return;
+        }
+        sale::tapTableRow(cart, product, Registry::get<Clock>());
     }
 }

@@ -10,6 +10,7 @@
 #include "controllers/functionality_controller.h"
 #include "controllers/registry.h"
 #include "platform/clock.h"
+#include "platform/navigator.h"
 #include "platform/sale_sounds.h"
 #include "preferences/local_preferences.h"
 #include "sale/cart_actions.h"
@@ -83,6 +84,10 @@ void ProductGridView::tapAt(const QPoint& position) {
     } else if (g.minus.contains(position)) {
         playShutter = state.minusEnabled && sale::decreaseFromTile(cart, product);
     } else if (g.tile.contains(position)) {
+        const bool adds = !sale::firstLineOfProduct(cart.cartItems.value(), product->productId);
+        if (adds && sale::noticeUnsellable(*product, Registry::get<Navigator>())) {
+            return;
+        }
         playShutter =
             sale::tapTile(cart, product, Registry::get<Clock>()) == sale::CartChange::Added;
     }

@@ -18,6 +18,7 @@
 #include "preferences/local_preferences.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "sync/local_account.h"
 #include "views/home/day_view_calendar.h"
 #include "views/home/low_stock_list.h"
 
@@ -90,7 +91,28 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new TitleCustom(QStringLiteral("Home"), this));
+    layout->addWidget(buildLeftOutNotice());
     layout->addLayout(body, 1);
+}
+
+QWidget* Home::buildLeftOutNotice() {
+    const AppPalette::NoticeColors colors = AppPalette::notice(NoticeSeverity::Warning);
+    leftOut_ = label(QString(), this,
+                     QStringLiteral("background: %1; color: %2; padding: 8px 16px;")
+                         .arg(colors.background.name(), colors.text.name()));
+    leftOut_->setObjectName(QStringLiteral("leftOutNotice"));
+    leftOut_->setWordWrap(true);
+    leftOut_->hide();
+    // Absent where a page is built without an account (the page's own tests).
+    if (LocalAccount* account = Registry::current().find<LocalAccount>()) {
+        const auto show = [this, account] {
+            leftOut_->setText(account->leftOut());
+            leftOut_->setVisible(!account->leftOut().isEmpty());
+        };
+        connect(account, &LocalAccount::leftOutChanged, leftOut_, show);
+        show();
+    }
+    return leftOut_;
 }
 
 QWidget* Home::buildUserCard() {

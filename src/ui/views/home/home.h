@@ -24,6 +24,8 @@ class Home : public QWidget {
     void refreshFigures();
     QWidget* buildStoreBox();
     QWidget* buildCalendarBox();
+    // What the last download could not read and left out; hidden when it read everything.
+    QWidget* buildLeftOutNotice();
 
     QList<HomeContainer*> tiles_;
     HomeContainer* stockedProducts_ = nullptr;
@@ -33,4 +35,5 @@ class Home : public QWidget {
     HomeContainer* categories_ = nullptr;
     HomeContainer* listedOnline_ = nullptr;
     DayViewCalendar* calendar_ = nullptr;
+    QLabel* leftOut_ = nullptr;
 };

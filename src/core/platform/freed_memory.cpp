@@ -1,0 +1,12 @@
+#include "platform/freed_memory.h"
+
+#include <cstdlib>  // defines __GLIBC__ where it is glibc
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
