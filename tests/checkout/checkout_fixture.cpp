@@ -16,6 +16,7 @@
 #include "platform/sale_sounds.h"
 #include "recording_sound_player_factory.h"
 #include "run_task.h"
+#include "sale/cart_rules.h"
 #include "store_documents.h"
 #include "sync/local_account.h"
 #include "test_environment.h"
@@ -138,15 +139,11 @@ CartItemPtr CheckoutFixture::addLine(const ProductPtr& product, qint64 quantity,
 }
 
 std::shared_ptr<PaymentSession> CheckoutFixture::openPayment() {
-    Money subtotal;
-    Money tax;
-    for (const CartItemPtr& line : Registry::get<CartController>().cartItems.value()) {
-        subtotal += line->price * line->quantity;
-        tax += line->tax * line->quantity;
-    }
+    const CartController& cart = Registry::get<CartController>();
+    const sale::CartAmounts due = sale::cartAmounts(cart.cartItems.value(), cart.cartDiscount);
     const qsizetype before = navigator_->payments.size();
     Methods methods;
-    methods.payNowModal(subtotal + tax, tax, subtotal);
+    methods.payNowModal(due.total, due.tax, due.subtotal);
     if (navigator_->payments.size() == before) {
         qWarning("the payment dialog did not open");
         return nullptr;

@@ -14,6 +14,7 @@
 #include "helpers/methods.h"
 #include "money_testing.h"
 #include "run_task.h"
+#include "sale/cart_actions.h"
 #include "test_environment.h"
 
 namespace {
@@ -124,6 +125,43 @@ class CheckoutTest : public QObject {
         QCOMPARE(text(orders.front(), QStringLiteral("change")), QStringLiteral("-0.5"));
         QCOMPARE(till.storedStock(QStringLiteral("C")), QStringLiteral("-1"));
         QCOMPARE(c->quantity, QStringLiteral("-1"));
+    }
+
+    void aDiscountedSaleStoresItsDiscountsAndTheAmountsAfterThem() {
+        CheckoutFixture till(QStringLiteral("discount"));
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        const ProductPtr b = till.addProduct(QStringLiteral("B"), QStringLiteral("5"));
+        const CartItemPtr lineA = till.addLine(a, 2, 10.5, 1.68);
+        till.addLine(b, 1, 4.0);
+        CartController& cart = Registry::get<CartController>();
+        QCOMPARE(sale::discountLine(cart, lineA, {Discount::Kind::Percent, kwacha(10)}, 10),
+                 sale::DiscountResult::Given);
+        QCOMPARE(sale::discountCart(cart, {Discount::Kind::Amount, kwacha("2.9")}, std::nullopt),
+                 sale::DiscountResult::Given);
+        const auto session = till.openPayment();
+        QCOMPARE(session->total(), kwacha("22.64"));
+        QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("25")));
+        QVERIFY(cart.cartDiscount.isNone());  // the next sale starts without it
+        QVERIFY(till.sendAll());
+
+        const auto orders = till.orders();
+        QCOMPARE(orders.size(), size_t(1));
+        const FirestoreDocument& order = orders.front();
+        QCOMPARE(text(order, QStringLiteral("discount")), QStringLiteral("5.0"));
+        QCOMPARE(text(order, QStringLiteral("subtotal")), QStringLiteral("20.0"));
+        QCOMPARE(text(order, QStringLiteral("tax")), QStringLiteral("2.64"));
+        QCOMPARE(text(order, QStringLiteral("total")), QStringLiteral("22.64"));
+        QCOMPARE(text(order, QStringLiteral("change")), QStringLiteral("2.36"));
+        const FirestoreArray products = order.field(QStringLiteral("products"))->toArray();
+        QCOMPARE(products[0].toMap().value(QStringLiteral("discount")).toString(),
+                 QStringLiteral("2.1"));
+        QCOMPARE(products[0].toMap().value(QStringLiteral("price")).toString(),
+                 QStringLiteral("10.5"));
+        QVERIFY(!products[1].toMap().contains(QStringLiteral("discount")));
+        const OrderPtr readBack = orderFromDocument(order);
+        QCOMPARE(readBack->discount, kwacha(5));
+        QCOMPARE(readBack->products[0].discount, kwacha("2.1"));
+        QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
     }
 
     // The phone sold 3 since this till downloaded the products: the commit under the till's

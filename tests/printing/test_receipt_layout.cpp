@@ -166,6 +166,29 @@ class TestReceiptLayout : public QObject {
         QVERIFY2(bytes.contains(expected), qPrintable(bytes.toHex(' ')));
     }
 
+    // Each line's discount under it; what the whole cart was given above the TOTAL.
+    void discountsPrintUnderTheirLineAndAboveTheTotal() {
+        OrderModel order = fixture::sale();
+        order.products[0].discount = kwacha("5.10");
+        order.discount = kwacha("7.00");
+        order.total = kwacha("44.00");
+        const QByteArray bytes = build(order);
+        const qsizetype bread = bytes.indexOf("Bread");
+        const qsizetype lineDiscount = bytes.indexOf("  Discount");
+        const qsizetype cartDiscount = bytes.indexOf("DISCOUNT");
+        const qsizetype total = bytes.indexOf("TOTAL");
+        QVERIFY(bread >= 0 && bread < lineDiscount && lineDiscount < cartDiscount &&
+                cartDiscount < total);
+        const qsizetype lineAmount = bytes.indexOf("-K5.10\n", lineDiscount);
+        const qsizetype cartAmount = bytes.indexOf("-K1.90\n", cartDiscount);
+        QVERIFY(lineAmount > lineDiscount && lineAmount < cartDiscount);
+        QVERIFY(cartAmount > cartDiscount && cartAmount < total);
+
+        order.products[0].discount.reset();  // a sale without discounts prints none
+        order.discount = Money();
+        QVERIFY(!build(order).contains("iscount") && !build(order).contains("DISCOUNT"));
+    }
+
     // Description holds 23 characters in font B; the 24th continues on a row of its own
     // with the other columns empty.
     void longNamesContinueInTheirColumn() {

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "money_testing.h"
 #include "report_fixture.h"
 #include "reports/csv_writer.h"
 
@@ -97,16 +98,17 @@ class TestCsvExport : public QObject {
         shortChange->user = QStringLiteral("Chanda, \"Till 2\"\nnight");
         OrderPtr formula = order({"ORD-2", "2024-05-01 11:00:00.000", {}, "0", "0", "0", "0"});
         formula->user = QStringLiteral("@SUM(A1:A9)");
+        shortChange->discount = kwacha("2.5");
 
         const QList<QStringList> rows = parsed(reports::salesCsv({shortChange, formula}));
         const QList<QStringList> expected{
-            {"Order number", "Date time", "Items", "Subtotal", "Tax", "Total", "Cash", "Change",
-             "User"},
-            {"ORD-1", "2024-05-01 10:00:00.000", "5", "51.30", "0.30", "51.30", "51.00", "-0.30",
-             "Chanda, \"Till 2\"\nnight"},
+            {"Order number", "Date time", "Items", "Discount", "Subtotal", "Tax", "Total", "Cash",
+             "Change", "User"},
+            {"ORD-1", "2024-05-01 10:00:00.000", "5", "2.50", "51.30", "0.30", "51.30", "51.00",
+             "-0.30", "Chanda, \"Till 2\"\nnight"},
             // A text a spreadsheet would run as a formula is kept as text.
             {"ORD-2", "2024-05-01 11:00:00.000", "0", "0.00", "0.00", "0.00", "0.00", "0.00",
-             "'@SUM(A1:A9)"},
+             "0.00", "'@SUM(A1:A9)"},
         };
         QCOMPARE(rows, expected);
     }
@@ -121,23 +123,25 @@ class TestCsvExport : public QObject {
             lines.append(OrderItem{id, QString::number(i + 1), kHostileNames.at(i),
                                    Money::parse(u"1.5"), Money::parse(u"0.25")});
         }
+        lines.first().discount = kwacha("0.5");
         lines.append(OrderItem{QStringLiteral("gone"), QStringLiteral("4")});
         OrderPtr sale = order({"ORD-9", "2024-05-01 12:00:00.000", lines, "0", "0", "0", "0"});
 
         const QList<QStringList> rows = parsed(reports::soldLinesCsv({sale}, products));
         QCOMPARE(rows.size(), kHostileNames.size() + 2);
         QCOMPARE(rows.first(), (QStringList{"Order number", "Product id", "Name", "Quantity",
-                                            "Unit price", "Unit tax", "Note"}));
+                                            "Unit price", "Unit tax", "Discount", "Note"}));
         for (qsizetype i = 0; i < kHostileNames.size(); ++i) {
             const QString& name = kHostileNames.at(i);
             const QString shown = name.startsWith(QLatin1Char('=')) ? "'" + name : name;
             QCOMPARE(rows.at(i + 1), (QStringList{"ORD-9", QStringLiteral("p%1").arg(i), shown,
-                                                  QString::number(i + 1), "1.50", "0.25", ""}));
+                                                  QString::number(i + 1), "1.50", "0.25",
+                                                  i == 0 ? "0.50" : "0.00", ""}));
         }
         // An older line of a product no longer loaded keeps its id and quantity; name and
         // price stay empty.
         QCOMPARE(rows.last(),
-                 (QStringList{"ORD-9", "gone", "", "4", "", "0.00", "at today's price"}));
+                 (QStringList{"ORD-9", "gone", "", "4", "", "0.00", "0.00", "at today's price"}));
     }
 };
 

@@ -147,6 +147,28 @@ class TestZReport : public QObject {
                  qPrintable(report.warnings.join('\n')));
     }
 
+    // The day's discounts are one figure after the VAT, on a day that gave any.
+    void discountsAreListedOnADayThatGaveThem() {
+        QList<OrderPtr> sales = orders();
+        const ZReport before = reports::buildZReport(QDate(2024, 5, 1), sales, products(), {});
+        QVERIFY(before.discounts.isZero());
+        const auto labels = [](const ZReport& report) {
+            QStringList shown;
+            for (const reports::ZReportFigure& figure : reports::zReportTotals(report))
+                shown << figure.label + ' ' + figure.value;
+            return shown;
+        };
+        QVERIFY(labels(before).filter("Discounts").isEmpty());
+        for (OrderPtr& sale : sales) {
+            sale = std::make_shared<OrderModel>(*sale);
+            sale->discount = money("2.25");
+        }
+        const ZReport after = reports::buildZReport(QDate(2024, 5, 1), sales, products(), {});
+        QCOMPARE(after.discounts, money("4.5"));  // the day's two sales
+        QCOMPARE(labels(after).at(2), QStringLiteral("Discounts K4.50"));
+        QCOMPARE(after.gross, before.gross);  // totals are already after their discounts
+    }
+
     // The printed bytes are the receipt printer's house style; the golden file was checked
     // by reading it back with the preview.
     void receiptBytesMatchTheGolden() {
@@ -212,7 +234,7 @@ class TestZReport : public QObject {
         const QList<QStringList> rows = readCsv(reports::soldLinesCsv(day, today));
         QHash<QString, Money> byOrder;
         for (const QStringList& row : rows.mid(1)) {
-            QCOMPARE(row.at(6), QString());  // no line is at today's price
+            QCOMPARE(row.at(7), QString());  // no line is at today's price
             byOrder[row.at(0)] += (money(row.at(4)) + money(row.at(5))) * row.at(3).toLongLong();
         }
         for (const OrderPtr& sale : day) {
@@ -228,8 +250,8 @@ class TestZReport : public QObject {
 
         // An older sale without its line values is shown at today's price, and says so.
         const QList<QStringList> old = readCsv(reports::soldLinesCsv(orders().mid(1, 1), today));
-        QCOMPARE(old.at(1),
-                 (QStringList{"ORD-B", "p1", "Bread", "2", "40.00", "0.00", "at today's price"}));
+        QCOMPARE(old.at(1), (QStringList{"ORD-B", "p1", "Bread", "2", "40.00", "0.00", "0.00",
+                                         "at today's price"}));
         const ZReport oldDay = reports::buildZReport(QDate(2024, 5, 1), orders(), today, {});
         QVERIFY(oldDay.products.first().atTodaysPrice);
         QCOMPARE(reports::zLineName(oldDay.products.first()),

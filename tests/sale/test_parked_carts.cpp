@@ -118,6 +118,33 @@ class TestParkedCarts : public QObject {
         QCOMPARE(LocalDatabase::open(f.local->path()).database->parkedCarts().size(), size_t(1));
     }
 
+    // The line's and the cart's discounts are parked with the cart, kept over a restart and
+    // come back with it; the parked total is what the customer would pay.
+    void discountsAreParkedWithTheCart() {
+        SaleFixture f;
+        const ProductPtr cola = SaleFixture::product("p1", "Cola", "5", "10.5");
+        const ProductPtr soap = SaleFixture::product("p2", "Soap", "9", "4");
+        f.setProducts({cola, soap});
+        f.addLine(cola, 2, 10.5, 1.68);
+        f.addLine(soap, 1, 4);
+        const Discount tenPercent{Discount::Kind::Percent, kwacha(10)};
+        const Discount amount{Discount::Kind::Amount, kwacha("2.9")};
+        f.lines().first()->discount = tenPercent;
+        f.cart().cartDiscount = amount;
+        QVERIFY(parked().park(QString()));
+        QVERIFY(f.cart().cartDiscount.isNone());
+
+        auto reopened = LocalDatabase::open(f.local->path()).database;
+        ParkedCarts afterRestart(*reopened, f.cart(), f.products(), *f.navigator, *f.clock);
+        const ParkedCartRow kept = afterRestart.carts().first();
+        QCOMPARE(kept.cartDiscount, amount);
+        QCOMPARE(sale::parkedTotal(kept), kwacha("22.64"));
+        QCOMPARE(afterRestart.resume(kept.id), ParkedCarts::Resume::Done);
+        QCOMPARE(f.lines().first()->discount, tenPercent);
+        QVERIFY(f.lines().last()->discount.isNone());
+        QCOMPARE(f.cart().cartDiscount, amount);
+    }
+
     // A file set aside as damaged (here: written by a newer program) keeps its parked carts
     // in the new one, as it keeps its unsent sales.
     void aDamagedFileKeepsItsParkedCarts() {

@@ -18,6 +18,7 @@
 #include "components/grid_product_item.h"
 #include "components/header.h"
 #include "components/keyboard_panel.h"
+#include "components/numeric_keypad.h"
 #include "components/ovelbtn.h"
 #include "components/oveltext.h"
 #include "components/product_grid_view.h"
@@ -29,6 +30,7 @@
 #include "sale/sale_screen_actions.h"
 #include "sale_fixture.h"
 #include "views/cart/cart_container.h"
+#include "views/cart/discount_dialog.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 
@@ -375,6 +377,57 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.lines().size(), 8);
         QVERIFY(f.navigator->stack.isEmpty());
         QCOMPARE(selectedName(), QStringLiteral("Item 8"));
+    }
+
+    // Ctrl+D for the selected line from the keyboard; the order's "Discount…" and the keypad
+    // by touch; a cashier's discount beyond the limit is refused in the dialog, which stays.
+    void discountsByKeyboardAndByTouch() {
+        SaleFixture f;
+        f.setProducts({SaleFixture::product("1", "Cola", "5", "10", "111"),
+                       SaleFixture::product("2", "Tea", "5", "4", "222")});
+        QWidget surface;
+        surface.resize(1200, 800);
+        auto navigator = std::make_shared<WidgetNavigator>(surface);
+        f.scope.registry().put<Navigator>(navigator);
+        registerCheckoutServices(f.scope.registry());
+        auto* screen = new Dashboard;
+        navigator->showRoot(screen);
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        scan("111");
+        scan("222");
+        CartContainer* cart = screen->cartPanel();
+        QVERIFY(!cart->discountLabel()->isVisibleTo(cart));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(navigator->openCount(), 1);
+        auto* entry = navigator->openWidgets().last()->findChild<DiscountEntry*>();
+        QVERIFY(entry);
+        QTRY_VERIFY(entry->keypad()->hasFocus());
+        QTest::keyClicks(entry->keypad(), "10");
+        QTest::keyClick(entry->keypad(), Qt::Key_Return);
+        QCOMPARE(navigator->openCount(), 0);
+        QCOMPARE(f.lines().last()->discount, (Discount{Discount::Kind::Percent, kwacha(10)}));
+        QVERIFY(cart->discountLabel()->isVisibleTo(cart));
+        QCOMPARE(cart->discountLabel()->text(), QStringLiteral("-K0.40"));
+        QCOMPARE(cart->totalLabel()->text(), QStringLiteral("K13.60"));
+
+        QTest::mouseClick(cart->findChild<QPushButton*>("orderDiscount"), Qt::LeftButton);
+        entry = navigator->openWidgets().last()->findChild<DiscountEntry*>();
+        QVERIFY(entry);
+        entry->setKind(Discount::Kind::Amount);
+        QTest::mouseClick(entry->keypad()->digitKey(5), Qt::LeftButton);
+        QTest::mouseClick(entry->keypad()->okButton(), Qt::LeftButton);
+        QCOMPARE(navigator->openCount(), 1);  // K5.40 of K14: beyond 10%
+        QVERIFY(entry->error()->isVisibleTo(entry));
+        QVERIFY(f.cart().cartDiscount.isNone());
+        QTest::mouseClick(entry->keypad()->backspaceKey(), Qt::LeftButton);
+        QTest::mouseClick(entry->keypad()->digitKey(1), Qt::LeftButton);
+        QTest::mouseClick(entry->keypad()->okButton(), Qt::LeftButton);
+        QCOMPARE(navigator->openCount(), 0);
+        QCOMPARE(cart->discountLabel()->text(), QStringLiteral("-K1.40"));
+        QCOMPARE(cart->totalLabel()->text(), QStringLiteral("K12.60"));
     }
 
     // F2 switches barcode mode, and the switch is where the cashier left it on the next run.

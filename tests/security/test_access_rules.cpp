@@ -57,6 +57,24 @@ struct Operation {
     QList<Actor> allowed;
 };
 
+// A return of the sale `orderId` by the linked till's cashier, with every field of a return.
+FirestoreFields refundOf(const char* orderId) {
+    FirestoreFields line = fields(
+        {{"productId", "p1"}, {"qty", "1"}, {"name", "Bread"}, {"price", "17.5"}, {"tax", "0.0"}});
+    line.insert("restock", FirestoreValue::boolean(true));
+    FirestoreFields refund = fields({{"orderId", orderId},
+                                     {"orderNo", "ORD-1"},
+                                     {"datetime", "2024-05-01 10:00:00.000"},
+                                     {"subtotal", "17.5"},
+                                     {"tax", "0.0"},
+                                     {"total", "17.5"},
+                                     {"reason", "Damaged"},
+                                     {"user", "cashier1"},
+                                     {"storeId", "s1"}});
+    refund.insert("products", FirestoreValue::array({FirestoreValue::map(line)}));
+    return refund;
+}
+
 // Request parts are made outside the coroutines (GCC 12 and braced lists in coroutines).
 QCoro::Task<> query(FirestoreClient& client, QString collection, QList<FieldFilter> filters) {
     const auto found = co_await client.query(std::move(collection), std::move(filters));
@@ -75,6 +93,9 @@ QCoro::Task<> create(FirestoreClient& client, QString collection, FirestoreField
     const FirestoreDocument created =
         co_await client.create(std::move(collection), std::move(id), std::move(values));
     Q_UNUSED(created);
+}
+QCoro::Task<> createRefund(FirestoreClient& client, FirestoreFields values) {
+    co_await create(client, QStringLiteral("refund"), std::move(values));
 }
 std::vector<FirestoreWrite> grantWrite(const QString& account, FirestoreFields values) {
     return writes(FirestoreWrite::set({LinkBinding::kGrants, account}, std::move(values)));
@@ -207,6 +228,7 @@ class TestAccessRules : public QObject {
                        fields({{"storeId", "s1"}, {"user", "cashier1"}}));
         emulator::seed(*admin_, "order", "by-owner1",
                        fields({{"storeId", "s1"}, {"user", "owner1"}}));
+        emulator::seed(*admin_, "refund", "refund-1", refundOf("by-cashier1"));
         for (int actor = 0; actor < kActors; ++actor)
             clients_[actor] = clientOf(Actor(actor));
         link(LinkedTill, kCode, "link1", "s1", "cashier1");
@@ -316,6 +338,67 @@ class TestAccessRules : public QObject {
                  return commit(
                      c, FirestoreWrite::set({"order", "by-cashier1"},
                                             fields({{"storeId", "s1"}, {"user", "cashier1"}})));
+             },
+             till},
+            {"returns: create for a sale it may read",
+             [](FirestoreClient& c) { return createRefund(c, refundOf("by-cashier1")); }, till},
+            {"returns: create for a sale it may not read",
+             [](FirestoreClient& c) { return createRefund(c, refundOf("by-owner1")); },
+             {}},
+            {"returns: create for a sale that does not exist",
+             [](FirestoreClient& c) { return createRefund(c, refundOf("no-such-order")); },
+             {}},
+            {"returns: create in another user's name",
+             [](FirestoreClient& c) {
+                 FirestoreFields forged = refundOf("by-cashier1");
+                 forged.insert("user", str("owner1"));
+                 return createRefund(c, forged);
+             },
+             {}},
+            {"returns: create for another store",
+             [](FirestoreClient& c) {
+                 FirestoreFields forged = refundOf("by-cashier1");
+                 forged.insert("storeId", str("s2"));
+                 return createRefund(c, forged);
+             },
+             {}},
+            {"returns: create with a field more",
+             [](FirestoreClient& c) {
+                 FirestoreFields forged = refundOf("by-cashier1");
+                 forged.insert("approvedBy", str("owner1"));
+                 return createRefund(c, forged);
+             },
+             {}},
+            {"returns: create with a field missing",
+             [](FirestoreClient& c) {
+                 FirestoreFields forged = refundOf("by-cashier1");
+                 forged.remove("reason");
+                 return createRefund(c, forged);
+             },
+             {}},
+            {"returns: create with a total that is not a text",
+             [](FirestoreClient& c) {
+                 FirestoreFields forged = refundOf("by-cashier1");
+                 forged.insert("total", FirestoreValue::real(17.5));
+                 return createRefund(c, forged);
+             },
+             {}},
+            {"returns: read one of its sales",
+             [](FirestoreClient& c) { return read(c, "refund", "refund-1"); }, till},
+            {"returns: query the cashier's own",
+             [](FirestoreClient& c) {
+                 return query(c, "refund", equal({{"storeId", "s1"}, {"user", "cashier1"}}));
+             },
+             till},
+            {"returns: change one",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("refund", "refund-1", fields({{"total", "0.0"}})));
+             },
+             {}},
+            {"returns: rewrite one unchanged (a retried return)",
+             [](FirestoreClient& c) {
+                 return commit(
+                     c, FirestoreWrite::set({"refund", "refund-1"}, refundOf("by-cashier1")));
              },
              till},
             {"link: delete at logout",

@@ -67,11 +67,16 @@ StoredAccount account() {
         product(QStringLiteral("c"), FirestoreValue::real(2.5), FirestoreValue::array({})),
         product(QStringLiteral("d"), str("1"), FirestoreValue::array({}), QStringLiteral("Tools")),
     };
-    FirestoreFields line{{"productId", str("b")}, {"qty", str("2")}};
+    // A discounted line keeps its price, tax and discount; the order its whole discount.
+    FirestoreFields line{{"productId", str("b")}, {"qty", str("2")}, {"name", str("B")},
+                         {"price", str("12.5")},  {"tax", str("0")}, {"discount", str("4.0")}};
     FirestoreFields withoutQuantity{{"productId", str("a")}};
-    made.orders = {
+    FirestoreDocument discounted =
         order(QStringLiteral("o2"), QStringLiteral("21.0"),
-              {FirestoreValue::map(line), FirestoreValue::map(withoutQuantity)}),
+              {FirestoreValue::map(line), FirestoreValue::map(withoutQuantity)});
+    discounted.fields.insert("discount", str("4.0"));
+    made.orders = {
+        discounted,
         // More decimal places than a record packs in 64 bits: read from its document.
         order(QStringLiteral("o1"), QStringLiteral("123456789012.123456789012345678"), {}),
         order(QStringLiteral("o3"), QStringLiteral("0.000000000000000001"), {}),
@@ -113,7 +118,8 @@ void compareOrders(const QList<OrderPtr>& read, const std::vector<FirestoreDocum
                                    {got.tax, mapped->tax},
                                    {got.subtotal, mapped->subtotal},
                                    {got.cash, mapped->cash},
-                                   {got.change, mapped->change}}) {
+                                   {got.change, mapped->change},
+                                   {got.discount, mapped->discount}}) {
             QCOMPARE(a.text(), b.text());
             QCOMPARE(a.scale(), b.scale());
         }
@@ -121,6 +127,8 @@ void compareOrders(const QList<OrderPtr>& read, const std::vector<FirestoreDocum
         for (qsizetype k = 0; k < got.products.size(); ++k) {
             QCOMPARE(got.products[k].productId, mapped->products[k].productId);
             QCOMPARE(got.products[k].quantity, mapped->products[k].quantity);
+            QCOMPARE(got.products[k].price, mapped->products[k].price);
+            QCOMPARE(got.products[k].discount, mapped->products[k].discount);
         }
     }
 }

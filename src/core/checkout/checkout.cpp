@@ -85,9 +85,9 @@ bool Checkout::saveLocally(const Payment& payment) {
     const StorePtr store = services_.store.store.value();
     const QString orderNo = services_.numbers.next(services_.clock.nowLocal());
     const QString datetime = localDateTimeText(services_.clock.now());
-    OrderDocument document =
-        buildOrderDocument(orderNo, cart, payment, user ? user->user : QString(),
-                           store ? store->storeId : QString(), datetime);
+    OrderDocument document = buildOrderDocument(
+        orderNo, cart, payment, user ? user->user : QString(), store ? store->storeId : QString(),
+        datetime, services_.cart.cartDiscount);
     QueuedSale sale;
     sale.orderId = orderId_;
     sale.order = orderFields(document);

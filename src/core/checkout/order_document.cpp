@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "checkout/cash_amount.h"
+#include "sale/discount.h"
 #include "text/amount_text.h"
 
 QString orderNumberAt(const QDateTime& localTime) {
@@ -11,14 +12,19 @@ QString orderNumberAt(const QDateTime& localTime) {
 
 OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr>& cart,
                                  const Payment& payment, const QString& userId,
-                                 const QString& storeId, const QString& datetime) {
+                                 const QString& storeId, const QString& datetime,
+                                 const Discount& cartDiscount) {
     OrderDocument document;
     document.orderNo = orderNo;
-    for (const CartItemPtr& line : cart) {
+    const sale::PricedCart priced = sale::priceCart(cart, cartDiscount);
+    for (const sale::PricedLine& row : priced.lines) {
+        const CartItemPtr& line = row.line;
         const ProductPtr& product = line->product;
         document.lines.append({line, product ? product->productId : QString(), line->quantity,
-                               product ? product->name : QString(), line->price, line->tax});
+                               product ? product->name : QString(), line->price, line->tax,
+                               row.discount});
     }
+    document.discount = priced.discount;
     document.datetime = datetime;
     document.quantity = QString::number(cart.size());
     document.total = amountText(payment.total);
@@ -36,12 +42,17 @@ OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
     auto order = std::make_shared<OrderModel>();
     order->orderNo = document.orderNo;
     for (const SoldLine& sold : document.lines) {
-        order->products.append(
-            {sold.productId, QString::number(sold.quantity), sold.name, sold.price, sold.tax});
+        OrderItem item{sold.productId, QString::number(sold.quantity), sold.name, sold.price,
+                       sold.tax};
+        if (!sold.discount.isZero()) {
+            item.discount = sold.discount;
+        }
+        order->products.append(item);
     }
     order->total = document.payment.total;
     order->tax = document.payment.tax;
     order->subtotal = document.payment.subtotal;
+    order->discount = document.discount;
     order->datetime = datetime;
     order->customer = QString();
     order->user = document.user;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "models/cart_item_model.h"
+#include "models/discount.h"
 #include "models/order_model.h"
 #include "money/money.h"
 
@@ -18,6 +19,7 @@ struct SoldLine {
     QString name;
     Money price;
     Money tax;
+    Money discount;  // the line's own discount, on price × quantity
 };
 
 // What a confirmed payment hands to the checkout.
@@ -40,6 +42,7 @@ struct OrderDocument {
     QString change;
     QString tax;
     QString subtotal;
+    Money discount;    // every discount of the sale: its lines' and the cart's
     QString customer;  // always empty
     QString user;
     QString storeId;
@@ -51,7 +54,8 @@ QString orderNumberAt(const QDateTime& localTime);
 
 OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr>& cart,
                                  const Payment& payment, const QString& userId,
-                                 const QString& storeId, const QString& datetime);
+                                 const QString& storeId, const QString& datetime,
+                                 const Discount& cartDiscount = {});
 
 // The record the receipt is printed from: same number, lines (under "quantity"), amounts
 // and user as the document, with the date-time of `datetime`.

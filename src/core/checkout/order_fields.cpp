@@ -7,13 +7,18 @@ FirestoreValue text(const QString& value) {
 }  // namespace
 
 FirestoreFields lineFields(const SoldLine& sold) {
-    return {
+    FirestoreFields fields{
         {QStringLiteral("productId"), text(sold.productId)},
         {QStringLiteral("qty"), text(QString::number(sold.quantity))},
         {QStringLiteral("name"), text(sold.name)},
         {QStringLiteral("price"), text(sold.price.text())},
         {QStringLiteral("tax"), text(sold.tax.text())},
     };
+    // A sale without discounts keeps the shape every client has always read.
+    if (!sold.discount.isZero()) {
+        fields.insert(QStringLiteral("discount"), text(sold.discount.text()));
+    }
+    return fields;
 }
 
 FirestoreFields orderFields(const OrderDocument& document) {
@@ -21,7 +26,7 @@ FirestoreFields orderFields(const OrderDocument& document) {
     for (const SoldLine& sold : document.lines) {
         products.append(FirestoreValue::map(lineFields(sold)));
     }
-    return {
+    FirestoreFields fields{
         {QStringLiteral("orderNo"), text(document.orderNo)},
         {QStringLiteral("products"), FirestoreValue::array(products)},
         {QStringLiteral("datetime"), text(document.datetime)},
@@ -35,4 +40,8 @@ FirestoreFields orderFields(const OrderDocument& document) {
         {QStringLiteral("user"), text(document.user)},
         {QStringLiteral("storeId"), text(document.storeId)},
     };
+    if (!document.discount.isZero()) {
+        fields.insert(QStringLiteral("discount"), text(document.discount.text()));
+    }
+    return fields;
 }

@@ -275,13 +275,18 @@ OrderPtr orderFromDocument(const FirestoreDocument& document) {
         order->products.append(
             {itemValue(item, QStringLiteral("productId")), itemValue(item, QStringLiteral("qty")),
              itemValue(item, QStringLiteral("name")), itemAmount(item, QStringLiteral("price")),
-             itemAmount(item, QStringLiteral("tax"))});
+             itemAmount(item, QStringLiteral("tax")),
+             itemAmount(item, QStringLiteral("discount"))});
     }
     order->datetime = read.string(QStringLiteral("datetime"));
     read.string(QStringLiteral("quantity"));
     order->total = read.amount(QStringLiteral("total"));
     order->tax = read.amount(QStringLiteral("tax"));
     order->subtotal = read.amount(QStringLiteral("subtotal"));
+    // Only a sale with a discount carries one.
+    if (document.field(QStringLiteral("discount"))) {
+        order->discount = read.amount(QStringLiteral("discount"));
+    }
     order->cash = read.amount(QStringLiteral("cash"));
     order->change = read.amount(QStringLiteral("change"));
     order->customer = read.string(QStringLiteral("customer"));

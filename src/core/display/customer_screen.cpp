@@ -32,7 +32,10 @@ CustomerScreen customerScreen(const CustomerInput& input) {
         screen.lines.append({line->product ? line->product->name : QString(), line->quantity,
                              moneyText(line->price * line->quantity), line.get() == input.newest});
     }
-    const sale::CartAmounts amounts = sale::cartAmounts(input.lines);
+    const sale::CartAmounts amounts = sale::cartAmounts(input.lines, input.cartDiscount);
+    if (!amounts.discount.isZero()) {
+        screen.discount = moneyText(amounts.discount);
+    }
     if (!amounts.tax.isZero()) {
         screen.tax = moneyText(amounts.tax);
     }

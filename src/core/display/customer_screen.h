@@ -31,6 +31,7 @@ struct PaidShown {
 
 struct CustomerInput {
     QList<CartItemPtr> lines;
+    Discount cartDiscount;                  // on the whole cart, beside the lines' own
     const CartItemModel* newest = nullptr;  // the line last added or counted up
     std::optional<PaymentShown> payment;    // while the payment dialog is open
     std::optional<PaidShown> paid;          // the last sale paid
@@ -53,7 +54,7 @@ struct CustomerScreen {
     Mode mode = Mode::Idle;
     QList<CustomerLine> lines;
     // The sale's discount as the customer sees it, between the lines and the total; empty
-    // while the sale has none (nothing at this till gives one yet).
+    // while the sale has none.
     QString discount;
     QString tax;  // empty when the sale carries none
     QString total;

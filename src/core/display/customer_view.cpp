@@ -63,6 +63,7 @@ void CustomerView::onCounterUpdated() {
 display::CustomerScreen CustomerView::screen() const {
     display::CustomerInput input;
     input.lines = cart_.cartItems.value();
+    input.cartDiscount = cart_.cartDiscount;
     input.newest = newest_.lock().get();
     if (const PaymentSession* session = counter_.session()) {
         input.payment = display::PaymentShown{session->cashText.value(), session->change.value()};

@@ -4,8 +4,11 @@
 #include "checkout/sale_actions.h"
 #include "cloud/sms_gateway.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "logging.h"
 #include "platform/start_detached.h"
+#include "sale/discount.h"
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 
@@ -23,6 +26,14 @@ ProductPtr Methods::searchProductByBarcode(const QString& code) const {
 void Methods::reprintLastReceipt() {
     startDetached(checkout::reprintLastReceipt(Registry::get<CheckoutServices>()), this, lcSale(),
                   "reprinting the last receipt");
+}
+
+std::optional<int> Methods::cashierDiscountLimit() const {
+    const CheckoutServices& services = Registry::get<CheckoutServices>();
+    const UserPtr user = services.user.user.value();
+    const StorePtr store = services.store.store.value();
+    return sale::cashierLimit(services.preferences, user ? *user : UserModel{},
+                              store ? *store : StoreModel{});
 }
 
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {

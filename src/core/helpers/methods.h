@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "money/money.h"
 
@@ -39,4 +40,6 @@ class Methods : public QObject {
                              Money subtotal);
     // Prints the receipt of this till's last sale again (the sale screen's Ctrl+P).
     void reprintLastReceipt();
+    // The largest discount, in percent, the signed-in user may give; none for the owner.
+    std::optional<int> cashierDiscountLimit() const;
 };

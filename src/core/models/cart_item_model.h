@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "models/discount.h"
 #include "models/product_model.h"
 #include "money/money.h"
 
@@ -14,6 +15,7 @@ struct CartItemModel {
     Money price;
     Money tax;
     QString addedAt;
+    Discount discount;  // on the line's price × quantity
 };
 
 using CartItemPtr = std::shared_ptr<CartItemModel>;

@@ -37,6 +37,7 @@ ShownLine shownLine(const OrderItem& item, const ProductPtr& today) {
     if (item.price) {
         line.unitPrice = item.price;
         line.unitTax = item.tax.value_or(Money());
+        line.discount = item.discount.value_or(Money());
     } else {
         line.atTodaysPrice = true;
         if (today) {

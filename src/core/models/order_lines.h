@@ -18,6 +18,7 @@ struct ShownLine {
     std::optional<qint64> units;     // none when the stored quantity is not a whole number
     std::optional<Money> unitPrice;  // as sold, else today's; none when neither reads
     Money unitTax;                   // as sold; zero for an older sale
+    Money discount;                  // the line's own discount; zero when none was given
     bool atTodaysPrice = false;      // the price is today's: the sale kept none
     bool productMissing = false;     // neither the sale nor the products know the name
 

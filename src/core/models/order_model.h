@@ -17,6 +17,7 @@ struct OrderItem {
     std::optional<QString> name;
     std::optional<Money> price;
     std::optional<Money> tax;
+    std::optional<Money> discount;  // the line's discount (on price × units), when given
 };
 
 // One sale. Amounts are exact decimals here and decimal texts in the cloud document.
@@ -32,6 +33,7 @@ struct OrderModel {
     Money cash;
     Money change;
     Money subtotal;
+    Money discount;  // every discount of the sale; subtotal, tax and total are after it
 };
 
 using OrderPtr = std::shared_ptr<OrderModel>;

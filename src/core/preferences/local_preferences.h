@@ -23,6 +23,8 @@ class LocalPreferences : public QObject {
     static inline const QString kLowStockThreshold = QStringLiteral("low_stock_threshold");
     // Whether the sale screen's barcode switch is on (the till keeps it between runs).
     static inline const QString kBarcodeMode = QStringLiteral("barcode_mode");
+    // "Largest discount a cashier may give", in percent (the store's owner has no limit).
+    static inline const QString kDiscountLimit = QStringLiteral("cashier_discount_limit");
 
     // The file lives in `folder` (created when missing) as preferences.json.
     explicit LocalPreferences(const QString& folder, QObject* parent = nullptr);

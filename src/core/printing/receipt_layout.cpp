@@ -92,6 +92,7 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
                  Column{QStringLiteral("Price"), 3, line(Align::Right, true)}});
     const ProductsById known = productsById(products);
     bool atTodaysPrice = false;
+    Money lineDiscounts;
     for (const OrderItem& item : order.products) {
         const ShownLine sold = shownLine(item, known.value(item.productId.value_or(QString())));
         if (sold.productMissing) {
@@ -102,12 +103,21 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
         }
         atTodaysPrice = atTodaysPrice || sold.atTodaysPrice;
         itemRows(encoder, sold, item.quantity.value_or(QString()));
+        if (!sold.discount.isZero()) {
+            amountRow(encoder, QStringLiteral("  Discount"), -sold.discount, false, 1);
+        }
+        lineDiscounts += sold.discount;
     }
     if (atTodaysPrice) {
         encoder.text(QStringLiteral("Prices ") + kAtTodaysPrice, line(Align::Left));
     }
     encoder.text(kSeparator, separator);
 
+    // What the whole cart was given, beyond its lines' own discounts.
+    const Money cartDiscount = order.discount - lineDiscounts;
+    if (!cartDiscount.isZero()) {
+        amountRow(encoder, QStringLiteral("DISCOUNT"), -cartDiscount, false, 1);
+    }
     amountRow(encoder, QStringLiteral("TOTAL"), order.total, true, 2);
     amountRow(encoder, QStringLiteral("CASH"), order.cash, false, 1);
     amountRow(encoder, QStringLiteral("CHANGE"), order.change, false, 1);

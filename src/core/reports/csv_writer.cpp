@@ -43,8 +43,9 @@ QByteArray csvDocument(const QList<QStringList>& rows) {
 
 QByteArray salesCsv(const QList<OrderPtr>& sales) {
     QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Date time"),
-                             QStringLiteral("Items"), QStringLiteral("Subtotal"),
-                             QStringLiteral("Tax"), QStringLiteral("Total"), QStringLiteral("Cash"),
+                             QStringLiteral("Items"), QStringLiteral("Discount"),
+                             QStringLiteral("Subtotal"), QStringLiteral("Tax"),
+                             QStringLiteral("Total"), QStringLiteral("Cash"),
                              QStringLiteral("Change"), QStringLiteral("User")}};
     for (const OrderPtr& sale : sales) {
         if (!sale) {
@@ -52,9 +53,10 @@ QByteArray salesCsv(const QList<OrderPtr>& sales) {
         }
         rows.append({csvText(sale->orderNo), csvText(sale->datetime),
                      QString::number(history::itemsCount(*sale)),
-                     money_format::plain(sale->subtotal), money_format::plain(sale->tax),
-                     money_format::plain(sale->total), money_format::plain(sale->cash),
-                     money_format::plain(sale->change), csvText(sale->user)});
+                     money_format::plain(sale->discount), money_format::plain(sale->subtotal),
+                     money_format::plain(sale->tax), money_format::plain(sale->total),
+                     money_format::plain(sale->cash), money_format::plain(sale->change),
+                     csvText(sale->user)});
     }
     return csvDocument(rows);
 }
@@ -64,7 +66,7 @@ QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& p
     QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Product id"),
                              QStringLiteral("Name"), QStringLiteral("Quantity"),
                              QStringLiteral("Unit price"), QStringLiteral("Unit tax"),
-                             QStringLiteral("Note")}};
+                             QStringLiteral("Discount"), QStringLiteral("Note")}};
     for (const OrderPtr& sale : sales) {
         if (!sale) {
             continue;
@@ -75,7 +77,7 @@ QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& p
                          sold.productMissing ? QString() : csvText(sold.name),
                          csvText(item.quantity.value_or(QString())),
                          sold.unitPrice ? money_format::plain(*sold.unitPrice) : QString(),
-                         money_format::plain(sold.unitTax),
+                         money_format::plain(sold.unitTax), money_format::plain(sold.discount),
                          sold.atTodaysPrice ? kAtTodaysPrice : QString()});
         }
     }

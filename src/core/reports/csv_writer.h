@@ -22,11 +22,12 @@ QString csvText(const QString& text);
 // by CR LF.
 QByteArray csvDocument(const QList<QStringList>& rows);
 
-// One row per sale: order number, date-time, items, subtotal, tax, total, cash, change, user.
+// One row per sale: order number, date-time, items, discount, subtotal, tax, total, cash,
+// change, user (subtotal, tax and total are after the discount).
 QByteArray salesCsv(const QList<OrderPtr>& sales);
-// One row per sold line: order number, product id, name, quantity, unit price, unit tax and a
-// note. Name and prices are those the sale kept; an older sale that kept none takes the
-// product's today and its note says "at today's price" (name and price stay empty for a
+// One row per sold line: order number, product id, name, quantity, unit price, unit tax, the
+// line's discount and a note. Name and prices are those the sale kept; an older sale that kept none
+// takes the product's today and its note says "at today's price" (name and price stay empty for a
 // product that is no longer loaded). Amounts are plain decimals: 1234.50.
 QByteArray soldLinesCsv(const QList<OrderPtr>& sales, const QList<ProductPtr>& products);
 

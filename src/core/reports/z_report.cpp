@@ -45,6 +45,7 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         report.units += history::itemsCount(order);
         report.gross += order.total;
         report.tax += order.tax;
+        report.discounts += order.discount;
         report.cash += order.cash;
         report.change += order.change;
         if (order.change.isNegative()) {
@@ -131,7 +132,7 @@ QList<ZReportFigure> zReportSummary(const ZReport& report) {
 }
 
 QList<ZReportFigure> zReportTotals(const ZReport& report) {
-    return {
+    QList<ZReportFigure> totals{
         {QStringLiteral("Gross total"), zAmount(report.gross), true},
         {QStringLiteral("VAT"), zAmount(report.tax)},
         {QStringLiteral("Cash taken"), zAmount(report.cash)},
@@ -144,6 +145,11 @@ QList<ZReportFigure> zReportTotals(const ZReport& report) {
                   zAmount(report.shortTotal)),
          report.shortSales > 0},
     };
+    // Only a day that gave discounts lists them, after the VAT.
+    if (!report.discounts.isZero()) {
+        totals.insert(2, {QStringLiteral("Discounts"), zAmount(report.discounts)});
+    }
+    return totals;
 }
 
 }  // namespace reports

@@ -43,6 +43,7 @@ struct ZReport {
     qint64 units = 0;
     Money gross;
     Money tax;
+    Money discounts;  // every discount the day's sales gave (gross and tax are after them)
     Money cash;
     Money change;
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where

@@ -3,6 +3,7 @@
 #include "controllers/cart_controller.h"
 #include "platform/navigator.h"
 #include "sale/cart_rules.h"
+#include "sale/discount.h"
 #include "sale/number_text.h"
 
 namespace sale {
@@ -105,6 +106,37 @@ bool clearCart(CartController& cart) {
     cart.cartItems.ref().clear();
     cart.update();
     return true;
+}
+
+namespace {
+bool allowed(const CartController& cart, std::optional<int> cashierLimit) {
+    return !cashierLimit ||
+           withinLimit(priceCart(cart.cartItems.value(), cart.cartDiscount), *cashierLimit);
+}
+}  // namespace
+
+DiscountResult discountLine(CartController& cart, const CartItemPtr& line, const Discount& discount,
+                            std::optional<int> cashierLimit) {
+    const Discount before = line->discount;
+    line->discount = discount;
+    if (!allowed(cart, cashierLimit)) {
+        line->discount = before;
+        return DiscountResult::OverLimit;
+    }
+    cart.update();
+    return DiscountResult::Given;
+}
+
+DiscountResult discountCart(CartController& cart, const Discount& discount,
+                            std::optional<int> cashierLimit) {
+    const Discount before = cart.cartDiscount;
+    cart.cartDiscount = discount;
+    if (!allowed(cart, cashierLimit)) {
+        cart.cartDiscount = before;
+        return DiscountResult::OverLimit;
+    }
+    cart.update();
+    return DiscountResult::Given;
 }
 
 }  // namespace sale

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "models/cart_item_model.h"
+#include "models/discount.h"
 
 class CartController;
 class Clock;
@@ -33,5 +36,14 @@ bool increaseLine(CartController& cart, const QString& productId);
 bool removeLine(CartController& cart, const QString& productId);
 // Empties a cart that has lines; false (and no announcement) for an empty cart.
 bool clearCart(CartController& cart);
+
+// Gives a discount on one line or on the whole cart (no discount takes it back). With
+// `cashierLimit` (percent; nothing for the store's owner) a discount that would take any line,
+// or the whole sale, beyond it is refused and nothing changes.
+enum class DiscountResult { Given, OverLimit };
+DiscountResult discountLine(CartController& cart, const CartItemPtr& line, const Discount& discount,
+                            std::optional<int> cashierLimit);
+DiscountResult discountCart(CartController& cart, const Discount& discount,
+                            std::optional<int> cashierLimit);
 
 }  // namespace sale

@@ -1,5 +1,7 @@
 #include "sale/cart_rules.h"
 
+#include "sale/discount.h"
+
 #include "logging.h"
 #include "platform/clock.h"
 #include "sale/number_text.h"
@@ -31,14 +33,9 @@ bool removeLinesOfProduct(QList<CartItemPtr>& lines, const QString& productId) {
     }) > 0;
 }
 
-CartAmounts cartAmounts(const QList<CartItemPtr>& lines) {
-    CartAmounts amounts;
-    for (const CartItemPtr& line : lines) {
-        amounts.subtotal += line->price * line->quantity;
-        amounts.tax += line->tax * line->quantity;
-    }
-    amounts.total = amounts.subtotal + amounts.tax;
-    return amounts;
+CartAmounts cartAmounts(const QList<CartItemPtr>& lines, const Discount& cartDiscount) {
+    const PricedCart priced = priceCart(lines, cartDiscount);
+    return {priced.subtotal, priced.tax, priced.total, priced.discount};
 }
 
 TileState tileState(const ProductModel& product, const QList<CartItemPtr>& lines) {

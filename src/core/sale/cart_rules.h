@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "models/cart_item_model.h"
+#include "models/discount.h"
 
 class Clock;
 
@@ -19,9 +20,11 @@ struct CartAmounts {
     Money subtotal;
     Money tax;
     Money total;
+    Money discount;  // every discount of the cart; subtotal, tax and total are after it
 };
-// Sums price × quantity and tax × quantity in line order, exactly; nothing is rounded.
-CartAmounts cartAmounts(const QList<CartItemPtr>& lines);
+// Sums price × quantity and tax × quantity in line order, exactly; nothing is rounded unless
+// a discount is given (see priceCart).
+CartAmounts cartAmounts(const QList<CartItemPtr>& lines, const Discount& cartDiscount = {});
 
 // How a product tile is drawn and what its buttons may do.
 struct TileState {

@@ -6,6 +6,7 @@
 #include "controllers/products_controller.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "sale/discount.h"
 #include "sale/number_text.h"
 #include "sale/sale_console.h"
 #include "storage/local_database.h"
@@ -15,11 +16,12 @@
 namespace sale {
 
 Money parkedTotal(const ParkedCartRow& cart) {
-    Money total;
+    QList<CartItemPtr> lines;
     for (const ParkedLineRow& line : cart.lines) {
-        total += line.price * line.quantity + line.tax * line.quantity;
+        lines.append(std::make_shared<CartItemModel>(CartItemModel{
+            nullptr, line.quantity, line.price, line.tax, line.addedAt, line.discount}));
     }
-    return total;
+    return priceCart(lines, cart.cartDiscount).total;
 }
 
 qint64 parkedUnits(const ParkedCartRow& cart) {
@@ -55,6 +57,7 @@ ResumedLines resumedLines(const ParkedCartRow& cart, const QList<ProductPtr>& pr
         line->price = parked.price;
         line->tax = parked.tax;
         line->addedAt = parked.addedAt;
+        line->discount = parked.discount;
         if (line->quantity > stock) {
             resumed.changes.append(
                 QStringLiteral("%1: only %2 in stock.").arg(product->name).arg(stock));
@@ -111,8 +114,9 @@ bool ParkedCarts::park(const QString& note) {
     row.note = note.trimmed();
     for (const CartItemPtr& line : lines) {
         row.lines.append({line->product->productId, line->product->name, line->quantity,
-                          line->price, line->tax, line->addedAt});
+                          line->price, line->tax, line->addedAt, line->discount});
     }
+    row.cartDiscount = cart_.cartDiscount;
     try {
         row.id = database_.parkCart(row);
     } catch (const StorageError& error) {
@@ -156,8 +160,12 @@ ParkedCarts::Resume ParkedCarts::resume(qint64 id) {
                                           "list; it stays parked.")});
         return Resume::NotSaved;
     }
+    const Discount cartDiscount = found->cartDiscount;
     carts_.erase(found);
     cart_.cartItems.ref().append(resumed.lines);
+    if (!resumed.lines.isEmpty()) {
+        cart_.cartDiscount = cartDiscount;
+    }
     cart_.update();
     update();
     if (resumed.changes.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "models/discount.h"
 #include "money/money.h"
 
 // One line of a parked cart as the till keeps it: the product it is of (by id, with its
@@ -14,6 +15,7 @@ struct ParkedLineRow {
     Money price;
     Money tax;
     QString addedAt;
+    Discount discount;  // the line's own
 };
 
 // A cart the cashier put aside, kept on this computer only.
@@ -22,4 +24,5 @@ struct ParkedCartRow {
     QString parkedAt;  // local date-time text
     QString note;
     QList<ParkedLineRow> lines;  // in cart order
+    Discount cartDiscount;       // on the whole cart
 };

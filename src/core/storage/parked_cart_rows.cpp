@@ -8,7 +8,34 @@
 #include "storage/sqlite_connection.h"
 
 namespace {
-QString linesText(const QList<ParkedLineRow>& lines) {
+const QString kDiscountKind = QStringLiteral("discountKind");
+const QString kDiscount = QStringLiteral("discount");
+
+void putDiscount(QJsonObject& into, const Discount& discount) {
+    if (discount.isNone()) {
+        return;
+    }
+    into.insert(kDiscountKind, discount.kind == Discount::Kind::Percent ? QStringLiteral("percent")
+                                                                        : QStringLiteral("amount"));
+    into.insert(kDiscount, discount.value.text());
+}
+
+Discount discountFrom(const QJsonObject& from, qint64 id) {
+    if (!from.contains(kDiscount)) {
+        return {};
+    }
+    const QString kind = from.value(kDiscountKind).toString();
+    const auto value = Money::parse(from.value(kDiscount).toString());
+    if (!value || (kind != QLatin1String("percent") && kind != QLatin1String("amount"))) {
+        throw StorageError(QStringLiteral("parked cart %1 has an unreadable discount").arg(id), 0);
+    }
+    return {kind == QLatin1String("percent") ? Discount::Kind::Percent : Discount::Kind::Amount,
+            *value};
+}
+
+// The lines as a JSON array; a cart with a discount of its own is an object holding them
+// beside it (a cart parked without one keeps the array every earlier till wrote).
+QString linesText(const QList<ParkedLineRow>& lines, const Discount& cartDiscount) {
     QJsonArray array;
     for (const ParkedLineRow& line : lines) {
         QJsonObject item;
@@ -18,19 +45,32 @@ QString linesText(const QList<ParkedLineRow>& lines) {
         item.insert(QStringLiteral("price"), line.price.text());
         item.insert(QStringLiteral("tax"), line.tax.text());
         item.insert(QStringLiteral("addedAt"), line.addedAt);
+        putDiscount(item, line.discount);
         array.append(item);
     }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (cartDiscount.isNone()) {
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    }
+    QJsonObject cart;
+    cart.insert(QStringLiteral("lines"), array);
+    putDiscount(cart, cartDiscount);
+    return QString::fromUtf8(QJsonDocument(cart).toJson(QJsonDocument::Compact));
 }
 
-QList<ParkedLineRow> linesFromText(const QString& text, qint64 id) {
+QList<ParkedLineRow> linesFromText(const QString& text, qint64 id, Discount& cartDiscount) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+    const bool withDiscount = document.isObject() && document.object().value("lines").isArray();
+    if (error.error != QJsonParseError::NoError || (!document.isArray() && !withDiscount)) {
         throw StorageError(QStringLiteral("parked cart %1 has unreadable lines").arg(id), 0);
     }
+    if (withDiscount) {
+        cartDiscount = discountFrom(document.object(), id);
+    }
+    const QJsonArray array =
+        withDiscount ? document.object().value("lines").toArray() : document.array();
     QList<ParkedLineRow> lines;
-    for (const QJsonValue value : document.array()) {
+    for (const QJsonValue value : array) {
         const QJsonObject item = value.toObject();
         ParkedLineRow line;
         line.productId = item.value(QStringLiteral("productId")).toString();
@@ -45,6 +85,7 @@ QList<ParkedLineRow> linesFromText(const QString& text, qint64 id) {
         line.price = *price;
         line.tax = *tax;
         line.addedAt = item.value(QStringLiteral("addedAt")).toString();
+        line.discount = discountFrom(item, id);
         lines.append(line);
     }
     return lines;
@@ -55,7 +96,7 @@ ParkedCartRow cartFromRow(const SqliteStatement& row) {
     cart.id = row.integer(0);
     cart.parkedAt = row.text(1);
     cart.note = row.text(2);
-    cart.lines = linesFromText(row.text(3), cart.id);
+    cart.lines = linesFromText(row.text(3), cart.id, cart.cartDiscount);
     return cart;
 }
 
@@ -96,7 +137,9 @@ std::vector<ParkedCartRow> LocalDatabase::readableParkedCarts(const QString& pat
 qint64 LocalDatabase::parkCart(const ParkedCartRow& cart) {
     SqliteStatement insert = connection_->prepare(
         "INSERT INTO parked_carts (parked_at, note, lines) VALUES (?, ?, ?) RETURNING id");
-    insert.bind(1, cart.parkedAt).bind(2, cart.note).bind(3, linesText(cart.lines));
+    insert.bind(1, cart.parkedAt)
+        .bind(2, cart.note)
+        .bind(3, linesText(cart.lines, cart.cartDiscount));
     qint64 id = 0;
     while (insert.step()) {
         id = insert.integer(0);

@@ -7,7 +7,8 @@ namespace {
 // The first byte of every record; a change of the layout takes a new value, and records of
 // another value are made again from their documents.
 constexpr char kProductLayout = 'P';
-constexpr char kOrderLayout = 'L';  // 'O' before the lines kept their name and prices
+// 'O' before the lines kept their name and prices, 'L' before the discounts.
+constexpr char kOrderLayout = 'D';
 constexpr quint32 kNullText = 0xFFFFFFFF;
 
 class Packer {
@@ -208,8 +209,8 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
              {&order.id, &order.orderNo, &order.datetime, &order.customer, &order.user}) {
             pack.text(*text);
         }
-        for (const Money* amount :
-             {&order.total, &order.tax, &order.cash, &order.change, &order.subtotal}) {
+        for (const Money* amount : {&order.total, &order.tax, &order.cash, &order.change,
+                                    &order.subtotal, &order.discount}) {
             pack.money(*amount);
         }
         pack.number(quint32(order.products.size()));
@@ -219,6 +220,7 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
             pack.optionalText(item.name);
             pack.optionalMoney(item.price);
             pack.optionalMoney(item.tax);
+            pack.optionalMoney(item.discount);
         }
         return pack.done();
     } catch (const std::overflow_error&) {
@@ -240,8 +242,8 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
         order->datetime = unpack.text();
         order->customer = unpack.text(&recurring);
         order->user = unpack.text(&recurring);
-        for (Money* amount :
-             {&order->total, &order->tax, &order->cash, &order->change, &order->subtotal}) {
+        for (Money* amount : {&order->total, &order->tax, &order->cash, &order->change,
+                              &order->subtotal, &order->discount}) {
             *amount = unpack.money();
         }
         const auto items = unpack.number<quint32>();
@@ -253,6 +255,7 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
             item.name = unpack.optionalText(&recurring);
             item.price = unpack.optionalMoney();
             item.tax = unpack.optionalMoney();
+            item.discount = unpack.optionalMoney();
             order->products.append(std::move(item));
         }
         return unpack.atEnd() ? order : nullptr;

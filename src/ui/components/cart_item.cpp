@@ -16,6 +16,7 @@
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "sale/cart_rules.h"
+#include "sale/discount.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 
@@ -84,6 +85,13 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     amount_->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1;").arg(AppPalette::primary().name()));
     amountRow->addWidget(amount_, 1);
+    discount_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("percent"), AppPalette::primary(), kButtonIcon),
+        [this] { tapDiscount(); }, content_);
+    discount_->setObjectName(QStringLiteral("lineDiscount"));
+    discount_->setToolTip(QStringLiteral("Discount on this line (Ctrl+D)"));
+    discount_->setFixedSize(26, 26);
+    amountRow->addWidget(discount_);
     minus_ = new SidebarMenuItem(
         QPixmap(), [this] { tapMinus(); }, content_);
     quantity_ = new QLabel(content_);
@@ -134,7 +142,13 @@ void CartItem::redraw() {
     picture_->url = product.images.value(0);
     picture_->update();
     name_->setText(product.name);
-    amount_->setText(money_format::display(line_->price * line_->quantity));
+    const Money gross = line_->price * line_->quantity;
+    const Money off = sale::discountOn(line_->discount, gross);
+    amount_->setText(off.isZero() ? money_format::display(gross)
+                                  : QStringLiteral("%1  (%2 off %3)")
+                                        .arg(money_format::display(gross - off),
+                                             sale::discountLabel(line_->discount),
+                                             money_format::display(gross)));
     quantity_->setText(QString::number(line_->quantity));
     const bool canDecrease = sale::lineCanDecrease(*line_);
     const bool canIncrease = sale::lineCanIncrease(*line_);

@@ -34,6 +34,8 @@ class CartItem : public QWidget {
     void tapMinus();
     void tapPlus();
     void tapRemove();
+    // The discount button: asks for the line's discount.
+    void tapDiscount() { Q_EMIT discountTapped(line_); }
     // A horizontal swipe by `dx` pixels that then lets go.
     void swipe(int dx);
 
@@ -41,6 +43,9 @@ class CartItem : public QWidget {
     QLabel* quantityLabel() const { return quantity_; }
 
     QSize sizeHint() const override;
+
+  Q_SIGNALS:
+    void discountTapped(const CartItemPtr& line);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +67,7 @@ class CartItem : public QWidget {
     SidebarMenuItem* minus_;
     SidebarMenuItem* plus_;
     SidebarMenuItem* remove_;
+    SidebarMenuItem* discount_;
     QVariantAnimation* entry_;
     int offset_ = 0;
     std::optional<int> dragFrom_;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
+#include "views/cart/discount_dialog.h"
 #include "views/parked_carts/park_bar.h"
 
 namespace {
@@ -122,6 +124,23 @@ CartContainer::CartContainer(QWidget* parent)
     auto* amountsLayout = new QVBoxLayout(amountsBox);
     subtotal_ = amountRow(amountsLayout, amountsBox, QStringLiteral("Subtotal"), false);
     tax_ = amountRow(amountsLayout, amountsBox, QStringLiteral("Tax"), false);
+    discountRow_ = new QWidget(amountsBox);
+    {
+        auto* rowLayout = new QVBoxLayout(discountRow_);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        discount_ = amountRow(rowLayout, discountRow_, QStringLiteral("Discount"), false);
+        discount_->setObjectName(QStringLiteral("cartDiscount"));
+    }
+    amountsLayout->addWidget(discountRow_);
+    auto* discountButton = new QPushButton(QStringLiteral("Discount…"), amountsBox);
+    discountButton->setObjectName(QStringLiteral("orderDiscount"));
+    discountButton->setToolTip(QStringLiteral("Discount on the whole order (Ctrl+Shift+D)"));
+    discountButton->setFocusPolicy(Qt::NoFocus);
+    discountButton->setFlat(true);
+    discountButton->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; text-align: left;")
+                                      .arg(AppPalette::primary().name()));
+    connect(discountButton, &QPushButton::clicked, this, [this] { openDiscount(nullptr); });
+    amountsLayout->addWidget(discountButton);
     auto* dotted = new QFrame(amountsBox);
     dotted->setFixedHeight(1);
     dotted->setStyleSheet(QStringLiteral("border-top: 1px dotted #9E9E9E;"));
@@ -148,7 +167,10 @@ CartContainer::~CartContainer() = default;
 
 void CartContainer::redraw() {
     const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();
-    amounts_ = sale::cartAmounts(lines);
+    const CartController& cart = Registry::get<CartController>();
+    amounts_ = sale::cartAmounts(lines, cart.cartDiscount);
+    discount_->setText(QStringLiteral("-") + money_format::display(amounts_.discount));
+    discountRow_->setVisible(!amounts_.discount.isZero());
     title_->setText(QStringLiteral("Current Order (%1)").arg(lines.size()));
     subtotal_->setText(money_format::display(amounts_.subtotal));
     tax_->setText(money_format::display(amounts_.tax));
@@ -173,6 +195,7 @@ void CartContainer::redraw() {
             row->redraw();
         } else {
             row = new CartItem(line, list_);
+            connect(row, &CartItem::discountTapped, this, &CartContainer::openDiscount);
             added = row;
         }
         listLayout_->insertWidget(i, row);
@@ -294,6 +317,15 @@ void CartContainer::removeSelected() {
         return body;
     };
     navigator.show(request);
+}
+
+void CartContainer::openDiscount(const CartItemPtr& line) {
+    CartController& cart = Registry::get<CartController>();
+    Navigator& navigator = Registry::get<Navigator>();
+    if (cart.cartItems.value().isEmpty() || navigator.openCount() > 0) {
+        return;
+    }
+    openDiscountDialog({navigator, cart, methods_->cashierDiscountLimit()}, line);
 }
 
 void CartContainer::tapClearAll() {

@@ -45,6 +45,9 @@ class CartContainer : public QWidget {
     void changeSelected(int step);
     // Delete: the selected line goes; a line other than the one last added is asked for.
     void removeSelected();
+    // The discount dialog for one line (Ctrl+D: the selected one), or the whole order when
+    // `line` is null (Ctrl+Shift+D, or the amounts box's "Discount").
+    void openDiscount(const CartItemPtr& line);
 
     const sale::CartAmounts& amounts() const { return amounts_; }
     // The line rows, in cart order.
@@ -54,6 +57,8 @@ class CartContainer : public QWidget {
     QLabel* title() const { return title_; }
     QLabel* subtotalLabel() const { return subtotal_; }
     QLabel* taxLabel() const { return tax_; }
+    // "Discount" above the total; its row is hidden while the cart has none.
+    QLabel* discountLabel() const { return discount_; }
     QLabel* totalLabel() const { return total_; }
     QWidget* emptyPicture() const { return emptyPicture_; }
     Ovelbtn* payButton() const { return pay_; }
@@ -75,6 +80,8 @@ class CartContainer : public QWidget {
     QLabel* subtotal_;
     QLabel* tax_;
     QLabel* total_;
+    QLabel* discount_;
+    QWidget* discountRow_;
     Ovelbtn* pay_;
     QList<CartItem*> rows_;
     std::weak_ptr<CartItemModel> selected_;

@@ -68,6 +68,12 @@ bool SaleKeys::handle(QKeyEvent& key, bool inTextField) {
         }
         return true;
     }
+    if (ctrl && key.key() == Qt::Key_D) {
+        CartContainer& cart = *screen_.cartPanel();
+        cart.openDiscount((key.modifiers() & Qt::ShiftModifier) ? CartItemPtr()
+                                                                : cart.selectedLine());
+        return true;
+    }
     FunctionalityController& ui = Registry::get<FunctionalityController>();
     if (key.key() == Qt::Key_Escape && typed_.isEmpty() &&
         !ui.searchController.value()->text().isEmpty() &&

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "cloud/document_mapping.h"
 #include "components/child_wrapper.h"
 #include "components/receipt_preview.h"
 #include "components/title.h"
@@ -26,6 +27,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/preview/preview_choice.h"
 #include "printing/printer_link_setting.h"
+#include "sale/discount.h"
 #include "settings/app_settings.h"
 #include "stock/low_stock.h"
 #include "styles/colors.h"
@@ -271,6 +273,25 @@ QWidget* SettingsPage::buildStockSection() {
     threshold_->setSuffix(QStringLiteral(" units"));
     connect(threshold_, &QSpinBox::valueChanged, this, &SettingsPage::setLowStockThreshold);
     layout->addWidget(threshold_, 0, Qt::AlignLeft);
+
+    layout->addSpacing(8);
+    layout->addWidget(bold(QStringLiteral("Largest discount a cashier may give"), section));
+    auto* limitCaption = new QLabel(
+        QStringLiteral("On a line or the whole order. The store's owner is not limited and is "
+                       "the only one who can change it."),
+        section);
+    limitCaption->setWordWrap(true);
+    limitCaption->setMaximumWidth(220);
+    limitCaption->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    layout->addWidget(limitCaption);
+    discountLimit_ = new QSpinBox(section);
+    discountLimit_->setObjectName(QStringLiteral("settingsDiscountLimit"));
+    discountLimit_->setRange(0, 100);
+    discountLimit_->setSuffix(QStringLiteral(" %"));
+    connect(discountLimit_, &QSpinBox::valueChanged, this, [](int percent) {
+        Registry::get<LocalPreferences>().write(LocalPreferences::kDiscountLimit, percent);
+    });
+    layout->addWidget(discountLimit_, 0, Qt::AlignLeft);
     return section;
 }
 
@@ -306,6 +327,12 @@ void SettingsPage::redraw() {
     {
         const QSignalBlocker quiet(threshold_);
         threshold_->setValue(static_cast<int>(stock::lowStockThreshold(preferences_)));
+    }
+    {
+        const QSignalBlocker quiet(discountLimit_);
+        discountLimit_->setValue(sale::discountLimitSetting(Registry::get<LocalPreferences>()));
+        const UserPtr signedIn = Registry::get<UserController>().user.value();
+        discountLimit_->setEnabled(signedIn && isStoreOwner(*signedIn, *store_.store.value()));
     }
     const QString printerMac = store_.store.value()->printerMac;
     macAddress_->setText(printerMac.isEmpty() ? QStringLiteral("no printer") : printerMac);

@@ -38,6 +38,8 @@ class SettingsPage : public QWidget {
     ToggleSwitch* receiptSwitch() const { return receiptSwitch_; }
     QPushButton* previewButton() const { return preview_; }
     QSpinBox* lowStockThreshold() const { return threshold_; }
+    // "Largest discount a cashier may give"; only the store's owner can change it.
+    QSpinBox* discountLimit() const { return discountLimit_; }
 
     // Draws the page from the stored state: the "receipt" preference, the store's printer
     // address and the chosen colour.
@@ -74,6 +76,7 @@ class SettingsPage : public QWidget {
     ToggleSwitch* receiptSwitch_ = nullptr;
     QPushButton* preview_ = nullptr;
     QSpinBox* threshold_ = nullptr;
+    QSpinBox* discountLimit_ = nullptr;
     QGridLayout* sectionsGrid_ = nullptr;
     QList<QWidget*> sections_;
     QList<QWidget*> dividers_;
