@@ -288,9 +288,8 @@ QWidget* SettingsPage::buildStockSection() {
     discountLimit_->setObjectName(QStringLiteral("settingsDiscountLimit"));
     discountLimit_->setRange(0, 100);
     discountLimit_->setSuffix(QStringLiteral(" %"));
-    connect(discountLimit_, &QSpinBox::valueChanged, this, [](int percent) {
-        Registry::get<LocalPreferences>().write(LocalPreferences::kDiscountLimit, percent);
-    });
+    connect(discountLimit_, &QSpinBox::valueChanged, this,
+            [this](int percent) { preferences_.write(LocalPreferences::kDiscountLimit, percent); });
     layout->addWidget(discountLimit_, 0, Qt::AlignLeft);
     return section;
 }
@@ -330,7 +329,7 @@ void SettingsPage::redraw() {
     }
     {
         const QSignalBlocker quiet(discountLimit_);
-        discountLimit_->setValue(sale::discountLimitSetting(Registry::get<LocalPreferences>()));
+        discountLimit_->setValue(sale::discountLimitSetting(preferences_));
         const UserPtr signedIn = Registry::get<UserController>().user.value();
         discountLimit_->setEnabled(signedIn && isStoreOwner(*signedIn, *store_.store.value()));
     }
