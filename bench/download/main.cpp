@@ -303,7 +303,9 @@ int main(int argc, char** argv) {
             // (b) first: the first run's peak is that of a fresh client process.
             products.products.set({});
             orders.orders.set({});
-            DeviceConnectionHelper helper;
+            DeviceConnectionHelper helper(
+                {client, LinkBinding(client, nullptr), Registry::get<LocalAccount>(),
+                 Registry::get<SaleQueue>(), nullptr, Registry::get<Navigator>()});
             helper.setShellDelay(std::chrono::milliseconds(0));
             QElapsedTimer timer;
             timer.start();

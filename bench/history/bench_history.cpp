@@ -2,8 +2,10 @@
 // sales once) and then range choices, each from setting the range to the repainted page.
 // Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -11,10 +13,22 @@
 #include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "fake_file_chooser.h"
+#include "fake_print_dialog_bridge.h"
 #include "history/date_range_selection.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
+#include "printing/file_printer_link.h"
+#include "printing/print_cycle.h"
+#include "recording_navigator.h"
+#include "settings/app_settings.h"
+#include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
+#include "views/stats/charts/charts.h"
 
 namespace {
 QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
@@ -67,7 +81,19 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    OrderHistory page;
+    // Nothing prints here: the page is only drawn.
+    FilePrinterLink printer(QDir::temp().filePath(QStringLiteral("bench-history-receipts")));
+    RecordingNavigator navigator;
+    QtSalesCharts charts;
+    FakeFileChooser files;
+    FakePrintDialogBridge printDialog;
+    QTemporaryDir preferencesFolder;
+    LocalPreferences preferences(preferencesFolder.path());
+    const AppSettings settings;
+    OrderHistory page(PageServices{
+        PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
+                      Registry::get<UserController>(), Registry::get<ProductsController>()},
+        charts, files, printDialog, preferences, settings});
     page.resize(1200, 800);
     page.show();
     QCoreApplication::processEvents();

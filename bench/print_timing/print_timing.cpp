@@ -127,15 +127,17 @@ Cycles timeCurrentCycles(const Options& options) {
     Registry::Scope scope;
     FakeClock clock(QDateTime::currentDateTime());
     fillShop(scope.registry(), clock, options.items);
-    scope.registry().put<Navigator>(std::make_shared<RecordingNavigator>());
+    RecordingNavigator navigator;
     auto radio = fieldRadio(options);
     FakeBleRadio& watched = *radio;
     if (options.unknownAddress) {
         watched.failFirstOpens = 1;
     }
-    scope.registry().put<PrinterLink>(std::make_shared<BlePrinterLink>(std::move(radio)));
+    BlePrinterLink link(std::move(radio));
 
-    PrinterBluetoothHelper helper;
+    PrinterBluetoothHelper helper(
+        PrintServices{link, navigator, clock, Registry::get<StoreController>(),
+                      Registry::get<UserController>(), Registry::get<ProductsController>()});
     Cycles cycles;
     for (Timing* timing : {&cycles.first, &cycles.next}) {
         watched.restartClock();
@@ -158,7 +160,10 @@ Timing timeTwoListings(const Options& options) {
     Registry::Scope scope;
     FakeClock clock(QDateTime::currentDateTime());
     fillShop(scope.registry(), clock, options.items);
-    PrinterBluetoothHelper helper;
+    RecordingNavigator navigator;
+    PrinterBluetoothHelper helper(
+        PrintServices{link, navigator, clock, Registry::get<StoreController>(),
+                      Registry::get<UserController>(), Registry::get<ProductsController>()});
     const QByteArray receipt = helper._receipt(*sale(options.items));
     watched.restartClock();
     QCoro::waitFor([&]() -> QCoro::Task<> {

@@ -99,10 +99,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // The one cloud database client of the process.
     FirestoreClient& cloud = registry.put(std::make_shared<FirestoreClient>(firestore));
     // Its requests carry the till's anonymous account; it signs in with the first of them.
+    AnonymousSignIn* signedIn = nullptr;
     if (const SignInConfig signIn = SignInConfig::fromSettings(settings, folder);
         signIn.enabled()) {
         auto account = std::make_shared<AnonymousSignIn>(signIn, *clock);
-        registry.put(account);
+        signedIn = &registry.put(account);
         cloud.setAccessTokens(account);
     } else if (!firestore.usesEmulator()) {
         qCWarning(lcStartup) << "No API key (firestore/api_key) is set: the till cannot sign in, "
@@ -112,15 +113,13 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     auto sounds = std::make_shared<ModuleSoundPlayers>();
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
-    registry.put<PrinterLink>(makePrinterLink(settings.printer));
+    PrinterLink& printerLink = registry.put<PrinterLink>(makePrinterLink(settings.printer));
     // Sales reports go to the system print dialog.
-    registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
-    registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
-    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
-        Registry::get<StoreController>(), Registry::get<UserController>(),
-        Registry::get<ProductsController>()));
+    PrintDialogBridge& printDialog =
+        registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
+    SalesCharts& charts = registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
     // Exports ask where to save through the system's file dialog.
-    registry.put<FileChooser>(std::make_shared<QtFileChooser>());
+    FileChooser& files = registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.
     registerPictureServices(registry, std::make_shared<ImageLoader>());
 
@@ -197,7 +196,18 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         account.readStoredOrders();
     });
 
-    window_->setRoot(new MyApp(linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage));
+    // What the phone and the other tills change reaches this till while it is linked; a link
+    // deleted from the phone ends it. The stream's transport is a module, given after the
+    // first frame.
+    registerLiveUpdates(registry, firestore, nullptr);
+    const LinkBinding binding(cloud, signedIn);
+    auto* app = new MyApp(
+        {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
+         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray},
+        linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
+    window_->setRoot(app);
+    // Receipts print through the root's navigator, under its "printing" overlay.
+    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));
     Navigator& navigator = registry.get<Navigator>();
     // Its first look at every product's stock waits for the first frame (a large store's
     // catalogue takes tens of milliseconds); nothing sells before it.
@@ -225,10 +235,6 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         });
         afterFirstFrame(*window_, [&check] { check.start(); });
     }
-    // What the phone and the other tills change reaches this till while it is linked; a link
-    // deleted from the phone ends it. The stream's transport is a module, given after the
-    // first frame.
-    registerLiveUpdates(registry, firestore, nullptr);
     registerUnlinkFlow(
         registry, [&navigator](const QString& message, std::function<void()> proceed) {
             showConfirmation(navigator, QStringLiteral("Alert!"), message, std::move(proceed));
@@ -259,7 +265,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         // changed or removed in the list the till shows, not in one about to be replaced.
         // The code linked anew while the till was closed is downloaded as on the linking screen.
         auto& download = registry.put(std::make_shared<AccountDownload>(AccountDownload::Services{
-            cloud, LinkBinding::current(), account, queue, registry.get<LoaderStatusController>(),
+            cloud, binding, account, queue, registry.get<LoaderStatusController>(),
             &registry.get<LiveUpdates>(), linkConfirmationSender(&account)}));
         const auto refresh = [&account, &cloud, &registry, &download, deviceId] {
             startDetached(account.refresh(cloud, download, registry.get<UnlinkFlow>(),

@@ -22,6 +22,8 @@
 #include "recording_network_access_manager.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "sync/local_account.h"
+#include "sync/sale_queue.h"
 #include "test_environment.h"
 
 using emulator::boolean;
@@ -94,6 +96,17 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (capturedLines) {
         capturedLines->append(message);
     }
+}
+
+// What the download works with, as start-up gives it, without live updates.
+DeviceConnectionHelper::Services downloadServices(Navigator& navigator) {
+    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+    return {cloud,
+            LinkBinding(cloud, nullptr),
+            Registry::get<LocalAccount>(),
+            Registry::get<SaleQueue>(),
+            nullptr,
+            navigator};
 }
 
 }  // namespace
@@ -193,7 +206,7 @@ class TestAccountDownload : public QObject {
     }
 
     void ownerGetsEveryOrderOfTheStore() {
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(50ms);
         runTask(helper.getConnectedDeviceDetails("L-owner"));
         QCOMPARE(events_,
@@ -244,7 +257,7 @@ class TestAccountDownload : public QObject {
         QFETCH(QString, link);
         QFETCH(QString, user);
         QFETCH(QString, total);
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails(link));
         const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
@@ -263,7 +276,7 @@ class TestAccountDownload : public QObject {
 
     void emptyStoreOpensTheShellWithEmptyLists() {
         Registry::get<ProductsController>().products.set({std::make_shared<ProductModel>()});
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails("L-empty"));
         QVERIFY(Registry::get<ProductsController>().products.value().isEmpty());
@@ -279,7 +292,7 @@ class TestAccountDownload : public QObject {
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         // Also when a check below fails and returns early.
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails("L-bad"));
         qInstallMessageHandler(previous);
@@ -318,7 +331,7 @@ class TestAccountDownload : public QObject {
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         // Also when a check below fails and returns early.
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-        DeviceConnectionHelper helper;
+        DeviceConnectionHelper helper(downloadServices(*navigator_));
         QVERIFY_THROWS_EXCEPTION(DocumentMappingError,
                                  runTask(helper.getConnectedDeviceDetails(linkId)));
         qInstallMessageHandler(previous);

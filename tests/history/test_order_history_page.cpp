@@ -19,6 +19,7 @@
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "fake_file_chooser.h"
 #include "fake_print_dialog_bridge.h"
 #include "fake_printer_link.h"
@@ -27,6 +28,7 @@
 #include "images/image_loader.h"
 #include "money_testing.h"
 #include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/preview/receipt_image.h"
 #include "recording_navigator.h"
@@ -34,6 +36,8 @@
 #include "reports/z_report_receipt.h"
 #include "test_environment.h"
 
+#include "settings/app_settings.h"
+#include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
@@ -43,6 +47,7 @@
 #include "views/orders/order_history.h"
 #include "views/orders/reprint_dialog.h"
 #include "views/orders/sold_products_dialog.h"
+#include "views/stats/charts/charts.h"
 
 namespace {
 OrderPtr sale(const QString& number, const QString& datetime, double total,
@@ -93,6 +98,11 @@ class TestOrderHistoryPage : public QObject {
     FunctionalityController* functionality_ = nullptr;
     OrdersController* orders_ = nullptr;
     std::unique_ptr<OrderHistory> page_;
+    QtSalesCharts charts_;
+    // What the page is given and does not use.
+    QTemporaryDir preferencesFolder_;
+    LocalPreferences preferences_{preferencesFolder_.path()};
+    AppSettings settings_;
 
     QString cell(int row, int column) const {
         return page_->tableModel()->index(row, column).data().toString();
@@ -107,6 +117,20 @@ class TestOrderHistoryPage : public QObject {
         const QRect icon = basket ? HistoryActionsDelegate::basketRect(cellRect)
                                   : HistoryActionsDelegate::printerRect(cellRect);
         click(view->viewport(), icon.center());
+    }
+
+    // What the page is given: the fakes above, and charts, preferences and settings it does not
+    // use.
+    PageServices pages() {
+        return {printing(), charts_, *fileChooser_, *printDialog_, preferences_, settings_};
+    }
+    PrintServices printing() const {
+        return {*printerLink_,
+                *navigator_,
+                Registry::get<Clock>(),
+                Registry::get<StoreController>(),
+                Registry::get<UserController>(),
+                Registry::get<ProductsController>()};
     }
 
   private Q_SLOTS:
@@ -162,7 +186,7 @@ class TestOrderHistoryPage : public QObject {
         orders_->orders.set({sale("yesterday", "2024-06-02 23:59:59.999", 5),
                              sale("midnight", "2024-06-03 00:00:00.000", 5),
                              sale("morning", "2024-06-03 08:00:00.000", 5)});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(page_->rangeText(), QStringLiteral("Jun 3 - Jun 3, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
 
@@ -177,7 +201,7 @@ class TestOrderHistoryPage : public QObject {
                              "Selected Date Range: 2024-05-01 00:00:00.000 to 2024-05-31 "
                              "00:00:00.000");
         QTest::ignoreMessage(QtInfoMsg, "Filtered Orders Length: 2");
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(page_->rangeText(), QStringLiteral("May 1 - May 30, 2024"));
         QCOMPARE(label("historyCount"), QStringLiteral("2"));
         QVERIFY(page_->table()->emptyText().isEmpty());
@@ -212,7 +236,7 @@ class TestOrderHistoryPage : public QObject {
         large->subtotal = kwacha(8888888.88);
         large->tax = kwacha(1111111.11);
         orders_->orders.set({large});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -238,7 +262,7 @@ class TestOrderHistoryPage : public QObject {
             sale(QStringLiteral("ORD-20240420101010"), "2024-04-20 10:10:10.000", 7);
         other->id = QStringLiteral("9C01Tabcdefghijklmno");
         orders_->orders.set({ours, other, sale("inside", "2024-05-20 10:00:00.000", 9)});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(page_->shownCount(), 1);
         page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
         QCOMPARE(page_->shownCount(), 1);
@@ -252,7 +276,7 @@ class TestOrderHistoryPage : public QObject {
     // A store without any sale shows the page with a zero count and a short note.
     void noSalesYetShowsAnEmptyPage() {
         orders_->orders.set({});
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QCOMPARE(label("historyCount"), QStringLiteral("0"));
         QCOMPARE(page_->table()->emptyText(), QStringLiteral("No sales yet"));
         QCOMPARE(page_->tableModel()->rowCount(), 0);
@@ -265,7 +289,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void calendarChoiceRedrawsThePageBehindTheDialog() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         click(page_->findChild<QWidget*>(QStringLiteral("historyRangeChip")), QPoint(5, 5));
@@ -303,7 +327,7 @@ class TestOrderHistoryPage : public QObject {
         soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
         products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -340,7 +364,7 @@ class TestOrderHistoryPage : public QObject {
 
     // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
     void reprintAsksFirst() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->resize(1200, 800);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -367,7 +391,7 @@ class TestOrderHistoryPage : public QObject {
         const OrderPtr older = page_->tableModel()->saleAt(1);
         QCOMPARE(older->orderNo, QStringLiteral("older"));
         QCOMPARE(printerLink_->printed(),
-                 PrinterBluetoothHelper()._receipt(*older, ReceiptKind::Copy));
+                 PrinterBluetoothHelper(printing())._receipt(*older, ReceiptKind::Copy));
         QVERIFY(navigator_->notifications.isEmpty());
 
         // A reprint that does not come out says so on screen.
@@ -379,7 +403,7 @@ class TestOrderHistoryPage : public QObject {
 
     // The preview on screen is the renderer's picture of the very bytes that print.
     void reprintOffersAPreviewThatPrintsTheSameReceipt() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         page_->openReprint(1);
         const auto reprint = buildContent<ReprintDialog>(*navigator_);
         QVERIFY(reprint);
@@ -392,7 +416,8 @@ class TestOrderHistoryPage : public QObject {
         const auto preview = buildContent<ReceiptPreviewDialog>(*navigator_);
         QVERIFY(preview);
         const OrderPtr older = page_->tableModel()->saleAt(1);
-        const QByteArray receipt = PrinterBluetoothHelper()._receipt(*older, ReceiptKind::Copy);
+        const QByteArray receipt =
+            PrinterBluetoothHelper(printing())._receipt(*older, ReceiptKind::Copy);
         const QImage rendered = preview::renderImage(preview::readEscPos(receipt));
         QLabel* paper = preview->preview()->paper();
         QCOMPARE(paper->size(), rendered.size());
@@ -406,7 +431,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void endOfDayShowsAndPrintsTheChosenDay() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyEndOfDay")),
                           Qt::LeftButton);
         QCOMPARE(navigator_->widgets.last().title, QStringLiteral("End of day"));
@@ -434,7 +459,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void exportWritesTheListedSalesWhereTheUserChose() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         auto* menu = page_->findChild<QToolButton*>(QStringLiteral("historyExport"))->menu();
         QTemporaryDir dir;
         fileChooser_->answer = dir.filePath(QStringLiteral("may.csv"));
@@ -463,7 +488,7 @@ class TestOrderHistoryPage : public QObject {
     }
 
     void printReportHandsTheListedSalesOver() {
-        page_ = std::make_unique<OrderHistory>();
+        page_ = std::make_unique<OrderHistory>(pages());
         QTest::mouseClick(page_->findChild<QToolButton*>(QStringLiteral("historyPrintReport")),
                           Qt::LeftButton);
         QCOMPARE(printDialog_->jobs.size(), 1);

@@ -10,12 +10,17 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "fake_file_chooser.h"
+#include "fake_print_dialog_bridge.h"
 #include "fake_printer_link.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
+#include "printing/print_cycle.h"
 #include "recording_navigator.h"
 #include "settings/app_settings.h"
+#include "views/dashboard/anchor.h"
+#include "views/stats/charts/charts.h"
 
 // What a page of the shell finds in the registry: the seven holders, a clock standing at
 // `now`, the local preferences in a fresh folder, a recording navigator and a fake printer.
@@ -44,6 +49,21 @@ struct PageFixture {
         return scope.registry().put(preferences);
     }
 
+    // What a page that prints is given: the fake printer, the navigator, the clock, the holders.
+    PrintServices printing() const {
+        return {*printer,
+                *navigator,
+                *clock,
+                Registry::get<StoreController>(),
+                Registry::get<UserController>(),
+                Registry::get<ProductsController>()};
+    }
+
+    // What a page of the shell is given: the above, the system's charts and fake dialogs.
+    PageServices pages() {
+        return {printing(), charts, files, printDialog, *preferences, *settings};
+    }
+
     void setOrders(QList<OrderPtr> orders) {
         auto& holder = Registry::get<OrdersController>();
         holder.orders.set(std::move(orders));
@@ -67,4 +87,7 @@ struct PageFixture {
     std::shared_ptr<LocalPreferences> preferences;
     // The settings file's values (no local printer setting unless a test sets one).
     std::shared_ptr<AppSettings> settings = std::make_shared<AppSettings>();
+    QtSalesCharts charts;
+    FakeFileChooser files;
+    FakePrintDialogBridge printDialog;
 };

@@ -33,7 +33,7 @@ class TestSettingsPage : public QObject {
   private Q_SLOTS:
     void firstRunShowsTheSwitchOffAndThePickerOnBlue() {
         PageFixture fixture(someDay());
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         QVERIFY(!page.receiptSwitch()->isChecked());
         QCOMPARE(page.receiptSwitch()->onColor(), AppPalette::primary());
         QCOMPARE(page.screenPickerColor().rgba(), 0xFF2196F3u);
@@ -45,31 +45,31 @@ class TestSettingsPage : public QObject {
     void theSwitchStoresReceiptAtOnceAndAcrossRestarts() {
         PageFixture fixture(someDay());
         {
-            SettingsPage page;
+            SettingsPage page(fixture.pages());
             QTest::mouseClick(page.receiptSwitch(), Qt::LeftButton);
             QVERIFY(page.receiptSwitch()->isChecked());
             QCOMPARE(fixture.preferences->readBool(LocalPreferences::kReceipt), true);
         }
         // Leaving the page and coming back draws the stored value.
         {
-            SettingsPage page;
+            SettingsPage page(fixture.pages());
             QVERIFY(page.receiptSwitch()->isChecked());
         }
         fixture.openPreferences();
         {
-            SettingsPage page;
+            SettingsPage page(fixture.pages());
             QVERIFY(page.receiptSwitch()->isChecked());
             QTest::mouseClick(page.receiptSwitch(), Qt::LeftButton);
             QCOMPARE(fixture.preferences->readBool(LocalPreferences::kReceipt), false);
         }
         fixture.openPreferences();
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         QVERIFY(!page.receiptSwitch()->isChecked());
     }
 
     void drawsTheStoredValueEachTimeItIsShown() {
         PageFixture fixture(someDay());
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         fixture.preferences->write(LocalPreferences::kReceipt, true);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -87,7 +87,7 @@ class TestSettingsPage : public QObject {
         StoreModel store;
         store.printerMac = address;
         fixture.setStore(store);
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.macAddressLabel()->text(), address.isEmpty() ? "no printer" : address);
@@ -124,13 +124,13 @@ class TestSettingsPage : public QObject {
     void lowStockThresholdIsStoredWithThePreferences() {
         PageFixture fixture(someDay());
         {
-            SettingsPage page;
+            SettingsPage page(fixture.pages());
             QCOMPARE(page.lowStockThreshold()->value(), 5);
             page.lowStockThreshold()->setValue(12);
             QCOMPARE(fixture.preferences->readInteger(LocalPreferences::kLowStockThreshold), 12);
         }
         fixture.openPreferences();
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         QCOMPARE(page.lowStockThreshold()->value(), 12);
     }
 
@@ -139,7 +139,7 @@ class TestSettingsPage : public QObject {
     void previewShowsTheLastSaleOrTheTestPage() {
         PageFixture fixture(someDay());
         const auto shows = [&fixture](const QByteArray& bytes) {
-            SettingsPage page;
+            SettingsPage page(fixture.pages());
             QTest::mouseClick(page.previewButton(), Qt::LeftButton);
             const WidgetDialogRequest request = fixture.navigator->widgets.takeLast();
             const DialogHandle handle = fixture.navigator->widgetHandles.takeLast();
@@ -162,13 +162,13 @@ class TestSettingsPage : public QObject {
         newer->orderNo = QStringLiteral("ORD-NEW");
         newer->datetime = QStringLiteral("2024-05-15 08:00:00.000");
         fixture.setOrders({newer, older});
-        QVERIFY(shows(PrinterBluetoothHelper()._receipt(*newer)));
-        QVERIFY(!shows(PrinterBluetoothHelper()._receipt(*older)));
+        QVERIFY(shows(PrinterBluetoothHelper(fixture.printing())._receipt(*newer)));
+        QVERIFY(!shows(PrinterBluetoothHelper(fixture.printing())._receipt(*older)));
     }
 
     void choosingAColourOrShadeSelectsIt() {
         PageFixture fixture(someDay());
-        SettingsPage page;
+        SettingsPage page(fixture.pages());
         ColorPicker* picker = page.colorPicker();
         ColorSwatchButton* red = picker->swatchButtons().constFirst();
         QTest::mouseClick(red, Qt::LeftButton);
@@ -193,7 +193,7 @@ class TestSettingsPage : public QObject {
         QVERIFY(!picker->shadeHeading()->isHidden());
 
         // The choice lives only as long as the page: a new page starts on blue again.
-        SettingsPage again;
+        SettingsPage again(fixture.pages());
         QCOMPARE(again.screenPickerColor().rgba(), 0xFF2196F3u);
     }
 };

@@ -51,9 +51,7 @@ MonthlySales sales(const QList<OrderPtr>& orders, const QString& start, const QS
 
 // A page's fixture whose statistics page draws its charts with the charts made here.
 struct StatsFixture : PageFixture {
-    explicit StatsFixture(const QDateTime& now) : PageFixture(now) {
-        scope.registry().put<SalesCharts>(std::make_shared<QtSalesCharts>());
-    }
+    explicit StatsFixture(const QDateTime& now) : PageFixture(now) {}
 };
 
 SalesBarChart* barChartOf(const Stats& stats) {
@@ -76,7 +74,7 @@ class TestStatsPage : public QObject {
 
     void noOrdersShowsZerosAndEmptyCharts() {
         StatsFixture fixture(march31());
-        Stats stats;
+        Stats stats(*fixture.clock, fixture.charts);
         QCOMPARE(stats.cards().size(), 2);
         QCOMPARE(stats.cards()[0]->title(), QStringLiteral("Total sales"));
         QCOMPARE(stats.cards()[1]->title(), QStringLiteral("Total customers"));
@@ -101,7 +99,7 @@ class TestStatsPage : public QObject {
             order("second of 5 March", "2024-03-05 08:00:00.000", 20),
             order("in February", "2024-02-20 09:00:00.000", 7),
         });
-        Stats stats;
+        Stats stats(*fixture.clock, fixture.charts);
         QCOMPARE(stats.chips().size(), 3);
         QVERIFY(chip(stats, "1 Month")->isSelected());
         QVERIFY(!chip(stats, "12 Months")->isSelected());
@@ -134,7 +132,7 @@ class TestStatsPage : public QObject {
 
     void redrawsWhenTheOrdersAnnounceAnUpdate() {
         StatsFixture fixture(march31());
-        Stats stats;
+        Stats stats(*fixture.clock, fixture.charts);
         fixture.setOrders({order("today", "2024-03-31 09:00:00.000", 1250)});
         QCOMPARE(numbers(stats.chartOrders()), (QStringList{"today"}));
         QCOMPARE(cardFigure(stats.cards()[0]), QStringLiteral("1"));
@@ -184,7 +182,7 @@ class TestStatsPage : public QObject {
         }
         fixture.setOrders(orders);
         // The page area of a 1200 × 800 window: without the side bar and the title bar.
-        Stats stats;
+        Stats stats(*fixture.clock, fixture.charts);
         stats.resize(1200 - 64, 800 - 35);
         stats.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stats));

@@ -16,7 +16,7 @@
 
 using namespace std::chrono_literals;
 
-// A registry with the holders filled from the fixture shop, a fake link and a navigator.
+// The holders filled from the fixture shop, a fake link and a navigator.
 struct PrintingWorld {
     Registry::Scope scope;
     std::shared_ptr<FakeClock> clock =
@@ -24,19 +24,24 @@ struct PrintingWorld {
     std::shared_ptr<FakePrinterLink> link = std::make_shared<FakePrinterLink>();
     std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
 
-    explicit PrintingWorld(bool withLink = true, bool withNavigator = true) {
+    PrintingWorld() {
         Registry& registry = scope.registry();
         registry.put<Clock>(clock);
         registerStateHolders(registry, *clock);
-        if (withLink) {
-            registry.put<PrinterLink>(link);
-        }
-        if (withNavigator) {
-            registry.put<Navigator>(navigator);
-        }
         Registry::get<StoreController>().store.set(std::make_shared<StoreModel>(fixture::store()));
         Registry::get<UserController>().user.set(std::make_shared<UserModel>(fixture::cashier()));
         Registry::get<ProductsController>().products.set(fixture::products());
+    }
+
+    // What a print works with, over the fake link or over `over`.
+    PrintServices printing() const { return printing(*link); }
+    PrintServices printing(PrinterLink& over) const {
+        return {over,
+                *navigator,
+                *clock,
+                Registry::get<StoreController>(),
+                Registry::get<UserController>(),
+                Registry::get<ProductsController>()};
     }
 };
 
@@ -45,7 +50,7 @@ class TestPrinterHelper : public QObject {
   private Q_SLOTS:
     void receiptCycleConnectsStraightToThePrinterAndPrintsTheReceipt() {
         PrintingWorld world;
-        PrinterBluetoothHelper helper;
+        PrinterBluetoothHelper helper(world.printing());
         const OrderPtr sale = std::make_shared<OrderModel>(fixture::sale());
 
         const bool printed = QCoro::waitFor(helper.printReceipt(sale));
@@ -70,8 +75,7 @@ class TestPrinterHelper : public QObject {
         radio.sightings = {{5ms, {QStringLiteral("MPT-II"), QStringLiteral("AA:BB:CC:DD:EE:FF")}}};
         auto link = std::make_shared<BlePrinterLink>(
             std::move(owned), BlePrinterLink::Timings{200ms, 1ms, 5ms, 150ms});
-        world.scope.registry().put<PrinterLink>(link);
-        PrinterBluetoothHelper helper;
+        PrinterBluetoothHelper helper(world.printing(*link));
         const OrderPtr sale = std::make_shared<OrderModel>(fixture::sale());
 
         QVERIFY(QCoro::waitFor(helper.printReceipt(sale)));
@@ -98,9 +102,8 @@ class TestPrinterHelper : public QObject {
         FakeBleRadio& radio = *owned;
         radio.failFirstOpens = 1;
         radio.sightings = {{5ms, {QStringLiteral("MPT-II"), QStringLiteral("AA:BB:CC:DD:EE:FF")}}};
-        world.scope.registry().put<PrinterLink>(
-            std::make_shared<BlePrinterLink>(std::move(owned), BlePrinterLink::Timings{200ms}));
-        PrinterBluetoothHelper helper;
+        BlePrinterLink link(std::move(owned), BlePrinterLink::Timings{200ms});
+        PrinterBluetoothHelper helper(world.printing(link));
         QVERIFY(QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
         QCOMPARE(radio.events.mid(0, 5), (QStringList{"open AA:BB:CC:DD:EE:FF", "close", "scan",
                                                       "scan stopped", "open AA:BB:CC:DD:EE:FF"}));
@@ -125,7 +128,7 @@ class TestPrinterHelper : public QObject {
             world.link->failConnect = failure == "connect";
             world.link->failWrite = failure == "write";
             world.navigator->show(PaymentDialogRequest{});
-            PrinterBluetoothHelper helper;
+            PrinterBluetoothHelper helper(world.printing());
 
             const bool printed = testPage ? QCoro::waitFor(helper.testPrint())
                                           : QCoro::waitFor(helper.printReceipt(
@@ -138,31 +141,6 @@ class TestPrinterHelper : public QObject {
         }
     }
 
-    void withoutALinkNothingPrintsAndTheOverlayCloses() {
-        PrintingWorld world(false);
-        PrinterBluetoothHelper helper;
-        QVERIFY(
-            !QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
-        QCOMPARE(world.navigator->overlays, QStringList{"printing"});
-        QVERIFY(world.navigator->stack.isEmpty());
-    }
-
-    // Printing without its overlay would leave the cashier guessing: the print fails and
-    // says why instead of going ahead unseen.
-    void withoutANavigatorNothingPrintsAndItSaysSo() {
-        PrintingWorld world(true, false);
-        PrinterBluetoothHelper helper;
-        const QRegularExpression why(QStringLiteral("No navigator is set up"));
-        QTest::ignoreMessage(QtWarningMsg, why);
-        QVERIFY(
-            !QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(fixture::sale()))));
-        QTest::ignoreMessage(QtWarningMsg, why);
-        QVERIFY(!QCoro::waitFor(helper.testPrint()));
-        QTest::ignoreMessage(QtWarningMsg, why);
-        QCoro::waitFor(tellIfNotPrinted(helper.printDocument("x", QStringLiteral("A report"))));
-        QVERIFY(world.link->calls.isEmpty());
-    }
-
     // A line whose product is gone and a name the printer cannot show still print.
     void unbuildableDataStillPrints() {
         PrintingWorld world;
@@ -171,7 +149,7 @@ class TestPrinterHelper : public QObject {
         OrderModel sale = fixture::sale();
         sale.products.first().name = QStringLiteral("\u0427ai");  // as sold
         sale.products.append(OrderItem{QStringLiteral("gone-7"), QStringLiteral("1")});
-        PrinterBluetoothHelper helper;
+        PrinterBluetoothHelper helper(world.printing());
 
         QVERIFY(QCoro::waitFor(helper.printReceipt(std::make_shared<OrderModel>(sale))));
         QVERIFY(world.link->printed().contains("?ai"));
@@ -181,7 +159,7 @@ class TestPrinterHelper : public QObject {
 
     void testPageIsTheFixedPlainText() {
         PrintingWorld world;
-        PrinterBluetoothHelper helper;
+        PrinterBluetoothHelper helper(world.printing());
         QVERIFY(QCoro::waitFor(helper.testPrint()));
         QCOMPARE(world.link->writes,
                  QList<QByteArray>({"\n\n PRINT TEST \n -----------------------------\n\n",
@@ -197,7 +175,7 @@ class TestPrinterHelper : public QObject {
     void printOutlivesItsHelper() {
         PrintingWorld world;
         world.link->delay = 20ms;
-        auto* helper = new PrinterBluetoothHelper;
+        auto* helper = new PrinterBluetoothHelper(world.printing());
         QCoro::Task<bool> print =
             helper->printReceipt(std::make_shared<OrderModel>(fixture::sale()));
         delete helper;

@@ -87,9 +87,8 @@ struct SignedInTill {
         startup = std::make_unique<Startup>(QStringList{QStringLiteral("tallimo-pos")},
                                             Startup::Platform{tray, nullptr});
     }
-    WidgetNavigator& navigator() {
-        return qobject_cast<MyApp*>(startup->window().root())->navigator();
-    }
+    MyApp& app() { return *qobject_cast<MyApp*>(startup->window().root()); }
+    WidgetNavigator& navigator() { return app().navigator(); }
     MobileSyncer* syncer() {
         QWidget* root = navigator().currentRoot();
         if (auto* alone = qobject_cast<MobileSyncer*>(root))

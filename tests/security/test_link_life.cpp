@@ -55,7 +55,7 @@ class TestLinkLife : public QObject {
     // Started, linked by the phone as `user` and on the shell; `code` is the code it showed.
     static void linkAs(SignedInTill& till, const QString& user, QString* shown = nullptr) {
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 15000);
-        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        till.syncer()->download().setShellDelay(std::chrono::milliseconds(100));
         const QString code = *till.syncer()->session().code();
         if (shown)
             *shown = code;
@@ -196,7 +196,7 @@ class TestLinkLife : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 15000);
         const QString code = *till.syncer()->session().code();
         const QString account = till.accountId();
-        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        till.syncer()->download().setShellDelay(std::chrono::milliseconds(100));
         QVERIFY(companion(till.project, {QStringLiteral("link"), code}));
         QVERIFY(companion(till.project, {QStringLiteral("link"), code}));
         QTRY_VERIFY_WITH_TIMEOUT(onShell(till), 20000);

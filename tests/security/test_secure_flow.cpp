@@ -73,7 +73,7 @@ class TestSecureFlow : public QObject {
         const QString account = till.accountId();
         QVERIFY(!account.isEmpty());
         QCOMPARE(till.registeredTo(code), account);
-        syncer->session().download().setShellDelay(std::chrono::milliseconds(100));
+        syncer->download().setShellDelay(std::chrono::milliseconds(100));
 
         // The phone links it; the till finds the link, marks it and downloads the store.
         QVERIFY(companion(project, {QStringLiteral("link"), code, QStringLiteral("--user"), user}));
@@ -122,7 +122,7 @@ class TestSecureFlow : public QObject {
 
         // A reprint from the sales history.
         const OrderPtr reprinted = Registry::get<OrdersController>().orders.value().front();
-        PrinterBluetoothHelper printerHelper;
+        PrinterBluetoothHelper printerHelper(till.app().printing());
         QVERIFY(runTask(printerHelper.printReceipt(reprinted)));
         QVERIFY(QFileInfo(till.receipts()).size() > 0);
 
@@ -165,7 +165,7 @@ class TestSecureFlow : public QObject {
         till.start();
         QTRY_VERIFY_WITH_TIMEOUT(till.syncer() && till.syncer()->session().code(), 10000);
         const QString code = *till.syncer()->session().code();
-        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        till.syncer()->download().setShellDelay(std::chrono::milliseconds(100));
         QVERIFY(companion(project, {QStringLiteral("link"), code}));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
         // The link is followed (its resume point is kept once it is).
@@ -226,7 +226,7 @@ class TestSecureFlow : public QObject {
                  stockBefore);
 
         // Linked to the same store again: the sale goes.
-        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        till.syncer()->download().setShellDelay(std::chrono::milliseconds(100));
         QVERIFY(companion(project, {QStringLiteral("link"), nextCode}));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(queue.unsentCount(), 0, 30000);

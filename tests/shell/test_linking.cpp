@@ -192,7 +192,7 @@ class TestLinking : public QObject {
         Till till(QStringLiteral("failed-download"));
         till.start();
         MobileSyncer* syncer = till.syncer();
-        syncer->session().download().setShellDelay(std::chrono::hours(1));
+        syncer->download().setShellDelay(std::chrono::hours(1));
         till.writeLink(QStringLiteral("link-1"), till.deviceId());
         QTRY_VERIFY_WITH_TIMEOUT(syncer->isShowingFailure(), 5000);
         QVERIFY2(syncer->failureText().contains("does not exist"),
@@ -261,7 +261,7 @@ class TestLinking : public QObject {
         till.start();
         till.seedStore();
         MobileSyncer* syncer = till.syncer();
-        syncer->session().download().setShellDelay(std::chrono::milliseconds(300));
+        syncer->download().setShellDelay(std::chrono::milliseconds(300));
         QVERIFY(syncer->isShowingLoaderAnimation());  // "loading..." before any download
         QSignalSpy stores(&Registry::get<StoreController>(), &StoreController::updated);
 
@@ -288,7 +288,7 @@ class TestLinking : public QObject {
         till.start();
         till.seedStore();
         LinkingSession& session = till.syncer()->session();
-        session.download().setShellDelay(std::chrono::hours(1));
+        till.syncer()->download().setShellDelay(std::chrono::hours(1));
         till.writeLink(QStringLiteral("link-1"), till.deviceId());
         QSignalSpy stores(&Registry::get<StoreController>(), &StoreController::updated);
         // Two searches under way at once, as when the database is slower than a tick.
@@ -316,7 +316,7 @@ class TestLinking : public QObject {
         Till till(QStringLiteral("live"));
         till.start();
         till.seedStore();
-        till.syncer()->session().download().setShellDelay(std::chrono::milliseconds(100));
+        till.syncer()->download().setShellDelay(std::chrono::milliseconds(100));
         const QString code = till.deviceId();
         till.writeLink(QStringLiteral("link-1"), code);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Anchor*>(till.navigator().currentRoot()), 8000);
@@ -371,7 +371,7 @@ class TestLinking : public QObject {
         till.start();
         const QString code = till.deviceId();
         // Not yet found: the searches would open the shell otherwise.
-        till.syncer()->session().download().setShellDelay(std::chrono::hours(1));
+        till.syncer()->download().setShellDelay(std::chrono::hours(1));
         till.writeLink(QStringLiteral("a-first"), code);
         till.writeLink(QStringLiteral("b-second"), code);
         Methods methods;

@@ -7,6 +7,9 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "fake_printer_link.h"
+#include "platform/clock.h"
+#include "platform/navigator.h"
 #include "preferences/local_preferences.h"
 
 void installLocalTill(Registry& registry, const QString& folder, BackoffTiming timing) {
@@ -21,9 +24,16 @@ void installLocalTill(Registry& registry, const QString& folder, BackoffTiming t
         preferences.load();
     }
     if (!registry.find<ReceiptPrinter>()) {
+        if (!registry.find<PrinterLink>()) {
+            // No printer in reach: every receipt fails to print.
+            auto nowhere = std::make_shared<FakePrinterLink>();
+            nowhere->failConnect = true;
+            registry.put<PrinterLink>(nowhere);
+        }
         registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
-            Registry::get<StoreController>(), Registry::get<UserController>(),
-            Registry::get<ProductsController>()));
+            PrintServices{*registry.find<PrinterLink>(), *registry.find<Navigator>(),
+                          *registry.find<Clock>(), Registry::get<StoreController>(),
+                          Registry::get<UserController>(), Registry::get<ProductsController>()}));
     }
     registerLocalStorage(registry, folder, timing);
     registerCheckoutServices(registry);

@@ -16,8 +16,8 @@ inline BackoffTiming quickBackoff() {
 // Puts together the local side of a till in `registry` the way start-up does: the local
 // database in `folder` with the sale queue (not started), the local account, the store's
 // receipt printer and the checkout's collaborators. Registers a cloud client that reaches
-// nothing when the registry has none. Needs the holders, a Clock, a Navigator and the
-// LocalPreferences registered first.
+// nothing when the registry has none, and a printer link that reaches no printer. Needs the
+// holders, a Clock, a Navigator and the LocalPreferences registered first.
 void installLocalTill(Registry& registry, const QString& folder,
                       BackoffTiming timing = quickBackoff());
 

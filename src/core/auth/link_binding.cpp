@@ -6,7 +6,6 @@
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
-#include "controllers/registry.h"
 #include "logging.h"
 
 namespace {
@@ -53,11 +52,6 @@ bool isReleased(const FirestoreDocument& registration) {
 
 LinkBinding::LinkBinding(FirestoreClient& cloud, AnonymousSignIn* account)
     : cloud_(cloud), account_(account) {}
-
-LinkBinding LinkBinding::current() {
-    return LinkBinding(Registry::get<FirestoreClient>(),
-                       Registry::current().find<AnonymousSignIn>());
-}
 
 QCoro::Task<bool> LinkBinding::registerCode(QString code) {
     if (!account_) {

@@ -24,9 +24,6 @@ class LinkBinding {
     // `account` is null when the till runs without sign-in.
     LinkBinding(FirestoreClient& cloud, AnonymousSignIn* account);
 
-    // The registered database client and sign-in (none when the till runs without sign-in).
-    static LinkBinding current();
-
     bool signsIn() const { return account_ != nullptr; }
 
     // Registers `code` to the till's account, once: true when it is the till's now (also when

@@ -10,7 +10,6 @@
 #include "cloud/firestore_client.h"
 #include "controllers/loader_status_controller.h"
 #include "controllers/registry.h"
-#include "helpers/device_connection_helper.h"
 #include "logging.h"
 #include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
@@ -21,10 +20,10 @@ FirestoreFields connectedField() {
     return {{QStringLiteral("isConnected"), FirestoreValue::boolean(true)}};
 }
 
-QCoro::Task<> runDownload(std::shared_ptr<DeviceConnectionHelper> download, QString linkId,
+QCoro::Task<> runDownload(LinkingSession::Download download, QString linkId,
                           QPointer<LinkingSession> session) {
     try {
-        co_await download->getConnectedDeviceDetails(linkId);
+        co_await download(linkId);
     } catch (const std::exception& error) {
         qCWarning(lcLinking) << "Account download failed:" << error.what();
         if (session) {
@@ -63,10 +62,9 @@ QString plainDownloadFailure(const std::exception& error) {
         .arg(QString::fromUtf8(error.what()).left(200));
 }
 
-QCoro::Task<> runMarkConnected(QString linkId) {
+QCoro::Task<> runMarkConnected(FirestoreClient& cloud, QString linkId) {
     const FirestoreFields connected = connectedField();
-    co_await Registry::get<FirestoreClient>().update(LinkingSession::kLinkedDevices, linkId,
-                                                     connected);
+    co_await cloud.update(LinkingSession::kLinkedDevices, linkId, connected);
 }
 }  // namespace
 
@@ -74,8 +72,8 @@ QList<FieldFilter> linkFilter(const QString& deviceId) {
     return {{QStringLiteral("linked_id"), FirestoreValue::string(deviceId)}};
 }
 
-LinkingSession::LinkingSession(QObject* parent)
-    : QObject(parent), download_(std::make_shared<DeviceConnectionHelper>()) {}
+LinkingSession::LinkingSession(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
 
 LinkingSession::~LinkingSession() {
     stopChecking();
@@ -87,7 +85,7 @@ bool LinkingSession::isSearching() const {
 
 void LinkingSession::generateRandomCodeAndCheck() {
     // Without a usable project every search would go nowhere (or elsewhere): say so instead.
-    const QString problem = Registry::get<FirestoreClient>().config().projectProblem();
+    const QString problem = services_.cloud.config().projectProblem();
     if (!problem.isEmpty()) {
         qCWarning(lcLinking).noquote() << problem;
         stopChecking();
@@ -96,7 +94,7 @@ void LinkingSession::generateRandomCodeAndCheck() {
         Q_EMIT changed();
         return;
     }
-    auto& preferences = Registry::get<LocalPreferences>();
+    LocalPreferences& preferences = services_.preferences;
     // An empty stored text is no identifier: it would match links meant for nobody. Nor is
     // anything else that is not a UUID (a damaged file, a hand edit): it is replaced.
     QString code = preferences.readText(LocalPreferences::kDeviceId).value_or(QString());
@@ -133,10 +131,10 @@ bool refused(const CloudError& error) {
 
 // Without sign-in a database with the tills' rules refuses everything: it shows no code then
 // (whoever registered it first would get the link the phone writes for it).
-QCoro::Task<> probeWithoutSignIn(QString code) {
+QCoro::Task<> probeWithoutSignIn(FirestoreClient& cloud, QString code) {
     const QList<FieldFilter> filters = linkFilter(code);
     QString collection = LinkingSession::kLinkedDevices;
-    co_await Registry::get<FirestoreClient>().query(collection, filters);
+    co_await cloud.query(collection, filters);
 }
 }  // namespace
 
@@ -148,16 +146,16 @@ const QString LinkingSession::kNoSignIn = QStringLiteral(
 
 QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
     QPointer<LinkingSession> self(this);
-    const bool signsIn = LinkBinding::current().signsIn();
+    const bool signsIn = services_.binding.signsIn();
     bool registered = false;
     std::optional<CloudError> failure;
     QString otherFailure;
     try {
         if (signsIn) {
-            LinkBinding binding = LinkBinding::current();
+            LinkBinding binding = services_.binding;
             registered = co_await binding.registerCode(code);
         } else {
-            co_await probeWithoutSignIn(code);
+            co_await probeWithoutSignIn(services_.cloud, code);
             registered = true;
         }
     } catch (const CloudError& error) {
@@ -173,7 +171,7 @@ QCoro::Task<> LinkingSession::registerAndShow(QString code, bool newCode) {
         // a new one.
         qCWarning(lcLinking) << "The stored device code is not this till's to use; making a "
                                 "new one";
-        Registry::get<LocalPreferences>().remove(LocalPreferences::kDeviceId);
+        services_.preferences.remove(LocalPreferences::kDeviceId);
         generateRandomCodeAndCheck();
         co_return;
     }
@@ -253,10 +251,10 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
     const QList<FieldFilter> filters = linkFilter(code);
     bool refusedWithoutSignIn = false;
     try {
-        links = co_await Registry::get<FirestoreClient>().query(kLinkedDevices, filters);
+        links = co_await services_.cloud.query(kLinkedDevices, filters);
     } catch (const CloudError& error) {
         qCWarning(lcLinking) << "Link search failed:" << error.what();
-        refusedWithoutSignIn = refused(error) && !LinkBinding::current().signsIn();
+        refusedWithoutSignIn = refused(error) && !services_.binding.signsIn();
     } catch (const std::exception& error) {
         qCWarning(lcLinking) << "Link search failed:" << error.what();
         co_return;
@@ -284,7 +282,8 @@ QCoro::Task<> LinkingSession::findConnection(QString code) {
 }
 
 void LinkingSession::startDownload(const QString& linkId) {
-    startDetached(runDownload(download_, linkId, this), this, lcLinking(), "Account download");
+    startDetached(runDownload(services_.download, linkId, this), this, lcLinking(),
+                  "Account download");
 }
 
 void LinkingSession::downloadFailed(const std::exception& error) {
@@ -308,5 +307,6 @@ void LinkingSession::tryAgain() {
 }
 
 void LinkingSession::markConnected(const QString& linkId) {
-    startDetached(runMarkConnected(linkId), this, lcLinking(), "Marking the link connected");
+    startDetached(runMarkConnected(services_.cloud, linkId), this, lcLinking(),
+                  "Marking the link connected");
 }

@@ -4,11 +4,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <functional>
 #include <optional>
 
-class DeviceConnectionHelper;
+#include "auth/link_binding.h"
+
+class FirestoreClient;
 struct FieldFilter;
+class LocalPreferences;
 class QTimer;
 
 // The query of the link documents of one device identifier.
@@ -32,13 +35,25 @@ class LinkingSession : public QObject {
     // Why a till without sign-in shows no code against a database that needs one.
     static const QString kNoSignIn;
 
-    explicit LinkingSession(QObject* parent = nullptr);
+    // Runs the account download of the link document it is given, and throws its failure.
+    // A running download keeps its own copy, so that it outlives the screen until it ends.
+    using Download = std::function<QCoro::Task<>(QString linkId)>;
+
+    // The cloud client searches for the code, the binding registers it to the till's account,
+    // the preferences keep it.
+    struct Services {
+        FirestoreClient& cloud;
+        LinkBinding binding;
+        LocalPreferences& preferences;
+        Download download;
+    };
+
+    explicit LinkingSession(Services services, QObject* parent = nullptr);
     ~LinkingSession() override;
 
     const std::optional<QString>& code() const { return code_; }
     bool found() const { return found_; }
     bool isSearching() const;
-    DeviceConnectionHelper& download() { return *download_; }
 
     // Takes the stored "device_id" (a new identifier when there is none), writes it back,
     // registers it and then shows it and starts searching for it. A code that another
@@ -85,8 +100,7 @@ class LinkingSession : public QObject {
     QString failure_;
     QString notice_;
     QTimer* timer_ = nullptr;
-    // Shared with a running download so that it outlives the screen until it ends.
-    std::shared_ptr<DeviceConnectionHelper> download_;
+    Services services_;
     bool registering_ = false;
     int round_ = 0;
     int foundRound_ = -1;

@@ -15,8 +15,7 @@ class ReceiptPrinter {
 // The store's printer through the print cycle (the printing overlay included).
 class StorePrinter final : public ReceiptPrinter {
   public:
-    StorePrinter(StoreController& store, UserController& user, ProductsController& products)
-        : cycle_(store, user, products) {}
+    explicit StorePrinter(PrintServices services) : cycle_(services) {}
     QCoro::Task<bool> print(OrderPtr receipt) override;
 
   private:

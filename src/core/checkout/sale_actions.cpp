@@ -62,7 +62,7 @@ QCoro::Task<> reprintLastReceipt(CheckoutServices& services) {
                           QStringLiteral("No sale has been made on this till yet.")});
         co_return;
     }
-    co_await tellIfNotPrinted(services.printer.print(last));
+    co_await tellIfNotPrinted(navigator, services.printer.print(last));
 }
 
 }  // namespace checkout

@@ -5,6 +5,7 @@
 #include "checkout/counter_payment.h"
 #include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
+#include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "composition/needed.h"
 #include "controllers/cart_controller.h"
@@ -68,6 +69,8 @@ void registerUnlinkFlow(Registry& registry, UnlinkFlow::Confirm confirm) {
     UnlinkFlow& flow = registry.put(std::make_shared<UnlinkFlow>(UnlinkFlow::Services{
         need<SaleQueue>(registry), need<SaleQueueStatus>(registry), need<LocalAccount>(registry),
         need<LocalPreferences>(registry), need<Navigator>(registry), live,
-        need<FirestoreClient>(registry), LinkBinding::current(), std::move(confirm)}));
+        need<FirestoreClient>(registry),
+        LinkBinding(need<FirestoreClient>(registry), registry.find<AnonymousSignIn>()),
+        std::move(confirm)}));
     QObject::connect(&live, &LiveUpdates::linkDeleted, &flow, &UnlinkFlow::linkGone);
 }

@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-// The process-wide registry: one object per type (state holders and the platform services
-// such as Navigator, Clock or PrinterLink), looked up by type. Start-up fills the current
-// registry; a test installs a fresh one with Registry::Scope.
+// The process-wide registry: one object per type, looked up by type. It is for the state
+// holders the screens observe; start-up also keeps the services it makes here, but hands
+// each to the constructors of what uses it rather than have it looked up. Start-up fills the
+// current registry; a test installs a fresh one with Registry::Scope.
 class Registry {
   public:
     Registry() = default;

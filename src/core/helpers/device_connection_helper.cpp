@@ -31,7 +31,8 @@ std::function<void(const QString&)> linkConfirmationSender(QObject* owner) {
     };
 }
 
-DeviceConnectionHelper::DeviceConnectionHelper(QObject* parent) : QObject(parent) {}
+DeviceConnectionHelper::DeviceConnectionHelper(Services services, QObject* parent)
+    : QObject(parent), services_(services) {}
 
 DeviceConnectionHelper::~DeviceConnectionHelper() = default;
 
@@ -39,13 +40,10 @@ AccountDownload& DeviceConnectionHelper::download() {
     if (download_) {
         return *download_;
     }
-    // Made with the first download: the linking screen is built before start-up has
-    // registered everything a download hands its account to.
+    // Made with the first download.
     download_ = std::make_unique<AccountDownload>(AccountDownload::Services{
-        Registry::get<FirestoreClient>(), LinkBinding::current(), Registry::get<LocalAccount>(),
-        Registry::get<SaleQueue>(), Registry::get<LoaderStatusController>(),
-        // Start-up registers the live updates; a download run on its own (its tests) has none.
-        Registry::current().find<LiveUpdates>(), linkConfirmationSender(this)});
+        services_.cloud, services_.binding, services_.account, services_.queue,
+        Registry::get<LoaderStatusController>(), services_.live, linkConfirmationSender(this)});
     return *download_;
 }
 
@@ -63,6 +61,7 @@ QCoro::Task<> DeviceConnectionHelper::getConnectedDeviceDetails(QString linkId) 
         co_return;
     }
     // One tick only; the shell replaces this screen, and with it this helper.
-    QTimer::singleShot(shellDelay_, this,
-                       [] { Registry::get<Navigator>().replaceRoot(Navigator::kShellRoot); });
+    QTimer::singleShot(shellDelay_, this, [&navigator = services_.navigator] {
+        navigator.replaceRoot(Navigator::kShellRoot);
+    });
 }

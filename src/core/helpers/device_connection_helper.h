@@ -8,7 +8,14 @@
 #include <functional>
 #include <memory>
 
+#include "auth/link_binding.h"
+
 class AccountDownload;
+class FirestoreClient;
+class LiveUpdates;
+class LocalAccount;
+class Navigator;
+class SaleQueue;
 
 // Sends the link confirmation message to a store's phone on its own (Methods::sendSMS); its
 // outcome reaches the console. `owner` ends the send with its life.
@@ -21,8 +28,18 @@ class DeviceConnectionHelper : public QObject {
   public:
     static constexpr std::chrono::milliseconds kShellDelay{4000};
 
-    // Takes the download's collaborators from the registry at the first download.
-    explicit DeviceConnectionHelper(QObject* parent = nullptr);
+    // What the download hands the account to, and the navigator that opens the shell.
+    struct Services {
+        FirestoreClient& cloud;
+        LinkBinding binding;
+        LocalAccount& account;
+        SaleQueue& queue;
+        // Null where nothing follows the account live (the download's own tests).
+        LiveUpdates* live = nullptr;
+        Navigator& navigator;
+    };
+
+    explicit DeviceConnectionHelper(Services services, QObject* parent = nullptr);
     ~DeviceConnectionHelper() override;
 
     // Runs the download for the link document `linkId`. Completes once the shell timer is
@@ -36,6 +53,7 @@ class DeviceConnectionHelper : public QObject {
   private:
     AccountDownload& download();
 
+    Services services_;
     std::unique_ptr<AccountDownload> download_;
     std::chrono::milliseconds shellDelay_ = kShellDelay;
 };

@@ -11,12 +11,12 @@
 #include "printing/print_cycle.h"
 #include "printing/printer_link.h"
 
-// Construct one where printing happens; it takes the store, user and products holders from
-// the registry when it is made. What each call does is said at PrintCycle.
+// Construct one where printing happens, with what the print cycle works with. What each call
+// does is said at PrintCycle.
 class PrinterBluetoothHelper : public QObject {
     Q_OBJECT
   public:
-    explicit PrinterBluetoothHelper(QObject* parent = nullptr);
+    explicit PrinterBluetoothHelper(PrintServices services, QObject* parent = nullptr);
 
     QCoro::Task<bool> printReceipt(OrderPtr order) { return cycle_.printReceipt(std::move(order)); }
     // A sale's receipt printed again from the history: it says "COPY".

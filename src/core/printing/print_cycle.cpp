@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "controllers/products_controller.h"
-#include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "logging.h"
@@ -16,26 +15,6 @@
 #include "text/date_time_text.h"
 
 namespace {
-
-// Looked up at every cycle: tests and start-up may register them after the cycle is made.
-// A missing one is a fault of the composition: it is said on the console and the print
-// fails, so the caller learns of it.
-PrinterLink* currentLink() {
-    PrinterLink* link = Registry::current().find<PrinterLink>();
-    if (!link) {
-        qCWarning(lcPrint) << "No printer link is set up; nothing can be printed";
-    }
-    return link;
-}
-
-Navigator* currentNavigator() {
-    Navigator* navigator = Registry::current().find<Navigator>();
-    if (!navigator) {
-        qCWarning(lcPrint) << "No navigator is set up; the printing overlay cannot show, so "
-                              "nothing is printed";
-    }
-    return navigator;
-}
 
 QString deviceListText(const QList<PrinterDevice>& devices) {
     QStringList entries;
@@ -47,16 +26,13 @@ QString deviceListText(const QList<PrinterDevice>& devices) {
 
 // Connects `link` to the store's printer. A print cycle passes the list it already made (it
 // outlives the call), so the devices are listed only once per cycle.
-QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* link,
+QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink& link,
                                         const QList<PrinterDevice>* listed) {
     try {
         const QString address = store.store.value() ? store.store.value()->printerMac : QString();
         qCInfo(lcPrint).noquote() << "Printer address:" << address;
-        if (!link) {
-            co_return false;
-        }
-        const bool alreadyConnected = link->isConnected();
-        qCInfo(lcPrint).noquote() << "Printer link:" << link->describe()
+        const bool alreadyConnected = link.isConnected();
+        qCInfo(lcPrint).noquote() << "Printer link:" << link.describe()
                                   << "connected:" << alreadyConnected;
         // Kept out of a conditional expression: GCC 12 destroys coroutine temporaries of
         // one twice.
@@ -64,10 +40,10 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
         if (listed) {
             devices = *listed;
         } else {
-            devices = co_await link->listDevices(address);
+            devices = co_await link.listDevices(address);
         }
         qCInfo(lcPrint).noquote() << "Devices:" << deviceListText(devices);
-        const bool connected = co_await link->connectTo(address);
+        const bool connected = co_await link.connectTo(address);
         if (!connected) {
             qCWarning(lcPrint).noquote() << "Could not connect to the printer" << address;
         }
@@ -82,14 +58,12 @@ QCoro::Task<bool> connectToStorePrinter(StoreController& store, PrinterLink* lin
 // stays open a short while for the next print, the others disconnect), close the overlay.
 // True when the link ended well: a network printer has a receipt only once it closed the
 // connection in order after the last byte.
-QCoro::Task<bool> endCycle(PrinterLink* link, Navigator& navigator, DialogHandle overlay) {
+QCoro::Task<bool> endCycle(PrinterLink& link, Navigator& navigator, DialogHandle overlay) {
     bool ended = false;
-    if (link) {
-        try {
-            ended = co_await link->release();
-        } catch (const std::exception& error) {
-            qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
-        }
+    try {
+        ended = co_await link.release();
+    } catch (const std::exception& error) {
+        qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
     }
     navigator.close(overlay);
     co_return ended;
@@ -113,44 +87,37 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
 // the system reaches the printer by its address; only when that fails are the devices
 // listed (until the printer is seen) before connecting again. The bytes are made once the
 // printer is connected, so a receipt shows the details of that moment.
-QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
-    Navigator* navigator = currentNavigator();
-    if (!navigator) {
-        co_return false;
-    }
-    PrinterLink* link = currentLink();
-    const DialogHandle overlay = navigator->show(OverlayRequest::ReceiptPrinting);
+QCoro::Task<bool> printCycle(PrintServices services, std::function<QByteArray()> bytes) {
+    PrinterLink& link = services.link;
+    StoreController& store = services.store;
+    const DialogHandle overlay = services.navigator.show(OverlayRequest::ReceiptPrinting);
     bool printed = false;
     try {
-        if (link) {
-            const QString address =
-                store.store.value() ? store.store.value()->printerMac : QString();
-            const bool kept = link->isConnected();
-            bool connected = co_await link->connectTo(address);
-            if (connected) {
-                qCInfo(lcPrint).noquote()
-                    << (kept ? "Printing over the open connection to" : "Connected straight to")
-                    << address;
-            } else {
-                const QList<PrinterDevice> devices = co_await link->listDevices(address);
-                qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
-                connected = co_await connectToStorePrinter(store, link, &devices);
-            }
-            if (connected) {
-                printed = co_await link->write(bytes());
-            }
+        const QString address = store.store.value() ? store.store.value()->printerMac : QString();
+        const bool kept = link.isConnected();
+        bool connected = co_await link.connectTo(address);
+        if (connected) {
+            qCInfo(lcPrint).noquote()
+                << (kept ? "Printing over the open connection to" : "Connected straight to")
+                << address;
+        } else {
+            const QList<PrinterDevice> devices = co_await link.listDevices(address);
+            qCInfo(lcPrint).noquote() << "Bluetooth devices found:" << devices.size();
+            connected = co_await connectToStorePrinter(store, link, &devices);
+        }
+        if (connected) {
+            printed = co_await link.write(bytes());
         }
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Printing failed:" << error.what();
     }
-    const bool ended = co_await endCycle(link, *navigator, overlay);
+    const bool ended = co_await endCycle(link, services.navigator, overlay);
     co_return printed&& ended;
 }
 
 }  // namespace
 
-PrintCycle::PrintCycle(StoreController& store, UserController& user, ProductsController& products)
-    : store_(store), user_(user), products_(products) {}
+PrintCycle::PrintCycle(PrintServices services) : services_(services) {}
 
 QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
     if (!order) {
@@ -158,14 +125,12 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
         co_return false;
     }
     // Only these outlive a suspension; `this` may be gone by then (a reprint is not awaited).
-    StoreController& store = store_;
-    UserController& user = user_;
-    ProductsController& products = products_;
+    const PrintServices services = services_;
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    std::function<QByteArray()> bytes = [order, &store, &user, &products, kind] {
-        return receiptBytes(*order, store, user, products, kind);
+    std::function<QByteArray()> bytes = [order, services, kind] {
+        return receiptBytes(*order, services.store, services.user, services.products, kind);
     };
-    const bool printed = co_await printCycle(store, std::move(bytes));
+    const bool printed = co_await printCycle(services, std::move(bytes));
     if (!printed) {
         qCWarning(lcPrint).noquote() << "The receipt of order" << order->orderNo << "did not print";
     }
@@ -174,7 +139,7 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
 
 QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what) {
     std::function<QByteArray()> ready = [bytes] { return bytes; };
-    const bool printed = co_await printCycle(store_, std::move(ready));
+    const bool printed = co_await printCycle(services_, std::move(ready));
     if (!printed) {
         qCWarning(lcPrint).noquote() << what << "did not print";
     }
@@ -182,39 +147,28 @@ QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what) {
 }
 
 QCoro::Task<bool> PrintCycle::connectPrinter() {
-    return connectToStorePrinter(store_, currentLink(), nullptr);
+    return connectToStorePrinter(services_.store, services_.link, nullptr);
 }
 
 QCoro::Task<QList<PrinterDevice>> PrintCycle::listDevices() {
-    PrinterLink* link = currentLink();
-    if (!link) {
-        co_return QList<PrinterDevice>{};
-    }
-    co_return co_await link->listDevices();
+    return services_.link.listDevices();
 }
 
 QCoro::Task<bool> PrintCycle::testPrint() {
-    StoreController& store = store_;
-    Navigator* navigator = currentNavigator();
-    if (!navigator) {
-        co_return false;
-    }
-    PrinterLink* link = currentLink();
-    const QString now = localDateTimeText(Registry::get<Clock>().now());
+    const PrintServices services = services_;
+    PrinterLink& link = services.link;
+    const QString now = localDateTimeText(services.clock.now());
 
-    const DialogHandle overlay = navigator->show(OverlayRequest::TestPagePrinting);
+    const DialogHandle overlay = services.navigator.show(OverlayRequest::TestPagePrinting);
     qCInfo(lcPrint) << "Connecting to printer";
-    co_await connectToStorePrinter(store, link, nullptr);
+    co_await connectToStorePrinter(services.store, link, nullptr);
     qCInfo(lcPrint) << "Connected to printer";
 
-    bool printed = false;
-    if (link) {
-        const QList<QByteArray> parts = testPage(now);
-        const bool heading = co_await link->write(parts.at(0));
-        const bool dated = co_await link->write(parts.at(1));
-        printed = heading && dated;
-    }
-    const bool ended = co_await endCycle(link, *navigator, overlay);
+    const QList<QByteArray> parts = testPage(now);
+    const bool heading = co_await link.write(parts.at(0));
+    const bool dated = co_await link.write(parts.at(1));
+    bool printed = heading && dated;
+    const bool ended = co_await endCycle(link, services.navigator, overlay);
     printed = printed && ended;
     if (!printed) {
         qCWarning(lcPrint) << "The test page did not print";
@@ -222,20 +176,14 @@ QCoro::Task<bool> PrintCycle::testPrint() {
     co_return printed;
 }
 
-QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print) {
+QCoro::Task<> tellIfNotPrinted(Navigator& navigator, QCoro::Task<bool> print) {
     const bool printed = co_await std::move(print);
     if (printed) {
         co_return;
     }
-    Navigator* navigator = Registry::current().find<Navigator>();
-    if (!navigator) {
-        qCWarning(lcPrint) << "No navigator is set up; the cashier cannot be told that the "
-                              "receipt did not print";
-        co_return;
-    }
-    navigator->notify({NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
-                       QStringLiteral("Check that the printer is on and in reach, then "
-                                      "print again.")});
+    navigator.notify({NoticeSeverity::Warning, QStringLiteral("Receipt not printed"),
+                      QStringLiteral("Check that the printer is on and in reach, then "
+                                     "print again.")});
 }
 
 QList<QByteArray> PrintCycle::testPage(const QString& localDateTime) {
@@ -255,5 +203,5 @@ QString PrintCycle::formatDate(const QString& localDateTime) {
 }
 
 QByteArray PrintCycle::receipt(const OrderModel& order, ReceiptKind kind) const {
-    return receiptBytes(order, store_, user_, products_, kind);
+    return receiptBytes(order, services_.store, services_.user, services_.products, kind);
 }

@@ -10,15 +10,26 @@
 #include "printing/printer_link.h"
 #include "printing/receipt_layout.h"
 
+class Clock;
+class Navigator;
 class ProductsController;
 class StoreController;
 class UserController;
 
+// What a print cycle works with: the link to the printer, the navigator that shows the
+// "printing" overlay, the clock that dates the test page, and the store, user and products
+// holders whose details a receipt prints.
+struct PrintServices {
+    PrinterLink& link;
+    Navigator& navigator;
+    const Clock& clock;
+    StoreController& store;
+    UserController& user;
+    ProductsController& products;
+};
+
 // The print cycle over any printer link: receipts, ready-made documents and the test page.
-// It is given the store, user and products holders whose details a receipt prints, and
-// finds the PrinterLink, Navigator and Clock in the registry at every print. A missing link or
-// navigator is written to the console and the print fails (nothing is sent to a printer
-// without its overlay).
+// It is given what it works with (PrintServices), which outlives it.
 //
 // Every cycle (list, connect, write, disconnect) shows the "printing" overlay, always
 // closes it and always disconnects, whatever fails. Nothing here throws: a failure is
@@ -27,7 +38,7 @@ class UserController;
 // The cycle may be destroyed while a print it started is still running.
 class PrintCycle {
   public:
-    PrintCycle(StoreController& store, UserController& user, ProductsController& products);
+    explicit PrintCycle(PrintServices services);
 
     // Prints the receipt of `order`. True when every byte of the receipt reached the
     // printer; false when no connection could be made or the write failed (nothing or not
@@ -60,13 +71,14 @@ class PrintCycle {
     // cashier and product names and prices, the order's own amounts).
     QByteArray receipt(const OrderModel& order, ReceiptKind kind = ReceiptKind::Original) const;
 
+    // Where the cycle's overlay shows, for a caller that tells the cashier of a failed print.
+    Navigator& navigator() const { return services_.navigator; }
+
   private:
-    StoreController& store_;
-    UserController& user_;
-    ProductsController& products_;
+    PrintServices services_;
 };
 
-// Awaits `print` and, when it did not come out, tells the cashier on screen: "Receipt not
-// printed", as the checkout does, with what to try. For prints the cashier asked for (a
-// reprint, the test page).
-QCoro::Task<> tellIfNotPrinted(QCoro::Task<bool> print);
+// Awaits `print` and, when it did not come out, tells the cashier through `navigator`:
+// "Receipt not printed", as the checkout does, with what to try. For prints the cashier asked
+// for (a reprint, the test page).
+QCoro::Task<> tellIfNotPrinted(Navigator& navigator, QCoro::Task<bool> print);

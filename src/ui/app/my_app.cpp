@@ -10,8 +10,10 @@
 #include "components/title_bar.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/page_names.h"
+#include "controllers/products_controller.h"
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
 #include "platform/tray_icon.h"
@@ -31,18 +33,19 @@ void applyTheme() {
 }
 }  // namespace
 
-QWidget* createStartPage() {
+QWidget* createStartPage(const LinkingServices& services) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new TitleBar(Registry::get<StoreController>(),
                                    Registry::get<FunctionalityController>(), page));
-    column->addWidget(new MobileSyncer(page), 1);
+    column->addWidget(new MobileSyncer(services, page), 1);
     return page;
 }
 
-MyApp::MyApp(FirstScreen first, QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent)
+    : QWidget(parent), tray_(services.tray) {
     setWindowTitle(QStringLiteral("Tallimo POS"));
     applyTheme();
     MyCustomScrollBehavior::install();
@@ -53,11 +56,21 @@ MyApp::MyApp(FirstScreen first, QWidget* parent) : QWidget(parent) {
     Registry& registry = Registry::current();
     registry.put<Navigator>(navigator_);
     registry.put<WidgetNavigator>(navigator_);
-    setUpNavigator(*navigator_);
+    pages_.emplace(PageServices{
+        PrintServices{services.printerLink, *navigator_, services.clock,
+                      Registry::get<StoreController>(), Registry::get<UserController>(),
+                      Registry::get<ProductsController>()},
+        services.charts, services.files, services.printDialog, services.preferences,
+        services.settings});
+    linking_.emplace(LinkingServices{
+        services.cloud, services.binding, services.preferences,
+        DeviceConnectionHelper::Services{services.cloud, services.binding, services.account,
+                                         services.queue, &services.live, *navigator_}});
+    setUpNavigator(*navigator_, *linking_, *pages_, tray_);
     // After the navigator: the tray's log-out confirmation goes through it.
     methods_ = new Methods(this);
     if (first == FirstScreen::StartPage) {
-        navigator_->showRoot(createStartPage());
+        navigator_->showRoot(createStartPage(*linking_));
     }
 }
 
@@ -71,10 +84,8 @@ void MyApp::showEvent(QShowEvent* event) {
 void MyApp::listenToTray() {
     if (listening_)
         return;
-    TrayIcon* tray = Registry::current().find<TrayIcon>();
-    if (!tray)
-        return;
     listening_ = true;
+    TrayIcon* tray = &tray_;
     // Both connections end with this object, so the tray forgets the listener when it goes.
     connect(tray, &TrayIcon::pressed, this, [tray](Qt::MouseButton button) {
         if (button == Qt::LeftButton)

@@ -3,9 +3,42 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "auth/mobile_syncer.h"
+#include "views/dashboard/anchor.h"
+
+class AppSettings;
+class Clock;
+class FirestoreClient;
+class LiveUpdates;
+class LocalAccount;
+class LocalPreferences;
 class Methods;
+class PrinterLink;
+class FileChooser;
+class PrintDialogBridge;
+class SalesCharts;
+class TrayIcon;
+class SaleQueue;
 class WidgetNavigator;
+
+// What start-up gives the screens; the state holders they find themselves.
+struct ShellServices {
+    PrinterLink& printerLink;
+    const Clock& clock;
+    FirestoreClient& cloud;
+    LinkBinding binding;
+    LocalPreferences& preferences;
+    LocalAccount& account;
+    SaleQueue& queue;
+    LiveUpdates& live;
+    SalesCharts& charts;
+    FileChooser& files;
+    PrintDialogBridge& printDialog;
+    const AppSettings& settings;
+    TrayIcon& tray;
+};
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and
 // its root screens. It opens on the start page (the title bar above the linking screen) and
@@ -20,10 +53,13 @@ class MyApp : public QWidget {
     // (a till that starts linked: building the start page only to replace it costs the first
     // frame).
     enum class FirstScreen { StartPage, None };
-    explicit MyApp(FirstScreen first = FirstScreen::StartPage, QWidget* parent = nullptr);
+    MyApp(const ShellServices& services, FirstScreen first, QWidget* parent = nullptr);
     ~MyApp() override;
 
     WidgetNavigator& navigator() { return *navigator_; }
+    // What every print works with: the link and clock given, this root's navigator and the
+    // holders. It lives as long as this root.
+    const PrintServices& printing() const { return pages_->printing; }
     // What a click on a tray entry does, by the entry's key.
     void onTrayEntry(const QString& key);
 
@@ -33,10 +69,13 @@ class MyApp : public QWidget {
   private:
     void listenToTray();
 
+    TrayIcon& tray_;
     std::shared_ptr<WidgetNavigator> navigator_;
+    std::optional<PageServices> pages_;
+    std::optional<LinkingServices> linking_;
     Methods* methods_;
     bool listening_ = false;
 };
 
 // The start page: the title bar above the linking screen.
-QWidget* createStartPage();
+QWidget* createStartPage(const LinkingServices& services);

@@ -5,7 +5,6 @@
 
 #include "app/my_app.h"
 #include "auth/mobile_syncer.h"
-#include "controllers/registry.h"
 #include "navigation/widget_navigator.h"
 #include "platform/asset_paths.h"
 #include "platform/tray_icon.h"
@@ -29,17 +28,17 @@ QWidget* printingPicture(int width) {
 }
 }  // namespace
 
-void setUpNavigator(WidgetNavigator& navigator) {
+void setUpNavigator(WidgetNavigator& navigator, const LinkingServices& linking,
+                    const PageServices& pages, const TrayIcon& tray) {
     navigator.registerRoot(
-        Navigator::kShellRoot, [] { return new Anchor; }, true);
+        Navigator::kShellRoot, [&pages] { return new Anchor(pages); }, true);
     // After a logout the linking screen stands alone; without a tray icon, though, the title
     // bar is the only way left to close or move the window, so it stays.
-    navigator.registerRoot(Navigator::kLinkingRoot, []() -> QWidget* {
-        const TrayIcon* tray = Registry::current().find<TrayIcon>();
-        if (tray && tray->isAvailable()) {
-            return new MobileSyncer;
+    navigator.registerRoot(Navigator::kLinkingRoot, [&linking, &tray]() -> QWidget* {
+        if (tray.isAvailable()) {
+            return new MobileSyncer(linking);
         }
-        return createStartPage();
+        return createStartPage(linking);
     });
 
     // While a receipt prints: on the usual dimmed backdrop; the test page's on a faint grey.

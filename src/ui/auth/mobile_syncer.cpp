@@ -17,6 +17,7 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "helpers/device_connection_helper.h"
 #include "platform/asset_paths.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -74,13 +75,19 @@ QLabel* centredLabel(QWidget* parent, int pixelSize, bool bold, const QColor& co
 }
 }  // namespace
 
-MobileSyncer::MobileSyncer(QWidget* parent)
+MobileSyncer::MobileSyncer(const LinkingServices& services, QWidget* parent)
     : QWidget(parent),
       user_(Registry::get<UserController>()),
       store_(Registry::get<StoreController>()),
       loader_(Registry::get<LoaderStatusController>()),
       queue_(Registry::get<SaleQueueStatus>()),
-      session_(new LinkingSession(this)) {
+      download_(std::make_shared<DeviceConnectionHelper>(services.download)),
+      session_(new LinkingSession({services.cloud, services.binding, services.preferences,
+                                   [download = download_](QString linkId) {
+                                       return download->getConnectedDeviceDetails(
+                                           std::move(linkId));
+                                   }},
+                                  this)) {
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+#include "helpers/device_connection_helper.h"
+
+class FirestoreClient;
 class LinkingSession;
 class LoaderStatusController;
+class LocalPreferences;
 class NetworkImage;
 class Ovelbtn;
 class QLabel;
@@ -14,6 +19,15 @@ class SaleQueueStatus;
 class StoreController;
 class SwingingBalls;
 class UserController;
+
+// What the linking screen works with: the cloud client that searches and registers the code,
+// the preferences that keep it, and what the account download hands the account to.
+struct LinkingServices {
+    FirestoreClient& cloud;
+    LinkBinding binding;
+    LocalPreferences& preferences;
+    DeviceConnectionHelper::Services download;
+};
 
 // The linking screen: the poster, and a panel with this computer's code as a QR code until
 // the phone has linked it; then who is signing in and how far the download is (with the
@@ -27,10 +41,12 @@ class MobileSyncer : public QWidget {
     static constexpr int kPosterWidth = 500;
     static constexpr int kQrSide = 200;
 
-    explicit MobileSyncer(QWidget* parent = nullptr);
+    explicit MobileSyncer(const LinkingServices& services, QWidget* parent = nullptr);
     ~MobileSyncer() override;
 
     LinkingSession& session() { return *session_; }
+    // The account download the session starts once the link is found.
+    DeviceConnectionHelper& download() { return *download_; }
     QrCodeView* qrCode() const { return qr_; }
     QToolButton* regenerateButton() const { return regenerate_; }
     // The found panel's parts (tests; asking builds the panel).
@@ -63,6 +79,8 @@ class MobileSyncer : public QWidget {
     StoreController& store_;
     LoaderStatusController& loader_;
     SaleQueueStatus& queue_;
+    // Shared with a running download so that it outlives the screen until it ends.
+    std::shared_ptr<DeviceConnectionHelper> download_;
     LinkingSession* session_;
     QStackedWidget* states_;
     QWidget* searching_;

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controllers/registry.h"
 #include "platform/navigator.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/preview/receipt_image.h"
@@ -37,8 +36,9 @@ void ReceiptPreview::setBytes(const QByteArray& bytes) {
     paper_->resize(image_.size());
 }
 
-ReceiptPreviewDialog::ReceiptPreviewDialog(DialogHandle handle, const QByteArray& bytes,
-                                           std::function<void()> print, QWidget* parent)
+ReceiptPreviewDialog::ReceiptPreviewDialog(DialogHandle handle, Navigator& navigator,
+                                           const QByteArray& bytes, std::function<void()> print,
+                                           QWidget* parent)
     : QWidget(parent), preview_(new ReceiptPreview(this)) {
     setObjectName(QStringLiteral("receiptPreviewDialog"));
     preview_->setBytes(bytes);
@@ -50,17 +50,17 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(DialogHandle handle, const QByteArray
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     buttons->addWidget(close);
-    connect(close, &QPushButton::clicked, this,
-            [handle] { Registry::get<Navigator>().close(handle); });
+    connect(close, &QPushButton::clicked, this, [&navigator, handle] { navigator.close(handle); });
     if (print) {
         auto* printButton = new QPushButton(QStringLiteral("Print"), this);
         buttons->addWidget(printButton);
-        connect(printButton, &QPushButton::clicked, this, [handle, print = std::move(print)] {
-            // Closing may delete this dialog; the action was copied into the lambda.
-            const auto action = print;
-            Registry::get<Navigator>().close(handle);
-            action();
-        });
+        connect(printButton, &QPushButton::clicked, this,
+                [&navigator, handle, print = std::move(print)] {
+                    // Closing may delete this dialog; the action was copied into the lambda.
+                    const auto action = print;
+                    navigator.close(handle);
+                    action();
+                });
     }
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setFlat(true);

@@ -31,9 +31,9 @@ class ReceiptPreview : public QScrollArea {
 class ReceiptPreviewDialog : public QWidget {
     Q_OBJECT
   public:
-    // `handle` is the dialog's own, so its buttons close exactly it.
-    ReceiptPreviewDialog(DialogHandle handle, const QByteArray& bytes, std::function<void()> print,
-                         QWidget* parent = nullptr);
+    // `handle` is the dialog's own, so its buttons close exactly it through `navigator`.
+    ReceiptPreviewDialog(DialogHandle handle, Navigator& navigator, const QByteArray& bytes,
+                         std::function<void()> print, QWidget* parent = nullptr);
 
     ReceiptPreview* preview() const { return preview_; }
 

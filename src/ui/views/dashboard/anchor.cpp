@@ -23,21 +23,22 @@
 #include "views/stats/stats.h"
 #include "views/system/settings.h"
 
-QWidget* createPage(const QString& page, QWidget* parent) {
+QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent) {
     const QString shown = Pages::resolve(page);
     if (shown == Pages::kHome)
         return new Home(parent);
     if (shown == Pages::kStats)
-        return new Stats(parent);
+        return new Stats(services.printing.clock, services.charts, parent);
     if (shown == Pages::kOrders)
-        return new OrderHistory(parent);
+        return new OrderHistory(services, parent);
     if (shown == Pages::kSettings)
-        return new SettingsPage(parent);
+        return new SettingsPage(services, parent);
     return new Dashboard(parent);
 }
 
-Anchor::Anchor(QWidget* parent)
+Anchor::Anchor(const PageServices& services, QWidget* parent)
     : QWidget(parent),
+      services_(services),
       ui_(Registry::get<FunctionalityController>()),
       titleBar_(new TitleBar(Registry::get<StoreController>(), ui_, this)),
       sideNavBar_(new SideNavBar(this)) {
@@ -80,7 +81,7 @@ void Anchor::showCurrentPage() {
         page_->deleteLater();
     }
     shownPage_ = wanted;
-    page_ = createPage(wanted, this);
+    page_ = createPage(wanted, services_, this);
     page_->setObjectName(wanted);
     pageArea_->addWidget(page_);
 }

@@ -3,10 +3,29 @@
 #include <QString>
 #include <QWidget>
 
+#include "printing/print_cycle.h"
+
+class AppSettings;
+class FileChooser;
 class FunctionalityController;
+class LocalPreferences;
+class PrintDialogBridge;
+class SalesCharts;
 class SideNavBar;
 class TitleBar;
 class QVBoxLayout;
+
+// What the shell's pages are given: what a print works with (with the navigator and the clock
+// every page uses), the system's sales charts, its file dialog and its print dialog, the
+// local preferences and the settings file's values.
+struct PageServices {
+    PrintServices printing;
+    SalesCharts& charts;
+    FileChooser& files;
+    PrintDialogBridge& printDialog;
+    LocalPreferences& preferences;
+    const AppSettings& settings;
+};
 
 // The main shell: the title bar above the side bar and the page area. The page shown follows
 // FunctionalityController::currentPage at every announcement of that holder; a page keeps its
@@ -14,7 +33,7 @@ class QVBoxLayout;
 class Anchor : public QWidget {
     Q_OBJECT
   public:
-    explicit Anchor(QWidget* parent = nullptr);
+    explicit Anchor(const PageServices& services, QWidget* parent = nullptr);
 
     QWidget* currentPageWidget() const { return page_; }
     // The page shown: "home", "dashboard", "stats", "orders" or "settings".
@@ -25,6 +44,7 @@ class Anchor : public QWidget {
   private:
     void showCurrentPage();
 
+    PageServices services_;
     FunctionalityController& ui_;
     TitleBar* titleBar_;
     SideNavBar* sideNavBar_;
@@ -34,4 +54,4 @@ class Anchor : public QWidget {
 };
 
 // A new page widget for a page name ("home" → Home, ...; any other name → the sale screen).
-QWidget* createPage(const QString& page, QWidget* parent);
+QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent);

@@ -17,10 +17,13 @@
 #include "ui_logging.h"
 
 EndOfDayDialog::EndOfDayDialog(DialogHandle handle, std::shared_ptr<const EndOfDay> endOfDay,
-                               QPointer<PrinterBluetoothHelper> printer, QWidget* parent)
+                               QPointer<PrinterBluetoothHelper> printer, Navigator& navigator,
+                               PrintDialogBridge& printDialog, QWidget* parent)
     : QWidget(parent),
       endOfDay_(std::move(endOfDay)),
       printer_(std::move(printer)),
+      navigator_(navigator),
+      printDialog_(printDialog),
       day_(new QDateEdit(this)),
       preview_(new ReceiptPreview(this)),
       print_(new QPushButton(QStringLiteral("Print"), this)),
@@ -55,8 +58,7 @@ EndOfDayDialog::EndOfDayDialog(DialogHandle handle, std::shared_ptr<const EndOfD
     layout->addLayout(buttons);
 
     connect(day_, &QDateEdit::dateChanged, this, &EndOfDayDialog::redraw);
-    connect(close, &QPushButton::clicked, this,
-            [handle] { Registry::get<Navigator>().close(handle); });
+    connect(close, &QPushButton::clicked, this, [this, handle] { navigator_.close(handle); });
     connect(print_, &QPushButton::clicked, this, &EndOfDayDialog::printOnReceiptPrinter);
     connect(page_, &QPushButton::clicked, this, &EndOfDayDialog::printPage);
     redraw();
@@ -78,7 +80,6 @@ void EndOfDayDialog::printOnReceiptPrinter() {
 }
 
 void EndOfDayDialog::printPage() {
-    startDetached(reports::printZReportPage(Registry::get<PrintDialogBridge>(), report_,
-                                            endOfDay_->heading()),
-                  this, lcUi(), "print the end-of-day page");
+    startDetached(reports::printZReportPage(printDialog_, report_, endOfDay_->heading()), this,
+                  lcUi(), "print the end-of-day page");
 }

@@ -9,6 +9,8 @@
 #include "reports/end_of_day.h"
 #include "reports/z_report.h"
 
+class Navigator;
+class PrintDialogBridge;
 class PrinterBluetoothHelper;
 class QDateEdit;
 class QPushButton;
@@ -22,7 +24,8 @@ class EndOfDayDialog : public QWidget {
   public:
     // `handle` is the dialog's own, so "Close" closes exactly it.
     EndOfDayDialog(DialogHandle handle, std::shared_ptr<const EndOfDay> endOfDay,
-                   QPointer<PrinterBluetoothHelper> printer, QWidget* parent = nullptr);
+                   QPointer<PrinterBluetoothHelper> printer, Navigator& navigator,
+                   PrintDialogBridge& printDialog, QWidget* parent = nullptr);
 
     const ZReport& report() const { return report_; }
     QDateEdit* dayEdit() const { return day_; }
@@ -37,6 +40,8 @@ class EndOfDayDialog : public QWidget {
 
     std::shared_ptr<const EndOfDay> endOfDay_;
     QPointer<PrinterBluetoothHelper> printer_;
+    Navigator& navigator_;
+    PrintDialogBridge& printDialog_;
     ZReport report_;
     QDateEdit* day_;
     ReceiptPreview* preview_;

@@ -36,6 +36,7 @@
 #include "sync/sale_queue_status.h"
 #include "text/date_time_text.h"
 #include "ui_logging.h"
+#include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
 #include "views/orders/end_of_day_dialog.h"
 #include "views/orders/history_delegates.h"
@@ -92,9 +93,13 @@ QPixmap datePicture() {
 }
 }  // namespace
 
-OrderHistory::OrderHistory(QWidget* parent)
+OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
     : QWidget(parent),
-      printer_(new PrinterBluetoothHelper(this)),
+      navigator_(services.printing.navigator),
+      clock_(services.printing.clock),
+      files_(services.files),
+      printDialog_(services.printDialog),
+      printer_(new PrinterBluetoothHelper(services.printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -252,7 +257,7 @@ void OrderHistory::openRangeDialog() {
             }
         });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::openSoldProducts(int row) {
@@ -263,7 +268,7 @@ void OrderHistory::openSoldProducts(int row) {
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
     request.content = [sale](DialogHandle) -> QObject* { return new SoldProductsDialog(sale); };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::openReprint(int row) {
@@ -274,9 +279,9 @@ void OrderHistory::openReprint(int row) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
-    request.content = [page, sale](DialogHandle handle) -> QObject* {
+    request.content = [page, sale, &navigator = navigator_](DialogHandle handle) -> QObject* {
         return new ReprintDialog(
-            handle,
+            handle, navigator,
             [page, sale] {
                 if (page) {
                     page->startReprint(sale);
@@ -288,13 +293,14 @@ void OrderHistory::openReprint(int row) {
                 }
             });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {
     // Not awaited: the printing overlay shows the progress, and a print that fails says so on
     // screen. The print carries on if the page goes away meanwhile.
-    startDetached(tellIfNotPrinted(printer_->reprintReceipt(sale)), this, lcUi(), "reprint");
+    startDetached(tellIfNotPrinted(printer_->cycle().navigator(), printer_->reprintReceipt(sale)),
+                  this, lcUi(), "reprint");
 }
 
 void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
@@ -302,14 +308,15 @@ void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
     const QByteArray bytes = printer_->_receipt(*sale, ReceiptKind::Copy);
-    request.content = [page, sale, bytes](DialogHandle handle) -> QObject* {
-        return new ReceiptPreviewDialog(handle, bytes, [page, sale] {
+    request.content = [page, sale, bytes,
+                       &navigator = navigator_](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, navigator, bytes, [page, sale] {
             if (page) {
                 page->startReprint(sale);
             }
         });
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 namespace {
@@ -337,15 +344,16 @@ void OrderHistory::openEndOfDay() {
     }
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
-        Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
-        waiting, parkedEarlier(Registry::current().find<ParkedCarts>()));
+        Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting,
+        parkedEarlier(Registry::current().find<ParkedCarts>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
-    request.content = [endOfDay, printer](DialogHandle handle) -> QObject* {
-        return new EndOfDayDialog(handle, endOfDay, printer);
+    request.content = [endOfDay, printer, &navigator = navigator_,
+                       &printDialog = printDialog_](DialogHandle handle) -> QObject* {
+        return new EndOfDayDialog(handle, endOfDay, printer, navigator, printDialog);
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void OrderHistory::exportSales() {
@@ -359,20 +367,19 @@ void OrderHistory::exportSoldLines() {
 }
 
 void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) {
-    const QString path = Registry::get<FileChooser>().chooseSaveFile(
-        QStringLiteral("Export sales"), suggestedName, QStringLiteral("CSV files (*.csv)"));
+    const QString path = files_.chooseSaveFile(QStringLiteral("Export sales"), suggestedName,
+                                               QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty()) {
         return;
     }
     const QString failure = replaceFileDurably(path, csv);
     if (!failure.isEmpty()) {
         qCWarning(lcReport).noquote() << "Export to" << path << "failed:" << failure;
-        Registry::get<Navigator>().notify(
-            {NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
+        navigator_.notify({NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
         return;
     }
     qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
-    Registry::get<Navigator>().notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
+    navigator_.notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
 }
 
 void OrderHistory::printReport() {

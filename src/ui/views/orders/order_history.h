@@ -8,8 +8,13 @@
 #include "models/order_model.h"
 #include "text/formatters.h"
 
+class Clock;
 class HistoryTable;
+class Navigator;
 class PrinterBluetoothHelper;
+struct PageServices;
+class FileChooser;
+class PrintDialogBridge;
 class HistoryTableModel;
 class QLabel;
 class QLineEdit;
@@ -21,7 +26,7 @@ class QLineEdit;
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
-    explicit OrderHistory(QWidget* parent = nullptr);
+    explicit OrderHistory(const PageServices& services, QWidget* parent = nullptr);
     ~OrderHistory() override;
 
     // Recomputes the listed sales from the range and redraws chip, count and table.
@@ -51,6 +56,10 @@ class OrderHistory : public QWidget {
     void saveCsv(const QString& suggestedName, const QByteArray& csv);
 
     Formatters formatters_;
+    Navigator& navigator_;
+    const Clock& clock_;
+    FileChooser& files_;
+    PrintDialogBridge& printDialog_;
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;

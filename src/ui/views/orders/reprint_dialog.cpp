@@ -5,24 +5,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controllers/registry.h"
 #include "platform/navigator.h"
 #include "styles/colors.h"
 
 namespace {
 // Closes the dialog, then runs `action`; closing may delete the dialog, so the action is a
 // copy.
-void closeThen(DialogHandle dialog, const std::function<void()>& action) {
+void closeThen(Navigator& navigator, DialogHandle dialog, const std::function<void()>& action) {
     const auto copy = action;
-    Registry::get<Navigator>().close(dialog);
+    navigator.close(dialog);
     if (copy) {
         copy();
     }
 }
 }  // namespace
 
-ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirmed,
-                             std::function<void()> preview, QWidget* parent)
+ReprintDialog::ReprintDialog(DialogHandle handle, Navigator& navigator,
+                             std::function<void()> confirmed, std::function<void()> preview,
+                             QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
     auto* layout = new QVBoxLayout(this);
@@ -47,13 +47,16 @@ ReprintDialog::ReprintDialog(DialogHandle handle, std::function<void()> confirme
     if (look) {
         buttons->addWidget(look);
         connect(look, &QPushButton::clicked, this,
-                [handle, preview = std::move(preview)] { closeThen(handle, preview); });
+                [&navigator, handle, preview = std::move(preview)] {
+                    closeThen(navigator, handle, preview);
+                });
     }
     buttons->addWidget(ok);
     layout->addLayout(buttons);
 
-    connect(cancel, &QPushButton::clicked, this,
-            [handle] { Registry::get<Navigator>().close(handle); });
+    connect(cancel, &QPushButton::clicked, this, [&navigator, handle] { navigator.close(handle); });
     connect(ok, &QPushButton::clicked, this,
-            [handle, confirmed = std::move(confirmed)] { closeThen(handle, confirmed); });
+            [&navigator, handle, confirmed = std::move(confirmed)] {
+                closeThen(navigator, handle, confirmed);
+            });
 }

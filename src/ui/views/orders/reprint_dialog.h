@@ -10,7 +10,7 @@
 class ReprintDialog : public QWidget {
     Q_OBJECT
   public:
-    // `handle` is the dialog's own, so its buttons close exactly it.
-    ReprintDialog(DialogHandle handle, std::function<void()> confirmed,
+    // `handle` is the dialog's own, so its buttons close exactly it through `navigator`.
+    ReprintDialog(DialogHandle handle, Navigator& navigator, std::function<void()> confirmed,
                   std::function<void()> preview = {}, QWidget* parent = nullptr);
 };

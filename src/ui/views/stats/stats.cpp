@@ -47,8 +47,8 @@ void clear(QLayout* layout) {
 }
 }  // namespace
 
-Stats::Stats(QWidget* parent)
-    : QWidget(parent), window_(new StatisticsWindow(Registry::get<Clock>(), this)) {
+Stats::Stats(const Clock& clock, SalesCharts& charts, QWidget* parent)
+    : QWidget(parent), charts_(charts), window_(new StatisticsWindow(clock, this)) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
     QPalette shade = palette();
@@ -188,7 +188,7 @@ void Stats::redraw() {
     }
     chipsRow_->addStretch();
 
-    SalesCharts& charts = Registry::get<SalesCharts>();
+    SalesCharts& charts = charts_;
     clear(lineChartSlot_);
     lineChart_ = charts.lineChart(sales_, this);
     lineChart_->setMinimumHeight(260);

@@ -7,9 +7,11 @@
 #include "stats/month_totals.h"
 
 class CategoryListItem;
+class Clock;
 class DetailsChartCard;
 class QHBoxLayout;
 class QVBoxLayout;
+class SalesCharts;
 class StatisticsWindow;
 
 // The statistics page: total sales and customers, a reporting period and the monthly sales
@@ -20,7 +22,8 @@ class Stats : public QWidget {
   public:
     static constexpr int kColumnMinWidth = 340;
 
-    explicit Stats(QWidget* parent = nullptr);
+    // The window's dates follow `clock`; the charts are drawn by `charts`.
+    Stats(const Clock& clock, SalesCharts& charts, QWidget* parent = nullptr);
     ~Stats() override;
 
     StatisticsWindow& window() const { return *window_; }
@@ -39,6 +42,7 @@ class Stats : public QWidget {
     void redrawCards();
     void redraw();
 
+    SalesCharts& charts_;
     StatisticsWindow* window_;
     QList<OrderPtr> chartOrders_;
     MonthlySales sales_;

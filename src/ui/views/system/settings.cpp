@@ -34,6 +34,7 @@
 #include "text/date_time_text.h"
 #include "ui_logging.h"
 #include "views/customer_display/customer_display_setting.h"
+#include "views/dashboard/anchor.h"
 #include "views/system/color_picker.h"
 #include "views/system/toggle_switch.h"
 
@@ -42,7 +43,7 @@ namespace {
 // helper finishes its cycle even when the page is closed meanwhile.
 QCoro::Task<> testPrintAndWait(QPointer<PrinterBluetoothHelper> printer) {
     if (printer) {
-        co_await tellIfNotPrinted(printer->testPrint());
+        co_await tellIfNotPrinted(printer->cycle().navigator(), printer->testPrint());
     }
 }
 
@@ -88,10 +89,14 @@ QFrame* verticalLine(QWidget* parent) {
 }
 }  // namespace
 
-SettingsPage::SettingsPage(QWidget* parent)
+SettingsPage::SettingsPage(const PageServices& services, QWidget* parent)
     : QWidget(parent),
       store_(Registry::get<StoreController>()),
-      printer_(new PrinterBluetoothHelper(this)) {
+      navigator_(services.printing.navigator),
+      clock_(services.printing.clock),
+      preferences_(services.preferences),
+      settings_(services.settings),
+      printer_(new PrinterBluetoothHelper(services.printing, this)) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
     QPalette shade = palette();
@@ -104,8 +109,7 @@ SettingsPage::SettingsPage(QWidget* parent)
     sectionsGrid_->setHorizontalSpacing(24);
     sectionsGrid_->setVerticalSpacing(24);
     sections_ = {buildThemeSection(), buildPrinterSection(), buildStockSection(),
-                 new CustomerDisplaySetting(Registry::get<LocalPreferences>(), sections),
-                 buildLinkedDevicesSection()};
+                 new CustomerDisplaySetting(preferences_, sections), buildLinkedDevicesSection()};
     for (qsizetype i = 0; i + 1 < sections_.size(); ++i) {
         dividers_.append(verticalLine(sections));
     }
@@ -284,9 +288,8 @@ QWidget* SettingsPage::buildStockSection() {
     discountLimit_->setObjectName(QStringLiteral("settingsDiscountLimit"));
     discountLimit_->setRange(0, 100);
     discountLimit_->setSuffix(QStringLiteral(" %"));
-    connect(discountLimit_, &QSpinBox::valueChanged, this, [](int percent) {
-        Registry::get<LocalPreferences>().write(LocalPreferences::kDiscountLimit, percent);
-    });
+    connect(discountLimit_, &QSpinBox::valueChanged, this,
+            [this](int percent) { preferences_.write(LocalPreferences::kDiscountLimit, percent); });
     layout->addWidget(discountLimit_, 0, Qt::AlignLeft);
     return section;
 }
@@ -314,8 +317,7 @@ QWidget* SettingsPage::buildLinkedDevicesSection() {
 }
 
 void SettingsPage::redraw() {
-    alwaysPrint_ =
-        Registry::get<LocalPreferences>().readBool(LocalPreferences::kReceipt).value_or(false);
+    alwaysPrint_ = preferences_.readBool(LocalPreferences::kReceipt).value_or(false);
     {
         const QSignalBlocker quiet(receiptSwitch_);
         receiptSwitch_->setChecked(alwaysPrint_);
@@ -323,27 +325,25 @@ void SettingsPage::redraw() {
     receiptSwitch_->update();
     {
         const QSignalBlocker quiet(threshold_);
-        threshold_->setValue(
-            static_cast<int>(stock::lowStockThreshold(Registry::get<LocalPreferences>())));
+        threshold_->setValue(static_cast<int>(stock::lowStockThreshold(preferences_)));
     }
     {
         const QSignalBlocker quiet(discountLimit_);
-        discountLimit_->setValue(sale::discountLimitSetting(Registry::get<LocalPreferences>()));
+        discountLimit_->setValue(sale::discountLimitSetting(preferences_));
         const UserPtr signedIn = Registry::get<UserController>().user.value();
         discountLimit_->setEnabled(signedIn && isStoreOwner(*signedIn, *store_.store.value()));
     }
     const QString printerMac = store_.store.value()->printerMac;
     macAddress_->setText(printerMac.isEmpty() ? QStringLiteral("no printer") : printerMac);
     const UserPtr user = Registry::get<UserController>().user.value();
-    const QString device =
-        Registry::get<LocalPreferences>().readText(LocalPreferences::kDeviceId).value_or(QString());
+    const QString device = preferences_.readText(LocalPreferences::kDeviceId).value_or(QString());
     linkedDevice_->setText(
         QStringLiteral("   Linked by %1 to %2\n   This till: %3")
             .arg(user && !user->displayName.isEmpty() ? user->displayName : QStringLiteral("-"),
                  store_.store.value()->name,
                  device.isEmpty() ? QStringLiteral("-") : device.left(8)));
     linkedPrinter_->setText(QStringLiteral("   ") +
-                            printerDescription(Registry::get<AppSettings>().printer, printerMac));
+                            printerDescription(settings_.printer, printerMac));
     picker_->setColor(screenPickerColor_);
 }
 
@@ -354,7 +354,7 @@ void SettingsPage::showEvent(QShowEvent* event) {
 
 void SettingsPage::setAlwaysPrint(bool on) {
     alwaysPrint_ = on;
-    Registry::get<LocalPreferences>().write(LocalPreferences::kReceipt, on);
+    preferences_.write(LocalPreferences::kReceipt, on);
     redraw();
 }
 
@@ -365,17 +365,17 @@ void SettingsPage::runTestPrint() {
 void SettingsPage::openReceiptPreview() {
     const QByteArray bytes = preview::settingsPreviewBytes(
         printer_->cycle(), Registry::get<OrdersController>().orders.value(),
-        localDateTimeText(Registry::get<Clock>().now()));
+        localDateTimeText(clock_.now()));
     WidgetDialogRequest request;
     request.name = QStringLiteral("settings_receipt_preview");
     request.title = QStringLiteral("Receipt preview");
     request.brandTitle = true;
-    request.content = [bytes](DialogHandle handle) -> QObject* {
-        return new ReceiptPreviewDialog(handle, bytes, {});
+    request.content = [bytes, &navigator = navigator_](DialogHandle handle) -> QObject* {
+        return new ReceiptPreviewDialog(handle, navigator, bytes, {});
     };
-    Registry::get<Navigator>().show(request);
+    navigator_.show(request);
 }
 
 void SettingsPage::setLowStockThreshold(int threshold) {
-    Registry::get<LocalPreferences>().write(LocalPreferences::kLowStockThreshold, threshold);
+    preferences_.write(LocalPreferences::kLowStockThreshold, threshold);
 }

@@ -4,8 +4,13 @@
 #include <QWidget>
 #include <memory>
 
+class Clock;
+class AppSettings;
 class ColorPicker;
+class Navigator;
+class LocalPreferences;
 class PrinterBluetoothHelper;
+struct PageServices;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -22,7 +27,7 @@ class SettingsPage : public QWidget {
   public:
     static inline const QColor kStartColor = QColor::fromRgba(0xFF2196F3);
 
-    explicit SettingsPage(QWidget* parent = nullptr);
+    explicit SettingsPage(const PageServices& services, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     QColor screenPickerColor() const { return screenPickerColor_; }
@@ -56,6 +61,10 @@ class SettingsPage : public QWidget {
     void placeSections(int perRow);
 
     StoreController& store_;
+    Navigator& navigator_;
+    const Clock& clock_;
+    LocalPreferences& preferences_;
+    const AppSettings& settings_;
     PrinterBluetoothHelper* printer_;
     QColor screenPickerColor_ = kStartColor;
     bool alwaysPrint_ = false;
