@@ -30,6 +30,7 @@
 #include "helpers/device_connection_helper.h"
 #include "images/image_loader.h"
 #include "logging.h"
+#include "models/tender.h"
 #include "money/money_format.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -105,6 +106,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
     money_format::setCurrencySign(settings.currencySign);
+    for (const QString& unknown : tender_settings::configure(settings.tenders)) {
+        qCWarning(lcStartup).noquote() << "Unknown tender in the settings:" << unknown;
+    }
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {

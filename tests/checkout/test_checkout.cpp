@@ -77,7 +77,12 @@ class CheckoutTest : public QObject {
         QCOMPARE(text(order, QStringLiteral("customer")), QString());
         QCOMPARE(text(order, QStringLiteral("user")), QStringLiteral("user-1"));
         QCOMPARE(text(order, QStringLiteral("storeId")), QStringLiteral("store-1"));
-        QCOMPARE(order.fields.size(), 12);
+        QCOMPARE(order.fields.size(), 13);
+        // The one tender: the cash handed over.
+        const FirestoreArray payments = order.field(QStringLiteral("payments"))->toArray();
+        QCOMPARE(payments.size(), 1);
+        QCOMPARE(payments[0].toMap().value(QStringLiteral("method")).toString(), "cash");
+        QCOMPARE(payments[0].toMap().value(QStringLiteral("amount")).toString(), "100.0");
         const FirestoreArray products = order.field(QStringLiteral("products"))->toArray();
         QCOMPARE(products.size(), 2);
         QCOMPARE(products[0].toMap().value(QStringLiteral("productId")).toString(), "A");

@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <array>
 #include <functional>
 
 #include "auth/link_binding.h"
@@ -103,6 +104,19 @@ QCoro::Task<> grant(FirestoreClient& client, FirestoreFields values) {
     std::vector<FirestoreWrite> all = grantWrite(account, std::move(values));
     co_await client.commit(std::move(all));
 }
+// An order of store s1 by cashier1 for a total of 37.50, paid by `tenders`
+// (method, amount, reference).
+FirestoreFields paidOrder(std::initializer_list<std::array<const char*, 3>> tenders) {
+    FirestoreFields order = fields({{"storeId", "s1"}, {"user", "cashier1"}, {"total", "37.5"}});
+    FirestoreArray payments;
+    for (const auto& [method, amount, reference] : tenders) {
+        payments.append(FirestoreValue::map(
+            fields({{"method", method}, {"amount", amount}, {"reference", reference}})));
+    }
+    order.insert("payments", FirestoreValue::array(payments));
+    return order;
+}
+
 FirestoreFields grantOf(const char* store) {
     FirestoreFields values =
         fields({{"link", "link1"}, {"storeid", store}, {"userid", "cashier1"}});
@@ -284,6 +298,32 @@ class TestAccessRules : public QObject {
                  return create(c, "order", fields({{"storeId", "s1"}, {"user", "cashier1"}}));
              },
              till},
+            {"orders: create paid by cash and mobile money",
+             [](FirestoreClient& c) {
+                 return create(c, "order",
+                               paidOrder({{"cash", "20.0", ""}, {"mobile_money", "17.5", "8F3K"}}));
+             },
+             till},
+            {"orders: create paid in cash under a kwacha short",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"cash", "37.0", ""}}));
+             },
+             till},
+            {"orders: create with tenders a kwacha short of the total",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"card", "36.5", ""}}));
+             },
+             {}},
+            {"orders: create with a tender of an unknown method",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"cheque", "37.5", ""}}));
+             },
+             {}},
+            {"orders: create with a tender amount that is not a decimal text",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"card", "lots", ""}}));
+             },
+             {}},
             {"orders: create for another store",
              [](FirestoreClient& c) {
                  return create(c, "order", fields({{"storeId", "s2"}, {"user", "cashier1"}}));

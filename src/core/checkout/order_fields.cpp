@@ -16,10 +16,22 @@ FirestoreFields lineFields(const SoldLine& sold) {
     };
 }
 
+FirestoreFields paymentFields(const Tender& tender) {
+    return {
+        {QStringLiteral("method"), text(tenderKey(tender.method))},
+        {QStringLiteral("amount"), text(tender.amount.text())},
+        {QStringLiteral("reference"), text(tender.reference)},
+    };
+}
+
 FirestoreFields orderFields(const OrderDocument& document) {
     FirestoreArray products;
     for (const SoldLine& sold : document.lines) {
         products.append(FirestoreValue::map(lineFields(sold)));
+    }
+    FirestoreArray payments;
+    for (const Tender& tender : document.payments) {
+        payments.append(FirestoreValue::map(paymentFields(tender)));
     }
     return {
         {QStringLiteral("orderNo"), text(document.orderNo)},
@@ -34,5 +46,6 @@ FirestoreFields orderFields(const OrderDocument& document) {
         {QStringLiteral("customer"), text(document.customer)},
         {QStringLiteral("user"), text(document.user)},
         {QStringLiteral("storeId"), text(document.storeId)},
+        {QStringLiteral("payments"), FirestoreValue::array(payments)},
     };
 }

@@ -19,6 +19,14 @@ struct OrderItem {
     std::optional<Money> tax;
 };
 
+// One tender of a sale as stored: the method's key ("cash", "mobile_money", "card", or what
+// another client wrote), its amount and its reference (may be empty).
+struct OrderPayment {
+    QString method;
+    Money amount;
+    QString reference;
+};
+
 // One sale. Amounts are exact decimals here and decimal texts in the cloud document.
 struct OrderModel {
     QString id;  // the order document's id (made by the till that sold it)
@@ -32,6 +40,8 @@ struct OrderModel {
     Money cash;
     Money change;
     Money subtotal;
+    // The tenders; empty for sales stored before tenders were kept (they were cash).
+    QList<OrderPayment> payments;
 };
 
 using OrderPtr = std::shared_ptr<OrderModel>;

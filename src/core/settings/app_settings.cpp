@@ -42,5 +42,6 @@ AppSettings AppSettings::load(const QString& folder) {
     if (!sign.isEmpty()) {
         settings.currencySign = sign;
     }
+    settings.tenders = pick(file, "payment/tenders", "TALLIMO_TENDERS");
     return settings;
 }

@@ -17,6 +17,9 @@ struct AppSettings {
     QString smsCaFile;               // sms/ca_file            TALLIMO_SMS_CA_FILE
     QString printer;                 // printer/address        TALLIMO_PRINTER
     QString currencySign = QStringLiteral("K");  // display/currency_sign TALLIMO_CURRENCY_SIGN
+    // The tenders besides cash offered at the counter, each with an optional name:
+    // "mobile_money:MTN MoMo,card". Empty offers mobile money and card.
+    QString tenders;  // payment/tenders       TALLIMO_TENDERS
 
     // Reads `folder`/settings.ini (missing is fine) and the environment.
     static AppSettings load(const QString& folder);
