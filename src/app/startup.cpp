@@ -136,7 +136,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(
         Registry::get<StoreController>(), Registry::get<UserController>(),
-        Registry::get<ProductsController>()));
+        Registry::get<ProductsController>(), settings.drawer, settings.printer));
     // Exports ask where to save through the system's file dialog.
     registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.

@@ -25,6 +25,12 @@ void Methods::reprintLastReceipt() {
                   "reprinting the last receipt");
 }
 
+void Methods::openDrawer(QString reason) {
+    startDetached(
+        checkout::openDrawerWithoutSale(Registry::get<CheckoutServices>(), std::move(reason)), this,
+        lcSale(), "opening the drawer");
+}
+
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {
     checkout::openPaymentDialog(Registry::get<CheckoutServices>(), total, tax, subtotal);
 }

@@ -39,4 +39,6 @@ class Methods : public QObject {
                              Money subtotal);
     // Prints the receipt of this till's last sale again (the sale screen's Ctrl+P).
     void reprintLastReceipt();
+    // Opens the cash drawer without a sale and records `reason` (the sale screen's F4).
+    void openDrawer(QString reason);
 };

@@ -91,7 +91,9 @@ QCoro::Task<bool> endCycle(PrinterLink* link, Navigator& navigator, DialogHandle
             qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
         }
     }
-    navigator.close(overlay);
+    if (overlay != DialogHandle()) {
+        navigator.close(overlay);
+    }
     co_return ended;
 }
 
@@ -113,13 +115,16 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
 // the system reaches the printer by its address; only when that fails are the devices
 // listed (until the printer is seen) before connecting again. The bytes are made once the
 // printer is connected, so a receipt shows the details of that moment.
-QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes) {
+// Without `showOverlay` (a drawer kick, which prints nothing) the screen stays as it is.
+QCoro::Task<bool> printCycle(StoreController& store, std::function<QByteArray()> bytes,
+                             bool showOverlay = true) {
     Navigator* navigator = currentNavigator();
     if (!navigator) {
         co_return false;
     }
     PrinterLink* link = currentLink();
-    const DialogHandle overlay = navigator->show(OverlayRequest::ReceiptPrinting);
+    const DialogHandle overlay =
+        showOverlay ? navigator->show(OverlayRequest::ReceiptPrinting) : DialogHandle();
     bool printed = false;
     try {
         if (link) {
@@ -172,9 +177,9 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
     co_return printed;
 }
 
-QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what) {
+QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what, bool showOverlay) {
     std::function<QByteArray()> ready = [bytes] { return bytes; };
-    const bool printed = co_await printCycle(store_, std::move(ready));
+    const bool printed = co_await printCycle(store_, std::move(ready), showOverlay);
     if (!printed) {
         qCWarning(lcPrint).noquote() << what << "did not print";
     }

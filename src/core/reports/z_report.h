@@ -36,6 +36,14 @@ struct ZReportParkedCart {
     QString note;
 };
 
+// How the day's sales were paid by one method: sales that used it and what it brought in
+// (for cash, what stayed in the drawer: cash less change).
+struct ZReportTender {
+    QString method;  // the stored key: "cash", "mobile_money", "card"
+    int sales = 0;
+    Money amount;
+};
+
 // The end-of-day ("Z") figures of one local calendar day, from 00:00 to the next 00:00.
 struct ZReport {
     QDate day;
@@ -48,9 +56,12 @@ struct ZReport {
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where
     // a sale was accepted short (a negative change), which was never given back.
     Money inDrawer;
-    int shortSales = 0;           // sales accepted short
-    Money shortTotal;             // what they were short by, together
-    QList<ZReportLine> products;  // by name
+    int shortSales = 0;            // sales accepted short
+    Money shortTotal;              // what they were short by, together
+    QList<ZReportLine> products;   // by name
+    QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
+    // Times the drawer was opened without a sale (filled in by the caller, which keeps them).
+    qint64 drawerOpenings = 0;
     std::optional<LocalMicros> firstSale;
     std::optional<LocalMicros> lastSale;
     QList<ZReportWaitingSale> notSent;  // oldest first
@@ -90,6 +101,9 @@ struct ZReportFigure {
 };
 QList<ZReportFigure> zReportSummary(const ZReport& report);
 QList<ZReportFigure> zReportTotals(const ZReport& report);
+// One figure per tender used ("Mobile money" "2 x K35.00"), then the drawer's openings
+// without a sale.
+QList<ZReportFigure> zReportTenders(const ZReport& report);
 
 // "K1,234.50": an amount as the end-of-day report shows it.
 QString zAmount(const Money& amount);

@@ -188,6 +188,11 @@ class LocalDatabase {
     // The parked carts that can still be read from a damaged file (what open() keeps).
     static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
+    // ---- Drawer openings without a sale (storage/drawer_opening_rows.cpp); kept here ----
+    void recordDrawerOpening(const QString& openedAt, const QString& user, const QString& reason);
+    // The openings whose local date-time text lies in [from, to).
+    qint64 drawerOpeningsBetween(const QString& from, const QString& to) const;
+
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
     void putDocument(const char* table, const FirestoreDocument& document);

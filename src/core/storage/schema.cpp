@@ -77,6 +77,16 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
         lines TEXT NOT NULL
     );
     )sql",
+    // 5 -> 6: each time the cash drawer was opened without a sale, why and by whom; the
+    // end-of-day report counts them. Stands alone like the step before.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS drawer_openings (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        opened_at TEXT NOT NULL,
+        user TEXT NOT NULL,
+        reason TEXT NOT NULL
+    );
+    )sql",
 };
 }  // namespace
 

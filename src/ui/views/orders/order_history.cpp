@@ -31,6 +31,8 @@
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
 #include "sale/parked_carts.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
@@ -326,6 +328,23 @@ EndOfDay::ParkedEarlier parkedEarlier(const ParkedCarts* parked) {
         return earlier;
     };
 }
+// The drawer's openings without a sale on a day, as this till recorded them.
+EndOfDay::DrawerOpenings drawerOpenings(const LocalDatabase* database) {
+    if (!database) {
+        return {};
+    }
+    return [database](const QDate& day) -> qint64 {
+        const QString from = day.toString(Qt::ISODate);
+        const QString to = day.addDays(1).toString(Qt::ISODate);
+        try {
+            return database->drawerOpeningsBetween(from, to);
+        } catch (const StorageError& error) {
+            qCWarning(lcHistory).noquote()
+                << "Counting the drawer openings failed:" << error.what();
+            return 0;
+        }
+    };
+}
 }  // namespace
 
 void OrderHistory::openEndOfDay() {
@@ -338,7 +357,8 @@ void OrderHistory::openEndOfDay() {
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
         Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
-        waiting, parkedEarlier(Registry::current().find<ParkedCarts>()));
+        waiting, parkedEarlier(Registry::current().find<ParkedCarts>()),
+        drawerOpenings(Registry::current().find<LocalDatabase>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
