@@ -14,6 +14,7 @@
 #include "money_testing.h"
 #include "printing/receipt_layout.h"
 #include "reports/csv_writer.h"
+#include "storage/record_codec.h"
 
 Q_DECLARE_METATYPE(PaymentCheck::Problem)
 
@@ -116,6 +117,14 @@ class TendersTest : public QObject {
         QCOMPARE(read->cash, kwacha(50));
         QCOMPARE(read->change, kwacha(30));
         QCOMPARE(history::tenderCell(*read), QStringLiteral("Cash + Mobile money 8F3K2L"));
+        // As the till keeps it packed between runs.
+        record_codec::TextPool pool;
+        const OrderPtr unpacked = record_codec::unpackOrder(*record_codec::packOrder(*read), pool);
+        QVERIFY(unpacked);
+        QCOMPARE(unpacked->payments.size(), 2);
+        QCOMPARE(unpacked->payments[1].method, QStringLiteral("mobile_money"));
+        QCOMPARE(unpacked->payments[1].amount, kwacha("17.5"));
+        QCOMPARE(unpacked->payments[1].reference, QStringLiteral("8F3K2L"));
 
         // A card sale keeps no cash and gives no change.
         const OrderPtr byCard = storedAndReadBack(

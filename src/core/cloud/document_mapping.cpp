@@ -275,7 +275,8 @@ ProductPtr productFromDocument(const FirestoreDocument& document) {
     product->barcode = read.text(QStringLiteral("barcode"));
     product->isOnline = read.optionalBoolean(QStringLiteral("is_online"), false);
     read.string(QStringLiteral("cost"));
-    read.optionalString(QStringLiteral("lowStockLevel"), QStringLiteral("0"));
+    product->lowStockLevel =
+        read.optionalString(QStringLiteral("lowStockLevel"), QStringLiteral("0"));
     read.optionalString(QStringLiteral("supplierName"));
     read.optionalString(QStringLiteral("supplierPhone"));
     read.optionalString(QStringLiteral("unit"));

@@ -6,8 +6,9 @@
 namespace {
 // The first byte of every record; a change of the layout takes a new value, and records of
 // another value are made again from their documents.
-constexpr char kProductLayout = 'P';
-constexpr char kOrderLayout = 'L';  // 'O' before the lines kept their name and prices
+constexpr char kProductLayout = 'Q';  // 'P' before the product kept its low-stock level
+// 'O' before the lines kept their name and prices, 'L' before the sale kept its tenders
+constexpr char kOrderLayout = 'T';
 constexpr quint32 kNullText = 0xFFFFFFFF;
 
 class Packer {
@@ -154,6 +155,7 @@ QByteArray packProduct(const ProductModel& product) {
         pack.text(image);
     }
     pack.number(quint32(product.isOnline ? 1 : 0));
+    pack.text(product.lowStockLevel);
     return pack.done();
 }
 
@@ -195,6 +197,7 @@ ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring) {
             product->images.append(unpack.text());
         }
         product->isOnline = unpack.number<quint32>() != 0;
+        product->lowStockLevel = unpack.text(&recurring);
         return unpack.atEnd() ? product : nullptr;
     } catch (const std::out_of_range&) {
         return nullptr;
@@ -219,6 +222,12 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
             pack.optionalText(item.name);
             pack.optionalMoney(item.price);
             pack.optionalMoney(item.tax);
+        }
+        pack.number(quint32(order.payments.size()));
+        for (const OrderPayment& tender : order.payments) {
+            pack.text(tender.method);
+            pack.money(tender.amount);
+            pack.text(tender.reference);
         }
         return pack.done();
     } catch (const std::overflow_error&) {
@@ -254,6 +263,14 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
             item.price = unpack.optionalMoney();
             item.tax = unpack.optionalMoney();
             order->products.append(std::move(item));
+        }
+        const auto tenders = unpack.number<quint32>();
+        for (quint32 i = 0; i < std::min<quint32>(tenders, 16); ++i) {
+            OrderPayment tender;
+            tender.method = unpack.text(&recurring);
+            tender.amount = unpack.money();
+            tender.reference = unpack.text();
+            order->payments.append(std::move(tender));
         }
         return unpack.atEnd() ? order : nullptr;
     } catch (const std::out_of_range&) {
