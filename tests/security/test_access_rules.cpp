@@ -117,6 +117,19 @@ FirestoreFields paidOrder(std::initializer_list<std::array<const char*, 3>> tend
     return order;
 }
 
+// A shift of till `till` (0B0E is the linked till's code) of store s1 by cashier1.
+FirestoreFields shiftOf(const char* till) {
+    FirestoreFields shift = fields({{"storeId", "s1"},
+                                    {"user", "cashier1"},
+                                    {"till", till},
+                                    {"opened", "2024-05-01 08:00:00.000"},
+                                    {"float", "100.0"}});
+    FirestoreFields banked = fields({{"amount", "50.0"}, {"reason", "banked"}});
+    shift.insert("cash_in", FirestoreValue::array({}));
+    shift.insert("cash_out", FirestoreValue::array({FirestoreValue::map(banked)}));
+    return shift;
+}
+
 FirestoreFields grantOf(const char* store) {
     FirestoreFields values =
         fields({{"link", "link1"}, {"storeid", store}, {"userid", "cashier1"}});
@@ -201,6 +214,8 @@ class TestAccessRules : public QObject {
         emulator::seed(*admin_, "product", "p2", fields({{"store_id", "s2"}, {"quantity", "10"}}));
         emulator::seed(*admin_, "order", "by-cashier1",
                        fields({{"storeId", "s1"}, {"user", "cashier1"}}));
+        emulator::seed(*admin_, "till_shift", "shift-open", shiftOf("0B0E"));
+        emulator::seed(*admin_, "till_shift", "shift-of-another-till", shiftOf("ABCD"));
         emulator::seed(*admin_, "order", "by-owner1",
                        fields({{"storeId", "s1"}, {"user", "owner1"}}));
         for (int actor = 0; actor < kActors; ++actor)
@@ -347,6 +362,44 @@ class TestAccessRules : public QObject {
                                             fields({{"storeId", "s1"}, {"user", "cashier1"}})));
              },
              till},
+            {"shifts: open its own",
+             [](FirestoreClient& c) { return create(c, "till_shift", shiftOf("0B0E")); }, till},
+            {"shifts: open one under another till's code",
+             [](FirestoreClient& c) { return create(c, "till_shift", shiftOf("ABCD")); },
+             {}},
+            {"shifts: open one with a float that is not a decimal text",
+             [](FirestoreClient& c) {
+                 FirestoreFields shift = shiftOf("0B0E");
+                 shift.insert("float", FirestoreValue::string("a hundred"));
+                 return create(c, "till_shift", shift);
+             },
+             {}},
+            {"shifts: close its own",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-open",
+                                         fields({{"closed", "2024-05-01 18:00:00.000"},
+                                                 {"expected", "310.5"},
+                                                 {"counted", "310.0"},
+                                                 {"difference", "-0.5"}})));
+             },
+             till},
+            {"shifts: change the float when closing",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-open",
+                                         fields({{"float", "10.0"}, {"counted", "310.0"}})));
+             },
+             {}},
+            {"shifts: read its own",
+             [](FirestoreClient& c) { return read(c, "till_shift", "shift-open"); }, till},
+            {"shifts: read another till's",
+             [](FirestoreClient& c) { return read(c, "till_shift", "shift-of-another-till"); },
+             {}},
+            {"shifts: close another till's",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-of-another-till",
+                                         fields({{"counted", "1.0"}})));
+             },
+             {}},
             {"link: delete at logout",
              [](FirestoreClient& c) {
                  return commit(c, FirestoreWrite::remove({"linked_devices", "link1-spare"}));
