@@ -7,6 +7,7 @@
 #include "models/order_lines.h"
 #include "models/tender.h"
 #include "money/money_format.h"
+#include "shift/cash_up.h"
 
 namespace reports {
 namespace {
@@ -94,7 +95,7 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         report.tax += order.tax;
         report.cash += order.cash;
         report.change += order.change;
-        const Money cashKept = order.change.isNegative() ? order.cash : order.cash - order.change;
+        const Money cashKept = cash_up::cashKept(order);
         if (order.change.isNegative()) {
             ++report.shortSales;
             report.shortTotal -= order.change;
