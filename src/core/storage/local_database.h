@@ -193,6 +193,21 @@ class LocalDatabase {
     // The openings whose local date-time text lies in [from, to).
     qint64 drawerOpeningsBetween(const QString& from, const QString& to) const;
 
+    // ---- Shifts (storage/till_shift_rows.cpp); sent by the shift book ----
+    struct ShiftRow {
+        QString id;
+        FirestoreFields document;
+        bool closed = false;
+    };
+    // Keeps the shift's document as it is now; it waits to be sent.
+    void saveShift(const ShiftRow& shift);
+    // The shift not closed yet, if any.
+    std::optional<ShiftRow> openShift() const;
+    // Waiting shifts, oldest first.
+    std::vector<ShiftRow> waitingShifts() const;
+    // The cloud holds `sent`: marked sent unless the shift changed since.
+    void markShiftSent(const ShiftRow& sent);
+
   private:
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents);
     void putDocument(const char* table, const FirestoreDocument& document);

@@ -1,0 +1,57 @@
+// A shift from its float to its counted drawer, kept on the till while the cloud is out of
+// reach and sent once it is back.
+#include <QTest>
+
+#include "checkout_fixture.h"
+#include "controllers/registry.h"
+#include "money_testing.h"
+#include "run_task.h"
+#include "shift/shift_book.h"
+#include "test_environment.h"
+
+class ShiftBookTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { REQUIRE_EMULATOR(); }
+
+    void aShiftIsCountedOfflineAndSentLater() {
+        CheckoutFixture till(QStringLiteral("shift"));
+        ShiftBook& book = Registry::get<ShiftBook>();
+        const ProductPtr oil = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.relay().setOffline(true);
+
+        QVERIFY(!book.addCashIn(kwacha(5), QStringLiteral("no shift yet")));
+        QVERIFY(book.start(kwacha(100)));
+        QVERIFY(!book.start(kwacha(100)));  // one open shift at a time
+        till.addLine(oil, 1, 37.5);
+        QVERIFY(CheckoutFixture::pay(*till.openPayment(), QStringLiteral("50")));  // 12.50 back
+        QVERIFY(book.addCashIn(kwacha(50), QStringLiteral("change brought in")));
+        QVERIFY(book.addCashOut(kwacha(40), QStringLiteral("banked")));
+        QCOMPARE(book.expectedNow(), kwacha("147.5"));
+
+        const std::optional<TillShift> closed = book.end(kwacha(147));
+        QVERIFY(closed);
+        QCOMPARE(closed->expected, kwacha("147.5"));
+        QCOMPARE(closed->difference, kwacha("-0.5"));
+        QVERIFY(!book.openShift());
+        QVERIFY(!runTask(book.sendWaiting()));  // still offline: it waits on the till
+
+        till.relay().setOffline(false);
+        QVERIFY(runTask(book.sendWaiting()));
+        const FirestoreDocument stored =
+            runTask(till.reader().get(QStringLiteral("till_shift"), closed->id));
+        const std::optional<TillShift> sent = shiftFromFields(stored.id, stored.fields);
+        QVERIFY(sent);
+        QCOMPARE(sent->openingFloat, kwacha(100));
+        QCOMPARE(sent->counted, kwacha(147));
+        QCOMPARE(sent->difference, kwacha("-0.5"));
+        QCOMPARE(sent->cashOut.size(), 1);
+        QCOMPARE(sent->cashOut.front().reason, QStringLiteral("banked"));
+        QCOMPARE(stored.fields.value(QStringLiteral("expected")).toString(),
+                 QStringLiteral("147.5"));
+        QVERIFY(!sent->closed.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ShiftBookTest)
+#include "test_shift_book.moc"
