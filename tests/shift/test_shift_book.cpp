@@ -50,6 +50,19 @@ class ShiftBookTest : public QObject {
         QCOMPARE(stored.fields.value(QStringLiteral("expected")).toString(),
                  QStringLiteral("147.5"));
         QVERIFY(!sent->closed.isEmpty());
+
+        // The end-of-day report adds up the day's shift.
+        const QList<ZReport::ShiftCashUp> day = book.cashUpsOn(QDate(2024, 5, 1));
+        QCOMPARE(day.size(), 1);
+        ZReport report;
+        report.shifts = day;
+        QStringList shown;
+        for (const reports::ZReportFigure& figure : reports::zReportShifts(report)) {
+            shown.append(figure.label + QLatin1Char('=') + figure.value);
+        }
+        QCOMPARE(shown, (QStringList{"Shift=14:03 - 14:03", "Float=K100.00", "Cash in=K50.00",
+                                     "Cash out=K40.00", "Expected=K147.50", "Counted=K147.00",
+                                     "Over/short=Short K0.50"}));
     }
 };
 

@@ -10,7 +10,8 @@
 
 EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
                    const StoreController& store, const UserController& user, const Clock& clock,
-                   WaitingSales waiting, ParkedEarlier parked, DrawerOpenings openings)
+                   WaitingSales waiting, ParkedEarlier parked, DrawerOpenings openings,
+                   Shifts shifts)
     : orders_(orders),
       products_(products),
       store_(store),
@@ -18,7 +19,8 @@ EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
       clock_(clock),
       waiting_(std::move(waiting)),
       parked_(std::move(parked)),
-      openings_(std::move(openings)) {}
+      openings_(std::move(openings)),
+      shifts_(std::move(shifts)) {}
 
 QDate EndOfDay::today() const {
     return clock_.nowLocal().date();
@@ -34,6 +36,9 @@ ZReport EndOfDay::report(const QDate& day) const {
     }
     if (openings_) {
         report.drawerOpenings = openings_(day);
+    }
+    if (shifts_) {
+        report.shifts = shifts_(day);
     }
     for (const QString& warning : report.warnings) {
         qCWarning(lcReport).noquote() << warning;

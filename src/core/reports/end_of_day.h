@@ -24,10 +24,13 @@ class EndOfDay {
     using ParkedEarlier = std::function<QList<ZReportParkedCart>(const QDate& day)>;
     // Tells how often the drawer was opened without a sale on a day.
     using DrawerOpenings = std::function<qint64(const QDate& day)>;
+    // Tells the cash-ups of the shifts opened on a day.
+    using Shifts = std::function<QList<ZReport::ShiftCashUp>(const QDate& day)>;
 
     EndOfDay(const OrdersController& orders, ProductsController& products,
              const StoreController& store, const UserController& user, const Clock& clock,
-             WaitingSales waiting, ParkedEarlier parked = {}, DrawerOpenings openings = {});
+             WaitingSales waiting, ParkedEarlier parked = {}, DrawerOpenings openings = {},
+             Shifts shifts = {});
 
     QDate today() const;
     // The figures of `day`; orders it had to leave out are written to the console.
@@ -46,4 +49,5 @@ class EndOfDay {
     WaitingSales waiting_;
     ParkedEarlier parked_;
     DrawerOpenings openings_;
+    Shifts shifts_;
 };

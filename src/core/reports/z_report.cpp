@@ -190,6 +190,28 @@ QList<ZReportFigure> zReportTenders(const ZReport& report) {
     return figures;
 }
 
+QList<ZReportFigure> zReportShifts(const ZReport& report) {
+    QList<ZReportFigure> figures;
+    for (const ZReport::ShiftCashUp& shift : report.shifts) {
+        figures.append(
+            {QStringLiteral("Shift"),
+             shift.opened.mid(11, 5) + QStringLiteral(" - ") +
+                 (shift.closed.isEmpty() ? QStringLiteral("open") : shift.closed.mid(11, 5)),
+             true});
+        figures.append({QStringLiteral("Float"), zAmount(shift.openingFloat)});
+        figures.append({QStringLiteral("Cash in"), zAmount(shift.cashIn)});
+        figures.append({QStringLiteral("Cash out"), zAmount(shift.cashOut)});
+        if (shift.expected && shift.counted && shift.difference) {
+            figures.append({QStringLiteral("Expected"), zAmount(*shift.expected)});
+            figures.append({QStringLiteral("Counted"), zAmount(*shift.counted)});
+            figures.append({QStringLiteral("Over/short"),
+                            cash_up::differenceText(*shift.difference),
+                            !shift.difference->isZero()});
+        }
+    }
+    return figures;
+}
+
 QList<ZReportFigure> zReportTotals(const ZReport& report) {
     return {
         {QStringLiteral("Gross total"), zAmount(report.gross), true},

@@ -60,6 +60,19 @@ struct ZReport {
     Money shortTotal;              // what they were short by, together
     QList<ZReportLine> products;   // by name
     QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
+    // The cash-up of the day's shifts at this till, in the order they opened (filled in by
+    // the caller): "Float", "Cash in", "Cash out", "Expected", "Counted", "Over/short".
+    struct ShiftCashUp {
+        QString opened;
+        QString closed;  // empty while open
+        Money openingFloat;
+        Money cashIn;
+        Money cashOut;
+        std::optional<Money> expected;
+        std::optional<Money> counted;
+        std::optional<Money> difference;
+    };
+    QList<ShiftCashUp> shifts;
     // Times the drawer was opened without a sale (filled in by the caller, which keeps them).
     qint64 drawerOpenings = 0;
     std::optional<LocalMicros> firstSale;
@@ -104,6 +117,9 @@ QList<ZReportFigure> zReportTotals(const ZReport& report);
 // One figure per tender used ("Mobile money" "2 x K35.00"), then the drawer's openings
 // without a sale.
 QList<ZReportFigure> zReportTenders(const ZReport& report);
+// Per shift: its times, float, cash in and out, and once closed the expected and counted cash
+// and the over/short.
+QList<ZReportFigure> zReportShifts(const ZReport& report);
 
 // "K1,234.50": an amount as the end-of-day report shows it.
 QString zAmount(const Money& amount);

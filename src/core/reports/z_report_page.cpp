@@ -48,6 +48,10 @@ class ZPagePainter {
         rule();
         figures(zReportTenders(report_));
         rule();
+        if (!report_.shifts.isEmpty()) {
+            figures(zReportShifts(report_));
+            rule();
+        }
         columns(
             {QStringLiteral("Not sent yet"), QString::number(report_.notSent.size()), QString()},
             a4::font(10, true));

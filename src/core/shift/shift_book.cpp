@@ -200,6 +200,32 @@ std::optional<TillShift> ShiftBook::end(const Money& counted) {
     return shift;
 }
 
+QList<ZReport::ShiftCashUp> ShiftBook::cashUpsOn(const QDate& day) const {
+    QList<ZReport::ShiftCashUp> cashUps;
+    const QString date = day.toString(Qt::ISODate);
+    try {
+        for (const LocalDatabase::ShiftRow& row : services_.database.shifts()) {
+            const std::optional<TillShift> shift = shiftFromFields(row.id, row.document);
+            if (!shift || !shift->opened.startsWith(date)) {
+                continue;
+            }
+            ZReport::ShiftCashUp cashUp{shift->opened,  shift->closed,    shift->openingFloat,
+                                        Money(),        Money(),          shift->expected,
+                                        shift->counted, shift->difference};
+            for (const cash_up::CashMovement& in : shift->cashIn) {
+                cashUp.cashIn += in.amount;
+            }
+            for (const cash_up::CashMovement& out : shift->cashOut) {
+                cashUp.cashOut += out.amount;
+            }
+            cashUps.append(cashUp);
+        }
+    } catch (const StorageError& error) {
+        qCWarning(lcSale).noquote() << "Reading the shifts failed:" << error.what();
+    }
+    return cashUps;
+}
+
 QCoro::Task<bool> ShiftBook::sendWaiting() {
     // Two sends at once write the same documents (each write is the whole document), so
     // there is nothing to guard; only the book's end is, since the cloud client ends the

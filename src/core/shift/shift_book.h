@@ -7,6 +7,7 @@
 
 #include "cloud/firestore_value.h"
 #include "money/money.h"
+#include "reports/z_report.h"
 #include "shift/cash_up.h"
 
 class Clock;
@@ -64,6 +65,9 @@ class ShiftBook : public QObject {
     std::optional<TillShift> end(const Money& counted);
     // The cash the open shift's drawer should hold now.
     std::optional<Money> expectedNow() const;
+
+    // The cash-ups of the shifts opened on `day`, for the end-of-day report.
+    QList<ZReport::ShiftCashUp> cashUpsOn(const QDate& day) const;
 
     // Sends every waiting shift; true when none waits afterwards.
     QCoro::Task<bool> sendWaiting();

@@ -203,6 +203,8 @@ class LocalDatabase {
     void saveShift(const ShiftRow& shift);
     // The shift not closed yet, if any.
     std::optional<ShiftRow> openShift() const;
+    // Every shift kept, oldest first.
+    std::vector<ShiftRow> shifts() const;
     // Waiting shifts, oldest first.
     std::vector<ShiftRow> waitingShifts() const;
     // The cloud holds `sent`: marked sent unless the shift changed since.

@@ -35,6 +35,16 @@ std::optional<LocalDatabase::ShiftRow> LocalDatabase::openShift() const {
     return shiftFromRow(open);
 }
 
+std::vector<LocalDatabase::ShiftRow> LocalDatabase::shifts() const {
+    std::vector<ShiftRow> shifts;
+    SqliteStatement rows =
+        connection_->prepare("SELECT id, document, closed FROM till_shifts ORDER BY sequence");
+    while (rows.step()) {
+        shifts.push_back(shiftFromRow(rows));
+    }
+    return shifts;
+}
+
 std::vector<LocalDatabase::ShiftRow> LocalDatabase::waitingShifts() const {
     std::vector<ShiftRow> shifts;
     SqliteStatement rows = connection_->prepare(

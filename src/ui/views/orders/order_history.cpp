@@ -31,6 +31,7 @@
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
 #include "sale/parked_carts.h"
+#include "shift/shift_book.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 #include "styles/colors.h"
@@ -345,6 +346,13 @@ EndOfDay::DrawerOpenings drawerOpenings(const LocalDatabase* database) {
         }
     };
 }
+// The day's shifts at this till, with their cash-ups.
+EndOfDay::Shifts shiftsOn(const ShiftBook* book) {
+    if (!book) {
+        return {};
+    }
+    return [book](const QDate& day) { return book->cashUpsOn(day); };
+}
 }  // namespace
 
 void OrderHistory::openEndOfDay() {
@@ -358,7 +366,8 @@ void OrderHistory::openEndOfDay() {
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
         Registry::get<StoreController>(), Registry::get<UserController>(), Registry::get<Clock>(),
         waiting, parkedEarlier(Registry::current().find<ParkedCarts>()),
-        drawerOpenings(Registry::current().find<LocalDatabase>()));
+        drawerOpenings(Registry::current().find<LocalDatabase>()),
+        shiftsOn(Registry::current().find<ShiftBook>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
