@@ -1,5 +1,9 @@
 // A shift from its float to its counted drawer, kept on the till while the cloud is out of
 // reach and sent once it is back.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "checkout_fixture.h"
@@ -8,6 +12,7 @@
 #include "run_task.h"
 #include "shift/shift_book.h"
 #include "test_environment.h"
+#include "views/shift/shift_dialog.h"
 
 class ShiftBookTest : public QObject {
     Q_OBJECT
@@ -64,7 +69,36 @@ class ShiftBookTest : public QObject {
                                      "Cash out=K40.00", "Expected=K147.50", "Counted=K147.00",
                                      "Over/short=Short K0.50"}));
     }
+
+    // The dialog: the float counted by notes and coins, cash out needs its reason, the end
+    // shows the over/short.
+    void theDialogStartsCountsAndEndsAShift() {
+        CheckoutFixture till(QStringLiteral("shift-dialog"));
+        till.relay().setOffline(true);
+        ShiftDialog dialog(Registry::get<ShiftBook>());
+        QVERIFY(!dialog.endButton()->isEnabled());
+        dialog.pieceCounts()[1]->setValue(1);  // K50
+        dialog.pieceCounts()[2]->setValue(2);  // K20
+        dialog.pieceCounts()[7]->setValue(3);  // 50n
+        QCOMPARE(dialog.amountField()->text(), QStringLiteral("91.5"));
+        dialog.startButton()->click();
+        QVERIFY(dialog.endButton()->isEnabled());
+        QVERIFY(dialog.statusLabel()->text().contains(QStringLiteral("K91.50")));
+
+        dialog.amountField()->setText(QStringLiteral("20"));
+        dialog.cashOutButton()->click();
+        QCOMPARE(dialog.resultLabel()->text(), QStringLiteral("Say why the cash goes in or out."));
+        dialog.reasonField()->setText(QStringLiteral("a supplier paid"));
+        dialog.cashOutButton()->click();
+        QVERIFY(dialog.statusLabel()->text().contains(QStringLiteral("K71.50")));
+
+        dialog.amountField()->setText(QStringLiteral("72"));
+        dialog.endButton()->click();
+        QCOMPARE(dialog.resultLabel()->text(),
+                 QStringLiteral("Expected K71.50, counted K72.00: Over K0.50"));
+        QVERIFY(dialog.startButton()->isEnabled());
+    }
 };
 
-QTEST_GUILESS_MAIN(ShiftBookTest)
+QTEST_MAIN(ShiftBookTest)
 #include "test_shift_book.moc"

@@ -62,6 +62,12 @@ bool SaleKeys::handle(QKeyEvent& key, bool inTextField) {
         screen_.header()->toggleBarcodeMode();
         return true;
     }
+    if (key.key() == Qt::Key_F3) {
+        if (openShift_) {
+            openShift_();
+        }
+        return true;
+    }
     if (key.key() == Qt::Key_F4) {
         if (openDrawer_) {
             openDrawer_();
