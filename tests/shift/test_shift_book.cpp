@@ -9,6 +9,7 @@
 #include "checkout_fixture.h"
 #include "controllers/registry.h"
 #include "money_testing.h"
+#include "reports/z_report.h"
 #include "run_task.h"
 #include "shift/shift_book.h"
 #include "test_environment.h"
@@ -57,7 +58,7 @@ class ShiftBookTest : public QObject {
         QVERIFY(!sent->closed.isEmpty());
 
         // The end-of-day report adds up the day's shift.
-        const QList<ZReport::ShiftCashUp> day = book.cashUpsOn(QDate(2024, 5, 1));
+        const QList<cash_up::ShiftCashUp> day = book.cashUpsOn(QDate(2024, 5, 1));
         QCOMPARE(day.size(), 1);
         ZReport report;
         report.shifts = day;

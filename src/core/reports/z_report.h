@@ -10,6 +10,7 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "money/money.h"
+#include "shift/cash_up.h"
 #include "text/date_time_text.h"
 
 // One product sold on the day: its units and what they came to with tax, at the prices the
@@ -63,16 +64,7 @@ struct ZReport {
     QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
     // The cash-up of the day's shifts at this till, in the order they opened (filled in by
     // the caller): "Float", "Cash in", "Cash out", "Expected", "Counted", "Over/short".
-    struct ShiftCashUp {
-        QString opened;
-        QString closed;  // empty while open
-        Money openingFloat;
-        Money cashIn;
-        Money cashOut;
-        std::optional<Money> expected;
-        std::optional<Money> counted;
-        std::optional<Money> difference;
-    };
+    using ShiftCashUp = cash_up::ShiftCashUp;
     QList<ShiftCashUp> shifts;
     // Times the drawer was opened without a sale (filled in by the caller, which keeps them).
     qint64 drawerOpenings = 0;

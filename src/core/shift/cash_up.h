@@ -10,6 +10,18 @@
 // The cash a shift's drawer should hold, and how far the counted drawer is from it.
 namespace cash_up {
 
+// What the day's report shows of one shift.
+struct ShiftCashUp {
+    QString opened;
+    QString closed;  // empty while open
+    Money openingFloat;
+    Money cashIn;
+    Money cashOut;
+    std::optional<Money> expected;
+    std::optional<Money> counted;
+    std::optional<Money> difference;
+};
+
 // Cash put in or taken out during a shift, with why ("change brought in", "banked").
 struct CashMovement {
     Money amount;

@@ -200,8 +200,8 @@ std::optional<TillShift> ShiftBook::end(const Money& counted) {
     return shift;
 }
 
-QList<ZReport::ShiftCashUp> ShiftBook::cashUpsOn(const QDate& day) const {
-    QList<ZReport::ShiftCashUp> cashUps;
+QList<cash_up::ShiftCashUp> ShiftBook::cashUpsOn(const QDate& day) const {
+    QList<cash_up::ShiftCashUp> cashUps;
     const QString date = day.toString(Qt::ISODate);
     try {
         for (const LocalDatabase::ShiftRow& row : services_.database.shifts()) {
@@ -209,7 +209,7 @@ QList<ZReport::ShiftCashUp> ShiftBook::cashUpsOn(const QDate& day) const {
             if (!shift || !shift->opened.startsWith(date)) {
                 continue;
             }
-            ZReport::ShiftCashUp cashUp{shift->opened,  shift->closed,    shift->openingFloat,
+            cash_up::ShiftCashUp cashUp{shift->opened,  shift->closed,    shift->openingFloat,
                                         Money(),        Money(),          shift->expected,
                                         shift->counted, shift->difference};
             for (const cash_up::CashMovement& in : shift->cashIn) {

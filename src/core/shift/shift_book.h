@@ -7,7 +7,6 @@
 
 #include "cloud/firestore_value.h"
 #include "money/money.h"
-#include "reports/z_report.h"
 #include "shift/cash_up.h"
 
 class Clock;
@@ -67,7 +66,7 @@ class ShiftBook : public QObject {
     std::optional<Money> expectedNow() const;
 
     // The cash-ups of the shifts opened on `day`, for the end-of-day report.
-    QList<ZReport::ShiftCashUp> cashUpsOn(const QDate& day) const;
+    QList<cash_up::ShiftCashUp> cashUpsOn(const QDate& day) const;
 
     // Sends every waiting shift; true when none waits afterwards.
     QCoro::Task<bool> sendWaiting();
