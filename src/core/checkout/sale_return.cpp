@@ -4,6 +4,8 @@
 
 #include "cloud/firestore_value.h"
 #include "money/money_format.h"
+#include "storage/local_database.h"
+#include "sync/sale_queue.h"
 
 namespace {
 const QString kProducts = QStringLiteral("products");
@@ -141,4 +143,34 @@ PlannedReturn planReturn(const OrderModel& sale, const QList<ReturnableLine>& li
 
 QString payBackText(const Money& amount) {
     return QStringLiteral("Pay back ") + money_format::display(amount);
+}
+
+PlannedReturn planVoid(const OrderModel& sale, const QList<ReturnableLine>& lines,
+                       const QDateTime& soldAt, const QDateTime& now, bool madeOnThisTill,
+                       const ReturnContext& context) {
+    PlannedReturn refused;
+    if (!madeOnThisTill) {
+        refused.error = QStringLiteral("Only the till that made a sale can void it.");
+        return refused;
+    }
+    const qint64 age = soldAt.secsTo(now);
+    if (!soldAt.isValid() || age < 0 || age > kVoidWindowSeconds) {
+        refused.error = QStringLiteral("A sale can be voided only within 10 minutes.");
+        return refused;
+    }
+    QList<ReturnChoice> whole;
+    for (const ReturnableLine& line : lines) {
+        if (line.returnedBefore > 0) {
+            refused.error =
+                QStringLiteral("Part of this sale was returned already; take a return instead.");
+            return refused;
+        }
+        whole.append({line.soldUnits, true});
+    }
+    return planReturn(sale, lines, whole, kVoidReason, context);
+}
+
+void keepAndQueueReturn(LocalDatabase& database, SaleQueue& queue, QueuedSale& refund) {
+    database.saveReturn(refund);
+    queue.saleSaved(refund.orderId);
 }

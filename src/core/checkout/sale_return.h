@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,3 +65,19 @@ PlannedReturn planReturn(const OrderModel& sale, const QList<ReturnableLine>& li
 
 // "Pay back K17.50".
 QString payBackText(const Money& amount);
+
+// How long after a sale its till may still void it.
+inline constexpr qint64 kVoidWindowSeconds = 10 * 60;
+
+// The void of this till's last sale: every line whole, back to stock, with reason "Void".
+// Refused when `soldAt` is more than ten minutes before `now` (or after it), when the sale
+// was not made on this till, or when returns took any of it back already.
+PlannedReturn planVoid(const OrderModel& sale, const QList<ReturnableLine>& lines,
+                       const QDateTime& soldAt, const QDateTime& now, bool madeOnThisTill,
+                       const ReturnContext& context);
+
+class LocalDatabase;
+class SaleQueue;
+// Keeps the return on this computer first, then hands it to the queue that sends it; throws
+// StorageError when it could not be kept (nothing is queued then).
+void keepAndQueueReturn(LocalDatabase& database, SaleQueue& queue, QueuedSale& refund);
