@@ -2,9 +2,22 @@
 // return prints.
 #include <QtTest>
 
+#include "checkout/order_numbers.h"
+#include "checkout/return_desk.h"
 #include "checkout/sale_return.h"
+#include "cloud/firestore_client.h"
+#include "controllers/orders_controller.h"
+#include "controllers/products_controller.h"
+#include "controllers/store_controller.h"
+#include "controllers/user_controller.h"
+#include "emulator_seed.h"
+#include "platform/clock.h"
+#include "preferences/local_preferences.h"
 #include "printing/preview/escpos_document.h"
 #include "printing/return_receipt.h"
+#include "storage/local_database.h"
+#include "sync/sale_queue.h"
+#include "sync/sale_queue_status.h"
 
 namespace {
 OrderModel twoLineSale() {
@@ -44,9 +57,87 @@ QStringList printedLines(const QByteArray& bytes) {
 }
 }  // namespace
 
+// A till's return desk over a database of its own and a queue that cannot reach the cloud.
+struct Desk {
+    QTemporaryDir folder;
+    LocalDatabase database{folder.filePath(QStringLiteral("tallimo.db"))};
+    FirestoreClient offline{[] {
+        FirestoreConfig closed = emulator::config(QStringLiteral("returns-desk"));
+        closed.emulatorHost = QStringLiteral("127.0.0.1:9");
+        return closed;
+    }()};
+    SaleQueueStatus status;
+    SaleQueue queue{database, offline, status};
+    FakeClock clock{QDateTime(QDate(2026, 5, 1), QTime(10, 0))};
+    LocalPreferences preferences{folder.path()};
+    OrdersController orders;
+    OrderNumbers numbers{preferences, orders};
+    ProductsController products;
+    UserController user;
+    StoreController store;
+    ReturnDesk desk{ReturnServices{database, queue, clock, numbers, products, user, store}};
+
+    // This till's sale of twoLineSale()'s lines, made now.
+    void sell() {
+        QueuedSale sold;
+        sold.orderId = twoLineSale().id;
+        sold.savedAt = QStringLiteral("2026-05-01 10:00:00.000");
+        const auto line = [](const char* productId, const char* qty, const char* name,
+                             const char* price) {
+            return FirestoreValue::map(
+                {{QStringLiteral("productId"), FirestoreValue::string(productId)},
+                 {QStringLiteral("qty"), FirestoreValue::string(qty)},
+                 {QStringLiteral("name"), FirestoreValue::string(name)},
+                 {QStringLiteral("price"), FirestoreValue::string(price)},
+                 {QStringLiteral("tax"), FirestoreValue::string(QStringLiteral("0.0"))}});
+        };
+        const FirestoreArray lines{line("bread", "2", "Bread", "6.0"),
+                                   line("milk", "1", "Milk", "5.5")};
+        for (const char* field : {"orderNo", "datetime", "total", "tax", "subtotal", "cash",
+                                  "change", "customer", "user", "storeId", "quantity"}) {
+            sold.order.insert(QString::fromLatin1(field), FirestoreValue::string("0"));
+        }
+        sold.order.insert(QStringLiteral("datetime"), FirestoreValue::string(sold.savedAt));
+        sold.order.insert(QStringLiteral("products"), FirestoreValue::array(lines));
+        database.saveSale(sold);
+    }
+};
+
 class TestSaleReturn : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // The desk keeps a return before it is queued, counts it against the sale's lines from
+    // then on, and keeps nothing of a refused one.
+    void theDeskKeepsAndQueuesAReturn() {
+        Desk till;
+        const OrderModel sale = twoLineSale();
+        const PlannedReturn refused =
+            till.desk.take(sale, {{3, true}, {0, true}}, QStringLiteral("Damaged"));
+        QVERIFY(!refused.ok());
+        QVERIFY(till.database.returnsOf(sale.id).empty());
+        const PlannedReturn taken =
+            till.desk.take(sale, {{1, true}, {0, true}}, QStringLiteral("Wrong item"));
+        QVERIFY2(taken.ok(), qPrintable(taken.error));
+        QCOMPARE(till.database.saleState(taken.entry.orderId), QueuedSale::State::Waiting);
+        QCOMPARE(till.status.unsentCount(), 1);
+        QCOMPARE(till.desk.linesOf(sale)[0].returnable(), qint64(1));
+    }
+
+    // "Void last sale" takes this till's last sale back whole, once, within ten minutes.
+    void theDeskVoidsTheLastSaleOnce() {
+        Desk till;
+        QVERIFY(!till.desk.voidLastSale().ok());  // no sale yet
+        till.sell();
+        till.clock.advance(std::chrono::minutes(11));
+        QVERIFY(!till.desk.voidLastSale().ok());
+        till.clock.advance(std::chrono::minutes(-2));
+        const PlannedReturn voided = till.desk.voidLastSale();
+        QVERIFY2(voided.ok(), qPrintable(voided.error));
+        QCOMPARE(voided.payBack, *Money::parse(QStringLiteral("17.5")));
+        QVERIFY(!till.desk.voidLastSale().ok());
+        QCOMPARE(till.database.returnsOf(twoLineSale().id).size(), size_t(1));
+    }
+
     // Within ten minutes on the till that made it, the whole sale comes back to stock with
     // reason "Void"; otherwise it is refused and nothing is planned.
     void aVoidTakesTheWholeSaleWithinItsWindow_data() {
