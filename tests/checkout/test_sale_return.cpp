@@ -175,6 +175,31 @@ class TestSaleReturn : public QObject {
         QCOMPARE(planned.entry.decrements[1].units, qint64(-1));
     }
 
+    // A discount on the whole cart is shared over what comes back: all of it pays back
+    // exactly the sale's total.
+    void aCartDiscountIsSharedOverTheReturn_data() {
+        QTest::addColumn<int>("bread");
+        QTest::addColumn<int>("milk");
+        QTest::addColumn<QString>("payBack");
+        QTest::newRow("one loaf") << 1 << 0 << "5.4";      // 6.0 × 15.75 / 17.5
+        QTest::newRow("the milk") << 0 << 1 << "4.95";     // 5.5 × 15.75 / 17.5
+        QTest::newRow("everything") << 2 << 1 << "15.75";  // the sale's total
+    }
+    void aCartDiscountIsSharedOverTheReturn() {
+        QFETCH(int, bread);
+        QFETCH(int, milk);
+        QFETCH(QString, payBack);
+        OrderModel sale = twoLineSale();
+        sale.discount = *Money::parse(QStringLiteral("1.75"));
+        sale.subtotal = *Money::parse(QStringLiteral("15.75"));
+        sale.total = sale.subtotal;
+        const PlannedReturn planned =
+            planReturn(sale, returnableLines(sale, {}, {}), {{bread, true}, {milk, true}},
+                       QStringLiteral("Changed mind"), kContext);
+        QVERIFY(planned.ok());
+        QCOMPARE(planned.payBack, *Money::parse(payBack));
+    }
+
     // The return receipt says what came back and what was paid; a reprint says "COPY".
     void theReturnReceiptShowsTheLinesAndWhatWasPaidBack() {
         const OrderModel sale = twoLineSale();

@@ -45,6 +45,10 @@ OrderModel theSale() {
     sale.orderNo = QStringLiteral("ORD-20260501100000");
     sale.products = {item("bread", "3", "Bread", "6.0", "0.0", "1.5"),
                      item("milk", "2", "Milk", "10.0", "0.5")};
+    sale.discount = *Money::parse(QStringLiteral("1.5"));
+    sale.subtotal = *Money::parse(QStringLiteral("36.5"));
+    sale.tax = *Money::parse(QStringLiteral("1.0"));
+    sale.total = *Money::parse(QStringLiteral("37.5"));
     return sale;
 }
 

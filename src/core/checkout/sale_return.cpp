@@ -1,6 +1,7 @@
 #include "checkout/sale_return.h"
 
 #include <QHash>
+#include <optional>
 
 #include "cloud/firestore_value.h"
 #include "money/money_format.h"
@@ -48,6 +49,49 @@ Money paidFor(const ReturnableLine& line, qint64 units) {
         return gross;
     }
     return gross - (line.sold.discount * units).dividedBy(line.soldUnits, 2);
+}
+
+// An amount in whole ngwee, rounded.
+qint64 ngwee(const Money& amount) {
+    const Money rounded = amount.rounded(2);
+    qint64 units = rounded.units();
+    for (int scale = rounded.scale(); scale < 2; ++scale) {
+        units *= 10;
+    }
+    return units;
+}
+
+// `part` of `whole` as it stands in `after`: part × after / whole, to the ngwee.
+Money share(const Money& part, const Money& whole, const Money& after) {
+    const qint64 divisor = ngwee(whole);
+    return divisor == 0 ? part : (after * ngwee(part)).dividedBy(divisor, 2);
+}
+
+// What the sale's own amounts are beside its lines': the discount on the whole cart (on top
+// of the lines' own) lowers the subtotal and the tax the lines add up to. Nothing when the
+// cart had none, or a line's amount does not read.
+struct CartDiscount {
+    Money linesSubtotal;
+    Money linesTax;
+};
+std::optional<CartDiscount> cartDiscountOf(const OrderModel& sale,
+                                           const QList<ReturnableLine>& lines) {
+    CartDiscount cart;
+    Money lineDiscounts;
+    for (const ReturnableLine& line : lines) {
+        if (!line.sold.unitPrice) {
+            return std::nullopt;
+        }
+        cart.linesSubtotal += paidFor(line, line.soldUnits);
+        cart.linesTax += line.sold.unitTax * line.soldUnits;
+        lineDiscounts += line.sold.discount;
+    }
+    // A sale whose whole discount is not above its lines' (none on the cart, or an order
+    // written without one) pays back its lines' own amounts.
+    if (sale.discount - lineDiscounts <= Money()) {
+        return std::nullopt;
+    }
+    return cart;
 }
 }  // namespace
 
@@ -120,6 +164,11 @@ PlannedReturn planReturn(const OrderModel& sale, const QList<ReturnableLine>& li
     if (products.isEmpty()) {
         planned.error = QStringLiteral("Choose at least one unit to return.");
         return planned;
+    }
+    if (const std::optional<CartDiscount> cart = cartDiscountOf(sale, lines)) {
+        // The lines' share of what the customer paid after the cart's discount.
+        subtotal = share(subtotal, cart->linesSubtotal, sale.subtotal);
+        tax = share(tax, cart->linesTax, sale.tax);
     }
     const Money total = subtotal + tax;
     planned.entry.orderId = context.returnId;

@@ -58,7 +58,9 @@ struct PlannedReturn {
 // The return of `choices` (one per line of `lines`, in order) with `reason`. Refused: no
 // unit chosen, more units than a line has left to return, a line without a readable quantity
 // or price, an empty reason. A line's amount is its price as sold less its share of the
-// line's discount; its tax is the unit tax as sold.
+// line's discount; its tax is the unit tax as sold. A discount on the whole cart lowers the
+// return's subtotal and tax in the proportion it lowered the sale's, so returning every line
+// pays back exactly what the sale took.
 PlannedReturn planReturn(const OrderModel& sale, const QList<ReturnableLine>& lines,
                          const QList<ReturnChoice>& choices, const QString& reason,
                          const ReturnContext& context);
