@@ -42,7 +42,7 @@ QHash<QString, qint64> unitsReturned(const std::vector<QueuedSale>& earlier) {
 }
 
 // The amount paid for `units` of a line of `soldUnits`: price × units less that share of the
-// line's discount, to the cent.
+// line's discount, to the ngwee.
 Money paidFor(const ReturnableLine& line, qint64 units) {
     const Money gross = *line.sold.unitPrice * units;
     if (line.sold.discount.isZero() || line.soldUnits == 0) {
