@@ -102,6 +102,7 @@ class TestLocalDatabase : public QObject {
                 "ALTER TABLE products DROP COLUMN record; "
                 "ALTER TABLE orders DROP COLUMN update_time; "
                 "ALTER TABLE orders DROP COLUMN record; "
+                "ALTER TABLE sale_queue DROP COLUMN collection; "
                 "PRAGMA user_version = 1");
         }
         const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
@@ -115,6 +116,31 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                             "('products_records', 'orders_records')"),
                  qint64(2));
+    }
+
+    // A queued return waits and goes like a sale but is none of the account's orders: not
+    // listed when saved, nor by a download while it waits, nor the last sale to reprint. It
+    // keeps its collection across a reopen and is found by the sale it returns.
+    void aQueuedReturnIsNoOrder() {
+        QTemporaryDir dir;
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            QueuedSale sold = sale(QStringLiteral("s-1"), QStringLiteral("a"), 2);
+            database->saveSale(sold);
+            QueuedSale refund = sale(QStringLiteral("r-1"), QStringLiteral("a"), -1);
+            refund.order.insert(QStringLiteral("orderId"), FirestoreValue::string("s-1"));
+            database->saveReturn(refund);
+            database->saveAccount(accountWith({}));
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        QCOMPARE(ids(database->account()->orders), (QStringList{"s-1"}));
+        QCOMPARE(database->lastSale()->orderId, QStringLiteral("s-1"));
+        const std::vector<QueuedSale> returns = database->returnsOf(QStringLiteral("s-1"));
+        QCOMPARE(orderIds(returns), (QStringList{"r-1"}));
+        QVERIFY(returns.front().isReturn());
+        QCOMPARE(returns.front().decrements.front().units, qint64(-1));
+        QVERIFY(database->returnsOf(QStringLiteral("r-1")).empty());
+        QCOMPARE(orderIds(database->unsentSales()), (QStringList{"s-1", "r-1"}));
     }
 
     void theAccountAndTheQueueSurviveAReopenInTheirOrder() {

@@ -5,6 +5,7 @@
 #include "checkout/counter_payment.h"
 #include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
+#include "checkout/return_desk.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "composition/needed.h"
@@ -69,6 +70,10 @@ void registerCheckoutServices(Registry& registry) {
     QObject::connect(&need<SaleQueue>(registry), &SaleQueue::idle, &shifts, [&shifts] {
         startDetached(shifts.sendWaiting(), &shifts, lcSale(), "sending the waiting shifts");
     });
+    registry.put(std::make_shared<ReturnDesk>(
+        ReturnServices{need<LocalDatabase>(registry), need<SaleQueue>(registry),
+                       need<Clock>(registry), numbers, need<ProductsController>(registry),
+                       need<UserController>(registry), need<StoreController>(registry)}));
     // The cart never holds more than the shown stock, whichever change lowered it.
     registry.put(std::make_shared<CartStockGuard>(need<ProductsController>(registry),
                                                   need<CartController>(registry),

@@ -301,11 +301,14 @@ FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
 }
 
 constexpr const char* kSaleColumns =
-    "sequence, order_id, document, decrements, state, reason, saved_at";
+    "sequence, order_id, document, decrements, state, reason, saved_at, collection";
+// The columns of a file from before returns were queued: every entry is a sale.
+constexpr const char* kSaleColumnsBeforeReturns =
+    "sequence, order_id, document, decrements, state, reason, saved_at, 'order'";
 
 StoredSaleRow storedSaleFromRow(const SqliteStatement& row) {
     return StoredSaleRow{row.integer(0), row.text(1), row.text(2), row.text(3),
-                         row.text(4),    row.text(5), row.text(6)};
+                         row.text(4),    row.text(5), row.text(6), row.text(7)};
 }
 
 // A queue row decoded; a row whose order no longer reads (damaged bytes in the file) comes
@@ -322,6 +325,7 @@ QueuedSale saleFromRow(const SqliteStatement& row) {
         sale.state = stateFromName(stored.state);
         sale.reason = stored.reason;
         sale.savedAt = stored.savedAt;
+        sale.collection = stored.collection;
         try {
             sale.decrements = decrementsFromText(stored.decrements);
         } catch (const CloudError&) {
@@ -376,14 +380,15 @@ QByteArray saleQuery(const char* columns, const char* rest) {
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
     SqliteStatement insert = connection.prepare(
-        "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at) "
-        "VALUES (?, ?, ?, ?, ?, ?) RETURNING sequence");
+        "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
+        "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
         .bind(2, fieldsText(sale.order))
         .bind(3, decrementsText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
-        .bind(6, sale.savedAt);
+        .bind(6, sale.savedAt)
+        .bind(7, sale.collection);
     if (insert.step()) {
         sale.sequence = insert.integer(0);
     }
@@ -421,10 +426,13 @@ RecoveredSales readableUnsentSales(const QString& path) {
     try {
         SqliteConnection damaged(path, /*create*/ false);
         const qint64 last = lastSequence(damaged);
+        // A damaged file may be of the version before returns were queued.
+        const char* columns =
+            damaged.scalar("PRAGMA user_version") >= 6 ? kSaleColumns : kSaleColumnsBeforeReturns;
         for (qint64 sequence = 1; sequence <= last; ++sequence) {
             try {
                 SqliteStatement row =
-                    damaged.prepare(saleQuery(kSaleColumns, "WHERE sequence = ?").constData());
+                    damaged.prepare(saleQuery(columns, "WHERE sequence = ?").constData());
                 row.bind(1, sequence);
                 if (row.step()) {
                     QueuedSale sale = saleFromRow(row);
@@ -483,6 +491,7 @@ QueuedSale StoredSaleRow::decode() const {
     sale.state = stateFromName(state);
     sale.reason = reason;
     sale.savedAt = savedAt;
+    sale.collection = collection;
     return sale;
 }
 
@@ -815,10 +824,13 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
         for (const FirestoreDocument& order : account.orders) {
             listed.insert(order.id);
         }
-        // This till's sales the download does not list yet stay listed, after the others.
+        // This till's sales the download does not list yet stay listed, after the others
+        // (its returns are no orders).
         std::vector<FirestoreDocument> own;
         SqliteStatement unsent = connection_->prepare(
-            saleQuery(kSaleColumns, "WHERE state <> 'sent' ORDER BY sequence").constData());
+            saleQuery(kSaleColumns,
+                      "WHERE state <> 'sent' AND collection = 'order' ORDER BY sequence")
+                .constData());
         while (unsent.step()) {
             const QueuedSale sale = saleFromRow(unsent);
             if (!listed.contains(sale.orderId) && !sale.order.isEmpty()) {
@@ -941,6 +953,31 @@ void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& recor
     connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
+void LocalDatabase::saveReturn(QueuedSale& refund) {
+    refund.collection = kReturnCollection;
+    {
+        SqliteConnection::Transaction transaction(*connection_);
+        insertSale(*connection_, refund);
+        transaction.commit();
+    }
+    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+std::vector<QueuedSale> LocalDatabase::returnsOf(const QString& orderId) const {
+    std::vector<QueuedSale> returns;
+    SqliteStatement rows =
+        connection_->prepare(saleQuery(kSaleColumns,
+                                       "WHERE collection = 'refund' AND "
+                                       "json_extract(document, '$.orderId.stringValue') = ? "
+                                       "ORDER BY sequence")
+                                 .constData());
+    rows.bind(1, orderId);
+    while (rows.step()) {
+        returns.push_back(saleFromRow(rows));
+    }
+    return returns;
+}
+
 std::vector<QueuedSale> LocalDatabase::unsentSales() const {
     std::vector<QueuedSale> sales;
     SqliteStatement rows = connection_->prepare(
@@ -965,8 +1002,8 @@ std::optional<QueuedSale> LocalDatabase::sale(const QString& orderId) const {
 
 std::optional<QueuedSale> LocalDatabase::lastSale() const {
     SqliteStatement row = connection_->prepare(
-        "SELECT sequence, order_id, document, decrements, state, reason, saved_at FROM sale_queue "
-        "ORDER BY sequence DESC LIMIT 1");
+        saleQuery(kSaleColumns, "WHERE collection = 'order' ORDER BY sequence DESC LIMIT 1")
+            .constData());
     if (!row.step()) {
         return std::nullopt;
     }

@@ -160,6 +160,12 @@ class LocalDatabase {
     // has made it already; it is not made again from the document).
     void saveSale(QueuedSale& sale, const OrderModel& listed);
     // Sales not yet in the cloud (waiting and refused), in the order they were made.
+    // Records a return of a sale: its queue entry alone (a return is not one of the
+    // account's orders). Sets `refund.sequence` and its collection. A second save of the same
+    // id fails.
+    void saveReturn(QueuedSale& refund);
+    // The returns this till took of the sale `orderId`, sent or not, oldest first.
+    std::vector<QueuedSale> returnsOf(const QString& orderId) const;
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
     // This till's newest sale, sent or not; nothing before its first.

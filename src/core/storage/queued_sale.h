@@ -11,8 +11,13 @@ struct StockDecrement {
     qint64 units = 0;
 };
 
-// A sale as the till keeps it until the cloud has it: the order document exactly as it is
-// sent (under its own id, made on this computer) and the stock it takes.
+// The collections a queue entry's document is created in.
+inline const QString kSaleCollection = QStringLiteral("order");
+inline const QString kReturnCollection = QStringLiteral("refund");
+
+// A sale (or a return of one) as the till keeps it until the cloud has it: the document
+// exactly as it is sent (under its own id, made on this computer, in `collection`) and the
+// stock it takes (a return's restocked units are negative: they put stock back).
 struct QueuedSale {
     enum class State {
         Waiting,  // not in the cloud yet; the sender keeps trying
@@ -27,6 +32,9 @@ struct QueuedSale {
     State state = State::Waiting;
     QString reason;   // why it was refused
     QString savedAt;  // local date-time text of the cashier's OK
+    QString collection = kSaleCollection;
+
+    bool isReturn() const { return collection == kReturnCollection; }
 };
 
 // What the queue's status keeps of a sale not in the cloud yet: read without decoding its
@@ -49,6 +57,7 @@ struct StoredSaleRow {
     QString state;
     QString reason;
     QString savedAt;
+    QString collection = kSaleCollection;
 
     // Throws CloudError "INTERNAL" when the document is not one.
     QueuedSale decode() const;

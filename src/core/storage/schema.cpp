@@ -98,6 +98,11 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
         sequence INTEGER NOT NULL
     );
     )sql",
+    // 7 -> 8: the queue also carries returns of sales; each entry names the collection its
+    // document is created in. Every entry of an older file is a sale.
+    R"sql(
+    ALTER TABLE sale_queue ADD COLUMN collection TEXT NOT NULL DEFAULT 'order';
+    )sql",
 };
 }  // namespace
 

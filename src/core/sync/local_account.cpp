@@ -254,7 +254,7 @@ void LocalAccount::keep(const StoredAccount& account) {
     }
     // This till's sales the cloud has not listed yet stay in the history.
     for (const QueuedSale& sale : database_.unsentSales()) {
-        if (!listed.contains(sale.orderId)) {
+        if (!sale.isReturn() && !listed.contains(sale.orderId)) {
             FirestoreDocument own;
             own.name = QStringLiteral("order/") + sale.orderId;
             own.id = sale.orderId;

@@ -12,7 +12,6 @@
 #include "sale/sale_console.h"
 
 namespace {
-const QString kOrders = QStringLiteral("order");
 const QString kProducts = QStringLiteral("product");
 const QString kQuantity = QStringLiteral("quantity");
 
@@ -72,8 +71,10 @@ FirestoreWrite stockWrite(const ProductStock& product, const QString& stock) {
     return write;
 }
 
+// The sale's order (or the return's document) under its own id, only if it is not stored yet.
 FirestoreWrite orderCreate(const QueuedSale& sale) {
-    FirestoreWrite write = FirestoreWrite::set(DocumentKey{kOrders, sale.orderId}, sale.order);
+    FirestoreWrite write =
+        FirestoreWrite::set(DocumentKey{sale.collection, sale.orderId}, sale.order);
     write.precondition.exists = false;
     return write;
 }

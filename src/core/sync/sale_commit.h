@@ -28,6 +28,8 @@ struct SaleCommitResult {
 // whose stock is not a whole number is left out of the stock updates with a console line; the
 // order still goes. Throws CloudError when nothing is known to be stored (the caller retries,
 // or keeps the sale refused).
+// A return goes the same way: its document in its own collection, and the units it puts back
+// as negative decrements (the new stock is the old less the units, so it rises).
 QCoro::Task<SaleCommitResult> commitSale(FirestoreClient& client, QueuedSale sale,
                                          QList<CommittedStock> known = {});
 
