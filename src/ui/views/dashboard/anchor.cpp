@@ -26,7 +26,7 @@
 QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent) {
     const QString shown = Pages::resolve(page);
     if (shown == Pages::kHome)
-        return new Home(parent);
+        return new Home(services.printing.clock, services.preferences, parent);
     if (shown == Pages::kStats)
         return new Stats(services.printing.clock, services.charts, parent);
     if (shown == Pages::kOrders)
