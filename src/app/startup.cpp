@@ -201,10 +201,10 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
-    auto* app = new MyApp(
-        {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
-         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray},
-        linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
+    auto* app = new MyApp({printerLink, *clock, cloud, binding, preferences, account,
+                           registry.get<SaleQueue>(), registry.get<LiveUpdates>(), charts, files,
+                           printDialog, settings, *tray, registry.get<SaleCatalog>()},
+                          linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));

@@ -9,6 +9,7 @@
 #include "views/dashboard/anchor.h"
 
 class AppSettings;
+class SaleCatalog;
 class Clock;
 class FirestoreClient;
 class LiveUpdates;
@@ -38,6 +39,7 @@ struct ShellServices {
     PrintDialogBridge& printDialog;
     const AppSettings& settings;
     TrayIcon& tray;
+    SaleCatalog& catalog;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and

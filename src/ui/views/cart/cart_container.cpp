@@ -58,8 +58,11 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bo
 
 }  // namespace
 
-CartContainer::CartContainer(QWidget* parent)
-    : QWidget(parent), methods_(new Methods(this)), player_(createSoundPlayer()) {
+CartContainer::CartContainer(Navigator& navigator, QWidget* parent)
+    : QWidget(parent),
+      navigator_(navigator),
+      methods_(new Methods(this)),
+      player_(createSoundPlayer()) {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cartPanel"));
     setStyleSheet(QStringLiteral("QWidget#cartPanel { background: white; }"));
@@ -148,7 +151,7 @@ CartContainer::CartContainer(QWidget* parent)
     total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
     layout->addWidget(amountsBox);
     layout->addWidget(new ParkBar(Registry::get<ParkedCarts>(), Registry::get<CartController>(),
-                                  Registry::get<Navigator>(), this));
+                                  navigator_, this));
 
     OvelbtnStyle payStyle;
     payStyle.height = 48;
@@ -286,7 +289,7 @@ void CartContainer::removeSelected() {
         sale::removeLine(Registry::get<CartController>(), productId);
         return;
     }
-    Navigator& navigator = Registry::get<Navigator>();
+    Navigator& navigator = navigator_;
     WidgetDialogRequest request;
     request.name = QStringLiteral("confirm_remove_line");
     request.title = QStringLiteral("Remove line?");
@@ -321,7 +324,7 @@ void CartContainer::removeSelected() {
 
 void CartContainer::openDiscount(const CartItemPtr& line) {
     CartController& cart = Registry::get<CartController>();
-    Navigator& navigator = Registry::get<Navigator>();
+    Navigator& navigator = navigator_;
     if (cart.cartItems.value().isEmpty() || navigator.openCount() > 0) {
         return;
     }

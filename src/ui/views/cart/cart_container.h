@@ -11,6 +11,7 @@ struct MaterialIconRequest;
 
 class CartItem;
 class Methods;
+class Navigator;
 class Ovelbtn;
 class QLabel;
 class QScrollArea;
@@ -28,7 +29,7 @@ class CartContainer : public QWidget {
     static QList<MaterialIconRequest> firstFrameIcons();
     static QList<AssetPicture> firstFramePictures();
 
-    explicit CartContainer(QWidget* parent = nullptr);
+    explicit CartContainer(Navigator& navigator, QWidget* parent = nullptr);
     ~CartContainer() override;
 
     // Redraws everything from the cart, recomputing the amounts.
@@ -66,6 +67,7 @@ class CartContainer : public QWidget {
     SidebarMenuItem* reprintButton() const { return reprint_; }
 
   private:
+    Navigator& navigator_;
     Methods* methods_;
     std::unique_ptr<SoundPlayer> player_;
     sale::CartAmounts amounts_;
