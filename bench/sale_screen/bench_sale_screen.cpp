@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
     const SaleScreenServices services{Registry::get<Navigator>(), *clock, *preferences,
-                                      Registry::get<SaleCatalog>()};
+                                      Registry::get<SaleCatalog>(),
+                                      Registry::get<NetworkImageCache>()};
 
     // An empty store first, for the memory baseline.
     auto emptyScreen = std::make_unique<Dashboard>(services);

@@ -201,10 +201,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
-    auto* app = new MyApp({printerLink, *clock, cloud, binding, preferences, account,
-                           registry.get<SaleQueue>(), registry.get<LiveUpdates>(), charts, files,
-                           printDialog, settings, *tray, registry.get<SaleCatalog>()},
-                          linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
+    auto* app = new MyApp(
+        {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
+         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray,
+         registry.get<SaleCatalog>(), registry.get<NetworkImageCache>()},
+        linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
     registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));
@@ -250,8 +251,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         navigator.replaceRoot(Navigator::kShellRoot);
         // The search index of the catalogue, so that the first keystroke finds it built (once
         // the whole list is shown: before, a keystroke waits for it).
-        afterFirstFrame(*window_, [&account] {
-            const auto buildIndex = [] { Registry::get<SaleCatalog>().refresh(); };
+        afterFirstFrame(*window_, [&account, &catalog = registry.get<SaleCatalog>()] {
+            const auto buildIndex = [&catalog] { catalog.refresh(); };
             if (Registry::get<ProductsController>().listComplete()) {
                 buildIndex();
             } else {

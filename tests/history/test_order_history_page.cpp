@@ -124,7 +124,8 @@ class TestOrderHistoryPage : public QObject {
     // preferences and settings it does not use.
     PageServices pages() {
         return {printing(),
-                {*navigator_, Registry::get<Clock>(), preferences_, Registry::get<SaleCatalog>()},
+                {*navigator_, Registry::get<Clock>(), preferences_, Registry::get<SaleCatalog>(),
+                 Registry::get<NetworkImageCache>()},
                 charts_,
                 *fileChooser_,
                 *printDialog_,

@@ -62,9 +62,13 @@ struct PageFixture {
 
     // What a page of the shell is given: the above, the system's charts and fake dialogs.
     PageServices pages() {
-        return {printing(),  {*navigator, *clock, *preferences, Registry::get<SaleCatalog>()},
-                charts,      files,
-                printDialog, *preferences,
+        return {printing(),
+                {*navigator, *clock, *preferences, Registry::get<SaleCatalog>(),
+                 Registry::get<NetworkImageCache>()},
+                charts,
+                files,
+                printDialog,
+                *preferences,
                 *settings};
     }
 

@@ -576,7 +576,7 @@ class TestSaleScreen : public QObject {
 
     void cartPanelShowsLinesAmountsAndControls() {
         SaleFixture f;
-        CartContainer panel(Registry::get<Navigator>());
+        CartContainer panel(registeredSaleScreenServices());
         panel.show();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
         QVERIFY(panel.emptyPicture()->isVisible());
@@ -638,7 +638,7 @@ class TestSaleScreen : public QObject {
         QFETCH(double, drag);
         QFETCH(bool, removed);
         SaleFixture f;
-        CartContainer panel(Registry::get<Navigator>());
+        CartContainer panel(registeredSaleScreenServices());
         panel.resize(350, 700);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -1,6 +1,7 @@
 #pragma once
 // The sale screen's services as the test's registry holds them.
 
+#include "components/network_image_cache.h"
 #include "components/sale_screen_services.h"
 #include "controllers/registry.h"
 #include "platform/clock.h"
@@ -10,5 +11,5 @@
 
 inline SaleScreenServices registeredSaleScreenServices() {
     return {Registry::get<Navigator>(), Registry::get<Clock>(), Registry::get<LocalPreferences>(),
-            Registry::get<SaleCatalog>()};
+            Registry::get<SaleCatalog>(), Registry::get<NetworkImageCache>()};
 }

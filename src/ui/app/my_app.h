@@ -9,6 +9,7 @@
 #include "views/dashboard/anchor.h"
 
 class AppSettings;
+class NetworkImageCache;
 class SaleCatalog;
 class Clock;
 class FirestoreClient;
@@ -40,6 +41,7 @@ struct ShellServices {
     const AppSettings& settings;
     TrayIcon& tray;
     SaleCatalog& catalog;
+    NetworkImageCache& pictures;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and

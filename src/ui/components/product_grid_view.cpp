@@ -22,7 +22,7 @@ ProductGridView::ProductGridView(const SaleScreenServices& services, QWidget* pa
     : QTableView(parent),
       services_(services),
       tiles_(new ProductTilesModel(this)),
-      delegate_(new GridProductItem(this)) {
+      delegate_(new GridProductItem(services_.pictures, this)) {
     setModel(tiles_);
     setItemDelegate(delegate_);
     setShowGrid(false);
@@ -51,7 +51,7 @@ ProductGridView::ProductGridView(const SaleScreenServices& services, QWidget* pa
             viewport()->update();
         }
     });
-    connect(&Registry::get<NetworkImageCache>(), &NetworkImageCache::pictureArrived, viewport(),
+    connect(&services_.pictures, &NetworkImageCache::pictureArrived, viewport(),
             qOverload<>(&QWidget::update));
 }
 

@@ -4,6 +4,7 @@
 class Clock;
 class LocalPreferences;
 class Navigator;
+class NetworkImageCache;
 class SaleCatalog;
 
 struct SaleScreenServices {
@@ -11,4 +12,6 @@ struct SaleScreenServices {
     const Clock& clock;
     LocalPreferences& preferences;
     SaleCatalog& catalog;
+    // The product pictures of the tiles and the cart's lines.
+    NetworkImageCache& pictures;
 };

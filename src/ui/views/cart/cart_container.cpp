@@ -15,6 +15,7 @@
 #include "components/cart_item.h"
 #include "components/fitting_label.h"
 #include "components/ovelbtn.h"
+#include "components/sale_screen_services.h"
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
@@ -58,9 +59,10 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bo
 
 }  // namespace
 
-CartContainer::CartContainer(Navigator& navigator, QWidget* parent)
+CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent)
     : QWidget(parent),
-      navigator_(navigator),
+      navigator_(services.navigator),
+      pictures_(services.pictures),
       methods_(new Methods(this)),
       player_(createSoundPlayer()) {
     setAttribute(Qt::WA_StyledBackground);
@@ -197,7 +199,7 @@ void CartContainer::redraw() {
         if (row) {
             row->redraw();
         } else {
-            row = new CartItem(line, list_);
+            row = new CartItem(line, pictures_, list_);
             connect(row, &CartItem::discountTapped, this, &CartContainer::openDiscount);
             added = row;
         }

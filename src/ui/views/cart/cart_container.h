@@ -12,6 +12,8 @@ struct MaterialIconRequest;
 class CartItem;
 class Methods;
 class Navigator;
+class NetworkImageCache;
+struct SaleScreenServices;
 class Ovelbtn;
 class QLabel;
 class QScrollArea;
@@ -29,7 +31,7 @@ class CartContainer : public QWidget {
     static QList<MaterialIconRequest> firstFrameIcons();
     static QList<AssetPicture> firstFramePictures();
 
-    explicit CartContainer(Navigator& navigator, QWidget* parent = nullptr);
+    explicit CartContainer(const SaleScreenServices& services, QWidget* parent = nullptr);
     ~CartContainer() override;
 
     // Redraws everything from the cart, recomputing the amounts.
@@ -68,6 +70,7 @@ class CartContainer : public QWidget {
 
   private:
     Navigator& navigator_;
+    NetworkImageCache& pictures_;
     Methods* methods_;
     std::unique_ptr<SoundPlayer> player_;
     sale::CartAmounts amounts_;

@@ -43,7 +43,7 @@ Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
                             .arg(AppPalette::background().name()));
     // The splitter measures its parts each time one is added: the cart is added while the
     // sale side is still empty, and both are in place once the sale side is filled.
-    cart_ = new CartContainer(services_.navigator, splitter_);
+    cart_ = new CartContainer(services_, splitter_);
     cart_->setMinimumWidth(kCartMinWidth);
     cart_->setMaximumWidth(kCartMaxWidth);
     splitter_->addWidget(left);
