@@ -29,6 +29,7 @@
 #include "helpers/device_connection_helper.h"
 #include "images/image_loader.h"
 #include "logging.h"
+#include "models/tender.h"
 #include "money/money_format.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
@@ -91,6 +92,9 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     const AppSettings& settings =
         registry.put(std::make_shared<AppSettings>(AppSettings::load(folder)));
     money_format::setCurrencySign(settings.currencySign);
+    for (const QString& unknown : tender_settings::configure(settings.tenders)) {
+        qCWarning(lcStartup).noquote() << "Unknown tender in the settings:" << unknown;
+    }
     const FirestoreConfig& firestore =
         registry.put(std::make_shared<FirestoreConfig>(FirestoreConfig::fromSettings(settings)));
     if (const QString problem = firestore.projectProblem(); !problem.isEmpty()) {
@@ -208,7 +212,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
-    registry.put<ReceiptPrinter>(std::make_shared<StorePrinter>(app->printing()));
+    registry.put<ReceiptPrinter>(
+        std::make_shared<StorePrinter>(app->printing(), settings.drawer, settings.printer));
     Navigator& navigator = registry.get<Navigator>();
     // Its first look at every product's stock waits for the first frame (a large store's
     // catalogue takes tens of milliseconds); nothing sells before it.

@@ -10,6 +10,7 @@
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
+#include "controllers/text_editing_controller.h"
 #include "emulator_seed.h"
 #include "helpers/methods.h"
 #include "money_testing.h"
@@ -78,7 +79,12 @@ class CheckoutTest : public QObject {
         QCOMPARE(text(order, QStringLiteral("customer")), QString());
         QCOMPARE(text(order, QStringLiteral("user")), QStringLiteral("user-1"));
         QCOMPARE(text(order, QStringLiteral("storeId")), QStringLiteral("store-1"));
-        QCOMPARE(order.fields.size(), 12);
+        QCOMPARE(order.fields.size(), 13);
+        // The one tender: the cash handed over.
+        const FirestoreArray payments = order.field(QStringLiteral("payments"))->toArray();
+        QCOMPARE(payments.size(), 1);
+        QCOMPARE(payments[0].toMap().value(QStringLiteral("method")).toString(), "cash");
+        QCOMPARE(payments[0].toMap().value(QStringLiteral("amount")).toString(), "100.0");
         const FirestoreArray products = order.field(QStringLiteral("products"))->toArray();
         QCOMPARE(products.size(), 2);
         QCOMPARE(products[0].toMap().value(QStringLiteral("productId")).toString(), "A");
@@ -107,7 +113,8 @@ class CheckoutTest : public QObject {
 
         QCOMPARE(till.status().state(), SaleQueueStatus::State::AllSent);
         QCOMPARE(a->quantity, QStringLiteral("8"));
-        QVERIFY(till.printer().calls.isEmpty());  // "receipt" never set
+        // "receipt" never set: the cash sale only kicks the drawer (pin 2, 50 ms).
+        QCOMPARE(till.printer().printed(), QByteArray("\x1B\x70\x00\x19\xFA", 5));
         QVERIFY(till.navigator().notifications.isEmpty());
     }
 
@@ -208,13 +215,45 @@ class CheckoutTest : public QObject {
         const auto session = till.openPayment();
         QVERIFY(CheckoutFixture::pay(*session, QStringLiteral("30")));
         const QByteArray receipt = till.printer().printed();
-        QCOMPARE(!receipt.isEmpty(), printed);
+        QCOMPARE(receipt.contains("CORNER SHOP"), printed);
+        QVERIFY(receipt.startsWith("\x1B\x70"));  // the drawer opens either way
         if (printed) {
             QVERIFY(receipt.contains("ORD-20240501140327"));
             QVERIFY(receipt.contains("CORNER SHOP"));
         }
         QVERIFY(till.sendAll());
         QCOMPARE(till.storedStock(QStringLiteral("A")), QStringLiteral("8"));
+    }
+
+    // Cash opens the drawer (and nothing else prints); a card sale does not; "Open drawer"
+    // with no sale kicks it and is counted for the end of day.
+    void theDrawerOpensForCashAndForOpenDrawerOnly() {
+        CheckoutFixture till(QStringLiteral("drawer"));
+        const QByteArray kick("\x1B\x70\x00\x19\xFA", 5);
+        const ProductPtr a = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.addLine(a, 1, 37.5);
+        auto byCard = till.openPayment();
+        byCard->select(TenderMethod::Card);
+        QVERIFY(CheckoutFixture::pay(*byCard, QString()));
+        QVERIFY(till.printer().writes.isEmpty());
+
+        till.addLine(a, 1, 37.5);
+        auto split = till.openPayment();
+        split->cashController()->setText(QStringLiteral("20"));
+        split->select(TenderMethod::MobileMoney);
+        split->referenceController(TenderMethod::MobileMoney)->setText(QStringLiteral("8F3K2L"));
+        QVERIFY(CheckoutFixture::pay(*split, QStringLiteral("20")));
+        QCOMPARE(till.printer().writes, QList<QByteArray>{kick});
+
+        CheckoutServices& services = Registry::get<CheckoutServices>();
+        QVERIFY(runTask(checkout::openDrawerWithoutSale(services, QStringLiteral("Change"))));
+        QCOMPARE(till.printer().writes, (QList<QByteArray>{kick, kick}));
+        QCOMPARE(till.database().drawerOpeningsBetween(QStringLiteral("2024-05-01"),
+                                                       QStringLiteral("2024-05-02")),
+                 qint64(1));
+
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.orders().size(), size_t(2));
     }
 
     // "Reprint last receipt" prints this till's newest sale, sent or still waiting; before

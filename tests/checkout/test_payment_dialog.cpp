@@ -85,6 +85,31 @@ class PaymentDialogTest : public QObject {
         scope_.reset();
     }
 
+    // Alt+2 picks mobile money: its amount is what the cash leaves due, the keypad types it,
+    // and OK waits for the reference. Plain digits stay amounts.
+    void altKeysPickTheTenderAndOkWaitsForTheReference() {
+        auto dialog = open(37.5);
+        press(*dialog, QStringLiteral("20"));
+        QTest::keyClick(dialog->keypad(), Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(dialog->session().selected.value(), TenderMethod::MobileMoney);
+        QCOMPARE(dialog->session().cashController()->text(), QStringLiteral("20"));
+        QCOMPARE(dialog->amountField(TenderMethod::MobileMoney)->controller()->text(),
+                 QStringLiteral("17.5"));
+        QVERIFY(!okLit(*dialog));
+        QCOMPARE(dialog->problemLabel()->text(),
+                 QStringLiteral("Mobile money needs its reference"));
+        dialog->session().referenceController(TenderMethod::MobileMoney)->setText("8F3K2L");
+        QVERIFY(okLit(*dialog));
+        QVERIFY(dialog->problemLabel()->isHidden());
+        press(*dialog, QStringLiteral("<<<<9"));  // the mobile-money amount is now 9
+        QCOMPARE(dialog->session().cashController()->text(), QStringLiteral("20"));
+        QVERIFY(!okLit(*dialog));
+        QTest::keyClick(dialog->keypad(), Qt::Key_1, Qt::AltModifier);
+        press(*dialog, QStringLiteral("9"));  // cash 209: change 180.50 from the cash
+        QVERIFY(okLit(*dialog));
+        QCOMPARE(dialog->session().change.value(), kwacha("180.5"));
+    }
+
     static qsizetype savedSales() {
         return qsizetype(Registry::get<LocalDatabase>().unsentSales().size());
     }

@@ -134,11 +134,12 @@ const QList<Row>& table() {
          dropAll({"lowStockLevel", "supplierName", "supplierPhone", "unit", "is_online"}),
          [](const FirestoreDocument& d) {
              return product(d, [](const ProductModel& p) {
-                 return QStringLiteral("%1 %2 %3 %4")
-                     .arg(p.productId, p.name, p.isOnline ? "online" : "offline", p.images.first());
+                 return QStringLiteral("%1 %2 %3 %4 level %5")
+                     .arg(p.productId, p.name, p.isOnline ? "online" : "offline", p.images.first(),
+                          p.lowStockLevel);
              });
          },
-         "(id) Soap offline https://img/1.png"},
+         "(id) Soap offline https://img/1.png level 0"},
         {"optional fields present", "product",
          [](FirestoreFields& f) {
              f.insert("is_online", boolean(true));
@@ -146,9 +147,11 @@ const QList<Row>& table() {
              f.insert("unit", str("kg"));
          },
          [](const FirestoreDocument& d) {
-             return product(d, [](const ProductModel& p) { return p.isOnline ? "online" : "x"; });
+             return product(d, [](const ProductModel& p) {
+                 return (p.isOnline ? "online" : "x") + QStringLiteral(" level ") + p.lowStockLevel;
+             });
          },
-         "online"},
+         "online level 3"},
         {"cost missing", "product", drop("cost"), price, "fails: cost"},
         {"cost numeric", "product", set("cost", integer(20)), price, "fails: cost"},
         {"name missing", "product", drop("name"), price, "fails: name"},

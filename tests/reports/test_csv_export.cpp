@@ -103,12 +103,12 @@ class TestCsvExport : public QObject {
         const QList<QStringList> rows = parsed(reports::salesCsv({shortChange, formula}));
         const QList<QStringList> expected{
             {"Order number", "Date time", "Items", "Discount", "Subtotal", "Tax", "Total", "Cash",
-             "Change", "User"},
+             "Change", "User", "Mobile money", "Card", "Tender"},
             {"ORD-1", "2024-05-01 10:00:00.000", "5", "2.50", "51.30", "0.30", "51.30", "51.00",
-             "-0.30", "Chanda, \"Till 2\"\nnight"},
+             "-0.30", "Chanda, \"Till 2\"\nnight", "0.00", "0.00", "Cash"},
             // A text a spreadsheet would run as a formula is kept as text.
             {"ORD-2", "2024-05-01 11:00:00.000", "0", "0.00", "0.00", "0.00", "0.00", "0.00",
-             "0.00", "'@SUM(A1:A9)"},
+             "0.00", "'@SUM(A1:A9)", "0.00", "0.00", "Cash"},
         };
         QCOMPARE(rows, expected);
     }

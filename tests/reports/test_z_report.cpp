@@ -83,6 +83,28 @@ QString pdfText(const QByteArray& pdf) {
 class TestZReport : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // Each tender's sales and takings: cash as it stayed in the drawer (less change), the
+    // others as paid; an old sale without tenders was cash.
+    void tendersAddUpPerMethod() {
+        OrderPtr split = order({"ORD-1", "2024-05-01 09:00:00.000", {}, "37.5", "0", "50", "30"});
+        split->payments = {
+            {QStringLiteral("cash"), Money::whole(50), QString()},
+            {QStringLiteral("mobile_money"), *Money::parse(u"17.5"), QStringLiteral("8F3K2L")}};
+        OrderPtr card = order({"ORD-2", "2024-05-01 10:00:00.000", {}, "12", "0", "0", "0"});
+        card->payments = {{QStringLiteral("card"), Money::whole(12), QString()}};
+        const OrderPtr old = order({"ORD-3", "2024-05-01 11:00:00.000", {}, "8", "0", "10", "2"});
+        ZReport report = reports::buildZReport(QDate(2024, 5, 1), {split, card, old}, {}, {});
+        report.drawerOpenings = 2;
+        QCOMPARE(report.inDrawer, Money::whole(28));
+        const QList<reports::ZReportFigure> figures = reports::zReportTenders(report);
+        QStringList shown;
+        for (const reports::ZReportFigure& figure : figures) {
+            shown.append(figure.label + QLatin1Char('=') + figure.value);
+        }
+        QCOMPARE(shown, (QStringList{"Cash=2 x K28.00", "Mobile money=1 x K17.50",
+                                     "Card=1 x K12.00", "No-sale openings=2"}));
+    }
+
     void figuresOfADay_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QStringList>("waiting");

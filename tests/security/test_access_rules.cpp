@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <array>
 #include <functional>
 
 #include "auth/link_binding.h"
@@ -142,6 +143,35 @@ FirestoreFields saleOf(const char* store, const char* user) {
         FirestoreValue::array({FirestoreValue::map(fields({{"productId", "p1"}, {"qty", "1"}}))}));
     return sale;
 }
+
+// An order of store s1 by cashier1 for a total of 37.50, paid by `tenders`
+// (method, amount, reference).
+FirestoreFields paidOrder(std::initializer_list<std::array<const char*, 3>> tenders) {
+    FirestoreFields order = saleOf("s1", "cashier1");
+    order.insert("total", str("37.5"));
+    order.insert("subtotal", str("37.5"));
+    FirestoreArray payments;
+    for (const auto& [method, amount, reference] : tenders) {
+        payments.append(FirestoreValue::map(
+            fields({{"method", method}, {"amount", amount}, {"reference", reference}})));
+    }
+    order.insert("payments", FirestoreValue::array(payments));
+    return order;
+}
+
+// A shift of till `till` (0B0E is the linked till's code) of store s1 by cashier1.
+FirestoreFields shiftOf(const char* till) {
+    FirestoreFields shift = fields({{"storeId", "s1"},
+                                    {"user", "cashier1"},
+                                    {"till", till},
+                                    {"opened", "2024-05-01 08:00:00.000"},
+                                    {"float", "100.0"}});
+    FirestoreFields banked = fields({{"amount", "50.0"}, {"reason", "banked"}});
+    shift.insert("cash_in", FirestoreValue::array({}));
+    shift.insert("cash_out", FirestoreValue::array({FirestoreValue::map(banked)}));
+    return shift;
+}
+
 FirestoreFields grantOf(const char* store) {
     FirestoreFields values =
         fields({{"link", "link1"}, {"storeid", store}, {"userid", "cashier1"}});
@@ -226,6 +256,8 @@ class TestAccessRules : public QObject {
         emulator::seed(*admin_, "product", "p2", fields({{"store_id", "s2"}, {"quantity", "10"}}));
         emulator::seed(*admin_, "order", "by-cashier1",
                        fields({{"storeId", "s1"}, {"user", "cashier1"}}));
+        emulator::seed(*admin_, "till_shift", "shift-open", shiftOf("0B0E"));
+        emulator::seed(*admin_, "till_shift", "shift-of-another-till", shiftOf("ABCD"));
         emulator::seed(*admin_, "order", "by-owner1",
                        fields({{"storeId", "s1"}, {"user", "owner1"}}));
         emulator::seed(*admin_, "refund", "refund-1", refundOf("by-cashier1"));
@@ -321,6 +353,32 @@ class TestAccessRules : public QObject {
              {}},
             {"orders: create for its store",
              [](FirestoreClient& c) { return create(c, "order", saleOf("s1", "cashier1")); }, till},
+            {"orders: create paid by cash and mobile money",
+             [](FirestoreClient& c) {
+                 return create(c, "order",
+                               paidOrder({{"cash", "20.0", ""}, {"mobile_money", "17.5", "8F3K"}}));
+             },
+             till},
+            {"orders: create paid in cash under a kwacha short",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"cash", "37.0", ""}}));
+             },
+             till},
+            {"orders: create with tenders a kwacha short of the total",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"card", "36.5", ""}}));
+             },
+             {}},
+            {"orders: create with a tender of an unknown method",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"cheque", "37.5", ""}}));
+             },
+             {}},
+            {"orders: create with a tender amount that is not a decimal text",
+             [](FirestoreClient& c) {
+                 return create(c, "order", paidOrder({{"card", "lots", ""}}));
+             },
+             {}},
             {"orders: create for another store",
              [](FirestoreClient& c) { return create(c, "order", saleOf("s2", "cashier1")); },
              {}},
@@ -401,6 +459,44 @@ class TestAccessRules : public QObject {
                      c, FirestoreWrite::set({"refund", "refund-1"}, refundOf("by-cashier1")));
              },
              till},
+            {"shifts: open its own",
+             [](FirestoreClient& c) { return create(c, "till_shift", shiftOf("0B0E")); }, till},
+            {"shifts: open one under another till's code",
+             [](FirestoreClient& c) { return create(c, "till_shift", shiftOf("ABCD")); },
+             {}},
+            {"shifts: open one with a float that is not a decimal text",
+             [](FirestoreClient& c) {
+                 FirestoreFields shift = shiftOf("0B0E");
+                 shift.insert("float", FirestoreValue::string("a hundred"));
+                 return create(c, "till_shift", shift);
+             },
+             {}},
+            {"shifts: close its own",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-open",
+                                         fields({{"closed", "2024-05-01 18:00:00.000"},
+                                                 {"expected", "310.5"},
+                                                 {"counted", "310.0"},
+                                                 {"difference", "-0.5"}})));
+             },
+             till},
+            {"shifts: change the float when closing",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-open",
+                                         fields({{"float", "10.0"}, {"counted", "310.0"}})));
+             },
+             {}},
+            {"shifts: read its own",
+             [](FirestoreClient& c) { return read(c, "till_shift", "shift-open"); }, till},
+            {"shifts: read another till's",
+             [](FirestoreClient& c) { return read(c, "till_shift", "shift-of-another-till"); },
+             {}},
+            {"shifts: close another till's",
+             [](FirestoreClient& c) {
+                 return commit(c, masked("till_shift", "shift-of-another-till",
+                                         fields({{"counted", "1.0"}})));
+             },
+             {}},
             {"link: delete at logout",
              [](FirestoreClient& c) {
                  return commit(c, FirestoreWrite::remove({"linked_devices", "link1-spare"}));

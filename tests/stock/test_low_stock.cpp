@@ -107,6 +107,40 @@ class TestLowStock : public QObject {
         QCOMPARE(badged, (QStringList{"Soap", "milk", "Bread"}));
     }
 
+    // A product's own level from the phone decides for it when above 0; the others, and
+    // levels of 0 or that do not read, follow the shop's threshold (5 here).
+    void aProductsOwnLevelDecidesForIt_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("own 10, stock 8") << "10"
+                                         << "8" << true << true;
+        QTest::newRow("own 2, stock 3") << "2"
+                                        << "3" << false << false;
+        QTest::newRow("own 2, stock 0") << "2"
+                                        << "0" << true << false;
+        QTest::newRow("0 takes the default") << "0"
+                                             << "4" << true << true;
+        QTest::newRow("unreadable takes the default") << "lots"
+                                                      << "6" << false << false;
+    }
+    void aProductsOwnLevelDecidesForIt() {
+        QFETCH(QString, level);
+        QFETCH(QString, stock);
+        QFETCH(bool, low);
+        QFETCH(bool, badge);
+        const ProductPtr oil = product("o", "Oil", stock);
+        oil->lowStockLevel = level;
+        QCOMPARE(stock::lowStockProducts({oil}, 5).size(), low ? 1 : 0);
+        QCOMPARE(stock::showsLowStockBadge(*oil, 5), badge);
+        // The notice when a sale takes it from 20 to its stock now.
+        oil->quantity = QStringLiteral("20");
+        const stock::StockLevels before = stock::stockLevels({oil});
+        oil->quantity = stock;
+        QCOMPARE(stock::crossingsDown(before, {oil}, 5).size(), low ? 1 : 0);
+    }
+
     void thresholdComesFromThePreferences() {
         QCOMPARE(stock::lowStockThreshold(*preferences_), stock::kDefaultLowStockThreshold);
         preferences_->write(LocalPreferences::kLowStockThreshold, 12);

@@ -1,5 +1,7 @@
 #include "checkout/checkout.h"
 
+#include <algorithm>
+
 #include "checkout/order_fields.h"
 #include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
@@ -35,6 +37,13 @@ Notice notSavedNotice() {
     return {NoticeSeverity::Error, QStringLiteral("Sale not saved"),
             QStringLiteral("This computer could not save the sale. Nothing was charged; try OK "
                            "again.")};
+}
+
+bool paidInCash(const OrderDocument& document) {
+    return std::any_of(document.payments.cbegin(), document.payments.cend(),
+                       [](const Tender& tender) {
+                           return tender.method == TenderMethod::Cash && !tender.amount.isZero();
+                       });
 }
 
 Notice receiptNotPrintedNotice() {
@@ -154,11 +163,16 @@ QCoro::Task<bool> Checkout::confirm(Payment payment) {
 
     const bool printing =
         services_.preferences.readBool(LocalPreferences::kReceipt).value_or(false);
+    ReceiptPrinter& printer = services_.printer;
+    // Cash goes into the drawer: it opens whether or not a receipt prints.
+    if (paidInCash(document_)) {
+        co_await printer.kickDrawer();
+    }
     if (printing) {
         const OrderPtr receipt = receiptRecord(document_, localDateTimeText(services_.clock.now()));
         receipt->id = orderId_;  // the till's code, printed beside the number
         Navigator& navigator = services_.navigator;
-        const bool printed = co_await services_.printer.print(receipt);
+        const bool printed = co_await printer.print(receipt);
         if (!printed) {
             navigator.notify(receiptNotPrintedNotice());
         }

@@ -10,6 +10,30 @@ QString orderNumberAt(const QDateTime& localTime) {
     return QStringLiteral("ORD-") + localTime.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+Payment paymentOf(const Money& total, const Money& tax, const Money& subtotal,
+                  const QString& cashText, const QList<Tender>& otherTenders) {
+    const PaymentCheck check = checkPayment(total, cashText, otherTenders);
+    Payment payment;
+    payment.cashText = cashText.trimmed().isEmpty() ? QStringLiteral("0") : cashText;
+    payment.changeText = amountText(check.change);
+    payment.total = total;
+    payment.tax = tax;
+    payment.subtotal = subtotal;
+    if (!check.cash.isZero()) {
+        payment.tenders.append({TenderMethod::Cash, check.cash, QString()});
+    }
+    payment.tenders.append(otherTenders);
+    return payment;
+}
+
+QList<Tender> tendersOf(const Payment& payment) {
+    if (!payment.tenders.isEmpty()) {
+        return payment.tenders;
+    }
+    const Money cash = readCashAmount(payment.cashText).value_or(Money());
+    return {Tender{TenderMethod::Cash, cash, QString()}};
+}
+
 OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr>& cart,
                                  const Payment& payment, const QString& userId,
                                  const QString& storeId, const QString& datetime,
@@ -34,6 +58,7 @@ OrderDocument buildOrderDocument(const QString& orderNo, const QList<CartItemPtr
     document.subtotal = amountText(payment.subtotal);
     document.user = userId;
     document.storeId = storeId;
+    document.payments = tendersOf(payment);
     document.payment = payment;
     return document;
 }
@@ -59,5 +84,8 @@ OrderPtr receiptRecord(const OrderDocument& document, const QString& datetime) {
     // The dialog confirms only cash that reads as a number; the change is our own amount text.
     order->cash = readCashAmount(document.cash).value_or(Money());
     order->change = readCashAmount(document.change).value_or(Money());
+    for (const Tender& tender : document.payments) {
+        order->payments.append({tenderKey(tender.method), tender.amount, tender.reference});
+    }
     return order;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "checkout/tenders.h"
 #include "models/cart_item_model.h"
 #include "models/discount.h"
 #include "models/order_model.h"
@@ -29,7 +30,18 @@ struct Payment {
     Money total;
     Money tax;
     Money subtotal;
+    // Every tender of the sale (cash first when there is cash). Empty from callers that
+    // take cash only: the sale is then paid by its cash text.
+    QList<Tender> tenders;
 };
+
+// The payment of a confirmed dialog: the cash text ("0" without cash), the change as amount
+// text, and the tenders, cash first.
+Payment paymentOf(const Money& total, const Money& tax, const Money& subtotal,
+                  const QString& cashText, const QList<Tender>& otherTenders);
+
+// The tenders of a payment as stored: its own, or its cash alone when it names none.
+QList<Tender> tendersOf(const Payment& payment);
 
 // The values of one order document, every one a text as the store's clients read them.
 struct OrderDocument {
@@ -46,6 +58,7 @@ struct OrderDocument {
     QString customer;  // always empty
     QString user;
     QString storeId;
+    QList<Tender> payments;
     Payment payment;  // the amounts as handed in, for the receipt
 };
 

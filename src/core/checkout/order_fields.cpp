@@ -21,10 +21,22 @@ FirestoreFields lineFields(const SoldLine& sold) {
     return fields;
 }
 
+FirestoreFields paymentFields(const Tender& tender) {
+    return {
+        {QStringLiteral("method"), text(tenderKey(tender.method))},
+        {QStringLiteral("amount"), text(tender.amount.text())},
+        {QStringLiteral("reference"), text(tender.reference)},
+    };
+}
+
 FirestoreFields orderFields(const OrderDocument& document) {
     FirestoreArray products;
     for (const SoldLine& sold : document.lines) {
         products.append(FirestoreValue::map(lineFields(sold)));
+    }
+    FirestoreArray payments;
+    for (const Tender& tender : document.payments) {
+        payments.append(FirestoreValue::map(paymentFields(tender)));
     }
     FirestoreFields fields{
         {QStringLiteral("orderNo"), text(document.orderNo)},
@@ -42,6 +54,11 @@ FirestoreFields orderFields(const OrderDocument& document) {
     };
     if (!document.discount.isZero()) {
         fields.insert(QStringLiteral("discount"), text(document.discount.text()));
+    }
+    // Every sale the payment dialog makes has its tenders; one made without (an older queue
+    // entry) keeps the shape it had.
+    if (!payments.isEmpty()) {
+        fields.insert(QStringLiteral("payments"), FirestoreValue::array(payments));
     }
     return fields;
 }

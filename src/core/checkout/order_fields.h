@@ -7,6 +7,9 @@
 // "price" and "tax" (unit price and unit tax as amount texts).
 FirestoreFields lineFields(const SoldLine& sold);
 
+// One map of the order's "payments": "method", "amount" (decimal text) and "reference".
+FirestoreFields paymentFields(const Tender& tender);
+
 // The order document as stored: every value a string, "products" an array of
 // the maps of lineFields().
 FirestoreFields orderFields(const OrderDocument& document);

@@ -30,8 +30,87 @@ PaymentSession::PaymentSession(Money total, Money tax, Money subtotal,
       tax_(tax),
       subtotal_(subtotal),
       cash_(std::make_shared<TextEditingController>()),
-      checkout_(std::move(checkout)) {
+      checkout_(std::move(checkout)),
+      mobileAmount_(std::make_shared<TextEditingController>()),
+      mobileReference_(std::make_shared<TextEditingController>()),
+      cardAmount_(std::make_shared<TextEditingController>()),
+      cardReference_(std::make_shared<TextEditingController>()) {
     connect(cash_.get(), &TextEditingController::changed, this, &PaymentSession::onCashChanged);
+    for (const auto* controller :
+         {mobileAmount_.get(), mobileReference_.get(), cardAmount_.get(), cardReference_.get()}) {
+        connect(controller, &TextEditingController::changed, this,
+                &PaymentSession::onTenderChanged);
+    }
+}
+
+const std::shared_ptr<TextEditingController>& PaymentSession::amountController(
+    TenderMethod method) const {
+    switch (method) {
+        case TenderMethod::MobileMoney:
+            return mobileAmount_;
+        case TenderMethod::Card:
+            return cardAmount_;
+        case TenderMethod::Cash:
+            break;
+    }
+    return cash_;
+}
+
+const std::shared_ptr<TextEditingController>& PaymentSession::referenceController(
+    TenderMethod method) const {
+    return method == TenderMethod::Card ? cardReference_ : mobileReference_;
+}
+
+TextEditingController& PaymentSession::selectedAmount() const {
+    return *amountController(selected.value());
+}
+
+void PaymentSession::select(TenderMethod method) {
+    if (working.value() || !tender_settings::offered().contains(method)) {
+        return;
+    }
+    selected.set(method);
+    TextEditingController& amount = *amountController(method);
+    if (method == TenderMethod::Cash || !amount.text().isEmpty()) {
+        return;
+    }
+    Money due = total_;
+    if (const auto cash = readCashAmount(cash_->text())) {
+        due -= *cash;
+    }
+    for (const Tender& other : otherTenders()) {
+        due -= other.amount;
+    }
+    if (due > Money()) {
+        amount.setText(due.text());
+    }
+}
+
+QList<Tender> PaymentSession::otherTenders() const {
+    QList<Tender> tenders;
+    for (const TenderMethod method : {TenderMethod::MobileMoney, TenderMethod::Card}) {
+        const QString text = amountController(method)->text();
+        if (text.trimmed().isEmpty()) {
+            continue;
+        }
+        // An amount that does not read counts as a negative one: confirming is refused.
+        const Money amount = readCashAmount(text).value_or(Money::whole(-1));
+        if (amount.isZero()) {
+            continue;
+        }
+        tenders.append({method, amount, referenceController(method)->text().trimmed()});
+    }
+    return tenders;
+}
+
+PaymentCheck PaymentSession::check() const {
+    return checkPayment(total_, cash_->text(), otherTenders());
+}
+
+void PaymentSession::onTenderChanged() {
+    askingShort.set(false);
+    recomputeChange();
+    Q_EMIT tendersChanged();
 }
 
 PaymentSession::~PaymentSession() = default;
@@ -48,8 +127,12 @@ void PaymentSession::onCashChanged() {
 }
 
 void PaymentSession::recomputeChange() {
-    if (const auto cash = readCashAmount(cash_->text())) {
-        change.set(*cash - total_);
+    // While the cash text is empty or does not read, the change keeps its last value, unless
+    // other tenders alone pay.
+    const PaymentCheck now = check();
+    if (readCashAmount(cash_->text()) ||
+        (cash_->text().trimmed().isEmpty() && !otherTenders().isEmpty())) {
+        change.set(now.change);
     }
 }
 
@@ -57,19 +140,20 @@ void PaymentSession::pressDigit(int digit) {
     if (digit < 0 || digit > 9) {
         return;
     }
-    cash_->setText(cash_->text() + QString::number(digit));
+    TextEditingController& amount = selectedAmount();
+    amount.setText(amount.text() + QString::number(digit));
 }
 
 void PaymentSession::pressBackspace() {
-    if (cash_->text().isEmpty()) {
+    TextEditingController& amount = selectedAmount();
+    if (amount.text().isEmpty()) {
         return;
     }
-    cash_->setText(cash_->text().chopped(1));
+    amount.setText(amount.text().chopped(1));
 }
 
 bool PaymentSession::canConfirm() const {
-    return !working.value() && checkout_->stage() == Checkout::Stage::Open &&
-           cashConfirmable(cash_->text(), change.value());
+    return !working.value() && checkout_->stage() == Checkout::Stage::Open && check().ok();
 }
 
 void PaymentSession::confirm() {
@@ -82,7 +166,7 @@ void PaymentSession::confirm() {
     }
     askingShort.set(false);
     working.set(true);
-    Payment payment{cash_->text(), amountText(change.value()), total_, tax_, subtotal_};
+    Payment payment = paymentOf(total_, tax_, subtotal_, cash_->text(), otherTenders());
     startDetached(runCheckout(shared_from_this(), std::move(payment)), this, lcSale(),
                   "the checkout");
 }

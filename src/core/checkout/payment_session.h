@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "checkout/checkout.h"
+#include "checkout/tenders.h"
 #include "controllers/observable.h"
 #include "money/money.h"
 
@@ -25,6 +26,10 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     Money tax() const { return tax_; }
     Money subtotal() const { return subtotal_; }
     const std::shared_ptr<TextEditingController>& cashController() const { return cash_; }
+    // The amount and the reference of a tender other than cash (the amount of cash is the
+    // cash controller's). The keypad edits the amount of the selected tender.
+    const std::shared_ptr<TextEditingController>& amountController(TenderMethod method) const;
+    const std::shared_ptr<TextEditingController>& referenceController(TenderMethod method) const;
     Checkout& checkout() const { return *checkout_; }
 
     // Cash read as a number minus the amount due; keeps its last value while the cash text
@@ -38,6 +43,16 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
     // because small change is scarce) and the first OK has asked "Accept K0.90 short?"; the
     // next OK or Enter accepts, any edit of the cash takes the question back.
     Observable<bool> askingShort{false};
+
+    // The tender the keypad enters; Cash at the opening.
+    Observable<TenderMethod> selected{TenderMethod::Cash};
+    // Selects a tender offered by this installation. A tender other than cash whose amount
+    // is still empty takes what is still due after the others.
+    void select(TenderMethod method);
+    // The tenders other than cash with an amount entered, in the order of the methods.
+    QList<Tender> otherTenders() const;
+    // The rules applied to what is entered now.
+    PaymentCheck check() const;
 
     // True when the cash entered is less than the amount due.
     bool isShort() const { return change.value().isNegative(); }
@@ -55,15 +70,21 @@ class PaymentSession : public QObject, public std::enable_shared_from_this<Payme
   Q_SIGNALS:
     // A confirmation has ended; `saved` tells whether the sale is recorded.
     void checkoutFinished(bool saved);
+    // An amount or a reference of a tender other than cash has changed.
+    void tendersChanged();
 
   private:
     PaymentSession(Money total, Money tax, Money subtotal, std::unique_ptr<Checkout> checkout);
     void onCashChanged();
+    void onTenderChanged();
     void recomputeChange();
+    TextEditingController& selectedAmount() const;
 
     Money total_;
     Money tax_;
     Money subtotal_;
     std::shared_ptr<TextEditingController> cash_;
     std::unique_ptr<Checkout> checkout_;
+    std::shared_ptr<TextEditingController> mobileAmount_, mobileReference_;
+    std::shared_ptr<TextEditingController> cardAmount_, cardReference_;
 };

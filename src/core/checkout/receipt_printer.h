@@ -2,6 +2,7 @@
 
 #include <qcorotask.h>
 
+#include "drawer/cash_drawer.h"
 #include "models/order_model.h"
 #include "printing/print_cycle.h"
 
@@ -10,14 +11,27 @@ class ReceiptPrinter {
   public:
     virtual ~ReceiptPrinter() = default;
     virtual QCoro::Task<bool> print(OrderPtr receipt) = 0;
+    // Opens the cash drawer on the printer's drawer port; true when the kick reached the
+    // printer. False without a drawer (the default) or when it is switched off.
+    virtual QCoro::Task<bool> kickDrawer() { co_return false; }
 };
 
 // The store's printer through the print cycle (the printing overlay included).
 class StorePrinter final : public ReceiptPrinter {
   public:
-    explicit StorePrinter(PrintServices services) : cycle_(services) {}
+    // `printerSetting`: the printer the settings name (empty: the store's printer address).
+    explicit StorePrinter(PrintServices services, DrawerSettings drawer = {},
+                          QString printerSetting = {})
+        : cycle_(services),
+          store_(services.store),
+          drawer_(drawer),
+          printerSetting_(std::move(printerSetting)) {}
     QCoro::Task<bool> print(OrderPtr receipt) override;
+    QCoro::Task<bool> kickDrawer() override;
 
   private:
     PrintCycle cycle_;
+    StoreController& store_;
+    DrawerSettings drawer_;
+    QString printerSetting_;
 };

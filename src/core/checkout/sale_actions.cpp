@@ -9,9 +9,14 @@
 #include "cloud/document_mapping.h"
 #include "controllers/cart_controller.h"
 #include "controllers/orders_controller.h"
+#include "controllers/user_controller.h"
+#include "logging.h"
+#include "platform/clock.h"
 #include "platform/navigator.h"
 #include "printing/print_cycle.h"
 #include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
+#include "text/date_time_text.h"
 
 namespace checkout {
 
@@ -63,6 +68,22 @@ QCoro::Task<> reprintLastReceipt(CheckoutServices& services) {
         co_return;
     }
     co_await tellIfNotPrinted(navigator, services.printer.print(last));
+}
+
+QCoro::Task<bool> openDrawerWithoutSale(CheckoutServices& services, QString reason) {
+    const UserPtr user = services.user.user.value();
+    try {
+        services.database.recordDrawerOpening(localDateTimeText(services.clock.now()),
+                                              user ? user->user : QString(), reason.trimmed());
+    } catch (const StorageError& error) {
+        qCWarning(lcSale).noquote() << "Recording the drawer opening failed:" << error.what();
+        services.navigator.notify({NoticeSeverity::Error, QStringLiteral("Drawer not opened"),
+                                   QStringLiteral("This computer could not record the opening.")});
+        co_return false;
+    }
+    ReceiptPrinter& printer = services.printer;
+    co_await printer.kickDrawer();
+    co_return true;
 }
 
 }  // namespace checkout

@@ -24,4 +24,9 @@ OrderPtr lastSale(CheckoutServices& services);
 // Prints its receipt again; a notification says when there is none or the printer failed.
 QCoro::Task<> reprintLastReceipt(CheckoutServices& services);
 
+// Opens the cash drawer with no sale, recording when, by whom and `reason` (the end-of-day
+// report counts these). True when the opening was recorded; the drawer opens when a printer
+// with a drawer is there.
+QCoro::Task<bool> openDrawerWithoutSale(CheckoutServices& services, QString reason);
+
 }  // namespace checkout

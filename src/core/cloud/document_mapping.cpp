@@ -170,6 +170,29 @@ std::optional<Money> itemAmount(const FirestoreFields& item, const QString& key)
     return text ? Money::parse(*text) : std::nullopt;
 }
 
+// The tenders of a sale, as kept by tills that keep them; another client's element that is
+// not a map with a method and an amount that reads is left out rather than failing the sale.
+QList<OrderPayment> paymentsOf(const FirestoreDocument& document) {
+    QList<OrderPayment> payments;
+    const FirestoreValue* stored = document.field(QStringLiteral("payments"));
+    if (!stored || !stored->isArray()) {
+        return payments;
+    }
+    for (const FirestoreValue& element : stored->toArray()) {
+        if (!element.isMap()) {
+            continue;
+        }
+        const FirestoreFields& tender = element.toMap();
+        const std::optional<QString> method = itemValue(tender, QStringLiteral("method"));
+        const std::optional<Money> amount = itemAmount(tender, QStringLiteral("amount"));
+        if (method && amount) {
+            payments.append({*method, *amount,
+                             itemValue(tender, QStringLiteral("reference")).value_or(QString())});
+        }
+    }
+    return payments;
+}
+
 }  // namespace
 
 DocumentMappingError::DocumentMappingError(const QString& document, const QString& field,
@@ -252,7 +275,8 @@ ProductPtr productFromDocument(const FirestoreDocument& document) {
     product->barcode = read.text(QStringLiteral("barcode"));
     product->isOnline = read.optionalBoolean(QStringLiteral("is_online"), false);
     read.string(QStringLiteral("cost"));
-    read.optionalString(QStringLiteral("lowStockLevel"), QStringLiteral("0"));
+    product->lowStockLevel =
+        read.optionalString(QStringLiteral("lowStockLevel"), QStringLiteral("0"));
     read.optionalString(QStringLiteral("supplierName"));
     read.optionalString(QStringLiteral("supplierPhone"));
     read.optionalString(QStringLiteral("unit"));
@@ -292,6 +316,7 @@ OrderPtr orderFromDocument(const FirestoreDocument& document) {
     order->customer = read.string(QStringLiteral("customer"));
     order->user = read.string(QStringLiteral("user"));
     read.string(QStringLiteral("storeId"));
+    order->payments = paymentsOf(document);
     return order;
 }
 

@@ -14,10 +14,13 @@
 #include "controllers/registry.h"
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
+#include "logging.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
+#include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
 #include "sale/parked_carts.h"
+#include "shift/shift_book.h"
 #include "stock/cart_stock_guard.h"
 #include "storage/local_database.h"
 #include "sync/live_status.h"
@@ -58,6 +61,14 @@ void registerCheckoutServices(Registry& registry) {
         need<CartController>(registry), need<ProductsController>(registry),
         need<OrdersController>(registry), need<UserController>(registry),
         need<StoreController>(registry), numbers, counter}));
+    // The till's shifts; what waits goes again whenever the sale queue reaches the cloud.
+    ShiftBook& shifts = registry.put(std::make_shared<ShiftBook>(ShiftBook::Services{
+        need<LocalDatabase>(registry), need<FirestoreClient>(registry),
+        need<OrdersController>(registry), need<StoreController>(registry),
+        need<UserController>(registry), need<Clock>(registry), numbers.tillCode()}));
+    QObject::connect(&need<SaleQueue>(registry), &SaleQueue::idle, &shifts, [&shifts] {
+        startDetached(shifts.sendWaiting(), &shifts, lcSale(), "sending the waiting shifts");
+    });
     // The cart never holds more than the shown stock, whichever change lowered it.
     registry.put(std::make_shared<CartStockGuard>(need<ProductsController>(registry),
                                                   need<CartController>(registry),

@@ -36,6 +36,12 @@ std::optional<int> Methods::cashierDiscountLimit() const {
                               store ? *store : StoreModel{});
 }
 
+void Methods::openDrawer(QString reason) {
+    startDetached(
+        checkout::openDrawerWithoutSale(Registry::get<CheckoutServices>(), std::move(reason)), this,
+        lcSale(), "opening the drawer");
+}
+
 void Methods::payNowModal(Money total, Money tax, Money subtotal) {
     checkout::openPaymentDialog(Registry::get<CheckoutServices>(), total, tax, subtotal);
 }

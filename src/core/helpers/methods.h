@@ -42,4 +42,6 @@ class Methods : public QObject {
     void reprintLastReceipt();
     // The largest discount, in percent, the signed-in user may give; none for the owner.
     std::optional<int> cashierDiscountLimit() const;
+    // Opens the cash drawer without a sale and records `reason` (the sale screen's F4).
+    void openDrawer(QString reason);
 };

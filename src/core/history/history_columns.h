@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-// The columns of the sales-history table: the fixed serial column, then nine that scroll
+// The columns of the sales-history table: the fixed serial column, then ten that scroll
 // sideways together. Widths in pixels.
 namespace history {
 
@@ -16,6 +16,7 @@ enum Column {
     kTaxColumn,
     kSubtotalColumn,
     kChangeColumn,
+    kTenderColumn,
     kDateTimeColumn,
     kActionsColumn,
     kColumnCount
@@ -36,6 +37,7 @@ inline constexpr std::array<ColumnLayout, kColumnCount> kColumns{{
     {"Tax", 60, 60},
     {"Subtotal", 80, 80},
     {"Change", 80, 80},
+    {"Tender", 160, 160},
     {"Date Time", 185, 180},
     {"", 150, 100},
 }};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "history/date_range_selection.h"
+#include "models/tender.h"
 #include "models/till_code.h"
 #include "money/money_format.h"
 #include "text/date_time_text.h"
@@ -52,6 +53,35 @@ QString twoDecimalAmount(const Money& amount) {
 
 QString changeCell(const Money& change) {
     return change.isNegative() ? shortText(change) : money_format::display(change);
+}
+
+QString tenderCell(const OrderModel& order) {
+    if (order.payments.isEmpty()) {
+        return tender_settings::name(TenderMethod::Cash);
+    }
+    QStringList parts;
+    for (const OrderPayment& tender : order.payments) {
+        const auto method = tenderFromKey(tender.method);
+        QString part = method ? tender_settings::name(*method) : tender.method;
+        if (!tender.reference.isEmpty()) {
+            part += QLatin1Char(' ') + tender.reference;
+        }
+        parts.append(part);
+    }
+    return parts.join(QStringLiteral(" + "));
+}
+
+Money tenderAmount(const OrderModel& order, const QString& method) {
+    if (order.payments.isEmpty()) {
+        return method == tenderKey(TenderMethod::Cash) ? order.cash : Money();
+    }
+    Money sum;
+    for (const OrderPayment& tender : order.payments) {
+        if (tender.method == method) {
+            sum += tender.amount;
+        }
+    }
+    return sum;
 }
 
 QString shortText(const Money& change) {

@@ -23,6 +23,12 @@ qint64 itemsCount(const OrderModel& order);
 QString twoDecimalAmount(const Money& amount);
 // The change of a sale: "K0.50", or "K0.90 short" for a sale accepted short.
 QString changeCell(const Money& change);
+// How a sale was paid: "Cash", "Mobile money 8F3K2L", "Cash + Mobile money 8F3K2L"; "Cash"
+// for sales kept before their tenders were.
+QString tenderCell(const OrderModel& order);
+// The amount paid by one method (the key "cash", "mobile_money" or "card"); for cash the
+// cash handed over. Sales without tenders were paid in cash.
+Money tenderAmount(const OrderModel& order, const QString& method);
 // "K0.90 short" for a negative change of -0.9.
 QString shortText(const Money& change);
 // Whether the sale answers a search of the history: every word of `query` is part of its

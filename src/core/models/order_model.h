@@ -20,6 +20,14 @@ struct OrderItem {
     std::optional<Money> discount;  // the line's discount (on price × units), when given
 };
 
+// One tender of a sale as stored: the method's key ("cash", "mobile_money", "card", or what
+// another client wrote), its amount and its reference (may be empty).
+struct OrderPayment {
+    QString method;
+    Money amount;
+    QString reference;
+};
+
 // One sale. Amounts are exact decimals here and decimal texts in the cloud document.
 struct OrderModel {
     QString id;  // the order document's id (made by the till that sold it)
@@ -34,6 +42,8 @@ struct OrderModel {
     Money change;
     Money subtotal;
     Money discount;  // every discount of the sale; subtotal, tax and total are after it
+    // The tenders; empty for sales stored before tenders were kept (they were cash).
+    QList<OrderPayment> payments;
 };
 
 using OrderPtr = std::shared_ptr<OrderModel>;

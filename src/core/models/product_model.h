@@ -18,6 +18,8 @@ struct ProductModel {
     QString category;
     QString stockQuantity;
     bool isOnline = false;
+    // The phone's own low-stock level for this product ("0": the shop's default applies).
+    QString lowStockLevel = QStringLiteral("0");
 };
 
 using ProductPtr = std::shared_ptr<ProductModel>;

@@ -65,7 +65,9 @@ QCoro::Task<bool> endCycle(PrinterLink& link, Navigator& navigator, DialogHandle
     } catch (const std::exception& error) {
         qCWarning(lcPrint).noquote() << "Disconnecting the printer failed:" << error.what();
     }
-    navigator.close(overlay);
+    if (overlay != DialogHandle()) {
+        navigator.close(overlay);
+    }
     co_return ended;
 }
 
@@ -87,10 +89,13 @@ QByteArray receiptBytes(const OrderModel& order, const StoreController& store,
 // the system reaches the printer by its address; only when that fails are the devices
 // listed (until the printer is seen) before connecting again. The bytes are made once the
 // printer is connected, so a receipt shows the details of that moment.
-QCoro::Task<bool> printCycle(PrintServices services, std::function<QByteArray()> bytes) {
+// Without `showOverlay` (a drawer kick, which prints nothing) the screen stays as it is.
+QCoro::Task<bool> printCycle(PrintServices services, std::function<QByteArray()> bytes,
+                             bool showOverlay = true) {
     PrinterLink& link = services.link;
     StoreController& store = services.store;
-    const DialogHandle overlay = services.navigator.show(OverlayRequest::ReceiptPrinting);
+    const DialogHandle overlay =
+        showOverlay ? services.navigator.show(OverlayRequest::ReceiptPrinting) : DialogHandle();
     bool printed = false;
     try {
         const QString address = store.store.value() ? store.store.value()->printerMac : QString();
@@ -137,9 +142,9 @@ QCoro::Task<bool> PrintCycle::printReceipt(OrderPtr order, ReceiptKind kind) {
     co_return printed;
 }
 
-QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what) {
+QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what, bool showOverlay) {
     std::function<QByteArray()> ready = [bytes] { return bytes; };
-    const bool printed = co_await printCycle(services_, std::move(ready));
+    const bool printed = co_await printCycle(services_, std::move(ready), showOverlay);
     if (!printed) {
         qCWarning(lcPrint).noquote() << what << "did not print";
     }

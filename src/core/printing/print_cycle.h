@@ -48,7 +48,8 @@ class PrintCycle {
 
     // Prints ready-made ESC/POS bytes (an end-of-day report, say) in the same cycle as a
     // receipt; `what` names them on the console. True when every byte reached the printer.
-    QCoro::Task<bool> printDocument(QByteArray bytes, QString what);
+    // Without `showOverlay` nothing shows on screen (a drawer kick, which prints nothing).
+    QCoro::Task<bool> printDocument(QByteArray bytes, QString what, bool showOverlay = true);
 
     // Connects the link to the store's printer (the store's printer address, unless the
     // printer setting names another printer). True when connected.

@@ -1,6 +1,9 @@
 #include "printing/receipt_layout.h"
 
+#include <algorithm>
+
 #include "models/order_lines.h"
+#include "models/tender.h"
 #include "models/till_code.h"
 #include "money/money_format.h"
 #include "printing/escpos_encoder.h"
@@ -62,6 +65,16 @@ QString receiptDateLine(const QString& localDateTime) {
     return QStringLiteral("Date:") + date + QLatin1Char(' ') + time;
 }
 
+QString tenderLine(const OrderPayment& tender) {
+    const auto method = tenderFromKey(tender.method);
+    const QString name = method ? tender_settings::name(*method) : tender.method;
+    QString text = name.toUpper() + QLatin1Char(' ') + money_format::display(tender.amount);
+    if (!tender.reference.isEmpty()) {
+        text += QStringLiteral(" Ref ") + tender.reference;
+    }
+    return text;
+}
+
 QString receiptNumberLine(const OrderModel& order) {
     const QString till = till_code::ofOrder(order);
     return till.isEmpty() ? order.orderNo : order.orderNo + QStringLiteral(" \u00B7 till ") + till;
@@ -84,7 +97,13 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
     encoder.text(QStringLiteral("Phone: ") + store.phone, line(Align::Center, false, 1, Font::B));
     encoder.feed(1);
     encoder.text(kSeparator, separator);
-    encoder.text(QStringLiteral("CASH RECEIPT"), line(Align::Center, false, 2));
+    const bool paidInCash =
+        order.payments.isEmpty() ||
+        std::any_of(order.payments.cbegin(), order.payments.cend(), [](const OrderPayment& p) {
+            return p.method == tenderKey(TenderMethod::Cash);
+        });
+    encoder.text(paidInCash ? QStringLiteral("CASH RECEIPT") : QStringLiteral("RECEIPT"),
+                 line(Align::Center, false, 2));
     encoder.text(kSeparator, separator);
 
     encoder.row({Column{QStringLiteral("Description"), 7, line(Align::Left, true)},
@@ -119,6 +138,11 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
         amountRow(encoder, QStringLiteral("DISCOUNT"), -cartDiscount, false, 1);
     }
     amountRow(encoder, QStringLiteral("TOTAL"), order.total, true, 2);
+    for (const OrderPayment& tender : order.payments) {
+        if (tender.method != tenderKey(TenderMethod::Cash)) {
+            encoder.text(tenderLine(tender), line(Align::Left));
+        }
+    }
     amountRow(encoder, QStringLiteral("CASH"), order.cash, false, 1);
     amountRow(encoder, QStringLiteral("CHANGE"), order.change, false, 1);
     amountRow(encoder, QStringLiteral("VAT"), order.tax, false, 1);

@@ -4,6 +4,7 @@
 
 #include "history/history_texts.h"
 #include "models/order_lines.h"
+#include "models/tender.h"
 #include "money/money_format.h"
 
 namespace reports {
@@ -42,21 +43,26 @@ QByteArray csvDocument(const QList<QStringList>& rows) {
 }
 
 QByteArray salesCsv(const QList<OrderPtr>& sales) {
-    QList<QStringList> rows{{QStringLiteral("Order number"), QStringLiteral("Date time"),
-                             QStringLiteral("Items"), QStringLiteral("Discount"),
-                             QStringLiteral("Subtotal"), QStringLiteral("Tax"),
-                             QStringLiteral("Total"), QStringLiteral("Cash"),
-                             QStringLiteral("Change"), QStringLiteral("User")}};
+    QList<QStringList> rows{
+        {QStringLiteral("Order number"), QStringLiteral("Date time"), QStringLiteral("Items"),
+         QStringLiteral("Discount"), QStringLiteral("Subtotal"), QStringLiteral("Tax"),
+         QStringLiteral("Total"), QStringLiteral("Cash"), QStringLiteral("Change"),
+         QStringLiteral("User"), QStringLiteral("Mobile money"), QStringLiteral("Card"),
+         QStringLiteral("Tender")}};
     for (const OrderPtr& sale : sales) {
         if (!sale) {
             continue;
         }
-        rows.append({csvText(sale->orderNo), csvText(sale->datetime),
-                     QString::number(history::itemsCount(*sale)),
-                     money_format::plain(sale->discount), money_format::plain(sale->subtotal),
-                     money_format::plain(sale->tax), money_format::plain(sale->total),
-                     money_format::plain(sale->cash), money_format::plain(sale->change),
-                     csvText(sale->user)});
+        rows.append(
+            {csvText(sale->orderNo), csvText(sale->datetime),
+             QString::number(history::itemsCount(*sale)), money_format::plain(sale->discount),
+             money_format::plain(sale->subtotal), money_format::plain(sale->tax),
+             money_format::plain(sale->total), money_format::plain(sale->cash),
+             money_format::plain(sale->change), csvText(sale->user),
+             money_format::plain(
+                 history::tenderAmount(*sale, tenderKey(TenderMethod::MobileMoney))),
+             money_format::plain(history::tenderAmount(*sale, tenderKey(TenderMethod::Card))),
+             csvText(history::tenderCell(*sale))});
     }
     return csvDocument(rows);
 }

@@ -10,14 +10,17 @@
 
 EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
                    const StoreController& store, const UserController& user, const Clock& clock,
-                   WaitingSales waiting, ParkedEarlier parked)
+                   WaitingSales waiting, ParkedEarlier parked, DrawerOpenings openings,
+                   Shifts shifts)
     : orders_(orders),
       products_(products),
       store_(store),
       user_(user),
       clock_(clock),
       waiting_(std::move(waiting)),
-      parked_(std::move(parked)) {}
+      parked_(std::move(parked)),
+      openings_(std::move(openings)),
+      shifts_(std::move(shifts)) {}
 
 QDate EndOfDay::today() const {
     return clock_.nowLocal().date();
@@ -30,6 +33,12 @@ ZReport EndOfDay::report(const QDate& day) const {
         reports::buildZReport(day, orders_.orders.value(), products_.products.value(), waiting);
     if (parked_) {
         report.parkedEarlier = parked_(day);
+    }
+    if (openings_) {
+        report.drawerOpenings = openings_(day);
+    }
+    if (shifts_) {
+        report.shifts = shifts_(day);
     }
     for (const QString& warning : report.warnings) {
         qCWarning(lcReport).noquote() << warning;

@@ -22,10 +22,15 @@ class EndOfDay {
     using WaitingSales = std::function<QSet<QString>()>;
     // Tells which carts were parked before a day and are still parked.
     using ParkedEarlier = std::function<QList<ZReportParkedCart>(const QDate& day)>;
+    // Tells how often the drawer was opened without a sale on a day.
+    using DrawerOpenings = std::function<qint64(const QDate& day)>;
+    // Tells the cash-ups of the shifts opened on a day.
+    using Shifts = std::function<QList<ZReport::ShiftCashUp>(const QDate& day)>;
 
     EndOfDay(const OrdersController& orders, ProductsController& products,
              const StoreController& store, const UserController& user, const Clock& clock,
-             WaitingSales waiting, ParkedEarlier parked = {});
+             WaitingSales waiting, ParkedEarlier parked = {}, DrawerOpenings openings = {},
+             Shifts shifts = {});
 
     QDate today() const;
     // The figures of `day`; orders it had to leave out are written to the console.
@@ -43,4 +48,6 @@ class EndOfDay {
     const Clock& clock_;
     WaitingSales waiting_;
     ParkedEarlier parked_;
+    DrawerOpenings openings_;
+    Shifts shifts_;
 };

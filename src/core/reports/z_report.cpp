@@ -5,9 +5,57 @@
 
 #include "history/history_texts.h"
 #include "models/order_lines.h"
+#include "models/tender.h"
 #include "money/money_format.h"
+#include "shift/cash_up.h"
 
 namespace reports {
+namespace {
+ZReportTender& tenderOf(QList<ZReportTender>& tenders, const QString& method) {
+    for (ZReportTender& tender : tenders) {
+        if (tender.method == method) {
+            return tender;
+        }
+    }
+    tenders.append({method, 0, Money()});
+    // Cash, mobile money and card first, in that order; others after them.
+    const auto rank = [](const QString& key) {
+        const auto known = tenderFromKey(key);
+        return known ? static_cast<int>(*known) : 3;
+    };
+    std::stable_sort(tenders.begin(), tenders.end(),
+                     [&](const ZReportTender& a, const ZReportTender& b) {
+                         return rank(a.method) < rank(b.method);
+                     });
+    for (ZReportTender& tender : tenders) {
+        if (tender.method == method) {
+            return tender;
+        }
+    }
+    return tenders.last();
+}
+
+void addTenders(QList<ZReportTender>& tenders, const OrderModel& order, const Money& cashKept) {
+    const QString cash = tenderKey(TenderMethod::Cash);
+    QSet<QString> used;
+    if (order.payments.isEmpty() || !order.cash.isZero()) {
+        ZReportTender& tender = tenderOf(tenders, cash);
+        tender.amount += cashKept;
+        used.insert(cash);
+    }
+    for (const OrderPayment& payment : order.payments) {
+        if (payment.method == cash) {
+            continue;  // counted above from the sale's cash and change
+        }
+        tenderOf(tenders, payment.method).amount += payment.amount;
+        used.insert(payment.method);
+    }
+    for (const QString& method : std::as_const(used)) {
+        ++tenderOf(tenders, method).sales;
+    }
+}
+}  // namespace
+
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
                      const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos) {
     ZReport report;
@@ -48,13 +96,13 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
         report.discounts += order.discount;
         report.cash += order.cash;
         report.change += order.change;
+        const Money cashKept = cash_up::cashKept(order);
         if (order.change.isNegative()) {
             ++report.shortSales;
             report.shortTotal -= order.change;
-            report.inDrawer += order.cash;
-        } else {
-            report.inDrawer += order.cash - order.change;
         }
+        report.inDrawer += cashKept;
+        addTenders(report.tenders, order, cashKept);
         if (!report.firstSale) {
             report.firstSale = sale.at;
         }
@@ -129,6 +177,40 @@ QList<ZReportFigure> zReportSummary(const ZReport& report) {
         {QStringLiteral("First sale"), zTime(report.firstSale)},
         {QStringLiteral("Last sale"), zTime(report.lastSale)},
     };
+}
+
+QList<ZReportFigure> zReportTenders(const ZReport& report) {
+    QList<ZReportFigure> figures;
+    for (const ZReportTender& tender : report.tenders) {
+        const auto method = tenderFromKey(tender.method);
+        figures.append({method ? tender_settings::name(*method) : tender.method,
+                        QStringLiteral("%1 x %2").arg(tender.sales).arg(zAmount(tender.amount))});
+    }
+    figures.append({QStringLiteral("No-sale openings"), QString::number(report.drawerOpenings),
+                    report.drawerOpenings > 0});
+    return figures;
+}
+
+QList<ZReportFigure> zReportShifts(const ZReport& report) {
+    QList<ZReportFigure> figures;
+    for (const ZReport::ShiftCashUp& shift : report.shifts) {
+        figures.append(
+            {QStringLiteral("Shift"),
+             shift.opened.mid(11, 5) + QStringLiteral(" - ") +
+                 (shift.closed.isEmpty() ? QStringLiteral("open") : shift.closed.mid(11, 5)),
+             true});
+        figures.append({QStringLiteral("Float"), zAmount(shift.openingFloat)});
+        figures.append({QStringLiteral("Cash in"), zAmount(shift.cashIn)});
+        figures.append({QStringLiteral("Cash out"), zAmount(shift.cashOut)});
+        if (shift.expected && shift.counted && shift.difference) {
+            figures.append({QStringLiteral("Expected"), zAmount(*shift.expected)});
+            figures.append({QStringLiteral("Counted"), zAmount(*shift.counted)});
+            figures.append({QStringLiteral("Over/short"),
+                            cash_up::differenceText(*shift.difference),
+                            !shift.difference->isZero()});
+        }
+    }
+    return figures;
 }
 
 QList<ZReportFigure> zReportTotals(const ZReport& report) {

@@ -10,6 +10,7 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "money/money.h"
+#include "shift/cash_up.h"
 #include "text/date_time_text.h"
 
 // One product sold on the day: its units and what they came to with tax, at the prices the
@@ -36,6 +37,14 @@ struct ZReportParkedCart {
     QString note;
 };
 
+// How the day's sales were paid by one method: sales that used it and what it brought in
+// (for cash, what stayed in the drawer: cash less change).
+struct ZReportTender {
+    QString method;  // the stored key: "cash", "mobile_money", "card"
+    int sales = 0;
+    Money amount;
+};
+
 // The end-of-day ("Z") figures of one local calendar day, from 00:00 to the next 00:00.
 struct ZReport {
     QDate day;
@@ -49,9 +58,16 @@ struct ZReport {
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where
     // a sale was accepted short (a negative change), which was never given back.
     Money inDrawer;
-    int shortSales = 0;           // sales accepted short
-    Money shortTotal;             // what they were short by, together
-    QList<ZReportLine> products;  // by name
+    int shortSales = 0;            // sales accepted short
+    Money shortTotal;              // what they were short by, together
+    QList<ZReportLine> products;   // by name
+    QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
+    // The cash-up of the day's shifts at this till, in the order they opened (filled in by
+    // the caller): "Float", "Cash in", "Cash out", "Expected", "Counted", "Over/short".
+    using ShiftCashUp = cash_up::ShiftCashUp;
+    QList<ShiftCashUp> shifts;
+    // Times the drawer was opened without a sale (filled in by the caller, which keeps them).
+    qint64 drawerOpenings = 0;
     std::optional<LocalMicros> firstSale;
     std::optional<LocalMicros> lastSale;
     QList<ZReportWaitingSale> notSent;  // oldest first
@@ -91,6 +107,12 @@ struct ZReportFigure {
 };
 QList<ZReportFigure> zReportSummary(const ZReport& report);
 QList<ZReportFigure> zReportTotals(const ZReport& report);
+// One figure per tender used ("Mobile money" "2 x K35.00"), then the drawer's openings
+// without a sale.
+QList<ZReportFigure> zReportTenders(const ZReport& report);
+// Per shift: its times, float, cash in and out, and once closed the expected and counted cash
+// and the over/short.
+QList<ZReportFigure> zReportShifts(const ZReport& report);
 
 // "K1,234.50": an amount as the end-of-day report shows it.
 QString zAmount(const Money& amount);

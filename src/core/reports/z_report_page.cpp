@@ -46,6 +46,12 @@ class ZPagePainter {
         rule();
         figures(zReportTotals(report_));
         rule();
+        figures(zReportTenders(report_));
+        rule();
+        if (!report_.shifts.isEmpty()) {
+            figures(zReportShifts(report_));
+            rule();
+        }
         columns(
             {QStringLiteral("Not sent yet"), QString::number(report_.notSent.size()), QString()},
             a4::font(10, true));

@@ -56,6 +56,12 @@ BuiltReceipt buildZReportReceipt(const ZReport& report, const ZReportHeading& he
     encoder.text(kSeparator, separator);
     figureRows(encoder, zReportTotals(report));
     encoder.text(kSeparator, separator);
+    figureRows(encoder, zReportTenders(report));
+    encoder.text(kSeparator, separator);
+    if (!report.shifts.isEmpty()) {
+        figureRows(encoder, zReportShifts(report));
+        encoder.text(kSeparator, separator);
+    }
 
     encoder.text(QStringLiteral("Not sent yet: ") + QString::number(report.notSent.size()),
                  line(Align::Left, !report.notSent.isEmpty()));

@@ -80,5 +80,10 @@ AppSettings AppSettings::load(const QString& folder) {
     if (!sign.isEmpty()) {
         settings.currencySign = sign;
     }
+    settings.tenders = pick(file, "payment/tenders", "TALLIMO_TENDERS");
+    settings.drawer =
+        DrawerSettings::fromTexts(pick(file, "drawer/kick", "TALLIMO_DRAWER_KICK"),
+                                  pick(file, "drawer/pin", "TALLIMO_DRAWER_PIN"),
+                                  pick(file, "drawer/pulse_ms", "TALLIMO_DRAWER_PULSE_MS"));
     return settings;
 }

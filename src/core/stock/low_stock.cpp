@@ -13,18 +13,23 @@ qint64 lowStockThreshold(const LocalPreferences& preferences) {
     return stored && *stored >= 0 ? *stored : kDefaultLowStockThreshold;
 }
 
+qint64 thresholdOf(const ProductModel& product, qint64 threshold) {
+    const std::optional<qint64> own = sale::readWholeNumber(product.lowStockLevel);
+    return own && *own > 0 ? *own : threshold;
+}
+
 std::optional<qint64> stockLevel(const ProductModel& product) {
     return sale::readWholeNumber(product.quantity);
 }
 
 bool isAtOrBelow(const ProductModel& product, qint64 threshold) {
     const std::optional<qint64> level = stockLevel(product);
-    return level && *level <= threshold;
+    return level && *level <= thresholdOf(product, threshold);
 }
 
 bool showsLowStockBadge(const ProductModel& product, qint64 threshold) {
     const std::optional<qint64> level = stockLevel(product);
-    return level && *level > 0 && *level <= threshold;
+    return level && *level > 0 && *level <= thresholdOf(product, threshold);
 }
 
 QList<ProductPtr> lowStockProducts(const QList<ProductPtr>& products, qint64 threshold) {
@@ -70,7 +75,8 @@ QList<StockCrossing> crossingsDown(const StockLevels& before, const QList<Produc
         if (previous == before.constEnd() || !level) {
             continue;
         }
-        if (*previous > threshold && *level <= threshold) {
+        const qint64 own = thresholdOf(*product, threshold);
+        if (*previous > own && *level <= own) {
             crossings.append({product, *previous, *level});
         }
     }

@@ -9,13 +9,19 @@
 
 class LocalPreferences;
 
-// When a product's stock counts as low: at or below a threshold the shop chooses.
+// When a product's stock counts as low: at or below its own level from the phone, or the
+// threshold the shop chooses for the others.
 namespace stock {
 
 inline constexpr qint64 kDefaultLowStockThreshold = 5;
 
 // The threshold kept in the preferences; the default when none (or no whole number >= 0).
 qint64 lowStockThreshold(const LocalPreferences& preferences);
+
+// The level at or below which this product's stock is low: the phone's `lowStockLevel` when
+// it is a whole number above 0, else `threshold` (the shop's default). Every function below
+// takes the default and applies this per product.
+qint64 thresholdOf(const ProductModel& product, qint64 threshold);
 
 // The product's stock as a whole number; nothing when its text does not read as one.
 std::optional<qint64> stockLevel(const ProductModel& product);

@@ -205,6 +205,28 @@ class LocalDatabase {
     // The parked carts that can still be read from a damaged file (what open() keeps).
     static std::vector<ParkedCartRow> readableParkedCarts(const QString& path);
 
+    // ---- Drawer openings without a sale (storage/drawer_opening_rows.cpp); kept here ----
+    void recordDrawerOpening(const QString& openedAt, const QString& user, const QString& reason);
+    // The openings whose local date-time text lies in [from, to).
+    qint64 drawerOpeningsBetween(const QString& from, const QString& to) const;
+
+    // ---- Shifts (storage/till_shift_rows.cpp); sent by the shift book ----
+    struct ShiftRow {
+        QString id;
+        FirestoreFields document;
+        bool closed = false;
+    };
+    // Keeps the shift's document as it is now; it waits to be sent.
+    void saveShift(const ShiftRow& shift);
+    // The shift not closed yet, if any.
+    std::optional<ShiftRow> openShift() const;
+    // Every shift kept, oldest first.
+    std::vector<ShiftRow> shifts() const;
+    // Waiting shifts, oldest first.
+    std::vector<ShiftRow> waitingShifts() const;
+    // The cloud holds `sent`: marked sent unless the shift changed since.
+    void markShiftSent(const ShiftRow& sent);
+
   private:
     // The documents of `table` become `documents` and then `after`, in that list order.
     void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents,

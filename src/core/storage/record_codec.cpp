@@ -6,9 +6,10 @@
 namespace {
 // The first byte of every record; a change of the layout takes a new value, and records of
 // another value are made again from their documents.
-constexpr char kProductLayout = 'P';
-// 'O' before the lines kept their name and prices, 'L' before the discounts.
-constexpr char kOrderLayout = 'D';
+constexpr char kProductLayout = 'Q';  // 'P' before the product kept its low-stock level
+// 'O' before the lines kept their name and prices, 'L' before the discounts, 'D' and 'T'
+// before the sale kept both its discounts and its tenders.
+constexpr char kOrderLayout = 'U';
 constexpr quint32 kNullText = 0xFFFFFFFF;
 
 class Packer {
@@ -155,6 +156,7 @@ QByteArray packProduct(const ProductModel& product) {
         pack.text(image);
     }
     pack.number(quint32(product.isOnline ? 1 : 0));
+    pack.text(product.lowStockLevel);
     return pack.done();
 }
 
@@ -196,6 +198,7 @@ ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring) {
             product->images.append(unpack.text());
         }
         product->isOnline = unpack.number<quint32>() != 0;
+        product->lowStockLevel = unpack.text(&recurring);
         return unpack.atEnd() ? product : nullptr;
     } catch (const std::out_of_range&) {
         return nullptr;
@@ -221,6 +224,12 @@ std::optional<QByteArray> packOrder(const OrderModel& order) {
             pack.optionalMoney(item.price);
             pack.optionalMoney(item.tax);
             pack.optionalMoney(item.discount);
+        }
+        pack.number(quint32(order.payments.size()));
+        for (const OrderPayment& tender : order.payments) {
+            pack.text(tender.method);
+            pack.money(tender.amount);
+            pack.text(tender.reference);
         }
         return pack.done();
     } catch (const std::overflow_error&) {
@@ -257,6 +266,14 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
             item.tax = unpack.optionalMoney();
             item.discount = unpack.optionalMoney();
             order->products.append(std::move(item));
+        }
+        const auto tenders = unpack.number<quint32>();
+        for (quint32 i = 0; i < std::min<quint32>(tenders, 16); ++i) {
+            OrderPayment tender;
+            tender.method = unpack.text(&recurring);
+            tender.amount = unpack.money();
+            tender.reference = unpack.text();
+            order->payments.append(std::move(tender));
         }
         return unpack.atEnd() ? order : nullptr;
     } catch (const std::out_of_range&) {

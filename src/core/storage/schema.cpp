@@ -77,6 +77,27 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
         lines TEXT NOT NULL
     );
     )sql",
+    // 5 -> 6: each time the cash drawer was opened without a sale, why and by whom; the
+    // end-of-day report counts them. Stands alone like the step before.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS drawer_openings (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        opened_at TEXT NOT NULL,
+        user TEXT NOT NULL,
+        reason TEXT NOT NULL
+    );
+    )sql",
+    // 6 -> 7: the till's shifts, each its cloud document as it will be sent (`till_shift`),
+    // waiting until the cloud holds that very text. Stands alone like the steps before.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS till_shifts (
+        id TEXT PRIMARY KEY,
+        document TEXT NOT NULL,
+        closed INTEGER NOT NULL DEFAULT 0,
+        state TEXT NOT NULL CHECK (state IN ('waiting', 'sent')),
+        sequence INTEGER NOT NULL
+    );
+    )sql",
 };
 }  // namespace
 

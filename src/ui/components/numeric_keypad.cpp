@@ -88,7 +88,8 @@ void NumericKeypad::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         Q_EMIT confirmPressed();
-    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(event->modifiers() & Qt::AltModifier)) {
+        // Alt with a digit is the dialog's shortcut, not a digit.
         Q_EMIT digitPressed(key - Qt::Key_0);
     } else if (key == Qt::Key_Period) {
         Q_EMIT pointPressed();

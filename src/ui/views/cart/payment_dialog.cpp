@@ -10,6 +10,7 @@
 #include "checkout/cash_amount.h"
 #include "checkout/checkout.h"
 #include "checkout/payment_session.h"
+#include "checkout/tenders.h"
 #include "components/change_banner.h"
 #include "components/fitting_label.h"
 #include "components/numeric_keypad.h"
@@ -69,6 +70,8 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     cashField_ = new Oveltext(OveltextBorder{}, session_->cashController(), cashOptions, this);
     layout->addWidget(cashField_);
 
+    addTenders(layout);
+
     auto* amounts = new QWidget(this);
     amounts->setObjectName(QStringLiteral("amounts"));
     amounts->setStyleSheet(QStringLiteral("#amounts { background: #F5F5F5; border-radius: 8px; }"));
@@ -86,6 +89,12 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     shortQuestion_->setFont(questionFont);
     shortQuestion_->setStyleSheet(kShortStyle);
     layout->addWidget(shortQuestion_);
+
+    problem_ = new QLabel(this);
+    problem_->setAlignment(Qt::AlignCenter);
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(kShortStyle);
+    layout->addWidget(problem_);
 
     working_ = new QLabel(QStringLiteral("Processing payment..."), this);
     working_->setAlignment(Qt::AlignCenter);
@@ -126,12 +135,85 @@ PaymentDialog::PaymentDialog(std::shared_ptr<PaymentSession> session, bool draws
     connect(&session_->cashText, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->working, &ObservableSignal::changed, this, &PaymentDialog::redraw);
     connect(&session_->askingShort, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(&session_->selected, &ObservableSignal::changed, this, &PaymentDialog::redraw);
+    connect(session_.get(), &PaymentSession::tendersChanged, this, &PaymentDialog::redraw);
     connect(&session_->checkout(), &Checkout::stageChanged, this, [this](Checkout::Stage stage) {
         if (stage == Checkout::Stage::SavedLocally) {
             showChange();
         }
     });
     redraw();
+}
+
+void PaymentDialog::addTenders(QVBoxLayout* layout) {
+    const QList<TenderMethod>& offered = tender_settings::offered();
+    if (offered.size() < 2) {
+        return;  // cash alone: the dialog stays as it always was
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    int key = 1;
+    for (const TenderMethod method : offered) {
+        TenderWidgets widgets{method};
+        OvelbtnStyle style;
+        style.height = 40;
+        widgets.button = new Ovelbtn(
+            tender_settings::name(method) + QStringLiteral(" (Alt+%1)").arg(key++),
+            [this, method] { session_->select(method); }, style, this);
+        widgets.button->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(widgets.button);
+        if (method != TenderMethod::Cash) {
+            widgets.row = new QWidget(this);
+            auto* row = new QHBoxLayout(widgets.row);
+            row->setContentsMargins(0, 0, 0, 0);
+            OveltextOptions amountOptions;
+            amountOptions.isNumber = true;
+            amountOptions.labelText = tender_settings::name(method) +
+                                      QStringLiteral(" (%1):").arg(money_format::currencySign());
+            widgets.amount = new Oveltext(OveltextBorder{}, session_->amountController(method),
+                                          amountOptions, widgets.row);
+            OveltextOptions referenceOptions;
+            referenceOptions.labelText = method == TenderMethod::MobileMoney
+                                             ? QStringLiteral("Reference:")
+                                             : QStringLiteral("Reference (optional):");
+            widgets.reference =
+                new Oveltext(OveltextBorder{}, session_->referenceController(method),
+                             referenceOptions, widgets.row);
+            row->addWidget(widgets.amount, 1);
+            row->addWidget(widgets.reference, 1);
+        }
+        tenders_.append(widgets);
+    }
+    layout->addLayout(buttons);
+    for (const TenderWidgets& widgets : std::as_const(tenders_)) {
+        if (widgets.row) {
+            layout->addWidget(widgets.row);
+        }
+    }
+}
+
+const PaymentDialog::TenderWidgets* PaymentDialog::tenderWidgets(TenderMethod method) const {
+    for (const TenderWidgets& widgets : tenders_) {
+        if (widgets.method == method) {
+            return &widgets;
+        }
+    }
+    return nullptr;
+}
+
+Ovelbtn* PaymentDialog::tenderButton(TenderMethod method) const {
+    const TenderWidgets* widgets = tenderWidgets(method);
+    return widgets ? widgets->button : nullptr;
+}
+
+Oveltext* PaymentDialog::amountField(TenderMethod method) const {
+    const TenderWidgets* widgets = tenderWidgets(method);
+    return widgets ? widgets->amount : nullptr;
+}
+
+Oveltext* PaymentDialog::referenceField(TenderMethod method) const {
+    const TenderWidgets* widgets = tenderWidgets(method);
+    return widgets ? widgets->reference : nullptr;
 }
 
 void PaymentDialog::enterQuickCash(qsizetype index) {
@@ -161,10 +243,23 @@ void PaymentDialog::redraw() {
     keypad_->okButton()->setBackgroundColor(session_->canConfirm() ? AppPalette::primary()
                                                                    : AppPalette::inactive());
     working_->setVisible(session_->working.value());
+    const PaymentCheck check = session_->check();
+    const QString problem = problemText(check.problem);
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty() && !session_->askingShort.value());
+    for (const TenderWidgets& widgets : std::as_const(tenders_)) {
+        const bool selected = session_->selected.value() == widgets.method;
+        widgets.button->setBackgroundColor(selected ? AppPalette::primary()
+                                                    : AppPalette::secondary());
+        if (widgets.row) {
+            widgets.row->setVisible(selected ||
+                                    !session_->amountController(widgets.method)->text().isEmpty());
+        }
+    }
 }
 
 void PaymentDialog::appendPoint() {
-    TextEditingController& cash = *session_->cashController();
+    TextEditingController& cash = *session_->amountController(session_->selected.value());
     if (!cash.text().contains(QLatin1Char('.'))) {
         cash.setText(cash.text() + QLatin1Char('.'));
     }
@@ -176,6 +271,15 @@ void PaymentDialog::keyPressEvent(QKeyEvent* event) {
         session_->confirm();
         event->accept();
         return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        const int index = event->key() - Qt::Key_1;
+        const QList<TenderMethod>& offered = tender_settings::offered();
+        if (index >= 0 && index < offered.size()) {
+            session_->select(offered.at(index));
+            event->accept();
+            return;
+        }
     }
     if (const int quick = event->key() - kFirstQuickCashKey;
         quick >= 0 && quick < quickCash_.size()) {

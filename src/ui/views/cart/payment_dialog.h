@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "models/tender.h"
 #include "money/money.h"
 
 class NumericKeypad;
@@ -11,6 +12,7 @@ class Ovelbtn;
 class Oveltext;
 class PaymentSession;
 class QLabel;
+class QVBoxLayout;
 class WidgetNavigator;
 
 // "Make Payment": the cash field, the amount due and the change, and the keypad whose OK
@@ -39,6 +41,14 @@ class PaymentDialog : public QWidget {
     // that amount; OK or Enter then confirms.
     const QList<Ovelbtn*>& quickCashButtons() const { return quickCash_; }
     static constexpr int kFirstQuickCashKey = Qt::Key_F5;
+    // One button per tender offered (Alt+1 cash, Alt+2 mobile money, Alt+3 card): the keypad
+    // then enters that tender's amount. Plain digits always enter the amount.
+    Ovelbtn* tenderButton(TenderMethod method) const;
+    // The amount and reference fields of a tender other than cash; null when not offered.
+    Oveltext* amountField(TenderMethod method) const;
+    Oveltext* referenceField(TenderMethod method) const;
+    // Why OK is refused ("Mobile money needs its reference"), hidden while nothing is wrong.
+    QLabel* problemLabel() const { return problem_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +68,17 @@ class PaymentDialog : public QWidget {
     QLabel* working_ = nullptr;
     QLabel* shortQuestion_ = nullptr;
     QList<Ovelbtn*> quickCash_;
+    struct TenderWidgets {
+        TenderMethod method;
+        Ovelbtn* button = nullptr;
+        QWidget* row = nullptr;
+        Oveltext* amount = nullptr;
+        Oveltext* reference = nullptr;
+    };
+    QList<TenderWidgets> tenders_;
+    QLabel* problem_ = nullptr;
+    const TenderWidgets* tenderWidgets(TenderMethod method) const;
+    void addTenders(QVBoxLayout* layout);
     QList<Money> quickCashAmounts_;
 
     void enterQuickCash(qsizetype index);

@@ -63,6 +63,18 @@ bool SaleKeys::handle(QKeyEvent& key, bool inTextField) {
         screen_.header()->toggleBarcodeMode();
         return true;
     }
+    if (key.key() == Qt::Key_F3) {
+        if (openShift_) {
+            openShift_();
+        }
+        return true;
+    }
+    if (key.key() == Qt::Key_F4) {
+        if (openDrawer_) {
+            openDrawer_();
+        }
+        return true;
+    }
     if (ctrl && key.key() == Qt::Key_P) {
         if (reprint_) {
             reprint_();

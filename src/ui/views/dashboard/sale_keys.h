@@ -21,6 +21,8 @@ class QKeyEvent;
 //   Delete       takes the selected line out (asks unless it is the line last added)
 //   Escape       forgets what was typed, else empties the search (also in the search field)
 //   Ctrl+P       reprints the last receipt (also from a text field)
+//   F3           the shift: start, cash in or out, end with the drawer counted
+//   F4           opens the cash drawer without a sale, asking why (also from a text field)
 class SaleKeys : public QObject {
     Q_OBJECT
   public:
@@ -29,6 +31,8 @@ class SaleKeys : public QObject {
     // What has been typed since the last Enter.
     const QString& typed() const { return typed_; }
     void setReprintLast(std::function<void()> reprint) { reprint_ = std::move(reprint); }
+    void setOpenDrawer(std::function<void()> openDrawer) { openDrawer_ = std::move(openDrawer); }
+    void setOpenShift(std::function<void()> openShift) { openShift_ = std::move(openShift); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,4 +44,6 @@ class SaleKeys : public QObject {
     SaleScreenServices services_;
     QString typed_;
     std::function<void()> reprint_;
+    std::function<void()> openDrawer_;
+    std::function<void()> openShift_;
 };

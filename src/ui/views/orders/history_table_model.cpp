@@ -88,6 +88,8 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
             return history::twoDecimalAmount(sale->subtotal);
         case history::kChangeColumn:
             return history::changeCell(sale->change);
+        case history::kTenderColumn:
+            return history::tenderCell(*sale);
         case history::kDateTimeColumn:
             return history::dateTimeCell(formatters_, *sale);
         default:

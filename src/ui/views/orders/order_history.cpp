@@ -31,6 +31,9 @@
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
 #include "sale/parked_carts.h"
+#include "shift/shift_book.h"
+#include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/sale_queue_status.h"
@@ -335,6 +338,30 @@ EndOfDay::ParkedEarlier parkedEarlier(const ParkedCarts* parked) {
         return earlier;
     };
 }
+// The drawer's openings without a sale on a day, as this till recorded them.
+EndOfDay::DrawerOpenings drawerOpenings(const LocalDatabase* database) {
+    if (!database) {
+        return {};
+    }
+    return [database](const QDate& day) -> qint64 {
+        const QString from = day.toString(Qt::ISODate);
+        const QString to = day.addDays(1).toString(Qt::ISODate);
+        try {
+            return database->drawerOpeningsBetween(from, to);
+        } catch (const StorageError& error) {
+            qCWarning(lcHistory).noquote()
+                << "Counting the drawer openings failed:" << error.what();
+            return 0;
+        }
+    };
+}
+// The day's shifts at this till, with their cash-ups.
+EndOfDay::Shifts shiftsOn(const ShiftBook* book) {
+    if (!book) {
+        return {};
+    }
+    return [book](const QDate& day) { return book->cashUpsOn(day); };
+}
 }  // namespace
 
 void OrderHistory::openEndOfDay() {
@@ -347,7 +374,9 @@ void OrderHistory::openEndOfDay() {
     auto endOfDay = std::make_shared<const EndOfDay>(
         Registry::get<OrdersController>(), Registry::get<ProductsController>(),
         Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting,
-        parkedEarlier(Registry::current().find<ParkedCarts>()));
+        parkedEarlier(Registry::current().find<ParkedCarts>()),
+        drawerOpenings(Registry::current().find<LocalDatabase>()),
+        shiftsOn(Registry::current().find<ShiftBook>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -18,11 +19,15 @@
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
+#include "platform/navigator.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
+#include "shift/shift_book.h"
 #include "styles/colors.h"
 #include "views/cart/cart_container.h"
 #include "views/dashboard/sale_keys.h"
+#include "views/drawer/open_drawer_dialog.h"
+#include "views/shift/shift_dialog.h"
 
 Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
     : QWidget(parent), services_(services) {
@@ -99,6 +104,25 @@ Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
     // the focus at first, so Tab starts here and a scan typed at once is caught.
     keys_ = new SaleKeys(*this, services_);
     keys_->setReprintLast([this] { cart_->methods().reprintLastReceipt(); });
+    keys_->setOpenShift([] {
+        ShiftBook* book = Registry::current().find<ShiftBook>();
+        if (!book) {
+            return;
+        }
+        WidgetDialogRequest request;
+        request.name = kShiftDialog;
+        request.title = QStringLiteral("Shift");
+        request.content = [book](DialogHandle) -> QObject* { return new ShiftDialog(*book); };
+        Registry::get<Navigator>().show(request);
+    });
+    keys_->setOpenDrawer([this] {
+        showOpenDrawerDialog(Registry::get<Navigator>(),
+                             [methods = QPointer<Methods>(&cart_->methods())](QString reason) {
+                                 if (methods) {
+                                     methods->openDrawer(std::move(reason));
+                                 }
+                             });
+    });
     header_->setSelectedLine([this] { return cart_->selectedLine(); });
     setFocusPolicy(Qt::StrongFocus);
 
