@@ -104,7 +104,7 @@ Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
     // the focus at first, so Tab starts here and a scan typed at once is caught.
     keys_ = new SaleKeys(*this, services_);
     keys_->setReprintLast([this] { cart_->methods().reprintLastReceipt(); });
-    keys_->setOpenShift([] {
+    keys_->setOpenShift([this] {
         ShiftBook* book = Registry::current().find<ShiftBook>();
         if (!book) {
             return;
@@ -113,10 +113,10 @@ Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
         request.name = kShiftDialog;
         request.title = QStringLiteral("Shift");
         request.content = [book](DialogHandle) -> QObject* { return new ShiftDialog(*book); };
-        Registry::get<Navigator>().show(request);
+        services_.navigator.show(request);
     });
     keys_->setOpenDrawer([this] {
-        showOpenDrawerDialog(Registry::get<Navigator>(),
+        showOpenDrawerDialog(services_.navigator,
                              [methods = QPointer<Methods>(&cart_->methods())](QString reason) {
                                  if (methods) {
                                      methods->openDrawer(std::move(reason));
