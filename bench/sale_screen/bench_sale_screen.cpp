@@ -113,9 +113,12 @@ int main(int argc, char** argv) {
     registerPictureServices(scope.registry(), std::make_shared<ImageLoader>());
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
+    const SaleScreenServices services{Registry::get<Navigator>(), *clock, *preferences,
+                                      Registry::get<SaleCatalog>(),
+                                      Registry::get<NetworkImageCache>()};
 
     // An empty store first, for the memory baseline.
-    auto emptyScreen = std::make_unique<Dashboard>();
+    auto emptyScreen = std::make_unique<Dashboard>(services);
     emptyScreen->resize(1366, 768);
     emptyScreen->show();
     app.processEvents();
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
     sale::runFilter(ui, Registry::get<SaleCatalog>());
     const double firstFilterMs = millis(timer);
 
-    Dashboard screen;
+    Dashboard screen(services);
     screen.resize(1366, 768);
     // As at the counter: the focus ring drawn on the search field being typed into, and a
     // cart long enough to scroll to its newest line.

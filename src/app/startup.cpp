@@ -207,7 +207,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     const LinkBinding binding(cloud, signedIn);
     auto* app = new MyApp(
         {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
-         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray},
+         registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray,
+         registry.get<SaleCatalog>(), registry.get<NetworkImageCache>()},
         linked ? MyApp::FirstScreen::None : MyApp::FirstScreen::StartPage);
     window_->setRoot(app);
     // Receipts print through the root's navigator, under its "printing" overlay.
@@ -255,8 +256,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
         navigator.replaceRoot(Navigator::kShellRoot);
         // The search index of the catalogue, so that the first keystroke finds it built (once
         // the whole list is shown: before, a keystroke waits for it).
-        afterFirstFrame(*window_, [&account] {
-            const auto buildIndex = [] { Registry::get<SaleCatalog>().refresh(); };
+        afterFirstFrame(*window_, [&account, &catalog = registry.get<SaleCatalog>()] {
+            const auto buildIndex = [&catalog] { catalog.refresh(); };
             if (Registry::get<ProductsController>().listComplete()) {
                 buildIndex();
             } else {

@@ -11,6 +11,7 @@
 #include "controllers/products_controller.h"
 #include "navigation/widget_navigator.h"
 #include "sale/sale_screen_actions.h"
+#include "sale_screen_testing.h"
 #include "test_environment.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -54,7 +55,7 @@ class KeyboardSaleTest : public QObject {
         registerCheckoutServices(till.registry());  // the checkout closes this navigator's dialog
         registerPaymentDialog(*navigator);
         sale::toggleBarcodeMode(Registry::get<FunctionalityController>());
-        auto* screen = new Dashboard;
+        auto* screen = new Dashboard(registeredSaleScreenServices());
         navigator->showRoot(screen);
         surface.show();
         QApplication::setActiveWindow(&surface);

@@ -7,6 +7,7 @@
 #include "controllers/products_controller.h"
 #include "emulator_seed.h"
 #include "run_task.h"
+#include "sale_screen_testing.h"
 #include "sync/local_account.h"
 #include "test_environment.h"
 #include "views/dashboard/sub_pages/dashboard.h"
@@ -21,7 +22,7 @@ class ShownStockTest : public QObject {
         REQUIRE_EMULATOR();
         CheckoutFixture till(QStringLiteral("shown-stock"));
         const ProductPtr curls = till.addProduct(QStringLiteral("curls"), QStringLiteral("40"));
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));

@@ -34,6 +34,7 @@
 #include "recording_navigator.h"
 #include "reports/csv_writer.h"
 #include "reports/z_report_receipt.h"
+#include "sale/sale_catalog.h"
 #include "test_environment.h"
 
 #include "settings/app_settings.h"
@@ -119,10 +120,17 @@ class TestOrderHistoryPage : public QObject {
         click(view->viewport(), icon.center());
     }
 
-    // What the page is given: the fakes above, and charts, preferences and settings it does not
-    // use.
+    // What the page is given: the fakes above, and the sale screen's services, charts,
+    // preferences and settings it does not use.
     PageServices pages() {
-        return {printing(), charts_, *fileChooser_, *printDialog_, preferences_, settings_};
+        return {printing(),
+                {*navigator_, Registry::get<Clock>(), preferences_, Registry::get<SaleCatalog>(),
+                 Registry::get<NetworkImageCache>()},
+                charts_,
+                *fileChooser_,
+                *printDialog_,
+                preferences_,
+                settings_};
     }
     PrintServices printing() const {
         return {*printerLink_,

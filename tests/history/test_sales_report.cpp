@@ -66,9 +66,15 @@ class TestSalesReport : public QObject {
     Q_OBJECT
     std::unique_ptr<Registry::Scope> scope_;
     FakePrintDialogBridge* dialog_ = nullptr;
+    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<FakePrintDialogBridge> bridge_;
 
+    void printReport(QList<OrderPtr> sales) {
+        generateSalesHistoryPdf(std::move(sales), QStringLiteral("from May 1 to May 31, 2025"),
+                                *clock_, *dialog_);
+    }
     QByteArray reportOf(QList<OrderPtr> sales) {
-        generateSalesHistoryPdf(std::move(sales), QStringLiteral("from May 1 to May 31, 2025"));
+        printReport(std::move(sales));
         if (dialog_->jobs.isEmpty())
             return {};
         return dialog_->jobs.takeLast().documentBytes(QPageLayout());
@@ -84,15 +90,17 @@ class TestSalesReport : public QObject {
         store->phone = QStringLiteral("+260 97 1234567");
         store->email = QStringLiteral("shop@example.com");
         registry.put(std::make_shared<StoreController>()).store.set(store);
-        registry.put<Clock>(std::make_shared<FakeClock>(QDateTime(QDate(2025, 3, 2), QTime(9, 0))));
-        auto bridge = std::make_shared<FakePrintDialogBridge>();
-        dialog_ = bridge.get();
-        registry.put<PrintDialogBridge>(bridge);
+        clock_ = std::make_unique<FakeClock>(QDateTime(QDate(2025, 3, 2), QTime(9, 0)));
+        bridge_ = std::make_unique<FakePrintDialogBridge>();
+        dialog_ = bridge_.get();
     }
-    void cleanup() { scope_.reset(); }
+    void cleanup() {
+        scope_.reset();
+        bridge_.reset();
+    }
 
     void handsAnA4DocumentToThePrintDialog() {
-        generateSalesHistoryPdf({sale(1, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        printReport({sale(1, 25, 50)});
         QCOMPARE(dialog_->jobs.size(), 1);
         const PrintJob& job = dialog_->jobs.first();
         QCOMPARE(job.name, QStringLiteral("Document"));
@@ -109,7 +117,7 @@ class TestSalesReport : public QObject {
 
     // The print dialog prints by painting the same pages onto the chosen printer.
     void paintsTheSameReportOntoAPrinter() {
-        generateSalesHistoryPdf({sale(7, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        printReport({sale(7, 25, 50)});
         QCOMPARE(dialog_->jobs.size(), 1);
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
@@ -129,7 +137,7 @@ class TestSalesReport : public QObject {
     // Printing from the system dialog (here to a PDF file) paints the report onto the
     // chosen output once the dialog has closed, and the hand-over then finishes.
     void theSystemDialogPrintsTheReport() {
-        generateSalesHistoryPdf({sale(3, 25, 50)}, QStringLiteral("from May 1 to May 31, 2025"));
+        printReport({sale(3, 25, 50)});
         QCOMPARE(dialog_->jobs.size(), 1);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("printed.pdf"));

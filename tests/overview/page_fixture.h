@@ -18,6 +18,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
 #include "views/stats/charts/charts.h"
@@ -61,7 +62,14 @@ struct PageFixture {
 
     // What a page of the shell is given: the above, the system's charts and fake dialogs.
     PageServices pages() {
-        return {printing(), charts, files, printDialog, *preferences, *settings};
+        return {printing(),
+                {*navigator, *clock, *preferences, Registry::get<SaleCatalog>(),
+                 Registry::get<NetworkImageCache>()},
+                charts,
+                files,
+                printDialog,
+                *preferences,
+                *settings};
     }
 
     void setOrders(QList<OrderPtr> orders) {

@@ -75,7 +75,7 @@ class TestHomePage : public QObject {
 
     void noDataShowsZeroInEveryTile() {
         PageFixture fixture(noon());
-        Home home;
+        Home home(*fixture.clock, *fixture.preferences);
         QCOMPARE(home.figureTiles().size(), 6);
         for (HomeContainer* tile : home.figureTiles()) {
             const bool amount = tile->title() == QStringLiteral("Average Sales");
@@ -86,7 +86,7 @@ class TestHomePage : public QObject {
 
     void figuresFollowTheHoldersWhileThePageIsOpen() {
         PageFixture fixture(noon());
-        Home home;
+        Home home(*fixture.clock, *fixture.preferences);
         const QString when = QStringLiteral("2024-05-15 10:00:00.000");
         fixture.setOrders({order("a", when, 10), order("b", when, 20.5, "Ann")});
         QCOMPARE(figureOf(home, "Total Sales"), QStringLiteral("2"));
@@ -122,7 +122,7 @@ class TestHomePage : public QObject {
         store.phone = QStringLiteral("0977");
         fixture.setStore(store);
 
-        Home home;
+        Home home(*fixture.clock, *fixture.preferences);
         const QList<std::pair<QString, QString>> expected{
             {"Stocked Products", "7"}, {"Total Sales", "3"},        {"Average Sales", "K1.00"},
             {"Customers", "1"},        {"Product Categories", "3"}, {"Listed Online", "2"}};
@@ -162,7 +162,7 @@ class TestHomePage : public QObject {
         };
         const ProductPtr soap = stocked("Soap", "8");
         fixture.setProducts({stocked("Rice", "0"), stocked("Tea", "5"), soap, stocked("Oil", "2")});
-        Home home;
+        Home home(*fixture.clock, *fixture.preferences);
         LowStockList* list = home.findChild<LowStockList*>();
         QVERIFY(list);
         QCOMPARE(list->entries(),
@@ -179,7 +179,7 @@ class TestHomePage : public QObject {
 
     void calendarOpensOnTodayAtQuarterToNineAndPages() {
         PageFixture fixture(noon());
-        Home home;
+        Home home(*fixture.clock, *fixture.preferences);
         home.resize(1200, 800);
         home.show();
         QVERIFY(QTest::qWaitForWindowExposed(&home));

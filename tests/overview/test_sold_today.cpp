@@ -22,7 +22,7 @@ class TestSoldToday : public QObject {
         PageFixture fixture(QDateTime(QDate(2024, 5, 15), QTime(12, 0)));
         const OrderPtr yesterday = sale("2024-05-14 17:00:00.000", {"4"});
         fixture.setOrders({yesterday});
-        SaleFooter footer;
+        SaleFooter footer(Registry::get<Clock>());
         QCOMPARE(footer.soldToday()->text(), QStringLiteral("  0 items sold today"));
 
         const OrderPtr first = sale("2024-05-15 09:00:00.000", {"2", "1"});

@@ -11,6 +11,7 @@
 #include "navigation/widget_navigator.h"
 #include "sale/parked_carts.h"
 #include "sale_fixture.h"
+#include "sale_screen_testing.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 #include "views/cart/cart_container.h"
@@ -229,7 +230,7 @@ class TestParkedCarts : public QObject {
         f.scope.registry().put<Navigator>(navigator);
         registerCheckoutServices(f.scope.registry());
         registerPaymentDialog(*navigator);
-        auto* screen = new Dashboard;
+        auto* screen = new Dashboard(registeredSaleScreenServices());
         navigator->showRoot(screen);
         surface.show();
         QApplication::setActiveWindow(&surface);

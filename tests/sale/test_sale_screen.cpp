@@ -30,6 +30,7 @@
 #include "sale/product_tiles_model.h"
 #include "sale/sale_screen_actions.h"
 #include "sale_fixture.h"
+#include "sale_screen_testing.h"
 #include "views/cart/cart_container.h"
 #include "views/cart/discount_dialog.h"
 #include "views/cart/payment_dialog.h"
@@ -59,7 +60,7 @@ class TestSaleScreen : public QObject {
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks"),
                        SaleFixture::product("2", "Bread", "5", "1", "2", "Food"),
                        SaleFixture::product("3", "Juice", "5", "1", "3", "drinks")});
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -94,7 +95,7 @@ class TestSaleScreen : public QObject {
         f.setProducts({SaleFixture::product("1", "Cola", "3"),
                        SaleFixture::product("2", "Tea", "9"),
                        SaleFixture::product("3", "Rice", "0")});
-        ProductGridView grid;
+        ProductGridView grid(registeredSaleScreenServices());
         grid.resize(900, 300);
         grid.tiles().reload(f.products().products.value());
         grid.show();
@@ -118,7 +119,7 @@ class TestSaleScreen : public QObject {
     void aNewProductListShowsAtOnceWithItsChips() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "1", "1", "Drinks")});
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -139,7 +140,7 @@ class TestSaleScreen : public QObject {
         auto user = std::make_shared<UserModel>();
         user->displayName = "Mary Banda";
         Registry::get<UserController>().user.set(user);
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         QCOMPARE(chipTexts(screen.categoryStrip()), QStringList{"All*"});
         QCOMPARE(screen.tiles()->model()->rowCount(), 0);
         QStringList texts;
@@ -154,7 +155,7 @@ class TestSaleScreen : public QObject {
     void searchFieldAndOnScreenKeyboardFilter() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola"), SaleFixture::product("2", "Bread")});
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.show();
 
         QTest::keyClicks(screen.header()->searchField()->field(), "BR");
@@ -192,7 +193,7 @@ class TestSaleScreen : public QObject {
     void scannerFieldExistsOnlyInBarcodeModeAndTakesScans() {
         SaleFixture f;
         f.setProducts({SaleFixture::product("1", "Cola", "5", "10", "600123")});
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.show();
         QApplication::setActiveWindow(&screen);
         QVERIFY(QTest::qWaitForWindowActive(&screen));
@@ -233,7 +234,7 @@ class TestSaleScreen : public QObject {
         registerCheckoutServices(f.scope.registry());  // the checkout closes this dialog
         registerPaymentDialog(*navigator);
         sale::toggleBarcodeMode(f.ui());
-        auto* screen = new Dashboard;
+        auto* screen = new Dashboard(registeredSaleScreenServices());
         navigator->showRoot(screen);
         surface.show();
         QApplication::setActiveWindow(&surface);
@@ -295,7 +296,7 @@ class TestSaleScreen : public QObject {
         auto* row = new QHBoxLayout(&window);
         auto* sideBar = new QPushButton("Home", &window);
         row->addWidget(sideBar);
-        auto* screen = new Dashboard(&window);
+        auto* screen = new Dashboard(registeredSaleScreenServices(), &window);
         row->addWidget(screen, 1);
         window.resize(1200, 800);
         window.show();
@@ -342,7 +343,7 @@ class TestSaleScreen : public QObject {
                                                  QStringLiteral("Item %1").arg(i), "5", "10",
                                                  QStringLiteral("10%1").arg(i)));
         f.setProducts(products);
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1024, 700);
         screen.show();
         QApplication::setActiveWindow(&screen);
@@ -391,7 +392,7 @@ class TestSaleScreen : public QObject {
         auto navigator = std::make_shared<WidgetNavigator>(surface);
         f.scope.registry().put<Navigator>(navigator);
         registerCheckoutServices(f.scope.registry());
-        auto* screen = new Dashboard;
+        auto* screen = new Dashboard(registeredSaleScreenServices());
         navigator->showRoot(screen);
         surface.show();
         QApplication::setActiveWindow(&surface);
@@ -435,7 +436,7 @@ class TestSaleScreen : public QObject {
     void barcodeSwitchIsKeptAndTakesF2() {
         SaleFixture f;
         {
-            Dashboard screen;
+            Dashboard screen(registeredSaleScreenServices());
             screen.show();
             QApplication::setActiveWindow(&screen);
             QVERIFY(QTest::qWaitForWindowActive(&screen));
@@ -445,7 +446,7 @@ class TestSaleScreen : public QObject {
             QTRY_VERIFY(screen.header()->scannerField()->hasFocus());
         }
         f.ui().isBarcodeMode.set(false);  // a new run starts from the holder's default
-        Dashboard again;
+        Dashboard again(registeredSaleScreenServices());
         QVERIFY(f.ui().isBarcodeMode.value());
         QVERIFY(again.header()->scannerField());
     }
@@ -471,7 +472,7 @@ class TestSaleScreen : public QObject {
         SaleFixture f;
         f.setProducts(
             {SaleFixture::product("1", "Cola", "5"), SaleFixture::product("2", "Tea", "0")});
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -531,7 +532,7 @@ class TestSaleScreen : public QObject {
         f.setProducts({cola});
         if (inCart > 0)
             f.addLine(cola, inCart);
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -552,7 +553,7 @@ class TestSaleScreen : public QObject {
         f.addLine(SaleFixture::product("1", "Generator " + QString(1 << 20, QLatin1Char('x')), "9",
                                        "9999999.99"),
                   9, 9999999.99, 1111111.11);
-        Dashboard screen;
+        Dashboard screen(registeredSaleScreenServices());
         screen.resize(1200, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -575,7 +576,7 @@ class TestSaleScreen : public QObject {
 
     void cartPanelShowsLinesAmountsAndControls() {
         SaleFixture f;
-        CartContainer panel;
+        CartContainer panel(registeredSaleScreenServices());
         panel.show();
         QCOMPARE(panel.title()->text(), QStringLiteral("Current Order (0)"));
         QVERIFY(panel.emptyPicture()->isVisible());
@@ -637,7 +638,7 @@ class TestSaleScreen : public QObject {
         QFETCH(double, drag);
         QFETCH(bool, removed);
         SaleFixture f;
-        CartContainer panel;
+        CartContainer panel(registeredSaleScreenServices());
         panel.resize(350, 700);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -8,9 +8,12 @@
 #include <vector>
 
 // The process-wide registry: one object per type, looked up by type. It is for the state
-// holders the screens observe; start-up also keeps the services it makes here, but hands
-// each to the constructors of what uses it rather than have it looked up. Start-up fills the
-// current registry; a test installs a fresh one with Registry::Scope.
+// holders the screens observe (the controllers, SaleQueueStatus, LiveStatus, ParkedCarts,
+// CustomerDisplaySwitch, LocalAccount). Start-up also keeps the services it makes here, and
+// hands each to the constructors of what uses it (ShellServices, PageServices,
+// SaleScreenServices); a new screen or service takes its collaborators that way, not from
+// here. Start-up fills the current registry; a test installs a fresh one with
+// Registry::Scope.
 class Registry {
   public:
     Registry() = default;

@@ -8,7 +8,8 @@
 #include "platform/clock.h"
 #include "platform/print_dialog_bridge.h"
 
-QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) {
+QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText, const Clock& clock,
+                                      PrintDialogBridge& printDialog) {
     try {
         const StorePtr store = Registry::get<StoreController>().store.value();
         SalesReport report;
@@ -17,8 +18,8 @@ QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText) 
         report.storeEmail = store->email;
         report.rangeText = std::move(rangeText);
         report.sales = std::move(sales);
-        report.year = Registry::get<Clock>().nowLocal().date().year();
-        co_await printSalesReport(Registry::get<PrintDialogBridge>(), std::move(report));
+        report.year = clock.nowLocal().date().year();
+        co_await printSalesReport(printDialog, std::move(report));
     } catch (const std::exception& error) {
         qCWarning(lcReport).noquote() << "Sales report failed:" << error.what();
     }

@@ -8,7 +8,11 @@
 #include "models/order_model.h"
 #include "reports/sales_report_pdf.h"
 
-// Builds the sales report of the listed sales for the store in the registry, then hands it to
-// the system print dialog and finishes when the dialog closes. A failure is written to the
-// console.
-QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText);
+class Clock;
+class PrintDialogBridge;
+
+// Builds the sales report of the listed sales for the store in the registry, dated by `clock`,
+// then hands it to `printDialog` and finishes when the dialog closes. A failure is written to
+// the console. `printDialog` must outlive the dialog.
+QCoro::Task<> generateSalesHistoryPdf(QList<OrderPtr> sales, QString rangeText, const Clock& clock,
+                                      PrintDialogBridge& printDialog);

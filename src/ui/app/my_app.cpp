@@ -60,6 +60,8 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent)
         PrintServices{services.printerLink, *navigator_, services.clock,
                       Registry::get<StoreController>(), Registry::get<UserController>(),
                       Registry::get<ProductsController>()},
+        SaleScreenServices{*navigator_, services.clock, services.preferences, services.catalog,
+                           services.pictures},
         services.charts, services.files, services.printDialog, services.preferences,
         services.settings});
     linking_.emplace(LinkingServices{

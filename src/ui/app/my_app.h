@@ -9,6 +9,8 @@
 #include "views/dashboard/anchor.h"
 
 class AppSettings;
+class NetworkImageCache;
+class SaleCatalog;
 class Clock;
 class FirestoreClient;
 class LiveUpdates;
@@ -38,6 +40,8 @@ struct ShellServices {
     PrintDialogBridge& printDialog;
     const AppSettings& settings;
     TrayIcon& tray;
+    SaleCatalog& catalog;
+    NetworkImageCache& pictures;
 };
 
 // The point-of-sale application's root: the theme, the scroll behaviour, the navigator and

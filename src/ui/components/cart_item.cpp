@@ -24,8 +24,8 @@
 // The line's product picture, small with rounded corners.
 class PictureBox : public QWidget {
   public:
-    explicit PictureBox(QWidget* parent)
-        : QWidget(parent), pictures_(Registry::get<NetworkImageCache>()) {
+    PictureBox(NetworkImageCache& pictures, QWidget* parent)
+        : QWidget(parent), pictures_(pictures) {
         setFixedSize(48, 48);
         connect(&pictures_, &NetworkImageCache::pictureArrived, this,
                 [this](const QString& arrived) {
@@ -61,7 +61,7 @@ void CartItem::setSelected(bool selected) {
             .arg(selected ? AppPalette::primary().name() : QStringLiteral("#F2F2F2")));
 }
 
-CartItem::CartItem(CartItemPtr line, QWidget* parent)
+CartItem::CartItem(CartItemPtr line, NetworkImageCache& pictures, QWidget* parent)
     : QWidget(parent), line_(std::move(line)), player_(createSoundPlayer()) {
     setFixedHeight(kRowHeight);
     setCursor(Qt::SizeHorCursor);  // hints that the row can be swiped away
@@ -73,7 +73,7 @@ CartItem::CartItem(CartItemPtr line, QWidget* parent)
     auto* layout = new QHBoxLayout(content_);
     layout->setContentsMargins(8, 6, 6, 6);
     layout->setSpacing(8);
-    picture_ = new PictureBox(content_);
+    picture_ = new PictureBox(pictures, content_);
     layout->addWidget(picture_);
 
     auto* middle = new QVBoxLayout();

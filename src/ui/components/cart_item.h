@@ -7,6 +7,7 @@
 #include "models/cart_item_model.h"
 
 class ElidedLabel;
+class NetworkImageCache;
 class PictureBox;
 class QLabel;
 class QVariantAnimation;
@@ -19,7 +20,7 @@ class SoundPlayer;
 class CartItem : public QWidget {
     Q_OBJECT
   public:
-    explicit CartItem(CartItemPtr line, QWidget* parent = nullptr);
+    CartItem(CartItemPtr line, NetworkImageCache& pictures, QWidget* parent = nullptr);
     ~CartItem() override;
 
     const CartItemPtr& line() const { return line_; }

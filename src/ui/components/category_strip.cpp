@@ -49,7 +49,8 @@ class WheelSideways : public QObject {
 };
 }  // namespace
 
-CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
+CategoryStrip::CategoryStrip(SaleCatalog& catalog, QWidget* parent)
+    : QWidget(parent), catalog_(catalog) {
     setFixedHeight(50);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
@@ -97,12 +98,12 @@ void CategoryStrip::setCategories(const QStringList& categories) {
         const bool isAllChip = i == 0;
         auto* chip = new CategoryListItem(
             text, false,
-            [isAllChip, text] {
+            [this, isAllChip, text] {
                 FunctionalityController& ui = Registry::get<FunctionalityController>();
                 if (isAllChip) {
-                    sale::tapAllChip(ui, Registry::get<SaleCatalog>());
+                    sale::tapAllChip(ui, catalog_);
                 } else {
-                    sale::tapCategoryChip(ui, Registry::get<SaleCatalog>(), text);
+                    sale::tapCategoryChip(ui, catalog_, text);
                 }
             },
             row_);

@@ -8,6 +8,7 @@ class FunctionalityController;
 struct MaterialIconRequest;
 
 class CategoryListItem;
+class SaleCatalog;
 class QHBoxLayout;
 class SidebarMenuItem;
 
@@ -19,7 +20,7 @@ class CategoryStrip : public QWidget {
     // The icons of its first frame, as it draws them: made ahead while the window is built.
     static QList<MaterialIconRequest> firstFrameIcons(const FunctionalityController& ui);
 
-    explicit CategoryStrip(QWidget* parent = nullptr);
+    explicit CategoryStrip(SaleCatalog& catalog, QWidget* parent = nullptr);
 
     // Rebuilds the chips when the category list differs from the one shown.
     void setCategories(const QStringList& categories);
@@ -30,6 +31,7 @@ class CategoryStrip : public QWidget {
     SidebarMenuItem* viewSwitch() const { return view_; }
 
   private:
+    SaleCatalog& catalog_;
     QStringList categories_;
     bool built_ = false;
     QWidget* row_;

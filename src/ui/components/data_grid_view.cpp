@@ -11,8 +11,8 @@
 #include "sale/cart_rules.h"
 #include "sale/products_data_source.h"
 
-DataGridListView::DataGridListView(QWidget* parent)
-    : QTableView(parent), source_(new ProductsDataSource(this)) {
+DataGridListView::DataGridListView(const SaleScreenServices& services, QWidget* parent)
+    : QTableView(parent), services_(services), source_(new ProductsDataSource(this)) {
     setModel(source_);
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
@@ -71,9 +71,9 @@ void DataGridListView::tapRow(int row) {
     if (const ProductPtr product = source_->productAt(row)) {
         CartController& cart = Registry::get<CartController>();
         if (!sale::firstLineOfProduct(cart.cartItems.value(), product->productId) &&
-            sale::noticeUnsellable(*product, Registry::get<Navigator>())) {
+            sale::noticeUnsellable(*product, services_.navigator)) {
             return;
         }
-        sale::tapTableRow(cart, product, Registry::get<Clock>());
+        sale::tapTableRow(cart, product, services_.clock);
     }
 }

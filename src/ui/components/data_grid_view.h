@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include "components/sale_screen_services.h"
+
 class ProductsDataSource;
 
 // The product table of the sale screen: SN, Product, Description, Price, Stock Qty, QTY.
@@ -9,7 +11,7 @@ class ProductsDataSource;
 class DataGridListView : public QTableView {
     Q_OBJECT
   public:
-    explicit DataGridListView(QWidget* parent = nullptr);
+    explicit DataGridListView(const SaleScreenServices& services, QWidget* parent = nullptr);
 
     ProductsDataSource& source() const { return *source_; }
     // A fresh row source from the current shown list; serial numbers start at 1 again.
@@ -19,6 +21,7 @@ class DataGridListView : public QTableView {
     void tapRow(int row);
 
   private:
+    SaleScreenServices services_;
     void applyColumnWidths();
 
     ProductsDataSource* source_;

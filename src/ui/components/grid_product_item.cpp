@@ -65,7 +65,8 @@ TileGeometry TileGeometry::forCell(const QRect& cell) {
     return g;
 }
 
-GridProductItem::GridProductItem(QObject* parent) : QStyledItemDelegate(parent) {
+GridProductItem::GridProductItem(NetworkImageCache& pictures, QObject* parent)
+    : QStyledItemDelegate(parent), pictures_(pictures) {
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, [this] {
         bool sliding = false;
@@ -160,8 +161,7 @@ void GridProductItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
                    onPixmap.drawPath(shape);
                });
 
-    paintProductPicture(*painter, Registry::get<NetworkImageCache>(), g.picture,
-                        product->images.value(0), 10);
+    paintProductPicture(*painter, pictures_, g.picture, product->images.value(0), 10);
 
     const qreal progress = badgeProgress(product->productId, bool(state.line));
     if (state.line && progress > 0) {

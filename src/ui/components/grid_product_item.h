@@ -12,6 +12,8 @@
 #include "models/product_model.h"
 
 // Where the parts of a product tile are, for drawing and for hit-testing taps.
+class NetworkImageCache;
+
 struct TileGeometry {
     static constexpr int kTileHeight = 250;
     static constexpr int kGap = 10;
@@ -41,7 +43,7 @@ std::pair<QString, QString> nameLines(const QString& name, const QFontMetrics& m
 class GridProductItem : public QStyledItemDelegate {
     Q_OBJECT
   public:
-    explicit GridProductItem(QObject* parent = nullptr);
+    explicit GridProductItem(NetworkImageCache& pictures, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -57,6 +59,7 @@ class GridProductItem : public QStyledItemDelegate {
     void animationFrame();
 
   private:
+    NetworkImageCache& pictures_;
     // 0 = hidden to the right, 1 = in place.
     qreal badgeProgress(const QString& productId, bool inCart) const;
     // Draws one line of text, elided to the box and centred in its height, from a laid-out

@@ -51,11 +51,12 @@ void paintBox(QFrame* box, const QColor& background) {
 }
 }  // namespace
 
-Header::Header(QWidget* parent) : QWidget(parent) {
+Header::Header(const SaleScreenServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
     // The switch is where the cashier left it, also across runs.
     if (const std::optional<bool> kept =
-            Registry::get<LocalPreferences>().readBool(LocalPreferences::kBarcodeMode);
+            services_.preferences.readBool(LocalPreferences::kBarcodeMode);
         kept && *kept != ui.isBarcodeMode.value()) {
         ui.isBarcodeMode.set(*kept);
     }
@@ -104,7 +105,7 @@ Header::Header(QWidget* parent) : QWidget(parent) {
             &Header::redraw);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { onFocusChanged(now); });
-    connect(&Registry::get<Navigator>(), &Navigator::closed, this, &Header::onDialogClosed);
+    connect(&services_.navigator, &Navigator::closed, this, &Header::onDialogClosed);
     redraw();
 }
 
@@ -143,7 +144,7 @@ void Header::redraw() {
 
 void Header::toggleBarcodeMode() {
     const bool on = sale::toggleBarcodeMode(Registry::get<FunctionalityController>());
-    Registry::get<LocalPreferences>().write(LocalPreferences::kBarcodeMode, on);
+    services_.preferences.write(LocalPreferences::kBarcodeMode, on);
     if (on && scanner_) {
         scanner_->setFocus(Qt::OtherFocusReason);
     }
@@ -171,7 +172,7 @@ bool Header::eventFilter(QObject* watched, QEvent* event) {
     // Enter or Escape with nothing scanned answers our "NOT FOUND!", which has no focus of its
     // own while the scanner keeps it.
     if ((enter || key == Qt::Key_Escape) && notFoundOnTop()) {
-        Registry::get<Navigator>().close(notFound_);
+        services_.navigator.close(notFound_);
         return true;
     }
     // An empty Enter goes on to the sale screen.
@@ -179,15 +180,15 @@ bool Header::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Header::onScannerSubmitted() {
-    Navigator& navigator = Registry::get<Navigator>();
+    Navigator& navigator = services_.navigator;
     const QPointer<QLineEdit> field = scanner_;
     const QString scanned = field->text();
     if (notFoundOnTop()) {
         navigator.close(notFound_);
     }
     notFoundDepth_ = 0;
-    const sale::ScanServices services{navigator, Registry::get<CartController>(),
-                                      Registry::get<SaleCatalog>(), Registry::get<Clock>()};
+    const sale::ScanServices services{navigator, Registry::get<CartController>(), services_.catalog,
+                                      services_.clock};
     const sale::ScanOutcome outcome = sale::handleTypedEntry(
         services, scanned, selected_ ? selected_() : CartItemPtr(), &notFound_);
     if (outcome == sale::ScanOutcome::NotFound) {
@@ -201,14 +202,14 @@ void Header::onScannerSubmitted() {
 }
 
 bool Header::notFoundOnTop() const {
-    return notFoundDepth_ > 0 && Registry::get<Navigator>().openCount() == notFoundDepth_;
+    return notFoundDepth_ > 0 && services_.navigator.openCount() == notFoundDepth_;
 }
 
 void Header::onDialogClosed() {
-    if (Registry::get<Navigator>().openCount() < notFoundDepth_) {
+    if (services_.navigator.openCount() < notFoundDepth_) {
         notFoundDepth_ = 0;
     }
-    if (Registry::get<Navigator>().openCount() == 0) {
+    if (services_.navigator.openCount() == 0) {
         returnFocusToScanner();
     }
 }
@@ -220,8 +221,7 @@ void Header::returnFocusToScanner() {
 }
 
 void Header::onFocusChanged(QWidget* now) {
-    if (!scanner_ || now == scanner_ || !isVisible() ||
-        Registry::get<Navigator>().openCount() > 0) {
+    if (!scanner_ || now == scanner_ || !isVisible() || services_.navigator.openCount() > 0) {
         return;
     }
     // A field that takes text (the search) keeps the keys the cashier clicked it for; so does
@@ -235,7 +235,7 @@ void Header::onFocusChanged(QWidget* now) {
 void Header::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Back on the sale screen with barcode mode still on: the scanner is ready at once.
-    if (Registry::get<Navigator>().openCount() == 0) {
+    if (services_.navigator.openCount() == 0) {
         returnFocusToScanner();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/sale_screen_services.h"
 #include "models/cart_item_model.h"
 #include "platform/navigator.h"
 
@@ -34,7 +35,7 @@ class Header : public QWidget {
     // The icons of its first frame, as it draws them: made ahead while the window is built.
     static QList<MaterialIconRequest> firstFrameIcons(const FunctionalityController& ui);
 
-    explicit Header(QWidget* parent = nullptr);
+    explicit Header(const SaleScreenServices& services, QWidget* parent = nullptr);
     ~Header() override;
 
     Oveltext* searchField() const { return search_; }
@@ -54,6 +55,7 @@ class Header : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    SaleScreenServices services_;
     void redraw();
     void onScannerSubmitted();
     void onFocusChanged(QWidget* now);

@@ -18,10 +18,11 @@
 #include "sale/product_tiles_model.h"
 #include "stock/low_stock.h"
 
-ProductGridView::ProductGridView(QWidget* parent)
+ProductGridView::ProductGridView(const SaleScreenServices& services, QWidget* parent)
     : QTableView(parent),
+      services_(services),
       tiles_(new ProductTilesModel(this)),
-      delegate_(new GridProductItem(this)) {
+      delegate_(new GridProductItem(services_.pictures, this)) {
     setModel(tiles_);
     setItemDelegate(delegate_);
     setShowGrid(false);
@@ -42,16 +43,15 @@ ProductGridView::ProductGridView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
 
     connect(delegate_, &GridProductItem::animationFrame, viewport(), qOverload<>(&QWidget::update));
-    auto& preferences = Registry::get<LocalPreferences>();
+    auto& preferences = services_.preferences;
     delegate_->setLowStockThreshold(stock::lowStockThreshold(preferences));
     connect(&preferences, &LocalPreferences::changed, this, [this](const QString& key) {
         if (key == LocalPreferences::kLowStockThreshold) {
-            delegate_->setLowStockThreshold(
-                stock::lowStockThreshold(Registry::get<LocalPreferences>()));
+            delegate_->setLowStockThreshold(stock::lowStockThreshold(services_.preferences));
             viewport()->update();
         }
     });
-    connect(&Registry::get<NetworkImageCache>(), &NetworkImageCache::pictureArrived, viewport(),
+    connect(&services_.pictures, &NetworkImageCache::pictureArrived, viewport(),
             qOverload<>(&QWidget::update));
 }
 
@@ -85,11 +85,10 @@ void ProductGridView::tapAt(const QPoint& position) {
         playShutter = state.minusEnabled && sale::decreaseFromTile(cart, product);
     } else if (g.tile.contains(position)) {
         const bool adds = !sale::firstLineOfProduct(cart.cartItems.value(), product->productId);
-        if (adds && sale::noticeUnsellable(*product, Registry::get<Navigator>())) {
+        if (adds && sale::noticeUnsellable(*product, services_.navigator)) {
             return;
         }
-        playShutter =
-            sale::tapTile(cart, product, Registry::get<Clock>()) == sale::CartChange::Added;
+        playShutter = sale::tapTile(cart, product, services_.clock) == sale::CartChange::Added;
     }
     if (playShutter) {
         sharedTileSoundPlayer().play(kShutterSound);

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include "components/sale_screen_services.h"
 #include "models/product_model.h"
 
 class GridProductItem;
@@ -13,7 +14,7 @@ class ProductTilesModel;
 class ProductGridView : public QTableView {
     Q_OBJECT
   public:
-    explicit ProductGridView(QWidget* parent = nullptr);
+    explicit ProductGridView(const SaleScreenServices& services, QWidget* parent = nullptr);
 
     ProductTilesModel& tiles() const { return *tiles_; }
     const GridProductItem& delegate() const { return *delegate_; }
@@ -34,6 +35,7 @@ class ProductGridView : public QTableView {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    SaleScreenServices services_;
     ProductTilesModel* tiles_;
     GridProductItem* delegate_;
 };

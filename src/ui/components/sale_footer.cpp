@@ -21,10 +21,10 @@ QString soldTodayText(qint64 units) {
                       : QStringLiteral("  %1 items sold today").arg(units);
 }
 
-SaleFooter::SaleFooter(QWidget* parent)
+SaleFooter::SaleFooter(const Clock& clock, QWidget* parent)
     : QWidget(parent),
       orders_(Registry::get<OrdersController>()),
-      clock_(Registry::get<Clock>()),
+      clock_(clock),
       soldToday_(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);

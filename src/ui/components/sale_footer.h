@@ -13,7 +13,7 @@ class QLabel;
 class SaleFooter : public QWidget {
     Q_OBJECT
   public:
-    explicit SaleFooter(QWidget* parent = nullptr);
+    explicit SaleFooter(const Clock& clock, QWidget* parent = nullptr);
 
     QLabel* soldToday() const { return soldToday_; }
 

@@ -46,8 +46,9 @@ QFrame* separator(QWidget* parent) {
 }
 }  // namespace
 
-SideNavBar::SideNavBar(QWidget* parent)
+SideNavBar::SideNavBar(Navigator& navigator, QWidget* parent)
     : QWidget(parent),
+      navigator_(navigator),
       store_(Registry::get<StoreController>()),
       ui_(Registry::get<FunctionalityController>()),
       methods_(new Methods(this)) {
@@ -78,7 +79,7 @@ SideNavBar::SideNavBar(QWidget* parent)
     logout_ = new SidebarMenuItem(
         materialIcon(kLogoutIcon, iconColor(false), kIconSize),
         [this] {
-            showConfirmation(Registry::get<Navigator>(), QString(),
+            showConfirmation(navigator_, QString(),
                              QStringLiteral("Are you sure to unlink device?"),
                              [methods = methods_] { methods->logout(); });
         },

@@ -10,6 +10,7 @@ struct MaterialIconRequest;
 
 class FunctionalityController;
 class Methods;
+class Navigator;
 class NetworkImage;
 class SidebarMenuItem;
 class StoreController;
@@ -26,7 +27,7 @@ class SideNavBar : public QWidget {
 
     static constexpr int kWidth = 64;
 
-    explicit SideNavBar(QWidget* parent = nullptr);
+    explicit SideNavBar(Navigator& navigator, QWidget* parent = nullptr);
 
     // The icon of a page ("home", "dashboard", "orders", "settings"), and the unlink icon.
     SidebarMenuItem* pageItem(const QString& page) const { return items_.value(page); }
@@ -41,6 +42,7 @@ class SideNavBar : public QWidget {
   private:
     void redraw();
 
+    Navigator& navigator_;
     StoreController& store_;
     FunctionalityController& ui_;
     Methods* methods_;

@@ -15,6 +15,7 @@
 #include "components/cart_item.h"
 #include "components/fitting_label.h"
 #include "components/ovelbtn.h"
+#include "components/sale_screen_services.h"
 #include "components/sidebar_menu_item.h"
 #include "controllers/cart_controller.h"
 #include "controllers/registry.h"
@@ -58,8 +59,12 @@ QLabel* amountRow(QVBoxLayout* into, QWidget* parent, const QString& caption, bo
 
 }  // namespace
 
-CartContainer::CartContainer(QWidget* parent)
-    : QWidget(parent), methods_(new Methods(this)), player_(createSoundPlayer()) {
+CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent)
+    : QWidget(parent),
+      navigator_(services.navigator),
+      pictures_(services.pictures),
+      methods_(new Methods(this)),
+      player_(createSoundPlayer()) {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cartPanel"));
     setStyleSheet(QStringLiteral("QWidget#cartPanel { background: white; }"));
@@ -148,7 +153,7 @@ CartContainer::CartContainer(QWidget* parent)
     total_ = amountRow(amountsLayout, amountsBox, QStringLiteral("TOTAL:"), true);
     layout->addWidget(amountsBox);
     layout->addWidget(new ParkBar(Registry::get<ParkedCarts>(), Registry::get<CartController>(),
-                                  Registry::get<Navigator>(), this));
+                                  navigator_, this));
 
     OvelbtnStyle payStyle;
     payStyle.height = 48;
@@ -194,7 +199,7 @@ void CartContainer::redraw() {
         if (row) {
             row->redraw();
         } else {
-            row = new CartItem(line, list_);
+            row = new CartItem(line, pictures_, list_);
             connect(row, &CartItem::discountTapped, this, &CartContainer::openDiscount);
             added = row;
         }
@@ -286,7 +291,7 @@ void CartContainer::removeSelected() {
         sale::removeLine(Registry::get<CartController>(), productId);
         return;
     }
-    Navigator& navigator = Registry::get<Navigator>();
+    Navigator& navigator = navigator_;
     WidgetDialogRequest request;
     request.name = QStringLiteral("confirm_remove_line");
     request.title = QStringLiteral("Remove line?");
@@ -321,7 +326,7 @@ void CartContainer::removeSelected() {
 
 void CartContainer::openDiscount(const CartItemPtr& line) {
     CartController& cart = Registry::get<CartController>();
-    Navigator& navigator = Registry::get<Navigator>();
+    Navigator& navigator = navigator_;
     if (cart.cartItems.value().isEmpty() || navigator.openCount() > 0) {
         return;
     }

@@ -11,6 +11,9 @@ struct MaterialIconRequest;
 
 class CartItem;
 class Methods;
+class Navigator;
+class NetworkImageCache;
+struct SaleScreenServices;
 class Ovelbtn;
 class QLabel;
 class QScrollArea;
@@ -28,7 +31,7 @@ class CartContainer : public QWidget {
     static QList<MaterialIconRequest> firstFrameIcons();
     static QList<AssetPicture> firstFramePictures();
 
-    explicit CartContainer(QWidget* parent = nullptr);
+    explicit CartContainer(const SaleScreenServices& services, QWidget* parent = nullptr);
     ~CartContainer() override;
 
     // Redraws everything from the cart, recomputing the amounts.
@@ -66,6 +69,8 @@ class CartContainer : public QWidget {
     SidebarMenuItem* reprintButton() const { return reprint_; }
 
   private:
+    Navigator& navigator_;
+    NetworkImageCache& pictures_;
     Methods* methods_;
     std::unique_ptr<SoundPlayer> player_;
     sale::CartAmounts amounts_;

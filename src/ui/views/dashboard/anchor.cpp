@@ -26,14 +26,14 @@
 QWidget* createPage(const QString& page, const PageServices& services, QWidget* parent) {
     const QString shown = Pages::resolve(page);
     if (shown == Pages::kHome)
-        return new Home(parent);
+        return new Home(services.printing.clock, services.preferences, parent);
     if (shown == Pages::kStats)
         return new Stats(services.printing.clock, services.charts, parent);
     if (shown == Pages::kOrders)
         return new OrderHistory(services, parent);
     if (shown == Pages::kSettings)
         return new SettingsPage(services, parent);
-    return new Dashboard(parent);
+    return new Dashboard(services.sale, parent);
 }
 
 Anchor::Anchor(const PageServices& services, QWidget* parent)
@@ -41,7 +41,7 @@ Anchor::Anchor(const PageServices& services, QWidget* parent)
       services_(services),
       ui_(Registry::get<FunctionalityController>()),
       titleBar_(new TitleBar(Registry::get<StoreController>(), ui_, this)),
-      sideNavBar_(new SideNavBar(this)) {
+      sideNavBar_(new SideNavBar(services.printing.navigator, this)) {
     setAutoFillBackground(true);
     QPalette shade = palette();
     shade.setColor(QPalette::Window, AppPalette::background());
@@ -55,7 +55,7 @@ Anchor::Anchor(const PageServices& services, QWidget* parent)
     // Where this till's sales are, and whether live updates hold, always in sight.
     titleBar_->addIndicator(new QueueIndicator(Registry::get<SaleQueueStatus>(),
                                                Registry::get<LiveStatus>(),
-                                               Registry::get<Navigator>(), titleBar_));
+                                               services.printing.navigator, titleBar_));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "components/sale_screen_services.h"
 #include "printing/print_cycle.h"
 
 class AppSettings;
@@ -20,6 +21,7 @@ class QVBoxLayout;
 // local preferences and the settings file's values.
 struct PageServices {
     PrintServices printing;
+    SaleScreenServices sale;
     SalesCharts& charts;
     FileChooser& files;
     PrintDialogBridge& printDialog;

@@ -38,7 +38,8 @@ bool isTypedCharacter(const QKeyEvent& key) {
 }
 }  // namespace
 
-SaleKeys::SaleKeys(Dashboard& screen) : QObject(&screen), screen_(screen) {
+SaleKeys::SaleKeys(Dashboard& screen, const SaleScreenServices& services)
+    : QObject(&screen), screen_(screen), services_(services) {
     qApp->installEventFilter(this);
 }
 
@@ -50,7 +51,7 @@ bool SaleKeys::eventFilter(QObject* watched, QEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     // Once per key: where it is delivered first (the focus, or the window without one).
     if (!target || target != (focus ? focus : target->window()) ||
-        target->window() != screen_.window() || Registry::get<Navigator>().openCount() > 0) {
+        target->window() != screen_.window() || services_.navigator.openCount() > 0) {
         return false;
     }
     return handle(*static_cast<QKeyEvent*>(event), takesText(focus));
@@ -103,9 +104,9 @@ bool SaleKeys::handle(QKeyEvent& key, bool inTextField) {
             if (typed_.isEmpty()) {
                 cart.tapPay();
             } else {
-                const sale::ScanServices services{
-                    Registry::get<Navigator>(), Registry::get<CartController>(),
-                    Registry::get<SaleCatalog>(), Registry::get<Clock>()};
+                const sale::ScanServices services{services_.navigator,
+                                                  Registry::get<CartController>(),
+                                                  services_.catalog, services_.clock};
                 sale::handleTypedEntry(services, std::exchange(typed_, {}), cart.selectedLine());
             }
             return true;

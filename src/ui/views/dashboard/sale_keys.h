@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "components/sale_screen_services.h"
+
 class Dashboard;
 class QKeyEvent;
 
@@ -24,7 +26,7 @@ class QKeyEvent;
 class SaleKeys : public QObject {
     Q_OBJECT
   public:
-    explicit SaleKeys(Dashboard& screen);
+    SaleKeys(Dashboard& screen, const SaleScreenServices& services);
 
     // What has been typed since the last Enter.
     const QString& typed() const { return typed_; }
@@ -39,6 +41,7 @@ class SaleKeys : public QObject {
     bool handle(QKeyEvent& key, bool inTextField);
 
     Dashboard& screen_;
+    SaleScreenServices services_;
     QString typed_;
     std::function<void()> reprint_;
     std::function<void()> openDrawer_;

@@ -61,7 +61,7 @@ const QString kBold = QStringLiteral("font-weight: bold;");
 const QString kCaption = QStringLiteral("color: grey; font-size: 12px; letter-spacing: 1px;");
 }  // namespace
 
-Home::Home(QWidget* parent) : QWidget(parent) {
+Home::Home(const Clock& clock, LocalPreferences& preferences, QWidget* parent) : QWidget(parent) {
     // The page background by palette: the shell names its pages after themselves.
     setAutoFillBackground(true);
     QPalette shade = palette();
@@ -76,10 +76,8 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     auto* lower = new QHBoxLayout;
     lower->setSpacing(16);
     lower->addWidget(buildStoreBox(), 1);
-    lower->addWidget(buildCalendarBox(), 1);
-    lower->addWidget(new LowStockList(Registry::get<ProductsController>(),
-                                      Registry::get<LocalPreferences>(), this),
-                     1);
+    lower->addWidget(buildCalendarBox(clock), 1);
+    lower->addWidget(new LowStockList(Registry::get<ProductsController>(), preferences, this), 1);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);
@@ -221,11 +219,11 @@ QWidget* Home::buildStoreBox() {
     return box;
 }
 
-QWidget* Home::buildCalendarBox() {
+QWidget* Home::buildCalendarBox(const Clock& clock) {
     QFrame* box = whiteBox(QStringLiteral("calendarBox"), this);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
-    calendar_ = new DayViewCalendar(Registry::get<Clock>().nowLocal().date(), box);
+    calendar_ = new DayViewCalendar(clock.nowLocal().date(), box);
     layout->addWidget(calendar_);
     return box;
 }

@@ -3,8 +3,10 @@
 #include <QList>
 #include <QWidget>
 
+class Clock;
 class DayViewCalendar;
 class HomeContainer;
+class LocalPreferences;
 class QLabel;
 
 // The overview page: who is signed in, six key figures, the store's details and a day
@@ -12,7 +14,8 @@ class QLabel;
 class Home : public QWidget {
     Q_OBJECT
   public:
-    explicit Home(QWidget* parent = nullptr);
+    // `clock` dates the calendar; `preferences` give the low-stock threshold.
+    Home(const Clock& clock, LocalPreferences& preferences, QWidget* parent = nullptr);
 
     // The six figure tiles, first row then second row.
     QList<HomeContainer*> figureTiles() const { return tiles_; }
@@ -23,7 +26,7 @@ class Home : public QWidget {
     QWidget* buildFigures();
     void refreshFigures();
     QWidget* buildStoreBox();
-    QWidget* buildCalendarBox();
+    QWidget* buildCalendarBox(const Clock& clock);
     // What the last download could not read and left out; hidden when it read everything.
     QWidget* buildLeftOutNotice();
 

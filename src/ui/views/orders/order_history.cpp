@@ -270,7 +270,9 @@ void OrderHistory::openSoldProducts(int row) {
     }
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
-    request.content = [sale](DialogHandle) -> QObject* { return new SoldProductsDialog(sale); };
+    request.content = [sale, &clock = clock_](DialogHandle) -> QObject* {
+        return new SoldProductsDialog(sale, clock);
+    };
     navigator_.show(request);
 }
 
@@ -419,5 +421,6 @@ void OrderHistory::printReport() {
         model_->sales(),
         query.isEmpty() ? history::reportRangeText(formatters_, functionality.startDate.value(),
                                                    functionality.endDate.value())
-                        : QStringLiteral("sales found by \"%1\"").arg(query));
+                        : QStringLiteral("sales found by \"%1\"").arg(query),
+        clock_, printDialog_);
 }

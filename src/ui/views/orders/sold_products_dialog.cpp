@@ -59,7 +59,8 @@ NetworkImage* productPicture(const ProductPtr& product, QWidget* parent) {
 }
 }  // namespace
 
-SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, QWidget* parent) : QWidget(parent) {
+SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock, QWidget* parent)
+    : QWidget(parent), clock_(clock) {
     setObjectName(QStringLiteral("soldProductsDialog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);  // the dialog card frames it
@@ -119,9 +120,8 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
             QStringLiteral("QToolButton { border: none; background: transparent; }"));
         bag->setIconSize(QSize(kBagSize, kBagSize));
         bag->setCursor(Qt::PointingHandCursor);
-        connect(bag, &QToolButton::clicked, this, [product] {
-            history::toggleProductInCart(Registry::get<CartController>(), product,
-                                         Registry::get<Clock>());
+        connect(bag, &QToolButton::clicked, this, [this, product] {
+            history::toggleProductInCart(Registry::get<CartController>(), product, clock_);
         });
         layout->addWidget(bag);
     }

@@ -6,6 +6,7 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 
+class Clock;
 class QToolButton;
 
 // "Sold products" of one sale: per line its product's picture, name and today's price, and a
@@ -14,7 +15,8 @@ class QToolButton;
 class SoldProductsDialog : public QWidget {
     Q_OBJECT
   public:
-    explicit SoldProductsDialog(const OrderPtr& sale, QWidget* parent = nullptr);
+    // `clock` dates the lines a bag puts into the cart.
+    SoldProductsDialog(const OrderPtr& sale, const Clock& clock, QWidget* parent = nullptr);
 
     // The bag of each line, in the sale's order; null for a product no longer loaded.
     const QList<QToolButton*>& bags() const { return bags_; }
@@ -23,6 +25,7 @@ class SoldProductsDialog : public QWidget {
     QWidget* entry(const OrderItem& line);
     void redrawBags();
 
+    const Clock& clock_;
     QList<QToolButton*> bags_;
     QList<ProductPtr> products_;  // per line, null when not loaded
 };

@@ -29,7 +29,8 @@
 #include "views/drawer/open_drawer_dialog.h"
 #include "views/shift/shift_dialog.h"
 
-Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
+Dashboard::Dashboard(const SaleScreenServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
     FunctionalityController& ui = Registry::get<FunctionalityController>();
     CartController& cart = Registry::get<CartController>();
 
@@ -47,7 +48,7 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
                             .arg(AppPalette::background().name()));
     // The splitter measures its parts each time one is added: the cart is added while the
     // sale side is still empty, and both are in place once the sale side is filled.
-    cart_ = new CartContainer(splitter_);
+    cart_ = new CartContainer(services_, splitter_);
     cart_->setMinimumWidth(kCartMinWidth);
     cart_->setMaximumWidth(kCartMaxWidth);
     splitter_->addWidget(left);
@@ -55,17 +56,17 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    header_ = new Header(left);
+    header_ = new Header(services_, left);
     column->addWidget(header_);
-    strip_ = new CategoryStrip(left);
+    strip_ = new CategoryStrip(services_.catalog, left);
     column->addWidget(strip_);
     products_ = new QStackedWidget(left);
-    tiles_ = new ProductGridView(products_);
+    tiles_ = new ProductGridView(services_, products_);
     products_->addWidget(tiles_);
     column->addWidget(products_, 1);
     keyboard_ = new KeyboardPanel(left);
     column->addWidget(keyboard_);
-    column->addWidget(new SaleFooter(left));
+    column->addWidget(new SaleFooter(services_.clock, left));
 
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
@@ -101,9 +102,9 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
 
     // The counter's keys reach the sale from anywhere in the window; the screen itself holds
     // the focus at first, so Tab starts here and a scan typed at once is caught.
-    keys_ = new SaleKeys(*this);
+    keys_ = new SaleKeys(*this, services_);
     keys_->setReprintLast([this] { cart_->methods().reprintLastReceipt(); });
-    keys_->setOpenShift([] {
+    keys_->setOpenShift([this] {
         ShiftBook* book = Registry::current().find<ShiftBook>();
         if (!book) {
             return;
@@ -112,10 +113,10 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
         request.name = kShiftDialog;
         request.title = QStringLiteral("Shift");
         request.content = [book](DialogHandle) -> QObject* { return new ShiftDialog(*book); };
-        Registry::get<Navigator>().show(request);
+        services_.navigator.show(request);
     });
     keys_->setOpenDrawer([this] {
-        showOpenDrawerDialog(Registry::get<Navigator>(),
+        showOpenDrawerDialog(services_.navigator,
                              [methods = QPointer<Methods>(&cart_->methods())](QString reason) {
                                  if (methods) {
                                      methods->openDrawer(std::move(reason));
@@ -129,13 +130,13 @@ Dashboard::Dashboard(QWidget* parent) : QWidget(parent) {
 }
 
 void Dashboard::filterProducts() {
-    sale::runFilter(Registry::get<FunctionalityController>(), Registry::get<SaleCatalog>());
+    sale::runFilter(Registry::get<FunctionalityController>(), services_.catalog);
 }
 
 DataGridListView* Dashboard::shownTable() {
     // Built when first shown: most tills sell from the tiles.
     if (!table_) {
-        table_ = new DataGridListView(products_);
+        table_ = new DataGridListView(services_, products_);
         products_->addWidget(table_);
     }
     return table_;
@@ -146,7 +147,7 @@ QWidget* Dashboard::productArea() const {
 }
 
 void Dashboard::redrawCompletely() {
-    strip_->setCategories(Registry::get<SaleCatalog>().categories());
+    strip_->setCategories(services_.catalog.categories());
     redrawInner();
 }
 

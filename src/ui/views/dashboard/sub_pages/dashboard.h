@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "components/sale_screen_services.h"
+
 class CartContainer;
 class CategoryStrip;
 class DataGridListView;
@@ -21,7 +23,7 @@ class Dashboard : public QWidget {
     static constexpr int kCartMaxWidth = 360;
     static constexpr int kCartStartWidth = 350;
 
-    explicit Dashboard(QWidget* parent = nullptr);
+    explicit Dashboard(const SaleScreenServices& services, QWidget* parent = nullptr);
 
     // Filters again and redraws completely.
     void filterProducts();
@@ -46,6 +48,7 @@ class Dashboard : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    SaleScreenServices services_;
     // After every filter: the category list, then the inner part.
     void redrawCompletely();
     // After every update of the functionality holder.
