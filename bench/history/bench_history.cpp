@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "components/network_image_cache.h"
 #include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
 #include "controllers/orders_controller.h"
@@ -20,11 +21,13 @@
 #include "fake_file_chooser.h"
 #include "fake_print_dialog_bridge.h"
 #include "history/date_range_selection.h"
+#include "images/image_loader.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "printing/file_printer_link.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
@@ -90,10 +93,19 @@ int main(int argc, char** argv) {
     QTemporaryDir preferencesFolder;
     LocalPreferences preferences(preferencesFolder.path());
     const AppSettings settings;
+    // The sale screen's part is not drawn here, but the page's services carry it.
+    SaleCatalog catalog(Registry::get<ProductsController>());
+    ImageLoader images;
+    NetworkImageCache pictures(images);
     OrderHistory page(PageServices{
         PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
                       Registry::get<UserController>(), Registry::get<ProductsController>()},
-        charts, files, printDialog, preferences, settings});
+        {navigator, *clock, preferences, catalog, pictures},
+        charts,
+        files,
+        printDialog,
+        preferences,
+        settings});
     page.resize(1200, 800);
     page.show();
     QCoreApplication::processEvents();

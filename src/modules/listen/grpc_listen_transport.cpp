@@ -171,15 +171,15 @@ class CallState::Reactor final
 
     void OnDone(const grpc::Status& status) override {
         std::shared_ptr<CallState> call = call_;
-        bool ownerCancelled = false;
+        bool endedByOwner = false;
         {
             std::lock_guard lock(call->mutex);
             call->finished = true;
-            ownerCancelled = call->ownerCancelled;
+            endedByOwner = call->ownerCancelled;
         }
         QString name = listen_codec::statusName(int(status.error_code()));
         QString message = QString::fromStdString(status.error_message());
-        if (readsEnded_ && !ownerCancelled &&
+        if (readsEnded_ && !endedByOwner &&
             (status.ok() || status.error_code() == grpc::StatusCode::CANCELLED)) {
             name = QStringLiteral("INTERNAL");
             message = QStringLiteral("a message of the Listen stream could not be read");

@@ -8,7 +8,7 @@
 #include "auth/mobile_syncer.h"
 #include "views/dashboard/anchor.h"
 
-class AppSettings;
+struct AppSettings;
 class NetworkImageCache;
 class SaleCatalog;
 class Clock;

@@ -6,7 +6,7 @@
 #include "components/sale_screen_services.h"
 #include "printing/print_cycle.h"
 
-class AppSettings;
+struct AppSettings;
 class FileChooser;
 class FunctionalityController;
 class LocalPreferences;

@@ -5,7 +5,7 @@
 #include <memory>
 
 class Clock;
-class AppSettings;
+struct AppSettings;
 class ColorPicker;
 class Navigator;
 class LocalPreferences;
