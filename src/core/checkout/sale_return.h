@@ -69,7 +69,7 @@ PlannedReturn planReturn(const OrderModel& sale, const QList<ReturnableLine>& li
 QString payBackText(const Money& amount);
 
 // How long after a sale its till may still void it.
-inline constexpr qint64 kVoidWindowSeconds = 10 * 60;
+inline constexpr qint64 kVoidWindowSeconds = qint64{10} * 60;
 
 // The void of this till's last sale: every line whole, back to stock, with reason "Void".
 // Refused when `soldAt` is more than ten minutes before `now` (or after it), when the sale

@@ -48,7 +48,6 @@ struct ZReportTender {
 // The end-of-day ("Z") figures of one local calendar day, from 00:00 to the next 00:00.
 struct ZReport {
     QDate day;
-    int sales = 0;
     qint64 units = 0;
     Money gross;
     Money tax;
@@ -58,8 +57,7 @@ struct ZReport {
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where
     // a sale was accepted short (a negative change), which was never given back.
     Money inDrawer;
-    int shortSales = 0;            // sales accepted short
-    Money shortTotal;              // what they were short by, together
+    Money shortTotal;              // what the sales accepted short were short by, together
     QList<ZReportLine> products;   // by name
     QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
     // The cash-up of the day's shifts at this till, in the order they opened (filled in by
@@ -77,6 +75,8 @@ struct ZReport {
     // Orders left out because their date-time does not read, and other oddities; for the
     // console.
     QStringList warnings;
+    int sales = 0;
+    int shortSales = 0;  // sales accepted short
 
     // What the drawer should hold from the day's sales.
     Money expectedInDrawer() const { return inDrawer; }
