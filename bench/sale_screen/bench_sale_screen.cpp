@@ -36,9 +36,11 @@
 #include "process_memory.h"
 #include "quiet_navigator.h"
 #include "sale/cart_actions.h"
+#include "sale/parked_carts.h"
 #include "sale/product_filter.h"
 #include "sale/sale_catalog.h"
 #include "sale/sale_screen_actions.h"
+#include "storage/local_database.h"
 #include "views/dashboard/sub_pages/dashboard.h"
 
 namespace {
@@ -111,6 +113,13 @@ int main(int argc, char** argv) {
     preferences->load();
     scope.registry().put(preferences);
     registerPictureServices(scope.registry(), std::make_shared<ImageLoader>());
+    // The cart panel's park bar keeps parked carts in a local database of its own here.
+    std::shared_ptr<LocalDatabase> database =
+        LocalDatabase::open(preferencesFolder.path()).database;
+    scope.registry().put(database);
+    scope.registry().put(std::make_shared<ParkedCarts>(*database, Registry::get<CartController>(),
+                                                       Registry::get<ProductsController>(),
+                                                       Registry::get<Navigator>(), *clock));
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
     const SaleScreenServices services{Registry::get<Navigator>(), *clock, *preferences,
