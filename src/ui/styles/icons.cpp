@@ -92,7 +92,7 @@ const QHash<QString, char16_t>& materialIconCodePoints() {
         {QStringLiteral("add"), 0xe145},
         {QStringLiteral("add_circle"), 0xe147},
         {QStringLiteral("arrow_upward"), 0xe5d8},
-        {QStringLiteral("assignment_return"), 0xe85c},
+        {QStringLiteral("assignment_return"), 0xe860},
         {QStringLiteral("autorenew"), 0xe863},
         {QStringLiteral("backspace"), 0xe14a},
         {QStringLiteral("balance"), 0xeaf6},
