@@ -21,6 +21,7 @@
 #include "fake_file_chooser.h"
 #include "fake_print_dialog_bridge.h"
 #include "history/date_range_selection.h"
+#include "idle_return_desk.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
@@ -29,6 +30,7 @@
 #include "recording_navigator.h"
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
+#include "storage/local_database.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
 #include "views/stats/charts/charts.h"
@@ -97,10 +99,13 @@ int main(int argc, char** argv) {
     SaleCatalog catalog(Registry::get<ProductsController>());
     ImageLoader images;
     NetworkImageCache pictures(images);
+    QTemporaryDir databaseFolder;
+    std::unique_ptr<LocalDatabase> database = LocalDatabase::open(databaseFolder.path()).database;
+    IdleReturnDesk returns(*database, preferences, *clock);
     OrderHistory page(PageServices{
         PrintServices{printer, navigator, *clock, Registry::get<StoreController>(),
                       Registry::get<UserController>(), Registry::get<ProductsController>()},
-        {navigator, *clock, preferences, catalog, pictures},
+        {navigator, *clock, preferences, catalog, pictures, returns.desk()},
         charts,
         files,
         printDialog,

@@ -27,6 +27,7 @@
 #include "controllers/registry.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
+#include "idle_return_desk.h"
 #include "images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/navigator.h"
@@ -122,9 +123,13 @@ int main(int argc, char** argv) {
                                                        Registry::get<Navigator>(), *clock));
     auto& ui = Registry::get<FunctionalityController>();
     auto& products = Registry::get<ProductsController>();
-    const SaleScreenServices services{Registry::get<Navigator>(), *clock, *preferences,
+    IdleReturnDesk returns(*database, *preferences, *clock);
+    const SaleScreenServices services{Registry::get<Navigator>(),
+                                      *clock,
+                                      *preferences,
                                       Registry::get<SaleCatalog>(),
-                                      Registry::get<NetworkImageCache>()};
+                                      Registry::get<NetworkImageCache>(),
+                                      returns.desk()};
 
     // An empty store first, for the memory baseline.
     auto emptyScreen = std::make_unique<Dashboard>(services);

@@ -205,6 +205,7 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     // first frame.
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
+    registerReturnDesk(registry);
     auto* app = new MyApp(
         {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
          registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray,

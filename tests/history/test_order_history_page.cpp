@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +35,7 @@
 #include "recording_navigator.h"
 #include "reports/csv_writer.h"
 #include "reports/z_report_receipt.h"
+#include "return_desk_fixture.h"
 #include "sale/sale_catalog.h"
 #include "test_environment.h"
 
@@ -47,6 +49,7 @@
 #include "views/orders/month_grid.h"
 #include "views/orders/order_history.h"
 #include "views/orders/reprint_dialog.h"
+#include "views/orders/return_dialog.h"
 #include "views/orders/sold_products_dialog.h"
 #include "views/stats/charts/charts.h"
 
@@ -104,6 +107,7 @@ class TestOrderHistoryPage : public QObject {
     QTemporaryDir preferencesFolder_;
     LocalPreferences preferences_{preferencesFolder_.path()};
     AppSettings settings_;
+    std::unique_ptr<Desk> returns_;  // a return desk over a database of its own
 
     QString cell(int row, int column) const {
         return page_->tableModel()->index(row, column).data().toString();
@@ -125,7 +129,7 @@ class TestOrderHistoryPage : public QObject {
     PageServices pages() {
         return {printing(),
                 {*navigator_, Registry::get<Clock>(), preferences_, Registry::get<SaleCatalog>(),
-                 Registry::get<NetworkImageCache>()},
+                 Registry::get<NetworkImageCache>(), returns_->desk},
                 charts_,
                 *fileChooser_,
                 *printDialog_,
@@ -146,6 +150,7 @@ class TestOrderHistoryPage : public QObject {
 
     void init() {
         scope_ = std::make_unique<Registry::Scope>();
+        returns_ = std::make_unique<Desk>();
         Registry& registry = scope_->registry();
         auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 6, 3), QTime(9, 30)));
         registry.put<Clock>(clock);
@@ -182,6 +187,7 @@ class TestOrderHistoryPage : public QObject {
 
     void cleanup() {
         page_.reset();
+        returns_.reset();
         scope_.reset();
     }
 
@@ -407,6 +413,36 @@ class TestOrderHistoryPage : public QObject {
         answer(QStringLiteral("Ok"));
         QTRY_COMPARE(navigator_->notifications.size(), 1);
         QCOMPARE(navigator_->notifications.first().title, QStringLiteral("Receipt not printed"));
+    }
+
+    // A row's return picture opens "Return" for its sale; OK keeps the return on this
+    // computer, says what to pay back and prints the return's receipt.
+    void returnFromARowKeepsAndPrintsIt() {
+        auto sold = std::make_shared<OrderModel>(twoLineSale());
+        sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
+        orders_->orders.set({sold});
+        page_ = std::make_unique<OrderHistory>(pages());
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QTableView* view = page_->table()->fixedPart();
+        const QRect cellRect =
+            view->visualRect(page_->tableModel()->index(0, history::kActionsColumn));
+        click(view->viewport(), HistoryActionsDelegate::returnRect(cellRect).center());
+        QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Return"));
+        const auto dialog = buildContent<ReturnDialog>(*navigator_);
+        QVERIFY(dialog);
+        dialog->unitsOf(0)->setValue(1);
+        dialog->okButton()->click();
+
+        const std::vector<QueuedSale> kept = returns_->database.returnsOf(sold->id);
+        QCOMPARE(kept.size(), size_t(1));
+        QVERIFY(!navigator_->isOpen(navigator_->widgetHandles.last()));
+        QCOMPARE(navigator_->notifications.last().text, QStringLiteral("Pay back K6.00"));
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        QCOMPARE(printerLink_->printed(),
+                 PrinterBluetoothHelper(printing()).cycle().returnReceipt(kept.front().order));
+        QVERIFY(printerLink_->printed().contains("RETURN"));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.

@@ -18,6 +18,7 @@
 #include "preferences/local_preferences.h"
 #include "printing/print_cycle.h"
 #include "recording_navigator.h"
+#include "return_desk_fixture.h"
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
@@ -64,7 +65,7 @@ struct PageFixture {
     PageServices pages() {
         return {printing(),
                 {*navigator, *clock, *preferences, Registry::get<SaleCatalog>(),
-                 Registry::get<NetworkImageCache>()},
+                 Registry::get<NetworkImageCache>(), returns.desk},
                 charts,
                 files,
                 printDialog,
@@ -88,6 +89,7 @@ struct PageFixture {
     }
 
     QTemporaryDir folder;
+    Desk returns;  // a return desk of its own, for the pages that take returns
     Registry::Scope scope;
     std::shared_ptr<FakeClock> clock;
     std::shared_ptr<RecordingNavigator> navigator;

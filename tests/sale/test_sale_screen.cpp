@@ -27,6 +27,7 @@
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
+#include "return_desk_fixture.h"
 #include "sale/product_tiles_model.h"
 #include "sale/sale_screen_actions.h"
 #include "sale_fixture.h"
@@ -284,6 +285,55 @@ class TestSaleScreen : public QObject {
         QTest::mouseClick(screen->header()->searchField()->field(), Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), "Tea");
         QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("Tea"));
+    }
+
+    // "Void last sale": without a sale it only says so; with one it asks once, and voids
+    // this till's last sale whole within ten minutes of it, never later.
+    void voidLastSaleAsksOnceWithinTheWindow() {
+        SaleFixture f;
+        Dashboard screen(registeredSaleScreenServices());
+        LocalDatabase& database = Registry::get<LocalDatabase>();
+        const auto tapVoid = [&] {
+            QTest::mouseClick(screen.cartPanel()->voidButton(), Qt::LeftButton);
+        };
+        const auto confirm = [&] {
+            QCOMPARE(f.navigator->widgets.last().name, QStringLiteral("confirm_void"));
+            std::unique_ptr<QObject> body(
+                f.navigator->widgets.last().content(f.navigator->widgetHandles.last()));
+            auto* button = body->findChild<Ovelbtn*>(QStringLiteral("confirm"));
+            QVERIFY(button);
+            button->click();
+            QVERIFY(!f.navigator->isOpen(f.navigator->widgetHandles.last()));
+        };
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        tapVoid();
+        QVERIFY(f.navigator->widgets.isEmpty());  // nothing to ask about
+        QCOMPARE(f.navigator->notifications.last().text,
+                 QStringLiteral("This till has no sale to void."));
+
+        // The fixture's clock says 10:30: a sale of 10:19 is too old, one of 10:25 is not.
+        QueuedSale old = twoLineQueuedSale(QStringLiteral("2024-05-17 10:19:00.000"),
+                                           QStringLiteral("3F2AT000000000000001"));
+        database.saveSale(old);
+        tapVoid();
+        confirm();
+        QCOMPARE(f.navigator->notifications.last().text,
+                 QStringLiteral("A sale can be voided only within 10 minutes."));
+        QVERIFY(database.returnsOf(old.orderId).empty());
+
+        QueuedSale recent = twoLineQueuedSale(QStringLiteral("2024-05-17 10:25:00.000"),
+                                              QStringLiteral("3F2AT000000000000002"));
+        database.saveSale(recent);
+        tapVoid();
+        confirm();
+        QCOMPARE(f.navigator->notifications.last().title, QStringLiteral("Sale voided"));
+        const std::vector<QueuedSale> voided = database.returnsOf(recent.orderId);
+        QCOMPARE(voided.size(), size_t(1));
+        QCOMPARE(voided.front().order.value(QStringLiteral("reason")).toString(),
+                 QStringLiteral("Void"));
+        QCOMPARE(voided.front().decrements.size(), 2);  // every line back to stock
     }
 
     // At a fresh start, with barcode mode off and the focus on the side bar (or nowhere), a

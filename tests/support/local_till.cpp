@@ -36,6 +36,7 @@ void installLocalTill(Registry& registry, const QString& folder, BackoffTiming t
                           Registry::get<UserController>(), Registry::get<ProductsController>()}));
     }
     registerLocalStorage(registry, folder, timing);
+    registerReturnDesk(registry);
     registerCheckoutServices(registry);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The sale screen's services as the test's registry holds them.
 
+#include "checkout/return_desk.h"
 #include "components/network_image_cache.h"
 #include "components/sale_screen_services.h"
 #include "controllers/registry.h"
@@ -10,6 +11,7 @@
 #include "sale/sale_catalog.h"
 
 inline SaleScreenServices registeredSaleScreenServices() {
-    return {Registry::get<Navigator>(), Registry::get<Clock>(), Registry::get<LocalPreferences>(),
-            Registry::get<SaleCatalog>(), Registry::get<NetworkImageCache>()};
+    return {Registry::get<Navigator>(),         Registry::get<Clock>(),
+            Registry::get<LocalPreferences>(),  Registry::get<SaleCatalog>(),
+            Registry::get<NetworkImageCache>(), Registry::get<ReturnDesk>()};
 }

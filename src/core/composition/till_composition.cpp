@@ -49,9 +49,17 @@ QString registerLocalStorage(Registry& registry, const QString& folder, BackoffT
     return opened.report;
 }
 
-void registerCheckoutServices(Registry& registry) {
+void registerReturnDesk(Registry& registry) {
     OrderNumbers& numbers = registry.put(std::make_shared<OrderNumbers>(
         need<LocalPreferences>(registry), need<OrdersController>(registry)));
+    registry.put(std::make_shared<ReturnDesk>(
+        ReturnServices{need<LocalDatabase>(registry), need<SaleQueue>(registry),
+                       need<Clock>(registry), numbers, need<ProductsController>(registry),
+                       need<UserController>(registry), need<StoreController>(registry)}));
+}
+
+void registerCheckoutServices(Registry& registry) {
+    OrderNumbers& numbers = need<OrderNumbers>(registry);
     CounterPayment& counter = registry.put(std::make_shared<CounterPayment>(need<Clock>(registry)));
     registry.put(std::make_shared<ParkedCarts>(
         need<LocalDatabase>(registry), need<CartController>(registry),
@@ -70,10 +78,6 @@ void registerCheckoutServices(Registry& registry) {
     QObject::connect(&need<SaleQueue>(registry), &SaleQueue::idle, &shifts, [&shifts] {
         startDetached(shifts.sendWaiting(), &shifts, lcSale(), "sending the waiting shifts");
     });
-    registry.put(std::make_shared<ReturnDesk>(
-        ReturnServices{need<LocalDatabase>(registry), need<SaleQueue>(registry),
-                       need<Clock>(registry), numbers, need<ProductsController>(registry),
-                       need<UserController>(registry), need<StoreController>(registry)}));
     // The cart never holds more than the shown stock, whichever change lowered it.
     registry.put(std::make_shared<CartStockGuard>(need<ProductsController>(registry),
                                                   need<CartController>(registry),

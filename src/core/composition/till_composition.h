@@ -16,11 +16,16 @@ class Registry;
 // it was sound). Throws StorageError when no database can be made at all.
 QString registerLocalStorage(Registry& registry, const QString& folder, BackoffTiming timing);
 
+// Registers the till's order numbers (OrderNumbers) and its ReturnDesk from the local storage
+// above, the clock, the preferences and the holders. Before the shell: its screens are given
+// the desk.
+void registerReturnDesk(Registry& registry);
+
 // Registers the checkout's collaborators (CheckoutServices) from what the registry holds:
-// the local storage above, the navigator, the clock, the preferences, a ReceiptPrinter and
-// the holders. Every one of them must be registered first. With them the guard that keeps the
-// cart within the shown stock (CartStockGuard), and what the counter shares with the customer:
-// the payment being taken (CounterPayment) and the parked carts (ParkedCarts).
+// the local storage above, the order numbers, the navigator, the clock, the preferences, a
+// ReceiptPrinter and the holders. Every one of them must be registered first. With them the guard
+// that keeps the cart within the shown stock (CartStockGuard), and what the counter shares with the
+// customer: the payment being taken (CounterPayment) and the parked carts (ParkedCarts).
 void registerCheckoutServices(Registry& registry);
 
 // Registers the flow that runs when the till's link is gone (UnlinkFlow) and hands it the live

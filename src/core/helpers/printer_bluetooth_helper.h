@@ -26,6 +26,10 @@ class PrinterBluetoothHelper : public QObject {
     QCoro::Task<bool> printDocument(QByteArray bytes, QString what) {
         return cycle_.printDocument(std::move(bytes), std::move(what));
     }
+    // A return's receipt, from its `refund` document.
+    QCoro::Task<bool> printReturn(const FirestoreFields& refund) {
+        return cycle_.printDocument(cycle_.returnReceipt(refund), QStringLiteral("return receipt"));
+    }
     QCoro::Task<bool> connectPrinter() { return cycle_.connectPrinter(); }
     QCoro::Task<QList<PrinterDevice>> listBluetooths() { return cycle_.listDevices(); }
     QCoro::Task<bool> testPrint() { return cycle_.testPrint(); }

@@ -89,7 +89,8 @@ void ImageLoader::request(const QString& url) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, url](qint64 received, qint64) {
         if (received > kMaxBytes && reply->isRunning()) {
             qCWarning(lcImages).noquote()
-                << "Picture larger than" << kMaxBytes / (qint64{1024} * 1024) << "MB, not loaded:" << url;
+                << "Picture larger than" << kMaxBytes / (qint64{1024} * 1024)
+                << "MB, not loaded:" << url;
             reply->abort();
         }
     });

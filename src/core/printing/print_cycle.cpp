@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/navigator.h"
 #include "printing/receipt_layout.h"
+#include "printing/return_receipt.h"
 #include "text/date_time_text.h"
 
 namespace {
@@ -209,4 +210,14 @@ QString PrintCycle::formatDate(const QString& localDateTime) {
 
 QByteArray PrintCycle::receipt(const OrderModel& order, ReceiptKind kind) const {
     return receiptBytes(order, services_.store, services_.user, services_.products, kind);
+}
+
+QByteArray PrintCycle::returnReceipt(const FirestoreFields& refund, ReceiptKind kind) const {
+    const BuiltReceipt receipt = buildReturnReceipt(
+        refund, services_.store.store.value() ? *services_.store.store.value() : StoreModel{},
+        services_.user.user.value() ? *services_.user.user.value() : UserModel{}, kind);
+    for (const QString& warning : receipt.warnings) {
+        qCWarning(lcPrint).noquote() << warning;
+    }
+    return receipt.bytes;
 }

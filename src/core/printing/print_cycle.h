@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "printing/printer_link.h"
 #include "printing/receipt_layout.h"
@@ -71,6 +72,11 @@ class PrintCycle {
     // The ESC/POS bytes of the receipt of `order` as it prints now (today's store details,
     // cashier and product names and prices, the order's own amounts).
     QByteArray receipt(const OrderModel& order, ReceiptKind kind = ReceiptKind::Original) const;
+
+    // The ESC/POS bytes of a return's receipt from its `refund` document, with today's store
+    // details and cashier; printed through printDocument like any ready-made document.
+    QByteArray returnReceipt(const FirestoreFields& refund,
+                             ReceiptKind kind = ReceiptKind::Original) const;
 
     // Where the cycle's overlay shows, for a caller that tells the cashier of a failed print.
     Navigator& navigator() const { return services_.navigator; }

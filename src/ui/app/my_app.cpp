@@ -5,6 +5,7 @@
 
 #include "app/navigator_setup.h"
 #include "auth/mobile_syncer.h"
+#include "checkout/return_desk.h"
 #include "components/confirmation_dialog.h"
 #include "components/scroll_behaviour.h"
 #include "components/title_bar.h"
@@ -61,7 +62,7 @@ MyApp::MyApp(const ShellServices& services, FirstScreen first, QWidget* parent)
                       Registry::get<StoreController>(), Registry::get<UserController>(),
                       Registry::get<ProductsController>()},
         SaleScreenServices{*navigator_, services.clock, services.preferences, services.catalog,
-                           services.pictures},
+                           services.pictures, Registry::get<ReturnDesk>()},
         services.charts, services.files, services.printDialog, services.preferences,
         services.settings});
     linking_.emplace(LinkingServices{

@@ -11,8 +11,14 @@
 
 void showConfirmation(Navigator& navigator, const QString& title, const QString& message,
                       std::function<void()> confirm) {
+    showConfirmation(navigator, kConfirmLogoutDialog, title, message,
+                     [confirm = std::move(confirm)](DialogHandle) { confirm(); });
+}
+
+void showConfirmation(Navigator& navigator, const QString& name, const QString& title,
+                      const QString& message, std::function<void(DialogHandle)> confirm) {
     WidgetDialogRequest request;
-    request.name = kConfirmLogoutDialog;
+    request.name = name;
     request.title = title;
     QPointer<Navigator> guarded(&navigator);
     request.content = [message, confirm = std::move(confirm),
@@ -29,7 +35,8 @@ void showConfirmation(Navigator& navigator, const QString& title, const QString&
         OvelbtnStyle confirmStyle;
         confirmStyle.backgroundColor = AppPalette::action();
         confirmStyle.borderRadius = 40;
-        auto* confirmButton = new Ovelbtn(QStringLiteral("Confirm"), confirm, confirmStyle, body);
+        auto* confirmButton = new Ovelbtn(
+            QStringLiteral("Confirm"), [confirm, handle] { confirm(handle); }, confirmStyle, body);
         OvelbtnStyle cancelStyle;
         cancelStyle.backgroundColor = AppPalette::secondary();
         cancelStyle.borderRadius = 40;

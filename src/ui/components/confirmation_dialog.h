@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-class Navigator;
+#include "platform/navigator.h"
 
 // The kind under which the log-out confirmations are opened.
 inline const QString kConfirmLogoutDialog = QStringLiteral("confirm_logout");
@@ -13,3 +13,6 @@ inline const QString kConfirmLogoutDialog = QStringLiteral("confirm_logout");
 // screens); "Cancel" closes the dialog. A click outside closes it too.
 void showConfirmation(Navigator& navigator, const QString& title, const QString& message,
                       std::function<void()> confirm);
+// The same opened under `name`; `confirm` is given the dialog's handle, to close it by.
+void showConfirmation(Navigator& navigator, const QString& name, const QString& title,
+                      const QString& message, std::function<void(DialogHandle)> confirm);

@@ -5,6 +5,7 @@ class Clock;
 class LocalPreferences;
 class Navigator;
 class NetworkImageCache;
+class ReturnDesk;
 class SaleCatalog;
 
 struct SaleScreenServices {
@@ -14,4 +15,6 @@ struct SaleScreenServices {
     SaleCatalog& catalog;
     // The product pictures of the tiles and the cart's lines.
     NetworkImageCache& pictures;
+    // Returns and voids of this till's sales.
+    ReturnDesk& returns;
 };

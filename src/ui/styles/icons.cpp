@@ -92,6 +92,7 @@ const QHash<QString, char16_t>& materialIconCodePoints() {
         {QStringLiteral("add"), 0xe145},
         {QStringLiteral("add_circle"), 0xe147},
         {QStringLiteral("arrow_upward"), 0xe5d8},
+        {QStringLiteral("assignment_return"), 0xe860},
         {QStringLiteral("autorenew"), 0xe863},
         {QStringLiteral("backspace"), 0xe14a},
         {QStringLiteral("balance"), 0xeaf6},
@@ -131,6 +132,7 @@ const QHash<QString, char16_t>& materialIconCodePoints() {
         {QStringLiteral("shopping_cart"), 0xe8cc},
         {QStringLiteral("sort_by_alpha"), 0xe053},
         {QStringLiteral("space_bar"), 0xe256},
+        {QStringLiteral("undo"), 0xe166},
     };
     return points;
 }

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "checkout/return_desk.h"
 #include "components/cart_item.h"
+#include "components/confirmation_dialog.h"
 #include "components/fitting_label.h"
 #include "components/ovelbtn.h"
 #include "components/sale_screen_services.h"
@@ -25,6 +27,7 @@
 #include "platform/sale_sounds.h"
 #include "sale/cart_actions.h"
 #include "sale/parked_carts.h"
+#include "storage/sqlite_connection.h"
 #include "styles/asset_pixmap.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
@@ -63,6 +66,7 @@ CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent
     : QWidget(parent),
       navigator_(services.navigator),
       pictures_(services.pictures),
+      returns_(services.returns),
       methods_(new Methods(this)),
       player_(createSoundPlayer()) {
     setAttribute(Qt::WA_StyledBackground);
@@ -93,6 +97,11 @@ CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent
     reprint_->setObjectName(QStringLiteral("reprintLast"));
     reprint_->setToolTip(QStringLiteral("Reprint last receipt (Ctrl+P)"));
     titleRow->addWidget(reprint_);
+    void_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("undo"), Qt::black, 20), [this] { tapVoidLastSale(); }, this);
+    void_->setObjectName(QStringLiteral("voidLast"));
+    void_->setToolTip(QStringLiteral("Void last sale"));
+    titleRow->addWidget(void_);
     layout->addLayout(titleRow);
 
     body_ = new QStackedWidget(this);
@@ -169,6 +178,42 @@ CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent
 }
 
 CartContainer::~CartContainer() = default;
+
+void CartContainer::tapVoidLastSale() {
+    const std::optional<OrderModel> last = returns_.lastSale();
+    if (!last) {
+        navigator_.notify({NoticeSeverity::Caution, QStringLiteral("Sale not voided"),
+                           QStringLiteral("This till has no sale to void.")});
+        return;
+    }
+    QPointer<CartContainer> cart(this);
+    showConfirmation(navigator_, QStringLiteral("confirm_void"), QStringLiteral("Void last sale"),
+                     QStringLiteral("Void sale %1 of %2? Every line goes back to stock.")
+                         .arg(last->orderNo, money_format::display(last->total)),
+                     [cart](DialogHandle handle) {
+                         if (cart) {
+                             cart->navigator_.close(handle);
+                             cart->voidLastSale();
+                         }
+                     });
+}
+
+void CartContainer::voidLastSale() {
+    try {
+        const PlannedReturn voided = returns_.voidLastSale();
+        if (!voided.ok()) {
+            navigator_.notify(
+                {NoticeSeverity::Caution, QStringLiteral("Sale not voided"), voided.error});
+            return;
+        }
+        navigator_.notify(
+            {NoticeSeverity::Done, QStringLiteral("Sale voided"), payBackText(voided.payBack)});
+    } catch (const StorageError& error) {
+        navigator_.notify({NoticeSeverity::Error, QStringLiteral("Sale not voided"),
+                           QStringLiteral("This computer could not keep the void: %1")
+                               .arg(QString::fromUtf8(error.what()))});
+    }
+}
 
 void CartContainer::redraw() {
     const QList<CartItemPtr>& lines = Registry::get<CartController>().cartItems.value();

@@ -19,6 +19,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+class ReturnDesk;
 class SidebarMenuItem;
 class SoundPlayer;
 
@@ -67,16 +68,21 @@ class CartContainer : public QWidget {
     Ovelbtn* payButton() const { return pay_; }
     // "Reprint last receipt" (also Ctrl+P on the sale screen).
     SidebarMenuItem* reprintButton() const { return reprint_; }
+    // "Void last sale": asks once, then voids this till's last sale whole at the return desk.
+    SidebarMenuItem* voidButton() const { return void_; }
+    void tapVoidLastSale();
 
   private:
     Navigator& navigator_;
     NetworkImageCache& pictures_;
+    ReturnDesk& returns_;
     Methods* methods_;
     std::unique_ptr<SoundPlayer> player_;
     sale::CartAmounts amounts_;
     QLabel* title_;
     SidebarMenuItem* clearAll_;
     SidebarMenuItem* reprint_;
+    SidebarMenuItem* void_;
     QStackedWidget* body_;
     QScrollArea* scroll_;
     QWidget* list_;
@@ -94,4 +100,5 @@ class CartContainer : public QWidget {
     bool wasEmpty_ = false;
 
     void select(const CartItemPtr& line);
+    void voidLastSale();
 };

@@ -65,22 +65,38 @@ HistoryActionsDelegate::HistoryActionsDelegate(QObject* parent)
     : HistoryCellDelegate(parent),
       basket_(picture(QStringLiteral("shopping-basket.png"), QStringLiteral("shopping_basket"),
                       kIconSize)),
-      printer_(picture(QStringLiteral("printer.png"), QStringLiteral("print"), kIconSize)) {}
+      printer_(picture(QStringLiteral("printer.png"), QStringLiteral("print"), kIconSize)),
+      return_(materialIcon(QStringLiteral("assignment_return"), AppPalette::primary(), kIconSize)) {
+}
+
+namespace {
+constexpr int kIconGap = 6;
+
+// The picture `slot` places from the centre (-1 left, 0 centre, 1 right).
+QRect iconRect(const QRect& cell, int slot) {
+    const QPoint centre = cell.center();
+    const int size = HistoryActionsDelegate::kIconSize;
+    return {centre.x() - size / 2 + slot * (size + kIconGap), centre.y() - size / 2, size, size};
+}
+}  // namespace
 
 QRect HistoryActionsDelegate::basketRect(const QRect& cell) {
-    const QPoint centre = cell.center();
-    return {centre.x() - kIconSize - 6, centre.y() - kIconSize / 2, kIconSize, kIconSize};
+    return iconRect(cell, -1);
 }
 
 QRect HistoryActionsDelegate::printerRect(const QRect& cell) {
-    const QPoint centre = cell.center();
-    return {centre.x() + 6, centre.y() - kIconSize / 2, kIconSize, kIconSize};
+    return iconRect(cell, 0);
+}
+
+QRect HistoryActionsDelegate::returnRect(const QRect& cell) {
+    return iconRect(cell, 1);
 }
 
 void HistoryActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex&) const {
     painter->drawPixmap(basketRect(option.rect), basket_);
     painter->drawPixmap(printerRect(option.rect), printer_);
+    painter->drawPixmap(returnRect(option.rect), return_);
     paintRowLine(painter, option);
 }
 
@@ -101,6 +117,10 @@ bool HistoryActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
     }
     if (printerRect(option.rect).contains(at)) {
         Q_EMIT printerTapped(index.row());
+        return true;
+    }
+    if (returnRect(option.rect).contains(at)) {
+        Q_EMIT returnTapped(index.row());
         return true;
     }
     return false;

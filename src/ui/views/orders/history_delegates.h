@@ -19,7 +19,7 @@ class HistoryCellDelegate : public QStyledItemDelegate {
 };
 
 // The last cell of a row: the basket picture opens the sold products, the printer picture
-// the receipt reprint.
+// the receipt reprint, the return picture the sale's "Return".
 class HistoryActionsDelegate : public HistoryCellDelegate {
     Q_OBJECT
   public:
@@ -31,15 +31,18 @@ class HistoryActionsDelegate : public HistoryCellDelegate {
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-    // Where the two pictures sit in a cell.
+    // Where the three pictures sit in a cell.
     static QRect basketRect(const QRect& cell);
     static QRect printerRect(const QRect& cell);
+    static QRect returnRect(const QRect& cell);
 
   Q_SIGNALS:
     void basketTapped(int row);
     void printerTapped(int row);
+    void returnTapped(int row);
 
   private:
     QPixmap basket_;
     QPixmap printer_;
+    QPixmap return_;
 };

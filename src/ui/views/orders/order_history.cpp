@@ -46,6 +46,7 @@
 #include "views/orders/history_table.h"
 #include "views/orders/history_table_model.h"
 #include "views/orders/reprint_dialog.h"
+#include "views/orders/return_dialog.h"
 #include "views/orders/sold_products_dialog.h"
 
 namespace {
@@ -102,6 +103,7 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
       clock_(services.printing.clock),
       files_(services.files),
       printDialog_(services.printDialog),
+      returns_(services.sale.returns),
       printer_(new PrinterBluetoothHelper(services.printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
@@ -122,6 +124,8 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
             &OrderHistory::openSoldProducts);
     connect(table_->actions(), &HistoryActionsDelegate::printerTapped, this,
             &OrderHistory::openReprint);
+    connect(table_->actions(), &HistoryActionsDelegate::returnTapped, this,
+            &OrderHistory::openReturn);
     connect(&shownCount_, &ObservableSignal::changed, this,
             [this] { countLabel_->setText(QString::number(shownCount_.value())); });
 
@@ -299,6 +303,35 @@ void OrderHistory::openReprint(int row) {
             });
     };
     navigator_.show(request);
+}
+
+void OrderHistory::openReturn(int row) {
+    const OrderPtr sale = model_->saleAt(row);
+    if (!sale) {
+        return;
+    }
+    QPointer<OrderHistory> page(this);
+    WidgetDialogRequest request =
+        historyDialog(QStringLiteral("history_return"), QStringLiteral("Return"));
+    request.content = [page, sale, &navigator = navigator_,
+                       &returns = returns_](DialogHandle handle) -> QObject* {
+        return new ReturnDialog(handle, navigator, returns, *sale,
+                                [page](const PlannedReturn& taken) {
+                                    if (page) {
+                                        page->printReturn(taken);
+                                    }
+                                });
+    };
+    navigator_.show(request);
+}
+
+void OrderHistory::printReturn(const PlannedReturn& taken) {
+    navigator_.notify(
+        {NoticeSeverity::Done, QStringLiteral("Return saved"), payBackText(taken.payBack)});
+    // Not awaited, as a reprint: the return is kept and queued whatever the printer does.
+    startDetached(
+        tellIfNotPrinted(printer_->cycle().navigator(), printer_->printReturn(taken.entry.order)),
+        this, lcUi(), "return receipt");
 }
 
 void OrderHistory::startReprint(const OrderPtr& sale) {

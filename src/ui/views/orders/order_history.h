@@ -12,6 +12,8 @@ class Clock;
 class HistoryTable;
 class Navigator;
 class PrinterBluetoothHelper;
+class ReturnDesk;
+struct PlannedReturn;
 struct PageServices;
 class FileChooser;
 class PrintDialogBridge;
@@ -21,8 +23,8 @@ class QLineEdit;
 
 // The "orders" page: the sales of the chosen date range, newest first, with the range chip
 // that opens the calendar, the count, the report, end-of-day and CSV export buttons, and per
-// sale its sold products and a receipt reprint (with a preview). Redrawn when the orders or the
-// functionality holder announce an update, and by the calendar when a range is chosen.
+// sale its sold products, a receipt reprint (with a preview) and "Return". Redrawn when the orders
+// or the functionality holder announce an update, and by the calendar when a range is chosen.
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
@@ -42,6 +44,8 @@ class OrderHistory : public QWidget {
     void openRangeDialog();
     void openSoldProducts(int row);
     void openReprint(int row);
+    // "Return" for the sale of `row`; the return it takes is printed on the store's printer.
+    void openReturn(int row);
     void printReport();
     void openEndOfDay();
     // Asks where to save, then writes the listed sales as CSV: one row per sale, or one row
@@ -52,6 +56,7 @@ class OrderHistory : public QWidget {
   private:
     QWidget* buildHeaderRow();
     void startReprint(const OrderPtr& sale);
+    void printReturn(const PlannedReturn& taken);
     void openReceiptPreview(const OrderPtr& sale);
     void saveCsv(const QString& suggestedName, const QByteArray& csv);
 
@@ -60,6 +65,7 @@ class OrderHistory : public QWidget {
     const Clock& clock_;
     FileChooser& files_;
     PrintDialogBridge& printDialog_;
+    ReturnDesk& returns_;
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;

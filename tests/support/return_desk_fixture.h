@@ -37,6 +37,32 @@ inline OrderModel twoLineSale() {
     return sale;
 }
 
+// twoLineSale() as this till's queue keeps it, saved at `savedAt` (a local date-time text).
+inline QueuedSale twoLineQueuedSale(const QString& savedAt,
+                                    const QString& orderId = twoLineSale().id) {
+    QueuedSale sold;
+    sold.orderId = orderId;
+    sold.savedAt = savedAt;
+    const auto line = [](const char* productId, const char* qty, const char* name,
+                         const char* price) {
+        return FirestoreValue::map(
+            {{QStringLiteral("productId"), FirestoreValue::string(productId)},
+             {QStringLiteral("qty"), FirestoreValue::string(qty)},
+             {QStringLiteral("name"), FirestoreValue::string(name)},
+             {QStringLiteral("price"), FirestoreValue::string(price)},
+             {QStringLiteral("tax"), FirestoreValue::string(QStringLiteral("0.0"))}});
+    };
+    const FirestoreArray lines{line("bread", "2", "Bread", "6.0"),
+                               line("milk", "1", "Milk", "5.5")};
+    for (const char* field : {"orderNo", "datetime", "total", "tax", "subtotal", "cash", "change",
+                              "customer", "user", "storeId", "quantity"}) {
+        sold.order.insert(QString::fromLatin1(field), FirestoreValue::string("0"));
+    }
+    sold.order.insert(QStringLiteral("datetime"), FirestoreValue::string(sold.savedAt));
+    sold.order.insert(QStringLiteral("products"), FirestoreValue::array(lines));
+    return sold;
+}
+
 // A till's return desk over a database of its own and a queue that cannot reach the cloud.
 struct Desk {
     QTemporaryDir folder;
@@ -59,26 +85,7 @@ struct Desk {
 
     // This till's sale of twoLineSale()'s lines, made now.
     void sell() {
-        QueuedSale sold;
-        sold.orderId = twoLineSale().id;
-        sold.savedAt = QStringLiteral("2026-05-01 10:00:00.000");
-        const auto line = [](const char* productId, const char* qty, const char* name,
-                             const char* price) {
-            return FirestoreValue::map(
-                {{QStringLiteral("productId"), FirestoreValue::string(productId)},
-                 {QStringLiteral("qty"), FirestoreValue::string(qty)},
-                 {QStringLiteral("name"), FirestoreValue::string(name)},
-                 {QStringLiteral("price"), FirestoreValue::string(price)},
-                 {QStringLiteral("tax"), FirestoreValue::string(QStringLiteral("0.0"))}});
-        };
-        const FirestoreArray lines{line("bread", "2", "Bread", "6.0"),
-                                   line("milk", "1", "Milk", "5.5")};
-        for (const char* field : {"orderNo", "datetime", "total", "tax", "subtotal", "cash",
-                                  "change", "customer", "user", "storeId", "quantity"}) {
-            sold.order.insert(QString::fromLatin1(field), FirestoreValue::string("0"));
-        }
-        sold.order.insert(QStringLiteral("datetime"), FirestoreValue::string(sold.savedAt));
-        sold.order.insert(QStringLiteral("products"), FirestoreValue::array(lines));
+        QueuedSale sold = twoLineQueuedSale(QStringLiteral("2026-05-01 10:00:00.000"));
         database.saveSale(sold);
     }
 };
