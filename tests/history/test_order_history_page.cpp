@@ -443,6 +443,9 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(printerLink_->printed(),
                  PrinterBluetoothHelper(printing()).cycle().returnReceipt(kept.front().order));
         QVERIFY(printerLink_->printed().contains("RETURN"));
+        // The print cycle ends (the printer released, its overlay closed) before this page's
+        // navigator and printer go with the test.
+        QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.
@@ -472,6 +475,7 @@ class TestOrderHistoryPage : public QObject {
                 QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(printerLink_->writes.size(), 1);
         QCOMPARE(printerLink_->printed(), receipt);
+        QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
     }
 
     void endOfDayShowsAndPrintsTheChosenDay() {
