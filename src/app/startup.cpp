@@ -17,6 +17,7 @@
 #include "components/confirmation_dialog.h"
 #include "components/network_image_cache.h"
 #include "composition/live_setup.h"
+#include "composition/returns_setup.h"
 #include "composition/state_holders.h"
 #include "composition/till_composition.h"
 #include "controllers/cart_controller.h"
@@ -206,6 +207,8 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registerLiveUpdates(registry, firestore, nullptr);
     const LinkBinding binding(cloud, signedIn);
     registerReturnDesk(registry);
+    registerReturnsBook(registry);
+    readReturnsWhenLive(registry);
     auto* app = new MyApp(
         {printerLink, *clock, cloud, binding, preferences, account, registry.get<SaleQueue>(),
          registry.get<LiveUpdates>(), charts, files, printDialog, settings, *tray,

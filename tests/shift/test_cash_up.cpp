@@ -35,8 +35,9 @@ class CashUpTest : public QObject {
         // 50 of change brought in, 40 banked; nothing paid back for returns yet.
         const QList<OrderPtr> sales{sale("50", "12.5"), sale("20", "0"), sale("0", "0"),
                                     sale("9.90", "-0.1")};
-        const Money returns = cash_up::cashPaidBackForReturns(
-            QStringLiteral("2024-05-01 08:00:00.000"), QStringLiteral("2024-05-01 18:00:00.000"));
+        const Money returns =
+            cash_up::cashPaidBackForReturns({}, QStringLiteral("2024-05-01 08:00:00.000"),
+                                            QStringLiteral("2024-05-01 18:00:00.000"));
         QCOMPARE(returns, Money());
         const Money expected =
             cash_up::expectedCash(kwacha(100), sales, {{kwacha(50), QStringLiteral("change")}},
@@ -47,6 +48,27 @@ class CashUpTest : public QObject {
                  difference);
         // Cash paid back for a return lowers what the drawer should hold.
         QCOMPARE(cash_up::expectedCash(kwacha(100), sales, {}, {}, kwacha(5)), kwacha("162.4"));
+    }
+
+    void paidBackIsThisTillsReturnsWithinTheShift() {
+        const auto taken = [](const char* at, const char* total, bool here) {
+            auto refund = std::make_shared<ReturnRecord>();
+            refund->datetime = QString::fromLatin1(at);
+            refund->total = kwacha(total);
+            refund->takenHere = here;
+            return ReturnPtr(refund);
+        };
+        // Within the shift at this till (its first and last moments included), before it,
+        // after it, and one another till paid out of its own drawer.
+        const QList<ReturnPtr> returns{taken("2024-05-01 08:00:00.000", "5", true),
+                                       taken("2024-05-01 12:30:00.000", "2.5", true),
+                                       taken("2024-05-01 18:00:00.000", "1", true),
+                                       taken("2024-05-01 07:59:59.999", "10", true),
+                                       taken("2024-05-01 18:00:00.001", "20", true),
+                                       taken("2024-05-01 12:00:00.000", "40", false)};
+        QCOMPARE(cash_up::cashPaidBackForReturns(returns, QStringLiteral("2024-05-01 08:00:00.000"),
+                                                 QStringLiteral("2024-05-01 18:00:00.000")),
+                 kwacha("8.5"));
     }
 
     void countedByNotesAndCoins() {

@@ -2,6 +2,7 @@
 
 #include "checkout/receipt_printer.h"
 #include "cloud/firestore_client.h"
+#include "composition/returns_setup.h"
 #include "composition/till_composition.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
@@ -37,6 +38,7 @@ void installLocalTill(Registry& registry, const QString& folder, BackoffTiming t
     }
     registerLocalStorage(registry, folder, timing);
     registerReturnDesk(registry);
+    registerReturnsBook(registry);
     registerCheckoutServices(registry);
 }
 

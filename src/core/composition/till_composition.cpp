@@ -20,6 +20,7 @@
 #include "platform/navigator.h"
 #include "platform/start_detached.h"
 #include "preferences/local_preferences.h"
+#include "returns/returns_book.h"
 #include "sale/parked_carts.h"
 #include "shift/shift_book.h"
 #include "stock/cart_stock_guard.h"
@@ -71,10 +72,11 @@ void registerCheckoutServices(Registry& registry) {
         need<OrdersController>(registry), need<UserController>(registry),
         need<StoreController>(registry), numbers, counter}));
     // The till's shifts; what waits goes again whenever the sale queue reaches the cloud.
-    ShiftBook& shifts = registry.put(std::make_shared<ShiftBook>(ShiftBook::Services{
-        need<LocalDatabase>(registry), need<FirestoreClient>(registry),
-        need<OrdersController>(registry), need<StoreController>(registry),
-        need<UserController>(registry), need<Clock>(registry), numbers.tillCode()}));
+    ShiftBook& shifts = registry.put(std::make_shared<ShiftBook>(
+        ShiftBook::Services{need<LocalDatabase>(registry), need<FirestoreClient>(registry),
+                            need<OrdersController>(registry), need<StoreController>(registry),
+                            need<UserController>(registry), need<Clock>(registry),
+                            numbers.tillCode(), need<ReturnsBook>(registry)}));
     QObject::connect(&need<SaleQueue>(registry), &SaleQueue::idle, &shifts, [&shifts] {
         startDetached(shifts.sendWaiting(), &shifts, lcSale(), "sending the waiting shifts");
     });

@@ -106,8 +106,12 @@ bool matchesSearch(const OrderModel& order, const QString& query) {
 }
 
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order) {
-    QString time = order.datetime.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0);
-    const std::optional<LocalMicros> at = parseLocalDateTimeText(order.datetime);
+    return dateTimeCell(formatters, order.datetime);
+}
+
+QString dateTimeCell(const Formatters& formatters, const QString& datetime) {
+    QString time = datetime.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0);
+    const std::optional<LocalMicros> at = parseLocalDateTimeText(datetime);
     if (!at) {
         return time;
     }

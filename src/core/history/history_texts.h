@@ -38,5 +38,7 @@ QString shortText(const Money& change);
 bool matchesSearch(const OrderModel& order, const QString& query);
 // "May 1, 2024 13:45:12": the sale's date, then its time of day without the fraction.
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order);
+// The same of any local date-time text.
+QString dateTimeCell(const Formatters& formatters, const QString& datetime);
 
 }  // namespace history

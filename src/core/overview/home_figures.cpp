@@ -14,13 +14,20 @@ qsizetype customerOrderCount(const QList<OrderPtr>& orders) {
     return count;
 }
 
-Money averageSale(const QList<OrderPtr>& orders) {
+Money averageSale(const QList<OrderPtr>& orders, const QList<ReturnPtr>& returns) {
     if (orders.isEmpty()) {
         return {};
     }
     Money sum;
+    QSet<QString> listed;
     for (const OrderPtr& order : orders) {
         sum += order->total;
+        listed.insert(order->id);
+    }
+    for (const ReturnPtr& refund : returns) {
+        if (listed.contains(refund->orderId)) {
+            sum -= refund->total;
+        }
     }
     return sum.dividedBy(orders.size(), 2);
 }
@@ -29,11 +36,12 @@ QString averageSaleText(const Money& average) {
     return money_format::display(average);
 }
 
-HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {
+HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders,
+                        const QList<ReturnPtr>& returns) {
     HomeFigures figures;
     figures.stockedProducts = products.size();
     figures.totalSales = orders.size();
-    figures.averageSale = averageSale(orders);
+    figures.averageSale = averageSale(orders, returns);
     figures.customers = customerOrderCount(orders);
     // Categories are compared as exact text: "Drinks" and "drinks" are two.
     QSet<QString> categories;

@@ -1,8 +1,9 @@
 #include "overview/units_sold.h"
 
+#include "returns/return_figures.h"
 #include "text/date_time_text.h"
 
-qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
+qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day, const QList<ReturnPtr>& returns) {
     qint64 units = 0;
     for (const OrderPtr& order : orders) {
         // The day the order's local date-time names: no time-zone lookup per order.
@@ -17,5 +18,5 @@ qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
             }
         }
     }
-    return units;
+    return units - returnsOn(returns, day).units;
 }

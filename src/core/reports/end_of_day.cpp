@@ -11,7 +11,7 @@
 EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
                    const StoreController& store, const UserController& user, const Clock& clock,
                    WaitingSales waiting, ParkedEarlier parked, DrawerOpenings openings,
-                   Shifts shifts)
+                   Shifts shifts, Returns returns)
     : orders_(orders),
       products_(products),
       store_(store),
@@ -20,7 +20,8 @@ EndOfDay::EndOfDay(const OrdersController& orders, ProductsController& products,
       waiting_(std::move(waiting)),
       parked_(std::move(parked)),
       openings_(std::move(openings)),
-      shifts_(std::move(shifts)) {}
+      shifts_(std::move(shifts)),
+      returns_(std::move(returns)) {}
 
 QDate EndOfDay::today() const {
     return clock_.nowLocal().date();
@@ -29,8 +30,8 @@ QDate EndOfDay::today() const {
 ZReport EndOfDay::report(const QDate& day) const {
     const QSet<QString> waiting = waiting_ ? waiting_() : QSet<QString>{};
     products_.completeList();
-    ZReport report =
-        reports::buildZReport(day, orders_.orders.value(), products_.products.value(), waiting);
+    ZReport report = reports::buildZReport(day, orders_.orders.value(), products_.products.value(),
+                                           waiting, returns_ ? returns_() : QList<ReturnPtr>{});
     if (parked_) {
         report.parkedEarlier = parked_(day);
     }

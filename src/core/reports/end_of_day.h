@@ -26,11 +26,13 @@ class EndOfDay {
     using DrawerOpenings = std::function<qint64(const QDate& day)>;
     // Tells the cash-ups of the shifts opened on a day.
     using Shifts = std::function<QList<ZReport::ShiftCashUp>(const QDate& day)>;
+    // Tells every return known (the day's are counted).
+    using Returns = std::function<QList<ReturnPtr>()>;
 
     EndOfDay(const OrdersController& orders, ProductsController& products,
              const StoreController& store, const UserController& user, const Clock& clock,
              WaitingSales waiting, ParkedEarlier parked = {}, DrawerOpenings openings = {},
-             Shifts shifts = {});
+             Shifts shifts = {}, Returns returns = {});
 
     QDate today() const;
     // The figures of `day`; orders it had to leave out are written to the console.
@@ -50,4 +52,5 @@ class EndOfDay {
     ParkedEarlier parked_;
     DrawerOpenings openings_;
     Shifts shifts_;
+    Returns returns_;
 };

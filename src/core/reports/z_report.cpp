@@ -57,7 +57,8 @@ void addTenders(QList<ZReportTender>& tenders, const OrderModel& order, const Mo
 }  // namespace
 
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
-                     const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos) {
+                     const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos,
+                     const QList<ReturnPtr>& returns) {
     ZReport report;
     report.day = day;
 
@@ -150,6 +151,8 @@ ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
                      [](const ZReportLine& a, const ZReportLine& b) {
                          return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
                      });
+    report.returns = returnsOn(returns, day);
+    report.inDrawer -= report.returns.total;
     return report;
 }
 
@@ -227,6 +230,10 @@ QList<ZReportFigure> zReportTotals(const ZReport& report) {
                   zAmount(report.shortTotal)),
          report.shortSales > 0},
     };
+    // Only a day with returns lists them, before the drawer they took cash from.
+    if (report.returns.count > 0) {
+        totals.insert(4, {QStringLiteral("Returns"), returnsTallyText(report.returns)});
+    }
     // Only a day that gave discounts lists them, after the VAT.
     if (!report.discounts.isZero()) {
         totals.insert(2, {QStringLiteral("Discounts"), zAmount(report.discounts)});

@@ -10,6 +10,7 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "money/money.h"
+#include "returns/return_figures.h"
 #include "shift/cash_up.h"
 #include "text/date_time_text.h"
 
@@ -55,8 +56,11 @@ struct ZReport {
     Money cash;
     Money change;
     // Cash the drawer took in: cash less change for each sale, and the cash handed over where
-    // a sale was accepted short (a negative change), which was never given back.
+    // a sale was accepted short (a negative change), which was never given back; less the
+    // cash paid back for the day's returns.
     Money inDrawer;
+    // The returns taken on the day (of any day's sales), paid back in cash.
+    ReturnsTally returns;
     Money shortTotal;              // what the sales accepted short were short by, together
     QList<ZReportLine> products;   // by name
     QList<ZReportTender> tenders;  // cash, mobile money, card, then any other, when used
@@ -94,9 +98,12 @@ struct ZReportHeading {
 namespace reports {
 
 // The figures of `day` from every order the till knows. `waitingOrderNos` names the sales
-// still waiting to be sent; they count like the others and are listed as not sent.
+// still waiting to be sent; they count like the others and are listed as not sent. `returns`
+// are every return known; those taken on the day are counted and their cash leaves the
+// drawer.
 ZReport buildZReport(const QDate& day, const QList<OrderPtr>& orders,
-                     const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos);
+                     const QList<ProductPtr>& products, const QSet<QString>& waitingOrderNos,
+                     const QList<ReturnPtr>& returns = {});
 
 // One label and value per figure, in the order both printed forms show them; amounts in the
 // display format.

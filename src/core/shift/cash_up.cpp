@@ -28,8 +28,16 @@ Money cashKept(const OrderModel& sale) {
     return sale.change.isNegative() ? sale.cash : sale.cash - sale.change;
 }
 
-Money cashPaidBackForReturns(const QString& /*from*/, const QString& /*to*/) {
-    return Money();
+Money cashPaidBackForReturns(const QList<ReturnPtr>& returns, const QString& from,
+                             const QString& to) {
+    Money paidBack;
+    for (const ReturnPtr& refund : returns) {
+        // The date-time texts sort as the times they name.
+        if (refund->takenHere && refund->datetime >= from && refund->datetime <= to) {
+            paidBack += refund->total;
+        }
+    }
+    return paidBack;
 }
 
 Money expectedCash(const Money& openingFloat, const QList<OrderPtr>& sales,

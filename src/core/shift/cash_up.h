@@ -6,6 +6,7 @@
 
 #include "models/order_model.h"
 #include "money/money.h"
+#include "returns/return_record.h"
 
 // The cash a shift's drawer should hold, and how far the counted drawer is from it.
 namespace cash_up {
@@ -41,9 +42,10 @@ Money countedFromPieces(const QList<qint64>& counts);
 // when the sale was accepted short (nothing was given back).
 Money cashKept(const OrderModel& sale);
 
-// Cash paid back to customers for returns between `from` and `to` (local date-time texts).
-// Always 0 until this till keeps returns.
-Money cashPaidBackForReturns(const QString& from, const QString& to);
+// Cash this till paid back to customers for the `returns` it took from `from` to `to`
+// (local date-time texts, both included). Returns taken at other tills left other drawers.
+Money cashPaidBackForReturns(const QList<ReturnPtr>& returns, const QString& from,
+                             const QString& to);
 
 // float + cash kept from `sales` + cash in − cash out − cash paid back for returns.
 Money expectedCash(const Money& openingFloat, const QList<OrderPtr>& sales,

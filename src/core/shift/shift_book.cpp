@@ -12,6 +12,7 @@
 #include "models/till_code.h"
 #include "platform/clock.h"
 #include "platform/start_detached.h"
+#include "returns/returns_book.h"
 #include "storage/local_database.h"
 #include "storage/sqlite_connection.h"
 #include "text/date_time_text.h"
@@ -173,8 +174,9 @@ Money ShiftBook::expectedOf(const TillShift& shift, const QString& until) const 
             sales.append(order);
         }
     }
-    return cash_up::expectedCash(shift.openingFloat, sales, shift.cashIn, shift.cashOut,
-                                 cash_up::cashPaidBackForReturns(shift.opened, until));
+    return cash_up::expectedCash(
+        shift.openingFloat, sales, shift.cashIn, shift.cashOut,
+        cash_up::cashPaidBackForReturns(services_.returns.returns(), shift.opened, until));
 }
 
 std::optional<Money> ShiftBook::expectedNow() const {

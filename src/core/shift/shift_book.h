@@ -35,6 +35,8 @@ struct TillShift {
 FirestoreFields shiftFields(const TillShift& shift);
 std::optional<TillShift> shiftFromFields(const QString& id, const FirestoreFields& fields);
 
+class ReturnsBook;
+
 // The till's shifts: start with a float, cash in and out with reasons, end with the counted
 // drawer. Each change is kept in the local database first, then sent; whatever could not be
 // sent waits there and goes with the next change, the next sale sent or the next start.
@@ -49,6 +51,8 @@ class ShiftBook : public QObject {
         const UserController& user;
         const Clock& clock;
         QString tillCode;
+        // The returns whose cash left this till's drawer.
+        const ReturnsBook& returns;
     };
     explicit ShiftBook(Services services, QObject* parent = nullptr);
 

@@ -39,6 +39,17 @@ void MonthlySales::add(CalendarMonth month, const Money& total) {
     }
 }
 
+void MonthlySales::takeBack(CalendarMonth month, const Money& paidBack) {
+    if (months_.isEmpty() || month < months_.constFirst().month) {
+        return;
+    }
+    const qsizetype index = (month.year - months_.constFirst().month.year) * 12 + month.month -
+                            months_.constFirst().month.month;
+    if (index < months_.size()) {
+        months_[index].total -= paidBack;
+    }
+}
+
 bool MonthlySales::spansYears() const {
     return !months_.isEmpty() && months_.constFirst().month.year != months_.constLast().month.year;
 }
@@ -69,7 +80,8 @@ Money MonthlySales::highest() const {
     return highest;
 }
 
-MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end) {
+MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end,
+                          const QList<ReturnPtr>& returns) {
     using std::chrono::microseconds;
     const CalendarMonth first = CalendarMonth::of(toDateTime(start).date());
     const CalendarMonth last = CalendarMonth::of(toDateTime(end - microseconds(1)).date());
@@ -84,6 +96,12 @@ MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, Loca
         if (*at > start && *at < end) {
             // The month the order's text names: no time-zone lookup per order.
             sales.add(CalendarMonth::of(*localDateOfText(order->datetime)), order->total);
+        }
+    }
+    for (const ReturnPtr& refund : returns) {
+        const std::optional<LocalMicros> at = parseLocalDateTimeText(refund->datetime);
+        if (at && *at > start && *at < end) {
+            sales.takeBack(CalendarMonth::of(*localDateOfText(refund->datetime)), refund->total);
         }
     }
     return sales;

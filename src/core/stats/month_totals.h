@@ -8,6 +8,7 @@
 
 #include "models/order_model.h"
 #include "money/money.h"
+#include "returns/return_record.h"
 #include "text/date_time_text.h"
 
 // "Jan" for 1 up to "Dec" for 12.
@@ -40,6 +41,8 @@ class MonthlySales {
     const QList<MonthSales>& months() const { return months_; }
     // Adds the order to its month; an order outside the months is ignored.
     void add(CalendarMonth month, const Money& total);
+    // Takes what a return paid back off its month (its orders stay counted).
+    void takeBack(CalendarMonth month, const Money& paidBack);
     // Whether the months reach into a second year, so that labels carry the year.
     bool spansYears() const;
     // "Mar", or "Mar 24" when the months reach into a second year: the tooltip's name.
@@ -56,8 +59,10 @@ class MonthlySales {
 
 // The months from the one holding `start` to the one holding the last moment before `end`,
 // each with the sum of the totals of its orders that lie strictly between the two. Orders
-// whose date-time text does not read are left out with a console warning.
-MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end);
+// whose date-time text does not read are left out with a console warning. What `returns`
+// taken in the window paid back comes off the month each was taken in, so the totals are net.
+MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end,
+                          const QList<ReturnPtr>& returns = {});
 
 // The tooltip of a month's bar: "Month: Mar\nTotal: K1,250.00".
 QString barTooltipText(const QString& monthLabel, const Money& total);

@@ -852,7 +852,9 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
 
 void LocalDatabase::clearAccount() {
     SqliteConnection::Transaction transaction(*connection_);
-    connection_->exec("DELETE FROM account; DELETE FROM products; DELETE FROM orders;");
+    connection_->exec(
+        "DELETE FROM account; DELETE FROM products; DELETE FROM orders; "
+        "DELETE FROM cloud_returns;");
     transaction.commit();
 }
 
@@ -974,6 +976,10 @@ std::vector<QueuedSale> LocalDatabase::returnsOf(const QString& orderId) const {
     rows.bind(1, orderId);
     while (rows.step()) {
         returns.push_back(saleFromRow(rows));
+    }
+    // Then those taken at other tills, as the cloud last sent them.
+    for (QueuedSale& other : cloudReturnsOf(orderId)) {
+        returns.push_back(std::move(other));
     }
     return returns;
 }

@@ -14,6 +14,7 @@
 #include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "storage/kept_return.h"
 #include "storage/parked_cart_row.h"
 #include "storage/queued_sale.h"
 
@@ -164,8 +165,15 @@ class LocalDatabase {
     // account's orders). Sets `refund.sequence` and its collection. A second save of the same
     // id fails.
     void saveReturn(QueuedSale& refund);
-    // The returns this till took of the sale `orderId`, sent or not, oldest first.
+    // Every return known of the sale `orderId`: this till's, sent or not, oldest first, then
+    // those of other tills that the cloud sent (storage/cloud_return_rows.cpp).
     std::vector<QueuedSale> returnsOf(const QString& orderId) const;
+
+    // ---- The store's returns as the cloud holds them (storage/cloud_return_rows.cpp) ----
+    // Replaces every kept cloud return with `returns` (the store's, as a query read them).
+    void keepCloudReturns(const std::vector<FirestoreDocument>& returns);
+    // Every return known: this till's queued ones (sent or not) and the cloud's others.
+    std::vector<KeptReturn> knownReturns() const;
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
     // This till's newest sale, sent or not; nothing before its first.
@@ -240,6 +248,8 @@ class LocalDatabase {
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
     void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);
+    // The cloud's returns of `orderId` that are not in this till's queue, as sent entries.
+    std::vector<QueuedSale> cloudReturnsOf(const QString& orderId) const;
     // Packs the record of every row that has none (the rows of an older file).
     void packMissingRecords();
 

@@ -103,6 +103,17 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
     R"sql(
     ALTER TABLE sale_queue ADD COLUMN collection TEXT NOT NULL DEFAULT 'order';
     )sql",
+    // 8 -> 9: the store's returns as the cloud holds them (taken at any till), each its
+    // document's fields; the figures count them beside this till's queued ones. Stands alone
+    // like the steps before.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS cloud_returns (
+        id TEXT PRIMARY KEY,
+        order_id TEXT NOT NULL,
+        document TEXT NOT NULL
+    );
+    CREATE INDEX IF NOT EXISTS cloud_returns_order ON cloud_returns (order_id);
+    )sql",
 };
 }  // namespace
 

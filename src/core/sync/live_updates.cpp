@@ -260,6 +260,7 @@ void LiveUpdates::begin(const LiveAccount& account) {
         client_.listen(target);
     }
     client_.start();
+    Q_EMIT begun(account_);
 }
 
 void LiveUpdates::end() {

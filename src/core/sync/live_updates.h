@@ -80,6 +80,8 @@ class LiveUpdates : public QObject {
     void linkDeleted();
     // A round of changes is in the holders and the local database.
     void applied();
+    // Following `account` began (after a download, or a start resuming the stored one).
+    void begun(const LiveAccount& account);
 
   private:
     void onDocumentChanged(const FirestoreDocument& document, const QList<int>& targetIds,

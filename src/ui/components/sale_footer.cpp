@@ -10,6 +10,7 @@
 #include "controllers/registry.h"
 #include "overview/units_sold.h"
 #include "platform/clock.h"
+#include "returns/returns_book.h"
 #include "styles/colors.h"
 
 namespace {
@@ -24,6 +25,7 @@ QString soldTodayText(qint64 units) {
 SaleFooter::SaleFooter(const Clock& clock, QWidget* parent)
     : QWidget(parent),
       orders_(Registry::get<OrdersController>()),
+      returns_(Registry::current().find<ReturnsBook>()),
       clock_(clock),
       soldToday_(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
@@ -36,6 +38,9 @@ SaleFooter::SaleFooter(const Clock& clock, QWidget* parent)
     soldToday_->setObjectName(QStringLiteral("soldToday"));
     layout->addWidget(soldToday_);
     connect(&orders_, &Holder::updated, this, &SaleFooter::recount);
+    if (returns_) {
+        connect(returns_, &ReturnsBook::changed, this, &SaleFooter::recount);
+    }
     // A till left open overnight starts the new day at 0.
     auto* dayCheck = new QTimer(this);
     dayCheck->setInterval(kDayCheckMs);
@@ -50,7 +55,8 @@ SaleFooter::SaleFooter(const Clock& clock, QWidget* parent)
 
 void SaleFooter::recount() {
     countedDay_ = clock_.nowLocal().date();
-    soldToday_->setText(soldTodayText(unitsSoldOn(orders_.orders.value(), countedDay_)));
+    soldToday_->setText(soldTodayText(unitsSoldOn(
+        orders_.orders.value(), countedDay_, returns_ ? returns_->returns() : QList<ReturnPtr>{})));
 }
 
 PulsingDot::PulsingDot(QWidget* parent) : QWidget(parent) {

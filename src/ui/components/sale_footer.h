@@ -5,6 +5,7 @@
 
 class Clock;
 class OrdersController;
+class ReturnsBook;
 class QLabel;
 
 // The sale screen's bottom line: the maker at the left, a pulsing dot and the number of
@@ -21,6 +22,7 @@ class SaleFooter : public QWidget {
     void recount();
 
     const OrdersController& orders_;
+    const ReturnsBook* returns_;  // none in a till without the local side
     const Clock& clock_;
     QLabel* soldToday_;
     QDate countedDay_;

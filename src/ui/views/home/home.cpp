@@ -16,6 +16,7 @@
 #include "overview/home_figures.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
+#include "returns/returns_book.h"
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "sync/local_account.h"
@@ -177,12 +178,17 @@ QWidget* Home::buildFigures() {
     // it and the tiles follow.
     connect(&Registry::get<OrdersController>(), &Holder::updated, this, &Home::refreshFigures);
     connect(&Registry::get<ProductsController>(), &Holder::updated, this, &Home::refreshFigures);
+    if (const ReturnsBook* returns = Registry::current().find<ReturnsBook>()) {
+        connect(returns, &ReturnsBook::changed, this, &Home::refreshFigures);
+    }
     return area;
 }
 
 void Home::refreshFigures() {
+    const ReturnsBook* returns = Registry::current().find<ReturnsBook>();
     const HomeFigures figures = homeFigures(Registry::get<ProductsController>().products.value(),
-                                            Registry::get<OrdersController>().orders.value());
+                                            Registry::get<OrdersController>().orders.value(),
+                                            returns ? returns->returns() : QList<ReturnPtr>{});
     stockedProducts_->setValue(QString::number(figures.stockedProducts));
     totalSales_->setValue(QString::number(figures.totalSales));
     averageSale_->setValue(averageSaleText(figures.averageSale));

@@ -93,7 +93,12 @@ QRect HistoryActionsDelegate::returnRect(const QRect& cell) {
 }
 
 void HistoryActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex&) const {
+                                   const QModelIndex& index) const {
+    // A return's row has nothing to reprint, return or add to the cart.
+    if (index.data(HistoryTableModel::kReturnRowRole).toBool()) {
+        paintRowLine(painter, option);
+        return;
+    }
     painter->drawPixmap(basketRect(option.rect), basket_);
     painter->drawPixmap(printerRect(option.rect), printer_);
     painter->drawPixmap(returnRect(option.rect), return_);
@@ -107,7 +112,8 @@ bool HistoryActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
         return false;
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) {
+    if (mouse->button() != Qt::LeftButton ||
+        index.data(HistoryTableModel::kReturnRowRole).toBool()) {
         return false;
     }
     const QPoint at = mouse->position().toPoint();

@@ -23,27 +23,37 @@ QString lineListText(const OrderModel& sale) {
 
 HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void HistoryTableModel::setSales(QList<OrderPtr> sales) {
+void HistoryTableModel::setSales(QList<OrderPtr> sales,
+                                 const QHash<QString, QList<ReturnPtr>>& returns) {
     beginResetModel();
     sales_ = std::move(sales);
-    drawnRows_.assign(static_cast<size_t>(sales_.size()), false);
+    rows_ = history::rowsWithReturns(sales_, returns);
+    drawnRows_.assign(static_cast<size_t>(rows_.size()), false);
     endResetModel();
 }
 
 OrderPtr HistoryTableModel::saleAt(int row) const {
-    return row >= 0 && row < sales_.size() ? sales_.at(row) : nullptr;
+    if (row < 0 || row >= rows_.size() || rows_.at(row).isReturn()) {
+        return nullptr;
+    }
+    return sales_.at(rows_.at(row).sale);
+}
+
+ReturnPtr HistoryTableModel::returnAt(int row) const {
+    return row >= 0 && row < rows_.size() ? rows_.at(row).refund : nullptr;
 }
 
 void HistoryTableModel::noteRowDrawn(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= drawnRows_.size() || drawnRows_[row]) {
+    const OrderPtr sale = saleAt(row);
+    if (!sale || drawnRows_[row]) {
         return;
     }
     drawnRows_[row] = true;
-    qCInfo(lcHistory).noquote() << lineListText(*sales_.at(row));
+    qCInfo(lcHistory).noquote() << lineListText(*sale);
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(sales_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
@@ -51,6 +61,12 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
+    if (const ReturnPtr refund = returnAt(index.row())) {
+        return returnData(*refund, index.column(), role);
+    }
+    if (role == kReturnRowRole) {
+        return false;
+    }
     const OrderPtr sale = saleAt(index.row());
     if (!sale) {
         return {};
@@ -73,7 +89,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case history::kSerialColumn:
-            return QString::number(index.row() + 1);
+            return QString::number(rows_.at(index.row()).sale + 1);
         case history::kOrderNumberColumn:
             return unsent ? sale->orderNo + QStringLiteral(" · not sent") : sale->orderNo;
         case history::kItemsColumn:
@@ -92,6 +108,23 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
             return history::tenderCell(*sale);
         case history::kDateTimeColumn:
             return history::dateTimeCell(formatters_, *sale);
+        default:
+            return {};
+    }
+}
+
+QVariant HistoryTableModel::returnData(const ReturnRecord& refund, int column, int role) const {
+    switch (role) {
+        case kReturnRowRole:
+            return true;
+        case Qt::DisplayRole:
+            return history::returnCell(formatters_, refund, column);
+        case Qt::ForegroundRole:
+            return QColor(0xC6, 0x28, 0x28);  // money that went back out
+        case Qt::ToolTipRole:
+            return column == history::kOrderNumberColumn
+                       ? QStringLiteral("Return of %1 by %2").arg(refund.orderNo, refund.user)
+                       : QVariant();
         default:
             return {};
     }

@@ -30,6 +30,8 @@
 #include "platform/start_detached.h"
 #include "reports/csv_writer.h"
 #include "reports/end_of_day.h"
+#include "reports/returns_csv.h"
+#include "returns/returns_book.h"
 #include "sale/parked_carts.h"
 #include "shift/shift_book.h"
 #include "storage/local_database.h"
@@ -104,6 +106,7 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
       files_(services.files),
       printDialog_(services.printDialog),
       returns_(services.sale.returns),
+      book_(Registry::current().find<ReturnsBook>()),
       printer_(new PrinterBluetoothHelper(services.printing, this)),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
@@ -141,6 +144,10 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
     if (const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>()) {
         model_->setUnsent(queue);
         connect(queue, &Holder::updated, this, &OrderHistory::redraw);
+    }
+    // Each sale's returns show under it, also those read from the cloud later.
+    if (book_) {
+        connect(book_, &ReturnsBook::changed, this, &OrderHistory::redraw);
     }
     connect(&Registry::get<FunctionalityController>(), &Holder::updated, this,
             &OrderHistory::redraw);
@@ -218,6 +225,8 @@ QWidget* OrderHistory::buildHeaderRow() {
             &OrderHistory::exportSales);
     connect(menu->addAction(QStringLiteral("Sold lines (CSV)...")), &QAction::triggered, this,
             &OrderHistory::exportSoldLines);
+    connect(menu->addAction(QStringLiteral("Returns (CSV)...")), &QAction::triggered, this,
+            &OrderHistory::exportReturns);
     exportButton->setMenu(menu);
     layout->addWidget(exportButton);
     return row;
@@ -250,7 +259,11 @@ void OrderHistory::redraw() {
     // A store without any sale yet sees an empty page that says so, not an endless wait.
     table_->setEmptyText(orders.isEmpty() ? QStringLiteral("No sales yet") : QString());
     shownCount_.set(static_cast<int>(sales.size()));
-    model_->setSales(std::move(sales));
+    model_->setSales(std::move(sales), knownReturnsByOrder());
+}
+
+QHash<QString, QList<ReturnPtr>> OrderHistory::knownReturnsByOrder() const {
+    return book_ ? book_->byOrder() : QHash<QString, QList<ReturnPtr>>{};
 }
 
 void OrderHistory::openRangeDialog() {
@@ -274,8 +287,9 @@ void OrderHistory::openSoldProducts(int row) {
     }
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_sold_products"), QStringLiteral("Sold products"));
-    request.content = [sale, &clock = clock_](DialogHandle) -> QObject* {
-        return new SoldProductsDialog(sale, clock);
+    const QList<ReturnPtr> returned = knownReturnsByOrder().value(sale->id);
+    request.content = [sale, returned, &clock = clock_](DialogHandle) -> QObject* {
+        return new SoldProductsDialog(sale, clock, returned);
     };
     navigator_.show(request);
 }
@@ -395,6 +409,13 @@ EndOfDay::Shifts shiftsOn(const ShiftBook* book) {
     }
     return [book](const QDate& day) { return book->cashUpsOn(day); };
 }
+// Every return the till knows, as the returns book holds them.
+EndOfDay::Returns knownReturns(const ReturnsBook* book) {
+    if (!book) {
+        return {};
+    }
+    return [book] { return book->returns(); };
+}
 }  // namespace
 
 void OrderHistory::openEndOfDay() {
@@ -409,7 +430,8 @@ void OrderHistory::openEndOfDay() {
         Registry::get<StoreController>(), Registry::get<UserController>(), clock_, waiting,
         parkedEarlier(Registry::current().find<ParkedCarts>()),
         drawerOpenings(Registry::current().find<LocalDatabase>()),
-        shiftsOn(Registry::current().find<ShiftBook>()));
+        shiftsOn(Registry::current().find<ShiftBook>()),
+        knownReturns(Registry::current().find<ReturnsBook>()));
     QPointer<PrinterBluetoothHelper> printer(printer_);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_end_of_day"), QStringLiteral("End of day"));
@@ -428,6 +450,11 @@ void OrderHistory::exportSoldLines() {
     saveCsv(QStringLiteral("sold-lines.csv"),
             reports::soldLinesCsv(model_->sales(),
                                   Registry::get<ProductsController>().products.value()));
+}
+
+void OrderHistory::exportReturns() {
+    saveCsv(QStringLiteral("returns.csv"),
+            reports::returnsCsv(model_->sales(), knownReturnsByOrder()));
 }
 
 void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) {

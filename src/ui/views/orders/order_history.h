@@ -6,6 +6,7 @@
 #include "controllers/observable.h"
 #include "history/sales_timeline.h"
 #include "models/order_model.h"
+#include "returns/return_record.h"
 #include "text/formatters.h"
 
 class Clock;
@@ -13,6 +14,7 @@ class HistoryTable;
 class Navigator;
 class PrinterBluetoothHelper;
 class ReturnDesk;
+class ReturnsBook;
 struct PlannedReturn;
 struct PageServices;
 class FileChooser;
@@ -52,6 +54,8 @@ class OrderHistory : public QWidget {
     // per sold line. A failure to write is shown as a notification.
     void exportSales();
     void exportSoldLines();
+    // The same for the returns of the listed sales: one row per return.
+    void exportReturns();
 
   private:
     QWidget* buildHeaderRow();
@@ -59,6 +63,7 @@ class OrderHistory : public QWidget {
     void printReturn(const PlannedReturn& taken);
     void openReceiptPreview(const OrderPtr& sale);
     void saveCsv(const QString& suggestedName, const QByteArray& csv);
+    QHash<QString, QList<ReturnPtr>> knownReturnsByOrder() const;
 
     Formatters formatters_;
     Navigator& navigator_;
@@ -66,6 +71,7 @@ class OrderHistory : public QWidget {
     FileChooser& files_;
     PrintDialogBridge& printDialog_;
     ReturnDesk& returns_;
+    const ReturnsBook* book_;          // none in a page without the local side
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;

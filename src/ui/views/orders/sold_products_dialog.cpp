@@ -12,6 +12,7 @@
 #include "controllers/cart_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/registry.h"
+#include "history/return_rows.h"
 #include "history/sold_products.h"
 #include "models/order_lines.h"
 #include "money/money_format.h"
@@ -59,7 +60,8 @@ NetworkImage* productPicture(const ProductPtr& product, QWidget* parent) {
 }
 }  // namespace
 
-SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock, QWidget* parent)
+SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock,
+                                       const QList<ReturnPtr>& returned, QWidget* parent)
     : QWidget(parent), clock_(clock) {
     setObjectName(QStringLiteral("soldProductsDialog"));
     auto* layout = new QVBoxLayout(this);
@@ -68,8 +70,20 @@ SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock,
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 0, 0);
+    // A product sold on several lines: its returned units are shown against its lines in
+    // order, as the return desk counts them.
+    QHash<QString, qint64> returnedLeft;
     for (const OrderItem& line : sale->products) {
-        lines->addWidget(entry(line));
+        const QString productId = line.productId.value_or(QString());
+        if (!returnedLeft.contains(productId)) {
+            returnedLeft.insert(productId, history::unitsReturnedOf(returned, productId));
+        }
+        qint64& left = returnedLeft[productId];
+        bool read = false;
+        const qint64 sold = line.quantity.value_or(QString()).trimmed().toLongLong(&read);
+        const qint64 shown = read ? std::min(left, std::max<qint64>(sold, 0)) : 0;
+        left -= shown;
+        lines->addWidget(entry(line, shown));
     }
     lines->addStretch();
     auto* scroll = new QScrollArea(this);
@@ -87,7 +101,7 @@ SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock,
     redrawBags();
 }
 
-QWidget* SoldProductsDialog::entry(const OrderItem& line) {
+QWidget* SoldProductsDialog::entry(const OrderItem& line, qint64 returnedUnits) {
     const ProductPtr product = history::findProduct(
         Registry::get<ProductsController>().products.value(), line.productId.value_or(QString()));
     auto* row = new QWidget();
@@ -109,6 +123,12 @@ QWidget* SoldProductsDialog::entry(const OrderItem& line) {
     auto* price = new QLabel(priceText, row);
     texts->addWidget(name);
     texts->addWidget(price);
+    if (returnedUnits > 0) {
+        auto* returnedText = new QLabel(history::returnedUnitsText(returnedUnits), row);
+        returnedText->setObjectName(QStringLiteral("returnedUnits"));
+        returnedText->setStyleSheet(QStringLiteral("color: #C62828;"));
+        texts->addWidget(returnedText);
+    }
     layout->addLayout(texts, 1);
 
     QToolButton* bag = nullptr;

@@ -5,6 +5,7 @@
 
 #include "models/order_model.h"
 #include "models/product_model.h"
+#include "returns/return_record.h"
 
 class Clock;
 class QToolButton;
@@ -15,14 +16,16 @@ class QToolButton;
 class SoldProductsDialog : public QWidget {
     Q_OBJECT
   public:
-    // `clock` dates the lines a bag puts into the cart.
-    SoldProductsDialog(const OrderPtr& sale, const Clock& clock, QWidget* parent = nullptr);
+    // `clock` dates the lines a bag puts into the cart; `returned` are the sale's returns,
+    // whose units each line shows ("2 returned").
+    SoldProductsDialog(const OrderPtr& sale, const Clock& clock,
+                       const QList<ReturnPtr>& returned = {}, QWidget* parent = nullptr);
 
     // The bag of each line, in the sale's order; null for a product no longer loaded.
     const QList<QToolButton*>& bags() const { return bags_; }
 
   private:
-    QWidget* entry(const OrderItem& line);
+    QWidget* entry(const OrderItem& line, qint64 returnedUnits);
     void redrawBags();
 
     const Clock& clock_;

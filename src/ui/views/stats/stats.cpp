@@ -16,6 +16,7 @@
 #include "overview/home_figures.h"
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
+#include "returns/returns_book.h"
 #include "stats/chart_orders.h"
 #include "stats/statistics_window.h"
 #include "styles/colors.h"
@@ -121,6 +122,9 @@ Stats::Stats(const Clock& clock, SalesCharts& charts, QWidget* parent)
         redraw();
     });
     connect(window_, &StatisticsWindow::changed, this, &Stats::redraw);
+    if (const ReturnsBook* returns = Registry::current().find<ReturnsBook>()) {
+        connect(returns, &ReturnsBook::changed, this, &Stats::redraw);
+    }
     redrawCards();
     redraw();
 }
@@ -165,7 +169,9 @@ void Stats::redrawCards() {
 void Stats::redraw() {
     const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
     chartOrders_ = ordersInWindow(orders, window_->start(), window_->end());
-    sales_ = ::monthlySales(chartOrders_, window_->start(), window_->end());
+    const ReturnsBook* returns = Registry::current().find<ReturnsBook>();
+    sales_ = ::monthlySales(chartOrders_, window_->start(), window_->end(),
+                            returns ? returns->returns() : QList<ReturnPtr>{});
 
     clear(chipsRow_);
     chips_.clear();

@@ -1,0 +1,49 @@
+#include "composition/returns_setup.h"
+
+#include <memory>
+
+#include "checkout/return_desk.h"
+#include "cloud/firestore_client.h"
+#include "composition/needed.h"
+#include "controllers/registry.h"
+#include "controllers/store_controller.h"
+#include "logging.h"
+#include "platform/start_detached.h"
+#include "returns/returns_book.h"
+#include "storage/local_database.h"
+#include "sync/live_updates.h"
+#include "sync/returns_download.h"
+
+namespace {
+QString storeIdOf(const StoreController& store) {
+    const StorePtr shown = store.store.value();
+    return shown ? shown->storeId : QString();
+}
+}  // namespace
+
+void registerReturnsBook(Registry& registry) {
+    LocalDatabase& database = need<LocalDatabase>(registry);
+    StoreController& store = need<StoreController>(registry);
+    ReturnsBook& book = registry.put(std::make_shared<ReturnsBook>(database));
+    ReturnsDownload& download =
+        registry.put(std::make_shared<ReturnsDownload>(need<FirestoreClient>(registry), database));
+    QObject::connect(&download, &ReturnsDownload::kept, &book,
+                     [&book](const QString& storeId) { book.reload(storeId); });
+    QObject::connect(
+        &need<ReturnDesk>(registry), &ReturnDesk::returnTaken, &book, [&book, &download, &store] {
+            book.reload(storeIdOf(store));
+            // What other tills took meanwhile comes with it.
+            startDetached(download.again(), &download, lcSync(), "reading the store's returns");
+        });
+    book.reload(storeIdOf(store));
+}
+
+void readReturnsWhenLive(Registry& registry) {
+    ReturnsDownload& download = need<ReturnsDownload>(registry);
+    QObject::connect(&need<LiveUpdates>(registry), &LiveUpdates::begun, &download,
+                     [&download](const LiveAccount& account) {
+                         startDetached(
+                             download.run({account.storeId, account.userId, account.owner}),
+                             &download, lcSync(), "reading the store's returns");
+                     });
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class Registry;
+
+// Registers the store's returns as the till knows them (ReturnsBook) and their read from the
+// cloud (ReturnsDownload): the book is read from the local database at once and again after
+// each return the ReturnDesk takes (which also reads the cloud's again) and each read of the
+// cloud. Needs the local storage, the cloud client, the store holder and the ReturnDesk
+// registered.
+void registerReturnsBook(Registry& registry);
+
+// The cloud's returns are read whenever the live updates begin following an account: after
+// each download, and once a till started from its database reaches the cloud. Needs the
+// returns book above and the live updates registered.
+void readReturnsWhenLive(Registry& registry);

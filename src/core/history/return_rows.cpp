@@ -1,0 +1,68 @@
+#include "history/return_rows.h"
+
+#include "history/history_columns.h"
+#include "history/history_texts.h"
+
+namespace history {
+
+QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
+                                  const QHash<QString, QList<ReturnPtr>>& returns) {
+    QList<HistoryRow> rows;
+    rows.reserve(sales.size());
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        rows.append({i, nullptr});
+        if (returns.isEmpty() || !sales.at(i)) {
+            continue;
+        }
+        const auto found = returns.constFind(sales.at(i)->id);
+        if (found == returns.constEnd()) {
+            continue;
+        }
+        for (const ReturnPtr& refund : *found) {
+            rows.append({i, refund});
+        }
+    }
+    return rows;
+}
+
+QString returnCell(const Formatters& formatters, const ReturnRecord& refund, int column) {
+    switch (column) {
+        case kOrderNumberColumn: {
+            const QString text = QStringLiteral("Return: ") + refund.reason;
+            return refund.sent ? text : text + QStringLiteral(" · not sent");
+        }
+        case kItemsColumn:
+            return QString::number(-refund.units());
+        case kTotalColumn:
+        case kCashColumn:
+            return twoDecimalAmount(-refund.total);
+        case kTaxColumn:
+            return twoDecimalAmount(-refund.tax);
+        case kSubtotalColumn:
+            return twoDecimalAmount(-refund.subtotal);
+        case kTenderColumn:
+            return QStringLiteral("Paid back");
+        case kDateTimeColumn:
+            return dateTimeCell(formatters, refund.datetime);
+        default:
+            return {};
+    }
+}
+
+QString returnedUnitsText(qint64 units) {
+    return units > 0 ? QStringLiteral("%1 returned").arg(units) : QString();
+}
+
+qint64 unitsReturnedOf(const QList<ReturnPtr>& returns, const QString& productId) {
+    qint64 units = 0;
+    for (const ReturnPtr& refund : returns) {
+        for (const ReturnLine& line : refund->lines) {
+            if (line.productId == productId) {
+                units += line.units;
+            }
+        }
+    }
+    return units;
+}
+
+}  // namespace history

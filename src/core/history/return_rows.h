@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "models/order_model.h"
+#include "returns/return_record.h"
+#include "text/formatters.h"
+
+// The sales history with each sale's returns as rows of their own, right under the sale.
+namespace history {
+
+// One row of the history: the sale `sale` (its place in the listed sales), or one of its
+// returns when `refund` is set.
+struct HistoryRow {
+    qsizetype sale = 0;
+    ReturnPtr refund;
+
+    bool isReturn() const { return refund != nullptr; }
+};
+
+// Each listed sale, followed by its returns, oldest first.
+QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
+                                  const QHash<QString, QList<ReturnPtr>>& returns);
+
+// A return's cell in the history's `column` (history_columns.h): what it took back, as
+// negative amounts (the cash went back), "Return: Damaged" under the sale's number, and the
+// tender "Paid back".
+QString returnCell(const Formatters& formatters, const ReturnRecord& refund, int column);
+
+// "2 returned" beside a sold line that returns took units of; empty when none.
+QString returnedUnitsText(qint64 units);
+// The units `returns` took back of the product `productId`.
+qint64 unitsReturnedOf(const QList<ReturnPtr>& returns, const QString& productId);
+
+}  // namespace history

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class FirestoreClient;
+class LocalDatabase;
+
+// Reads the store's returns from the cloud, the ones this till may read (the owner's whole
+// store, anyone else's own), and keeps them in the local database in place of those read
+// before. Runs after each download or start (when the live updates begin) and after this till
+// takes a return; the read started last is the one kept.
+class ReturnsDownload : public QObject {
+    Q_OBJECT
+  public:
+    // Whose returns are read.
+    struct Reader {
+        QString storeId;
+        QString userId;
+        bool owner = false;
+    };
+
+    ReturnsDownload(FirestoreClient& cloud, LocalDatabase& database, QObject* parent = nullptr);
+
+    // Reads the returns `reader` may see and keeps them. Throws CloudError (nothing is kept
+    // then) and StorageError.
+    QCoro::Task<> run(Reader reader);
+    // Reads again for the reader of the last run; nothing before the first.
+    QCoro::Task<> again();
+
+  Q_SIGNALS:
+    // The store's returns are kept in the local database.
+    void kept(const QString& storeId);
+
+  private:
+    FirestoreClient& cloud_;
+    LocalDatabase& database_;
+    std::optional<Reader> last_;
+    quint64 started_ = 0;
+};
