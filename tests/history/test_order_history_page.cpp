@@ -26,6 +26,7 @@
 #include "fake_printer_link.h"
 #include "helpers/printer_bluetooth_helper.h"
 #include "history/history_columns.h"
+#include "history/history_texts.h"
 #include "images/image_loader.h"
 #include "money_testing.h"
 #include "platform/clock.h"
@@ -34,8 +35,10 @@
 #include "printing/preview/receipt_image.h"
 #include "recording_navigator.h"
 #include "reports/csv_writer.h"
+#include "reports/returns_csv.h"
 #include "reports/z_report_receipt.h"
 #include "return_desk_fixture.h"
+#include "returns/returns_book.h"
 #include "sale/sale_catalog.h"
 #include "test_environment.h"
 
@@ -446,6 +449,61 @@ class TestOrderHistoryPage : public QObject {
         // The print cycle ends (the printer released, its overlay closed) before this page's
         // navigator and printer go with the test.
         QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
+    }
+
+    // Each return shows as a row of its own under its sale, with nothing to tap on it; the
+    // sale's sold products say what came back, and the returns export as a file of their own.
+    void returnsShowUnderTheirSale() {
+        ReturnsBook& book =
+            scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
+        connect(&returns_->desk, &ReturnDesk::returnTaken, &book, [&book] { book.reload(); });
+        auto sold = std::make_shared<OrderModel>(twoLineSale());
+        sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
+        orders_->orders.set({sold, sale("newest", "2024-05-20 13:45:12.123456", 25)});
+        page_ = std::make_unique<OrderHistory>(pages());
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QCOMPARE(page_->tableModel()->rowCount(), 2);
+
+        QVERIFY(
+            returns_->desk.take(*sold, {{1, true}, {1, false}}, QStringLiteral("Damaged")).ok());
+        HistoryTableModel* model = page_->tableModel();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(page_->shownCount(), 2);
+        QCOMPARE(model->saleAt(1), sold);
+        QVERIFY(!model->saleAt(2));
+        QVERIFY(model->returnAt(2));
+        QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));
+        QCOMPARE(cell(2, history::kSerialColumn), QString());
+        QCOMPARE(cell(2, history::kOrderNumberColumn),
+                 QStringLiteral("Return: Damaged · not sent"));
+        QCOMPARE(cell(2, history::kItemsColumn), QStringLiteral("-2"));
+        QCOMPARE(cell(2, history::kTotalColumn), history::twoDecimalAmount(kwacha("-11.5")));
+        QCOMPARE(cell(2, history::kTenderColumn), QStringLiteral("Paid back"));
+        QCOMPARE(cell(2, history::kDateTimeColumn), QStringLiteral("May 1, 2026 10:00:00"));
+
+        const qsizetype opened = navigator_->widgets.size();
+        clickActionOfRow(2, true);
+        clickActionOfRow(2, false);
+        QCOMPARE(navigator_->widgets.size(), opened);
+
+        page_->openSoldProducts(1);
+        const auto products = buildContent<SoldProductsDialog>(*navigator_);
+        QVERIFY(products);
+        QStringList returned;
+        for (const QLabel* text : products->findChildren<QLabel*>(QStringLiteral("returnedUnits")))
+            returned << text->text();
+        QCOMPARE(returned, (QStringList{"1 returned", "1 returned"}));
+
+        auto* menu = page_->findChild<QToolButton*>(QStringLiteral("historyExport"))->menu();
+        QTemporaryDir dir;
+        fileChooser_->answer = dir.filePath(QStringLiteral("returns.csv"));
+        menu->actions().at(2)->trigger();
+        QFile file(fileChooser_->answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), reports::returnsCsv(model->sales(), book.byOrder()));
+        QCOMPARE(fileChooser_->suggested.last(), QStringLiteral("returns.csv"));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.

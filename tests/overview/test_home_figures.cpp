@@ -3,6 +3,7 @@
 #include "overview/home_figures.h"
 #include "overview/units_sold.h"
 #include "overview_fixtures.h"
+#include "return_records.h"
 
 using fixtures::order;
 using fixtures::product;
@@ -56,6 +57,31 @@ class TestHomeFigures : public QObject {
         };
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 15)), 7);
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 13)), 0);
+    }
+
+    // Returns come off the average of the sales they belong to, and off the units of the day
+    // they were taken (whatever day their sale was), which may fall below zero.
+    void returnsAreNettedFromTheAverageAndTheDaysUnits() {
+        const auto sale = [](const char* id, const QString& when, double total, const char* units) {
+            OrderPtr sold = order(QString::fromLatin1(id), when, total);
+            sold->id = QString::fromLatin1(id);
+            sold->products << OrderItem{QStringLiteral("p"), QString::fromLatin1(units)};
+            return sold;
+        };
+        const QList<OrderPtr> orders{sale("a", "2024-05-14 17:00:00.000", 30, "4"),
+                                     sale("b", "2024-05-15 09:00:00.000", 20, "3")};
+        const QList<ReturnPtr> returns{
+            takenReturn("a", "2024-05-15 10:00:00.000", 2, "15"),
+            takenReturn("b", "2024-05-15 11:00:00.000", 1, "5"),
+            takenReturn("b", "2024-05-16 08:00:00.000", 2, "10"),
+            takenReturn("not-listed", "2024-05-15 12:00:00.000", 1, "100")};
+        // (30 + 20 - 15 - 5 - 10) / 2; the return of a sale not listed does not count.
+        QCOMPARE(averageSaleText(homeFigures({}, orders, returns).averageSale),
+                 QStringLiteral("K10.00"));
+        QCOMPARE(homeFigures({}, orders, returns).totalSales, 2);
+        QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 15), returns), 3 - 2 - 1 - 1);
+        QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 16), returns), -2);
+        QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 14), returns), 4);
     }
 
     void countsCategoriesByExactTextAndOnlineProducts() {

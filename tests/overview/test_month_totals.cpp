@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "overview_fixtures.h"
+#include "return_records.h"
 #include "stats/month_totals.h"
 #include "test_environment.h"
 
@@ -87,6 +88,20 @@ class TestMonthTotals : public QObject {
         const MonthlySales oneYear =
             monthlySales({}, at("2024-03-01 00:00:00.000"), at("2024-05-01 00:00:00.000"));
         QCOMPARE(oneYear.axisLabels({{2024, 3}, {2024, 4}}), (QStringList{"Mar", "Apr"}));
+    }
+
+    // What returns paid back comes off the month each was taken in, inside the window only;
+    // the months keep their number of sales.
+    void returnsComeOffTheMonthTheyWereTakenIn() {
+        const QList<OrderPtr> orders{order("a", "2024-02-20 10:00:00.000", 50),
+                                     order("b", "2024-03-05 10:00:00.000", 30)};
+        const QList<ReturnPtr> returns{takenReturn("a", "2024-03-01 09:00:00.000", 1, "20"),
+                                       takenReturn("b", "2024-03-06 09:00:00.000", 1, "5.5"),
+                                       takenReturn("b", "2024-04-01 00:00:00.000", 1, "4")};
+        const MonthlySales sales = monthlySales(orders, at("2024-02-15 00:00:00.000"),
+                                                at("2024-04-01 00:00:00.000"), returns);
+        QCOMPARE(sums(sales), (QStringList{"Feb=50.0", "Mar=4.5"}));
+        QCOMPARE(sales.months().constLast().orders, 1);
     }
 
     void unreadableDatesAreLeftOut() {

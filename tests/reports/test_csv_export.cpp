@@ -3,6 +3,7 @@
 #include "money_testing.h"
 #include "report_fixture.h"
 #include "reports/csv_writer.h"
+#include "reports/returns_csv.h"
 
 using namespace reports_fixture;
 
@@ -142,6 +143,43 @@ class TestCsvExport : public QObject {
         // price stay empty.
         QCOMPARE(rows.last(),
                  (QStringList{"ORD-9", "gone", "", "4", "", "0.00", "0.00", "at today's price"}));
+    }
+
+    // One row per return of the listed sales, under each sale's in order; amounts positive
+    // (what went back), hostile texts kept as text, and a sale without returns gives no row.
+    void returnsFileHasARowPerReturn() {
+        const OrderPtr sold = order({"ORD-1", "2024-05-01 10:00:00.000", {}, "30", "0", "30", "0"});
+        sold->id = QStringLiteral("s1");
+        const OrderPtr other = order({"ORD-2", "2024-05-01 11:00:00.000", {}, "5", "0", "5", "0"});
+        other->id = QStringLiteral("s2");
+        auto first = std::make_shared<ReturnRecord>();
+        first->id = QStringLiteral("R1");
+        first->orderId = sold->id;
+        first->datetime = QStringLiteral("2024-05-02 09:00:00.000");
+        first->lines = {{QStringLiteral("p1"), QStringLiteral("Bread, white"), 2, {}, {}, true},
+                        {QStringLiteral("p2"), QString(), 1, {}, {}, false}};
+        first->subtotal = kwacha("15");
+        first->tax = kwacha("0.5");
+        first->total = kwacha("15.5");
+        first->reason = QStringLiteral("=cmd|' /C calc'!A0");
+        first->user = QStringLiteral("cashier1");
+        auto second = std::make_shared<ReturnRecord>(*first);
+        second->id = QStringLiteral("R2");
+        second->lines = {{QStringLiteral("p1"), QStringLiteral("Bread"), 1, {}, {}, false}};
+        second->reason = QStringLiteral("Damaged");
+        second->sent = false;
+        const QHash<QString, QList<ReturnPtr>> returns{{sold->id, {first, second}}};
+
+        const QList<QStringList> rows = parsed(reports::returnsCsv({other, sold}, returns));
+        const QList<QStringList> expected{
+            {"Return id", "Order number", "Date time", "Items", "Subtotal", "Tax", "Total",
+             "Reason", "User", "Sent", "Lines"},
+            {"R1", "ORD-1", "2024-05-02 09:00:00.000", "3", "15.00", "0.50", "15.50",
+             "'=cmd|' /C calc'!A0", "cashier1", "yes", "2 x Bread, white (to stock); 1 x p2"},
+            {"R2", "ORD-1", "2024-05-02 09:00:00.000", "1", "15.00", "0.50", "15.50", "Damaged",
+             "cashier1", "no", "1 x Bread"},
+        };
+        QCOMPARE(rows, expected);
     }
 };
 

@@ -191,6 +191,51 @@ class TestZReport : public QObject {
         QCOMPARE(after.gross, before.gross);  // totals are already after their discounts
     }
 
+    // Returns count on the day they are taken, whatever day their sale was, and their cash
+    // leaves the drawer: with the day's discounts, both printed forms show them in order.
+    void returnsComeOutOfTheDrawerOnTheirDay() {
+        const auto taken = [](const char* orderNo, const char* at, const char* total) {
+            auto refund = std::make_shared<ReturnRecord>();
+            refund->orderNo = QString::fromLatin1(orderNo);
+            refund->datetime = QString::fromLatin1(at);
+            refund->total = money(QString::fromLatin1(total));
+            refund->lines = {{QStringLiteral("p1"), QStringLiteral("Bread"), 1, {}, {}, true}};
+            return ReturnPtr(refund);
+        };
+        QList<OrderPtr> sales = orders();
+        for (OrderPtr& sale : sales) {
+            sale = std::make_shared<OrderModel>(*sale);
+            sale->discount = money("2.25");
+        }
+        const QList<ReturnPtr> returns{taken("ORD-A", "2024-05-01 09:00:00.000", "12.75"),
+                                       taken("ORD-B", "2024-05-01 23:59:59.999999", "5.05"),
+                                       taken("ORD-B", "2024-05-02 00:00:00.000", "7"),
+                                       taken("ORD-A", "2024-04-30 23:59:59.999", "3")};
+        const ZReport report = reports::buildZReport(QDate(2024, 5, 1), sales, products(),
+                                                     {QStringLiteral("ORD-C")}, returns);
+        QCOMPARE(report.returns.count, 2);
+        QCOMPARE(report.returns.total, money("17.8"));
+        QCOMPARE(report.inDrawer, money("43.3"));  // 61.10 taken in, less 17.80 paid back
+        QCOMPARE(report.gross, money("61.3"));     // sales stay as sold
+        QStringList totals;
+        for (const reports::ZReportFigure& figure : reports::zReportTotals(report)) {
+            totals << figure.label + ' ' + figure.value;
+        }
+        QCOMPARE(
+            totals.mid(0, 7),
+            (QStringList{"Gross total K61.30", "VAT K0.30", "Discounts K4.50", "Cash taken K70.00",
+                         "Change given K8.70", "Returns 2, K17.80", "In drawer K43.30"}));
+        const QString printed =
+            preview::renderText(
+                preview::readEscPos(reports::buildZReportReceipt(report, heading()).bytes))
+                .join('\n');
+        QVERIFY2(printed.contains(QStringLiteral("K17.80")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("K43.30")), qPrintable(printed));
+        const QString page = pdfText(reports::zReportPdf(report, heading()));
+        QVERIFY2(page.contains(QStringLiteral("Returns 2, K17.80 In drawer K43.30")),
+                 qPrintable(page));
+    }
+
     // The printed bytes are the receipt printer's house style; the golden file was checked
     // by reading it back with the preview.
     void receiptBytesMatchTheGolden() {
