@@ -13,6 +13,7 @@
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
 #include "sync/returns_download.h"
+#include "sync/sale_queue.h"
 
 namespace {
 QString storeIdOf(const StoreController& store) {
@@ -35,6 +36,13 @@ void registerReturnsBook(Registry& registry) {
             // What other tills took meanwhile comes with it.
             startDetached(download.again(), &download, lcSync(), "reading the store's returns");
         });
+    // A return of this till reaching the cloud is no longer shown as not sent.
+    QObject::connect(&need<SaleQueue>(registry), &SaleQueue::saleSent, &book,
+                     [&book, &store](const QString& id) {
+                         if (book.isUnsentReturn(id)) {
+                             book.reload(storeIdOf(store));
+                         }
+                     });
     book.reload(storeIdOf(store));
 }
 

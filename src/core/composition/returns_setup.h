@@ -4,9 +4,9 @@ class Registry;
 
 // Registers the store's returns as the till knows them (ReturnsBook) and their read from the
 // cloud (ReturnsDownload): the book is read from the local database at once and again after
-// each return the ReturnDesk takes (which also reads the cloud's again) and each read of the
-// cloud. Needs the local storage, the cloud client, the store holder and the ReturnDesk
-// registered.
+// each return the ReturnDesk takes (which also reads the cloud's again), each read of the
+// cloud and each of this till's returns the queue sends. Needs the local storage with its
+// queue, the cloud client, the store holder and the ReturnDesk registered.
 void registerReturnsBook(Registry& registry);
 
 // The cloud's returns are read whenever the live updates begin following an account: after

@@ -9,6 +9,12 @@
 ReturnsBook::ReturnsBook(LocalDatabase& database, QObject* parent)
     : QObject(parent), database_(database) {}
 
+bool ReturnsBook::isUnsentReturn(const QString& id) const {
+    return std::any_of(returns_.cbegin(), returns_.cend(), [&id](const ReturnPtr& refund) {
+        return !refund->sent && refund->id == id;
+    });
+}
+
 void ReturnsBook::reload(const QString& storeId) {
     if (!storeId.isEmpty()) {
         storeId_ = storeId;

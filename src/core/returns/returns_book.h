@@ -27,6 +27,8 @@ class ReturnsBook : public QObject {
     // The returns of the sale `orderId`, oldest first.
     QList<ReturnPtr> of(const QString& orderId) const { return byOrder_.value(orderId); }
     const QHash<QString, QList<ReturnPtr>>& byOrder() const { return byOrder_; }
+    // Whether `id` is one of this till's returns the cloud does not hold yet.
+    bool isUnsentReturn(const QString& id) const;
 
   Q_SIGNALS:
     void changed();
