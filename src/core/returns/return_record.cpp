@@ -59,8 +59,9 @@ std::optional<ReturnRecord> returnFromKept(const KeptReturn& kept) {
     const std::optional<Money> subtotal = amountOf(fields, QStringLiteral("subtotal"));
     const std::optional<Money> tax = amountOf(fields, QStringLiteral("tax"));
     const std::optional<Money> total = amountOf(fields, QStringLiteral("total"));
+    // The amounts of a return are what went back: never below zero.
     if (record.orderId.isEmpty() || !localDateOfText(record.datetime) || !subtotal || !tax ||
-        !total) {
+        !total || subtotal->isNegative() || tax->isNegative() || total->isNegative()) {
         return std::nullopt;
     }
     record.subtotal = *subtotal;

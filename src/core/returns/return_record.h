@@ -43,7 +43,8 @@ struct ReturnRecord {
 using ReturnPtr = std::shared_ptr<const ReturnRecord>;
 
 // The return a refund document's fields describe; none when its sale, date or amounts do not
-// read (such a document counts nowhere, and the caller says so).
+// read or an amount is below zero (such a document counts nowhere, and the caller says so).
+// A line whose product or units do not read is left out.
 std::optional<ReturnRecord> returnFromKept(const KeptReturn& kept);
 
 // The returns of each sale, by the sale's document id, oldest first.

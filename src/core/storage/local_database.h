@@ -160,7 +160,6 @@ class LocalDatabase {
     // The same, listed with `listed`, the sale's record as the history shows it (the caller
     // has made it already; it is not made again from the document).
     void saveSale(QueuedSale& sale, const OrderModel& listed);
-    // Sales not yet in the cloud (waiting and refused), in the order they were made.
     // Records a return of a sale: its queue entry alone (a return is not one of the
     // account's orders). Sets `refund.sequence` and its collection. A second save of the same
     // id fails.
@@ -168,12 +167,7 @@ class LocalDatabase {
     // Every return known of the sale `orderId`: this till's, sent or not, oldest first, then
     // those of other tills that the cloud sent (storage/cloud_return_rows.cpp).
     std::vector<QueuedSale> returnsOf(const QString& orderId) const;
-
-    // ---- The store's returns as the cloud holds them (storage/cloud_return_rows.cpp) ----
-    // Replaces every kept cloud return with `returns` (the store's, as a query read them).
-    void keepCloudReturns(const std::vector<FirestoreDocument>& returns);
-    // Every return known: this till's queued ones (sent or not) and the cloud's others.
-    std::vector<KeptReturn> knownReturns() const;
+    // Sales not yet in the cloud (waiting and refused), in the order they were made.
     std::vector<QueuedSale> unsentSales() const;
     std::optional<QueuedSale> sale(const QString& orderId) const;
     // This till's newest sale, sent or not; nothing before its first.
@@ -197,6 +191,12 @@ class LocalDatabase {
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
     void markRefused(const QString& orderId, const QString& reason);
     void markWaiting(const QString& orderId);
+
+    // ---- The store's returns as the cloud holds them (storage/cloud_return_rows.cpp) ----
+    // Replaces every kept cloud return with `returns` (the store's, as a query read them).
+    void keepCloudReturns(const std::vector<FirestoreDocument>& returns);
+    // Every return known: this till's queued ones (sent or not) and the cloud's others.
+    std::vector<KeptReturn> knownReturns() const;
 
     // ---- Named values (resume tokens, ...) ----
     std::optional<QString> value(const QString& key) const;
