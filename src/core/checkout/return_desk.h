@@ -31,7 +31,7 @@ class ReturnDesk : public QObject {
   public:
     explicit ReturnDesk(ReturnServices services, QObject* parent = nullptr);
 
-    // The sale's lines, less what this till's returns of it took back.
+    // The sale's lines, less what every known return of it (any till's) took back.
     QList<ReturnableLine> linesOf(const OrderModel& sale) const;
     // Plans the return and, when it can be taken, keeps and queues it; `error` says why not
     // (nothing is kept then). Throws StorageError when this computer could not keep it.

@@ -28,7 +28,7 @@ struct ReturnableLine {
     qint64 returnable() const { return std::max<qint64>(0, soldUnits - returnedBefore); }
 };
 
-// The sale's lines, each with what `earlier` (this till's returns of the sale) took back.
+// The sale's lines, each with what `earlier` (every known return of the sale) took back.
 QList<ReturnableLine> returnableLines(const OrderModel& sale, const ProductsById& products,
                                       const std::vector<QueuedSale>& earlier);
 
