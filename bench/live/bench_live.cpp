@@ -136,7 +136,7 @@ struct Till {
         const QMetaObject::Connection counting =
             QObject::connect(&client, &ListenClient::targetCurrent, [&current] { ++current; });
         live.begin(LiveAccount::fromStored(*database.account()));
-        waitUntil([&] { return current >= 5; });
+        waitUntil([&] { return current >= 6; });
         QObject::disconnect(counting);
     }
 

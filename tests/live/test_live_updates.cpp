@@ -7,6 +7,7 @@
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "cloud/listen_client.h"
+#include "composition/returns_setup.h"
 #include "controllers/orders_controller.h"
 #include "controllers/products_controller.h"
 #include "controllers/store_controller.h"
@@ -14,10 +15,12 @@
 #include "emulator_seed.h"
 #include "grpc_listen_transport.h"
 #include "models/cart_item_model.h"
+#include "returns/returns_book.h"
 #include "run_task.h"
 #include "storage/local_database.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
+#include "sync/returns_download.h"
 #include "sync/sale_queue.h"
 #include "sync/sale_queue_status.h"
 #include "test_environment.h"
@@ -67,6 +70,23 @@ FirestoreFields orderFields(const QString& user, const QString& total) {
             {"cash", str(total)},
             {"change", str("0")},
             {"customer", str("")},
+            {"user", str(user)},
+            {"storeId", str("s1")}};
+}
+
+// A return of `orderId` by `user`'s till, one loaf back to stock.
+FirestoreFields refundFields(const QString& orderId, const QString& user, const QString& total) {
+    const FirestoreFields line{{"productId", str("p1")},   {"qty", str("1")},
+                               {"name", str("Product 1")}, {"price", str(total)},
+                               {"tax", str("0.0")},        {"restock", boolean(true)}};
+    return {{"orderId", str(orderId)},
+            {"orderNo", str("ORD-" + orderId)},
+            {"datetime", str("2024-05-01 15:00:00.000")},
+            {"products", FirestoreValue::array({FirestoreValue::map(line)})},
+            {"subtotal", str(total)},
+            {"tax", str("0.0")},
+            {"total", str(total)},
+            {"reason", str("Damaged")},
             {"user", str(user)},
             {"storeId", str("s1")}};
 }
@@ -122,7 +142,7 @@ struct Till {
     LiveUpdates live;
 };
 
-// The resume point each of the five queries has in a till's database (empty when none).
+// The resume point each of the first five queries has in a till's database (empty when none).
 using ResumePoints = std::array<QString, 5>;
 ResumePoints resumePoints(const Till& till) {
     ResumePoints points;
@@ -192,7 +212,7 @@ class TestLiveUpdates : public QObject {
         till.live.begin(download(till));
         // Changed once every query is being followed: the emulator may miss a write that
         // lands while it still sets a query up.
-        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 6, kWait);
 
         // A cart line made before the change keeps its price and sees the new stock.
         const ProductPtr soap = productById(till.products, "p1");
@@ -239,7 +259,7 @@ class TestLiveUpdates : public QObject {
         Till till(project_, dir_.filePath("waiting.db"));
         QSignalSpy current(&till.client, &ListenClient::targetCurrent);
         till.live.begin(download(till));
-        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 6, kWait);
         const ProductPtr soap = productById(till.products, "p1");
         QCOMPARE(soap->quantity, QStringLiteral("5"));
 
@@ -276,7 +296,7 @@ class TestLiveUpdates : public QObject {
         Till till(project_, path);
         QSignalSpy current(&till.client, &ListenClient::targetCurrent);
         till.live.begin(till.loadStored());
-        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 5, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 6, kWait);
         const ProductPtr soap = productById(till.products, "p1");
         QCOMPARE(soap->quantity, QStringLiteral("5"));
 
@@ -323,6 +343,31 @@ class TestLiveUpdates : public QObject {
             QCOMPARE(productById(second.products, QStringLiteral("p%1").arg(i))->price,
                      QStringLiteral("11"));
         }
+    }
+
+    // A return another till takes of this cashier's sale reaches this till's returns book while
+    // it runs; another cashier's does not. Both the read at the start and the live one keep
+    // each return once.
+    void anotherTillsReturnArrivesLive() {
+        runTask(rest_->create("refund", "R0", refundFields("o1", "u1", "4.0")));  // before
+        Till till(project_, dir_.filePath("returns.db"));
+        ReturnsBook book(till.database);
+        ReturnsDownload returns(till.cloud, till.database);
+        connect(&returns, &ReturnsDownload::kept, &book,
+                [&book](const QString& storeId) { book.reload(storeId); });
+        followReturns(till.live, returns);
+        QSignalSpy current(&till.client, &ListenClient::targetCurrent);
+        till.live.begin(download(till));
+        QTRY_COMPARE_WITH_TIMEOUT(current.count(), 6, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(book.returns().size(), 1, kWait);
+
+        runTask(rest_->create("refund", "R1", refundFields("o1", "u1", "6.5")));
+        runTask(rest_->create("refund", "R2", refundFields("o2", "u2", "9.0")));
+        QTRY_COMPARE_WITH_TIMEOUT(book.of("o1").size(), 2, kWait);
+        QCOMPARE(book.of("o1")[1]->total, *Money::parse(u"6.5"));
+        QVERIFY(!book.of("o1")[1]->takenHere);
+        QVERIFY(book.of("o2").isEmpty());
+        QCOMPARE(till.database.knownReturns().size(), size_t(2));
     }
 
     // The phone unlinks the till: it is told, once, and listens no more.

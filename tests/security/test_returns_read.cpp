@@ -174,29 +174,36 @@ class TestReturnsRead : public QObject {
         QCOMPARE(returnableLines(sale, {}, database.returnsOf(kSaleId))[1].returnable(), qint64(1));
     }
 
-    // The read replaces what an earlier one kept: a return gone from the cloud (and one of an
-    // earlier link's store) is no longer counted.
-    void aReadReplacesTheKeptReturns() {
+    // A read adds to what was kept (nobody deletes a return in the cloud), one row per return
+    // however often it is read; what the rules keep from this cashier is not read.
+    void aReadKeepsEachReturnOnce() {
         QTemporaryDir folder;
         LocalDatabase database(folder.filePath(QStringLiteral("tallimo.db")));
-        FirestoreDocument stale;
-        stale.id = QStringLiteral("gone");
-        stale.fields =
-            refund(kSaleId, QStringLiteral("cashier1"), QStringLiteral("s1"), "milk", "2", "20.0");
-        database.keepCloudReturns({stale});
-        QCOMPARE(database.knownReturns().size(), size_t(1));
+        FirestoreDocument earlier;
+        earlier.id = QStringLiteral("earlier");
+        earlier.fields =
+            refund(kSaleId, QStringLiteral("cashier1"), QStringLiteral("s1"), "milk", "1", "10.0");
+        database.keepCloudReturns({earlier});
         ReturnsDownload download(*till_, database);
-        runTask(download.run({QStringLiteral("s1"), QStringLiteral("cashier1"), false}));
+        const ReturnsDownload::Reader cashier{QStringLiteral("s1"), QStringLiteral("cashier1"),
+                                              false};
+        runTask(download.run(cashier));
+        runTask(download.run(cashier));
         QStringList ids;
         for (const KeptReturn& known : database.knownReturns()) {
             ids.append(known.id);
         }
-        QVERIFY(!ids.contains(QStringLiteral("gone")));
-        QVERIFY(ids.contains(QStringLiteral("9Z9ZR000000000000001")));
+        QCOMPARE(ids.count(QStringLiteral("9Z9ZR000000000000001")), 1);
+        QVERIFY(ids.contains(QStringLiteral("earlier")));
         QVERIFY(!ids.contains(QStringLiteral("9Z9ZR000000000000002")));
         QVERIFY(!ids.contains(QStringLiteral("9Z9ZR000000000000003")));
-        QCOMPARE(returnableLines(theSale(), {}, database.returnsOf(kSaleId))[0].returnable(),
-                 qint64(1));
+        const QList<ReturnableLine> left =
+            returnableLines(theSale(), {}, database.returnsOf(kSaleId));
+        QCOMPARE(left[0].returnable(), qint64(1));
+        QVERIFY(left[1].returnable() <= qint64(1));
+        // The logout forgets them with the account.
+        database.clearAccount();
+        QVERIFY(database.knownReturns().empty());
     }
 };
 

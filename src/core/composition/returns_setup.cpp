@@ -11,6 +11,7 @@
 #include "platform/start_detached.h"
 #include "returns/returns_book.h"
 #include "storage/local_database.h"
+#include "storage/sqlite_connection.h"
 #include "sync/live_updates.h"
 #include "sync/returns_download.h"
 #include "sync/sale_queue.h"
@@ -47,11 +48,24 @@ void registerReturnsBook(Registry& registry) {
 }
 
 void readReturnsWhenLive(Registry& registry) {
-    ReturnsDownload& download = need<ReturnsDownload>(registry);
-    QObject::connect(&need<LiveUpdates>(registry), &LiveUpdates::begun, &download,
-                     [&download](const LiveAccount& account) {
-                         startDetached(
-                             download.run({account.storeId, account.userId, account.owner}),
-                             &download, lcSync(), "reading the store's returns");
-                     });
+    followReturns(need<LiveUpdates>(registry), need<ReturnsDownload>(registry));
+}
+
+void followReturns(LiveUpdates& live, ReturnsDownload& download) {
+    QObject::connect(
+        &live, &LiveUpdates::begun, &download, [&download](const LiveAccount& account) {
+            startDetached(download.run({account.storeId, account.userId, account.owner}), &download,
+                          lcSync(), "reading the store's returns");
+        });
+    QObject::connect(
+        &live, &LiveUpdates::returnsChanged, &download,
+        [&download](const std::vector<FirestoreDocument>& changed, const QStringList& removed) {
+            try {
+                download.keepLive(changed, removed);
+            } catch (const StorageError& error) {
+                // The next read of the cloud brings them again.
+                qCWarning(lcSync).noquote()
+                    << "Live returns not kept in the local database:" << error.what();
+            }
+        });
 }

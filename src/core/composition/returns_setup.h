@@ -1,6 +1,8 @@
 #pragma once
 
+class LiveUpdates;
 class Registry;
+class ReturnsDownload;
 
 // Registers the store's returns as the till knows them (ReturnsBook) and their read from the
 // cloud (ReturnsDownload): the book is read from the local database at once and again after
@@ -13,3 +15,7 @@ void registerReturnsBook(Registry& registry);
 // each download, and once a till started from its database reaches the cloud. Needs the
 // returns book above and the live updates registered.
 void readReturnsWhenLive(Registry& registry);
+
+// What readReturnsWhenLive() connects: each start of `live` reads the returns whole, and each
+// return the live updates bring is kept by `download`.
+void followReturns(LiveUpdates& live, ReturnsDownload& download);

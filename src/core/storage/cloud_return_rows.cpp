@@ -20,9 +20,9 @@ QString orderIdOf(const FirestoreFields& fields) {
 }
 }  // namespace
 
-void LocalDatabase::keepCloudReturns(const std::vector<FirestoreDocument>& returns) {
+void LocalDatabase::keepCloudReturns(const std::vector<FirestoreDocument>& returns,
+                                     const QStringList& removed) {
     SqliteConnection::Transaction transaction(*connection_);
-    connection_->exec("DELETE FROM cloud_returns");
     SqliteStatement insert = connection_->prepare(
         "INSERT OR REPLACE INTO cloud_returns (id, order_id, document) VALUES (?, ?, ?)");
     for (const FirestoreDocument& refund : returns) {
@@ -31,6 +31,11 @@ void LocalDatabase::keepCloudReturns(const std::vector<FirestoreDocument>& retur
             .bind(2, orderIdOf(refund.fields))
             .bind(3, fieldsText(refund.fields));
         insert.run();
+    }
+    SqliteStatement remove = connection_->prepare("DELETE FROM cloud_returns WHERE id = ?");
+    for (const QString& id : removed) {
+        remove.reset();
+        remove.bind(1, id).run();
     }
     transaction.commit();
 }

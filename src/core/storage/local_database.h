@@ -193,8 +193,11 @@ class LocalDatabase {
     void markWaiting(const QString& orderId);
 
     // ---- The store's returns as the cloud holds them (storage/cloud_return_rows.cpp) ----
-    // Replaces every kept cloud return with `returns` (the store's, as a query read them).
-    void keepCloudReturns(const std::vector<FirestoreDocument>& returns);
+    // Keeps `returns` (each replaces the one of its id) and forgets those `removed`, in one
+    // transaction. A read of the cloud only adds: nobody deletes a return there, and one of
+    // another store than the account's is not counted (ReturnsBook). The logout forgets them.
+    void keepCloudReturns(const std::vector<FirestoreDocument>& returns,
+                          const QStringList& removed = {});
     // Every return known: this till's queued ones (sent or not) and the cloud's others.
     std::vector<KeptReturn> knownReturns() const;
 

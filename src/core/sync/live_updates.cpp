@@ -22,6 +22,7 @@ namespace {
 
 const QString kProducts = QStringLiteral("product");
 const QString kOrders = QStringLiteral("order");
+const QString kReturns = QStringLiteral("refund");
 
 QString lastSegment(const QString& name) {
     return name.section(QLatin1Char('/'), -1);
@@ -160,6 +161,8 @@ struct LiveUpdates::Round {
     CollectionRound<OrderPtr> orders;
     std::optional<FirestoreDocument> store;
     std::optional<FirestoreDocument> user;
+    std::vector<FirestoreDocument> returns;
+    QStringList removedReturns;
 };
 
 LiveUpdates::LiveUpdates(ListenClient& client, LocalDatabase& database, LocalAccount& account,
@@ -217,6 +220,15 @@ ListenTarget LiveUpdates::targetFor(int targetId) const {
             }
             return ListenTarget::forQuery(targetId, kOrders, filters);
         }
+        case kReturnsTarget: {
+            // The rules let a till read the returns of the orders it may read.
+            QList<FieldFilter> filters{
+                {QStringLiteral("storeId"), FirestoreValue::string(account_.storeId)}};
+            if (!account_.owner) {
+                filters.append({QStringLiteral("user"), FirestoreValue::string(account_.userId)});
+            }
+            return ListenTarget::forQuery(targetId, kReturns, filters);
+        }
         default:
             break;
     }
@@ -241,7 +253,8 @@ void LiveUpdates::begin(const LiveAccount& account) {
     linkGone_ = false;
     ownUnlink_ = false;
     running_ = true;
-    for (const int id : {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget}) {
+    for (const int id :
+         {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget, kReturnsTarget}) {
         ListenTarget target = targetFor(id);
         const QString readTime = id == kProductsTarget ? account.productsReadTime
                                  : id == kOrdersTarget ? account.ordersReadTime
@@ -268,7 +281,8 @@ void LiveUpdates::end() {
         return;
     }
     running_ = false;
-    for (const int id : {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget}) {
+    for (const int id :
+         {kLinkTarget, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget, kReturnsTarget}) {
         client_.stopListening(id);
     }
     client_.stop();
@@ -302,6 +316,9 @@ void LiveUpdates::onDocumentChanged(const FirestoreDocument& document, const QLi
             case kOrdersTarget:
                 putOrder(document);
                 break;
+            case kReturnsTarget:
+                round_->returns.push_back(document);
+                break;
             default:
                 break;
         }
@@ -312,6 +329,9 @@ void LiveUpdates::onDocumentChanged(const FirestoreDocument& document, const QLi
     }
     if (removedTargetIds.contains(kOrdersTarget)) {
         removeOrder(document.id);
+    }
+    if (removedTargetIds.contains(kReturnsTarget)) {
+        round_->removedReturns.append(document.id);
     }
     scheduleFlush();
 }
@@ -330,6 +350,9 @@ void LiveUpdates::onDocumentRemoved(const QString& name, const QList<int>& targe
     }
     if (targetIds.contains(kOrdersTarget)) {
         removeOrder(id);
+    }
+    if (targetIds.contains(kReturnsTarget)) {
+        round_->removedReturns.append(id);
     }
     scheduleFlush();
 }
@@ -510,6 +533,9 @@ void LiveUpdates::flush() {
     } catch (const std::exception& error) {
         qCWarning(lcSync).noquote()
             << "Live update not kept in the local database:" << error.what();
+    }
+    if (!round->returns.empty() || !round->removedReturns.isEmpty()) {
+        Q_EMIT returnsChanged(round->returns, round->removedReturns);
     }
     Q_EMIT applied();
     if (linkGone_ && running_) {

@@ -41,7 +41,8 @@ struct LiveAccount {
 
 // What the phone and the other tills change reaches this till while it is linked: its link
 // document, the store, the signed-in user, the store's products and the orders this user may
-// see (the owner's whole store, a cashier's own), each listened to on the Listen stream.
+// see (the owner's whole store, a cashier's own) with their returns, each listened to on the
+// Listen stream.
 // Every change goes into the local database and the holders, which announce it so that the
 // screens redraw: one database transaction and one announcement per holder for each round of
 // answers. Each target's resume point is kept in the local database, so that the next start
@@ -52,7 +53,14 @@ struct LiveAccount {
 class LiveUpdates : public QObject {
     Q_OBJECT
   public:
-    enum TargetId { kLinkTarget = 1, kStoreTarget, kUserTarget, kProductsTarget, kOrdersTarget };
+    enum TargetId {
+        kLinkTarget = 1,
+        kStoreTarget,
+        kUserTarget,
+        kProductsTarget,
+        kOrdersTarget,
+        kReturnsTarget,  // the returns of the orders this user may see
+    };
 
     // The holders are the local account's.
     LiveUpdates(ListenClient& client, LocalDatabase& database, LocalAccount& account,
@@ -82,6 +90,9 @@ class LiveUpdates : public QObject {
     void applied();
     // Following `account` began (after a download, or a start resuming the stored one).
     void begun(const LiveAccount& account);
+    // Returns of the store's sales arrived (any till's), or left this user's view; the
+    // returns' keeper stores them (they are not part of the account).
+    void returnsChanged(const std::vector<FirestoreDocument>& changed, const QStringList& removed);
 
   private:
     void onDocumentChanged(const FirestoreDocument& document, const QList<int>& targetIds,

@@ -21,15 +21,18 @@ ReturnsDownload::ReturnsDownload(FirestoreClient& cloud, LocalDatabase& database
 
 QCoro::Task<> ReturnsDownload::run(Reader reader) {
     last_ = reader;
-    const quint64 mine = ++started_;
     QString collection = kReturnCollection;
     const QList<FieldFilter> filters = returnFilters(reader);
     const std::vector<FirestoreDocument> returns = co_await cloud_.query(collection, filters);
-    if (mine != started_) {
-        co_return;  // a later read started meanwhile; it is the one kept
-    }
+    // Reads that overlap, or a live change meanwhile, cannot lose one: a read only adds.
     database_.keepCloudReturns(returns);
     Q_EMIT kept(reader.storeId);
+}
+
+void ReturnsDownload::keepLive(const std::vector<FirestoreDocument>& changed,
+                               const QStringList& removed) {
+    database_.keepCloudReturns(changed, removed);
+    Q_EMIT kept(last_ ? last_->storeId : QString());
 }
 
 QCoro::Task<> ReturnsDownload::again() {
