@@ -2,6 +2,7 @@
 
 #include "controllers/cart_controller.h"
 #include "history/history_texts.h"
+#include "history/return_rows.h"
 #include "history/sold_products.h"
 #include "money_testing.h"
 #include "platform/clock.h"
@@ -146,6 +147,27 @@ class TestHistoryTexts : public QObject {
 
         QCOMPARE(history::findProduct({rice, soap}, QStringLiteral("p1")), soap);
         QCOMPARE(history::findProduct({rice, soap}, QStringLiteral("gone")), ProductPtr());
+    }
+
+    // Returned units are shown against the sale's lines in order: a product on two lines
+    // fills the first before the second, and an unreadable quantity takes none.
+    void returnedUnitsPerLine() {
+        OrderModel sale;
+        sale.products = {OrderItem{QStringLiteral("bread"), QStringLiteral("2")},
+                         OrderItem{QStringLiteral("milk"), QStringLiteral("1")},
+                         OrderItem{QStringLiteral("bread"), QStringLiteral("3")},
+                         OrderItem{QStringLiteral("eggs"), QStringLiteral("x")}};
+        const auto returned = [](const char* productId, qint64 units) {
+            auto refund = std::make_shared<ReturnRecord>();
+            refund->lines = {{QString::fromLatin1(productId), QString(), units, {}, {}, true}};
+            return ReturnPtr(refund);
+        };
+        const QList<ReturnPtr> returns{returned("bread", 2), returned("bread", 1),
+                                       returned("eggs", 1)};
+        QCOMPARE(history::unitsReturnedPerLine(sale, returns), (QList<qint64>{2, 0, 1, 0}));
+        QCOMPARE(history::unitsReturnedPerLine(sale, {}), (QList<qint64>{0, 0, 0, 0}));
+        QCOMPARE(history::returnedUnitsText(3), QStringLiteral("3 returned"));
+        QCOMPARE(history::returnedUnitsText(0), QString());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "history/return_rows.h"
 
+#include <algorithm>
+
 #include "history/history_columns.h"
 #include "history/history_texts.h"
 
@@ -63,6 +65,24 @@ qint64 unitsReturnedOf(const QList<ReturnPtr>& returns, const QString& productId
         }
     }
     return units;
+}
+
+QList<qint64> unitsReturnedPerLine(const OrderModel& sale, const QList<ReturnPtr>& returns) {
+    QHash<QString, qint64> left;
+    QList<qint64> perLine;
+    for (const OrderItem& line : sale.products) {
+        const QString productId = line.productId.value_or(QString());
+        if (!left.contains(productId)) {
+            left.insert(productId, unitsReturnedOf(returns, productId));
+        }
+        qint64& unassigned = left[productId];
+        bool read = false;
+        const qint64 sold = line.quantity.value_or(QString()).trimmed().toLongLong(&read);
+        const qint64 units = read ? std::min(unassigned, std::max<qint64>(sold, 0)) : 0;
+        unassigned -= units;
+        perLine.append(units);
+    }
+    return perLine;
 }
 
 }  // namespace history

@@ -33,5 +33,9 @@ QString returnCell(const Formatters& formatters, const ReturnRecord& refund, int
 QString returnedUnitsText(qint64 units);
 // The units `returns` took back of the product `productId`.
 qint64 unitsReturnedOf(const QList<ReturnPtr>& returns, const QString& productId);
+// The units `returns` took back of each line of `sale`, in its order: a product sold on
+// several lines has its returned units counted against its lines in order, as the return
+// desk counts them.
+QList<qint64> unitsReturnedPerLine(const OrderModel& sale, const QList<ReturnPtr>& returns);
 
 }  // namespace history

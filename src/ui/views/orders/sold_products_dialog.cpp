@@ -70,20 +70,9 @@ SoldProductsDialog::SoldProductsDialog(const OrderPtr& sale, const Clock& clock,
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 0, 0);
-    // A product sold on several lines: its returned units are shown against its lines in
-    // order, as the return desk counts them.
-    QHash<QString, qint64> returnedLeft;
-    for (const OrderItem& line : sale->products) {
-        const QString productId = line.productId.value_or(QString());
-        if (!returnedLeft.contains(productId)) {
-            returnedLeft.insert(productId, history::unitsReturnedOf(returned, productId));
-        }
-        qint64& left = returnedLeft[productId];
-        bool read = false;
-        const qint64 sold = line.quantity.value_or(QString()).trimmed().toLongLong(&read);
-        const qint64 shown = read ? std::min(left, std::max<qint64>(sold, 0)) : 0;
-        left -= shown;
-        lines->addWidget(entry(line, shown));
+    const QList<qint64> returnedUnits = history::unitsReturnedPerLine(*sale, returned);
+    for (qsizetype i = 0; i < sale->products.size(); ++i) {
+        lines->addWidget(entry(sale->products.at(i), returnedUnits.at(i)));
     }
     lines->addStretch();
     auto* scroll = new QScrollArea(this);
