@@ -6,10 +6,13 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "checkout/return_desk.h"
 #include "checkout_fixture.h"
+#include "controllers/orders_controller.h"
 #include "controllers/registry.h"
 #include "money_testing.h"
 #include "reports/z_report.h"
+#include "returns/returns_book.h"
 #include "run_task.h"
 #include "shift/shift_book.h"
 #include "test_environment.h"
@@ -69,6 +72,33 @@ class ShiftBookTest : public QObject {
         QCOMPARE(shown, (QStringList{"Shift=14:03 - 14:03", "Float=K100.00", "Cash in=K50.00",
                                      "Cash out=K40.00", "Expected=K147.50", "Counted=K147.00",
                                      "Over/short=Short K0.50"}));
+    }
+
+    // A return taken at this till pays its cash out of the open shift's drawer, and the day's
+    // report lists it and takes it out of the drawer too.
+    void aReturnTakenHerePaysOutOfTheShift() {
+        CheckoutFixture till(QStringLiteral("shift-return"));
+        ShiftBook& book = Registry::get<ShiftBook>();
+        const ProductPtr oil = till.addProduct(QStringLiteral("A"), QStringLiteral("10"));
+        till.relay().setOffline(true);
+        QVERIFY(book.start(kwacha(100)));
+        till.addLine(oil, 2, 10);
+        QVERIFY(CheckoutFixture::pay(*till.openPayment(), QStringLiteral("50")));  // 30 back
+        QCOMPARE(book.expectedNow(), kwacha(120));
+
+        const OrderPtr sale = Registry::get<OrdersController>().orders.value().constLast();
+        const PlannedReturn taken =
+            Registry::get<ReturnDesk>().take(*sale, {{1, true}}, QStringLiteral("Damaged"));
+        QVERIFY2(taken.ok(), qPrintable(taken.error));
+        QCOMPARE(taken.payBack, kwacha(10));
+        QCOMPARE(book.expectedNow(), kwacha(110));
+        QCOMPARE(Registry::get<ReturnsBook>().of(sale->id).size(), 1);
+
+        const ZReport day = reports::buildZReport(QDate(2024, 5, 1),
+                                                  Registry::get<OrdersController>().orders.value(),
+                                                  {}, {}, Registry::get<ReturnsBook>().returns());
+        QCOMPARE(day.returns.count, 1);
+        QCOMPARE(day.inDrawer, kwacha(10));  // 20 kept from the sale, 10 paid back
     }
 
     // The dialog: the float counted by notes and coins, cash out needs its reason, the end
