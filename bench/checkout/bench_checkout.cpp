@@ -550,9 +550,11 @@ int main(int argc, char** argv) {
         create.precondition.exists = false;
         writes.push_back(create);
         for (const FirestoreDocument& product : read) {
-            FirestoreWrite update = FirestoreWrite::update(
-                {QStringLiteral("product"), product.id},
-                stockFields(product.field(QStringLiteral("quantity"))->textForm()));
+            // The stock lowered by the line's 2 units, as the queue's commit writes it.
+            const qint64 stock =
+                product.field(QStringLiteral("quantity"))->textForm().toLongLong() - 2;
+            FirestoreWrite update = FirestoreWrite::update({QStringLiteral("product"), product.id},
+                                                           stockFields(QString::number(stock)));
             update.precondition.updateTime = product.updateTime;
             writes.push_back(update);
         }

@@ -19,6 +19,7 @@
 #include "logging.h"
 #include "models/product_categories.h"
 #include "platform/private_files.h"
+#include "storage/database_worker.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -589,7 +590,8 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
 }
 
 LocalDatabase::LocalDatabase(const QString& path)
-    : connection_(std::make_unique<SqliteConnection>(path)) {
+    : connection_(std::make_unique<SqliteConnection>(path)),
+      worker_(std::make_unique<DatabaseWorker>(path)) {
     connection_->exec("PRAGMA journal_mode = WAL");
     // FULL: a commit is on the disk before it returns, WAL or not.
     connection_->exec("PRAGMA synchronous = FULL");
@@ -946,11 +948,12 @@ void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& recor
     list.bind(1, sale.orderId).bindBlob(2, record);
     list.run();
     transaction.commit();
-    // Into the database file itself, not only its journal: a journal lost or deleted before
-    // the next checkpoint (the till killed, a cleaner removing "-wal" files) must not take
-    // the sale with it. PASSIVE waits for nobody; a reader still on an older snapshot leaves
-    // the sale in the journal until the next one.
-    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    // Into the database file itself, not only its journal: a journal lost or deleted after
+    // the checkpoint (the till killed, a cleaner removing "-wal" files) must not take the
+    // sale with it. On the worker connection, right after: the cashier does not wait for it.
+    // PASSIVE waits for nobody; a reader still on an older snapshot leaves the sale in the
+    // journal until the next one.
+    worker_->checkpoint();
 }
 
 void LocalDatabase::saveReturn(QueuedSale& refund) {
@@ -960,7 +963,7 @@ void LocalDatabase::saveReturn(QueuedSale& refund) {
         insertSale(*connection_, refund);
         transaction.commit();
     }
-    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    worker_->checkpoint();  // as a sale's
 }
 
 std::vector<QueuedSale> LocalDatabase::returnsOf(const QString& orderId) const {
@@ -1085,18 +1088,21 @@ int LocalDatabase::markRefusedWaiting(const QString& storeId) {
     return int(ofStore.size());
 }
 
-void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
+namespace {
+void setStateOn(SqliteConnection& connection, const QString& orderId, const char* state,
+                const QString& reason) {
     SqliteStatement update =
-        connection_->prepare("UPDATE sale_queue SET state = ?, reason = ? WHERE order_id = ?");
+        connection.prepare("UPDATE sale_queue SET state = ?, reason = ? WHERE order_id = ?");
     update.bind(1, QString::fromLatin1(state)).bind(2, reason).bind(3, orderId);
     update.run();
 }
 
-void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>& stock) {
-    SqliteConnection::Transaction transaction(*connection_);
-    setState(orderId, "sent", QString());
-    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
-    SqliteStatement write = connection_->prepare(
+void markSentOn(SqliteConnection& connection, const QString& orderId,
+                const QList<CommittedStock>& stock) {
+    SqliteConnection::Transaction transaction(connection);
+    setStateOn(connection, orderId, "sent", QString());
+    SqliteStatement read = connection.prepare("SELECT document FROM products WHERE id = ?");
+    SqliteStatement write = connection.prepare(
         "UPDATE products SET document = ?, record = ?, update_time = ? WHERE id = ?");
     for (const CommittedStock& committed : stock) {
         read.bind(1, committed.productId);
@@ -1118,6 +1124,25 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
         write.run();
     }
     transaction.commit();
+}
+}  // namespace
+
+void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
+    setStateOn(*connection_, orderId, state, reason);
+}
+
+void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>& stock) {
+    markSentOn(*connection_, orderId, stock);
+}
+
+QFuture<std::optional<StorageError>> LocalDatabase::markSentOffScreen(
+    const QString& orderId, const QList<CommittedStock>& stock) {
+    return worker_->run(
+        [orderId, stock](SqliteConnection& connection) { markSentOn(connection, orderId, stock); });
+}
+
+void LocalDatabase::waitForBackgroundWrites() {
+    worker_->waitForIdle();
 }
 
 void LocalDatabase::markRefused(const QString& orderId, const QString& reason) {

@@ -383,6 +383,31 @@ QHash<QString, QString>& LocalAccount::storedStock() {
     return storedStock_;
 }
 
+ProductPtr LocalAccount::shownProduct(const QString& productId) {
+    const QList<ProductPtr>& products = holders_.products.products.value();
+    const auto at = [&]() -> ProductPtr {
+        const auto found = productPositions_.constFind(productId);
+        if (found == productPositions_.cend() || *found >= products.size()) {
+            return nullptr;
+        }
+        const ProductPtr& product = products.at(*found);
+        return product->productId == productId ? product : nullptr;
+    };
+    if (ProductPtr product = at()) {
+        return product;
+    }
+    // The list changed since the positions were taken (or the product is not in it, which is
+    // rare: a product's stock is kept because it is listed): once per change of the list.
+    productPositions_.clear();
+    productPositions_.reserve(products.size());
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (!productPositions_.contains(products.at(i)->productId)) {
+            productPositions_.insert(products.at(i)->productId, i);  // the first of an id
+        }
+    }
+    return at();
+}
+
 void LocalAccount::onUnsentUnitsChanged() {
     QSet<QString> changed =
         stock::productsWithChangedUnits(shownUnits_, status_.unsentUnitsByProduct());
@@ -393,15 +418,22 @@ void LocalAccount::onUnsentUnitsChanged() {
     shownUnits_ = status_.unsentUnitsByProduct();
     holders_.products.completeList();  // a waiting sale may be of a product not yet shown
     const QHash<QString, QString>& stored = storedStock();
-    for (const ProductPtr& product : holders_.products.products.value()) {
-        if (!changed.contains(product->productId)) {
+    // Only the products of the sale at hand: a sent sale's stock and its units leaving the
+    // waiting ones usually cancel out, and then nothing is redrawn.
+    bool shownChanged = false;
+    for (const QString& productId : std::as_const(changed)) {
+        const auto found = stored.constFind(productId);
+        const ProductPtr product = found == stored.cend() ? nullptr : shownProduct(productId);
+        if (!product) {
             continue;
         }
-        if (const auto found = stored.constFind(product->productId); found != stored.cend()) {
-            showStock(*product, *found, status_.unsentUnits(product->productId));
-        }
+        const QString before = product->quantity;
+        showStock(*product, *found, status_.unsentUnits(productId));
+        shownChanged = shownChanged || product->quantity != before;
     }
-    holders_.products.update();
+    if (shownChanged) {
+        holders_.products.update();
+    }
 }
 
 void LocalAccount::applyShownStock() {
