@@ -379,6 +379,26 @@ int main(int argc, char** argv) {
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
         "CREATE TABLE sale (id INTEGER PRIMARY KEY, document TEXT, decrements TEXT)");
 
+    // A sale's queue entry bytes (its document's JSON text and its decrements), and their
+    // commit into a plain table of the same file settings: what a sale's local save cannot
+    // beat. Only the commit is timed.
+    const auto bareTexts = [](const QueuedSale& sale) {
+        const QString documentText = QString::fromUtf8(
+            QJsonDocument(fieldsToJson(sale.order)).toJson(QJsonDocument::Compact));
+        QString decrementsText;
+        for (const StockDecrement& decrement : sale.decrements) {
+            decrementsText += decrement.productId + QString::number(decrement.units);
+        }
+        return std::make_pair(documentText, decrementsText);
+    };
+    const auto bareCommit = [&](const std::pair<QString, QString>& texts) {
+        SqliteConnection::Transaction transaction(bare);
+        SqliteStatement insert =
+            bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
+        insert.bind(1, texts.first).bind(2, texts.second);
+        insert.run();
+        transaction.commit();
+    };
     const auto confirmOn = [&](LocalDatabase& db, SaleQueue& q) {
         fillCart(Registry::get<CartController>(), products.products.value());
         Checkout checkout(services(db, q), DialogHandle(1));
@@ -391,6 +411,7 @@ int main(int argc, char** argv) {
     // One sale made as the cashier makes it is the pattern of every waiting one.
     const QueuedSale pattern =
         *stalledDatabase.sale(confirmOn(stalledDatabase, stalledQueue).second);
+    const std::pair<QString, QString> patternTexts = bareTexts(pattern);
     for (Waiting& waiting : backlogs) {
         addWaiting(*waiting.database, pattern, waiting.count, QStringLiteral("backlog-"));
         waiting.queue->start();
@@ -399,6 +420,7 @@ int main(int argc, char** argv) {
     std::vector<double> rawCommit;
     std::vector<double> saveAlone;
     std::vector<double> bareLocal;
+    std::vector<double> bareAfterWait;
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
     std::vector<double> queueToMarked;
@@ -424,6 +446,12 @@ int main(int argc, char** argv) {
         timer.start();
         wait(cloud.commit(raw));
         const double rawMs = double(timer.nsecsElapsed()) / 1e6;
+
+        // The same bare commit where the OK below comes: after the cloud's round trip, when
+        // the program has waited (a cashier's OK comes after a wait as well).
+        timer.start();
+        bareCommit(patternTexts);
+        const double bareAfterWaitMs = double(timer.nsecsElapsed()) / 1e6;
 
         // 1. OK -> dialog closed, the cloud stalled.
         fillCart(Registry::get<CartController>(), products.products.value());
@@ -470,21 +498,9 @@ int main(int argc, char** argv) {
 
         // Reference: a bare local commit of the same bytes as the sale's queue entry.
         const std::optional<QueuedSale> saved = stalledDatabase.sale(offline.orderId());
-        const QString documentText = QString::fromUtf8(
-            QJsonDocument(fieldsToJson(saved->order)).toJson(QJsonDocument::Compact));
-        QString decrementsText;
-        for (const StockDecrement& decrement : saved->decrements) {
-            decrementsText += decrement.productId + QString::number(decrement.units);
-        }
+        const std::pair<QString, QString> savedTexts = bareTexts(*saved);
         timer.start();
-        {
-            SqliteConnection::Transaction transaction(bare);
-            SqliteStatement insert =
-                bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
-            insert.bind(1, documentText).bind(2, decrementsText);
-            insert.run();
-            transaction.commit();
-        }
+        bareCommit(savedTexts);
         const double bareMs = double(timer.nsecsElapsed()) / 1e6;
 
         // 2. Handed to the queue -> acknowledged by the cloud.
@@ -579,6 +595,7 @@ int main(int argc, char** argv) {
             markSentAlone.push_back(markMs);
             rawCommit.push_back(rawMs);
             bareLocal.push_back(bareMs);
+            bareAfterWait.push_back(bareAfterWaitMs);
             okToClosed.push_back(okMs);
             queueToAck.push_back(ackMs);
             queueToMarked.push_back(markedMs);
@@ -629,11 +646,15 @@ int main(int argc, char** argv) {
     std::printf("checkout of a %d-line cart, median of %d runs (emulator %s)\n", kLines, runs,
                 qPrintable(config.emulatorHost));
     std::printf("  raw one-document commit ............ %8.2f ms\n", raw);
+    const double localAfterWait = median(bareAfterWait);
     std::printf("  bare local commit, same size ........ %8.2f ms\n", local);
+    std::printf("    the same after the cloud's round trip %6.2f ms\n", localAfterWait);
     const double rawSale = median(commitAlone);
     std::printf("  the sale's 21-write commit, raw ..... %8.2f ms\n", rawSale);
-    std::printf("  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 2)\n", ok,
-                ok / local);
+    std::printf(
+        "  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 2; %.2f x "
+        "the one after the round trip)\n",
+        ok, ok / local, ok / localAfterWait);
     const double none = median(backlogs.front().controlBack);
     for (const Waiting& waiting : backlogs) {
         const double back = median(waiting.controlBack);

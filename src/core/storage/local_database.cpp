@@ -20,6 +20,7 @@
 #include "models/product_categories.h"
 #include "platform/private_files.h"
 #include "storage/database_worker.h"
+#include "storage/queue_row_text.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -49,17 +50,6 @@ QueuedSale::State stateFromName(const QString& name) {
     return QueuedSale::State::Waiting;
 }
 
-QString decrementsText(const QList<StockDecrement>& decrements) {
-    QJsonArray array;
-    for (const StockDecrement& decrement : decrements) {
-        QJsonObject item;
-        item.insert(QStringLiteral("productId"), decrement.productId);
-        item.insert(QStringLiteral("units"), QString::number(decrement.units));
-        array.append(item);
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 QList<StockDecrement> decrementsFromText(const QString& text) {
     QList<StockDecrement> decrements;
     const QJsonArray array = QJsonDocument::fromJson(text.toUtf8()).array();
@@ -69,10 +59,6 @@ QList<StockDecrement> decrementsFromText(const QString& text) {
                            item.value(QStringLiteral("units")).toString().toLongLong()});
     }
     return decrements;
-}
-
-QString fieldsText(const FirestoreFields& fields) {
-    return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
 // A stored order's fields; throws CloudError "INTERNAL" when the text is not one (damaged
@@ -384,8 +370,8 @@ void insertSale(SqliteConnection& connection, QueuedSale& sale) {
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
         "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
-        .bind(2, fieldsText(sale.order))
-        .bind(3, decrementsText(sale.decrements))
+        .bindText(2, fieldsJsonText(sale.order))
+        .bindText(3, decrementsJsonText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
         .bind(6, sale.savedAt)

@@ -30,6 +30,8 @@ class SqliteStatement {
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     SqliteStatement& bind(int index, const QString& text);
+    // Binds text given as UTF-8 bytes, as they are.
+    SqliteStatement& bindText(int index, const QByteArray& utf8);
     SqliteStatement& bind(int index, qint64 number);
     SqliteStatement& bindNull(int index);
     // Binds the bytes, or NULL when `bytes` is null.
