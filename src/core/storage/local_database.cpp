@@ -366,7 +366,7 @@ QByteArray saleQuery(const char* columns, const char* rest) {
 }
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
-    SqliteStatement insert = connection.prepare(
+    SqliteStatement& insert = connection.kept(
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
         "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
@@ -927,7 +927,7 @@ void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& recor
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
     // Listed by its record alone: the document is the queue's (see documentColumn).
-    SqliteStatement list = connection_->prepare(
+    SqliteStatement& list = connection_->kept(
         "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
         "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
         "SET document = '', update_time = '', record = excluded.record");

@@ -134,7 +134,18 @@ SqliteConnection::SqliteConnection(const QString& path, bool create, bool readOn
 }
 
 SqliteConnection::~SqliteConnection() {
+    kept_.clear();  // finalized before the file is closed
     sqlite3_close_v2(db_);
+}
+
+SqliteStatement& SqliteConnection::kept(const char* sql) {
+    std::unique_ptr<SqliteStatement>& statement = kept_[sql];
+    if (!statement) {
+        statement = std::make_unique<SqliteStatement>(db_, sql);
+    } else {
+        statement->reset();  // a use that threw midway left it where it stopped
+    }
+    return *statement;
 }
 
 void SqliteConnection::exec(const char* sql) {
