@@ -6,7 +6,7 @@ QCoro::Task<bool> StorePrinter::print(OrderPtr receipt) {
     return cycle_.printReceipt(std::move(receipt));
 }
 
-QCoro::Task<bool> StorePrinter::printReturn(FirestoreFields refund) {
+QCoro::Task<bool> StorePrinter::printReturn(const FirestoreFields& refund) {
     return cycle_.printReturn(refund);
 }
 

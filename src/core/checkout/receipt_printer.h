@@ -13,7 +13,7 @@ class ReceiptPrinter {
     virtual QCoro::Task<bool> print(OrderPtr receipt) = 0;
     // Prints a return's receipt from its `refund` document; false without a printer (the
     // default).
-    virtual QCoro::Task<bool> printReturn(FirestoreFields refund) {
+    virtual QCoro::Task<bool> printReturn(const FirestoreFields& refund) {
         Q_UNUSED(refund);
         co_return false;
     }
@@ -33,7 +33,7 @@ class StorePrinter final : public ReceiptPrinter {
           drawer_(drawer),
           printerSetting_(std::move(printerSetting)) {}
     QCoro::Task<bool> print(OrderPtr receipt) override;
-    QCoro::Task<bool> printReturn(FirestoreFields refund) override;
+    QCoro::Task<bool> printReturn(const FirestoreFields& refund) override;
     QCoro::Task<bool> kickDrawer() override;
 
   private:

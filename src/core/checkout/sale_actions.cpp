@@ -71,7 +71,7 @@ QCoro::Task<> reprintLastReceipt(CheckoutServices& services) {
 }
 
 QCoro::Task<> printReturnReceipt(CheckoutServices& services, FirestoreFields refund) {
-    co_await tellIfNotPrinted(services.navigator, services.printer.printReturn(std::move(refund)));
+    co_await tellIfNotPrinted(services.navigator, services.printer.printReturn(refund));
 }
 
 QCoro::Task<bool> openDrawerWithoutSale(CheckoutServices& services, QString reason) {

@@ -62,7 +62,7 @@ LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueS
     : QObject(parent), database_(database), status_(status), holders_(holders) {
     connect(&queue, &SaleQueue::stockCommitted, this, &LocalAccount::onStockCommitted);
     // A sale saved or sent changes the waiting units: the shown stock follows from here alone.
-    connect(&status, &Holder::updated, this, &LocalAccount::onUnsentUnitsChanged);
+    connect(&status, &SaleQueueStatus::unitsChanged, this, &LocalAccount::onUnsentUnitsChanged);
 }
 
 QString LocalAccount::linkId() const {
@@ -408,14 +408,9 @@ ProductPtr LocalAccount::shownProduct(const QString& productId) {
     return at();
 }
 
-void LocalAccount::onUnsentUnitsChanged() {
-    QSet<QString> changed =
-        stock::productsWithChangedUnits(shownUnits_, status_.unsentUnitsByProduct());
+void LocalAccount::onUnsentUnitsChanged(const QSet<QString>& productIds) {
+    QSet<QString> changed = productIds;
     changed.unite(std::exchange(committedUnshown_, {}));
-    if (changed.isEmpty()) {
-        return;
-    }
-    shownUnits_ = status_.unsentUnitsByProduct();
     holders_.products.completeList();  // a waiting sale may be of a product not yet shown
     const QHash<QString, QString>& stored = storedStock();
     // Only the products of the sale at hand: a sent sale's stock and its units leaving the
@@ -437,7 +432,6 @@ void LocalAccount::onUnsentUnitsChanged() {
 }
 
 void LocalAccount::applyShownStock() {
-    shownUnits_ = status_.unsentUnitsByProduct();
     committedUnshown_.clear();
     const QHash<QString, QString>& stored = storedStock();
     for (const ProductPtr& product : holders_.products.products.value()) {
@@ -453,7 +447,6 @@ void LocalAccount::applyShownStockOfRecords() {
     // texts lie side by side where the records do not.
     const QList<ProductPtr>& products = holders_.products.products.value();
     const bool anyUnsent = status_.anyUnsentUnits();
-    shownUnits_ = status_.unsentUnitsByProduct();
     for (qsizetype i = 0; i < std::min(products.size(), stockTexts_.size()); ++i) {
         const QString& stored = stockTexts_.at(i);
         const qint64 unsent = anyUnsent ? status_.unsentUnits(products.at(i)->productId) : 0;

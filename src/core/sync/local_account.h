@@ -115,7 +115,7 @@ class LocalAccount : public QObject {
     void applyShownStock();
     // The waiting units changed (a sale saved, sent or refused): the products concerned, and
     // an announcement only when a shown stock changed.
-    void onUnsentUnitsChanged();
+    void onUnsentUnitsChanged(const QSet<QString>& productIds);
     // The shown product of that id, found by its list position; null when it is not shown.
     ProductPtr shownProduct(const QString& productId);
     // The same for the records load() just set, whose stored stock texts are stockTexts_.
@@ -134,8 +134,6 @@ class LocalAccount : public QObject {
     // The stock text each product has in the cloud as last known, by product id.
     QHash<QString, QString>& storedStock();
     QHash<QString, QString> storedStock_;
-    // The waiting units the shown stock was last computed with.
-    QHash<QString, qint64> shownUnits_;
     // Each shown product's list position by id, as the list last was; checked at each use.
     QHash<QString, qsizetype> productPositions_;
     // Products whose stored stock a sent sale just set, shown with the next waiting count.
