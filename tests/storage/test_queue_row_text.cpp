@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(FirestoreValue)
 namespace {
 QJsonDocument parsed(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(text, &error);
+    QJsonDocument json = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning("%s in %s", qPrintable(error.errorString()), text.constData());
     }
