@@ -447,12 +447,6 @@ int main(int argc, char** argv) {
         wait(cloud.commit(raw));
         const double rawMs = double(timer.nsecsElapsed()) / 1e6;
 
-        // The same bare commit where the OK below comes: after the cloud's round trip, when
-        // the program has waited (a cashier's OK comes after a wait as well).
-        timer.start();
-        bareCommit(patternTexts);
-        const double bareAfterWaitMs = double(timer.nsecsElapsed()) / 1e6;
-
         // 1. OK -> dialog closed, the cloud stalled.
         fillCart(Registry::get<CartController>(), products.products.value());
         Checkout offline(services(stalledDatabase, stalledQueue), DialogHandle(1));
@@ -487,6 +481,17 @@ int main(int argc, char** argv) {
                 saveAlone.push_back(double(timer.nsecsElapsed()) / 1e6);
             }
         }
+
+        // The bare commit where the OK comes: right after a cloud round trip, when the
+        // program has waited (a cashier's OK comes after a wait as well).
+        std::vector<FirestoreWrite> again;
+        again.push_back(
+            FirestoreWrite::set({QStringLiteral("bench_raw"), runId + QStringLiteral("-again")},
+                                stockFields(QStringLiteral("1"))));
+        wait(cloud.commit(again));
+        timer.start();
+        bareCommit(patternTexts);
+        const double bareAfterWaitMs = double(timer.nsecsElapsed()) / 1e6;
 
         // 2. OK -> control back, with sales waiting.
         for (Waiting& waiting : backlogs) {
