@@ -61,8 +61,9 @@ void SaleQueueStatus::unrefuse(const QString& orderId) {
     refusals_.removeIf([&](const Refusal& refusal) { return refusal.orderId == orderId; });
 }
 
-void SaleQueueStatus::announce() {
-    if (!touched_.isEmpty()) {
+void SaleQueueStatus::announce(bool sent) {
+    // After a send it is said even for none: the stock the send committed is shown with it.
+    if (sent || !touched_.isEmpty()) {
         Q_EMIT unitsChanged(std::exchange(touched_, {}));
     }
     update();
@@ -92,7 +93,7 @@ void SaleQueueStatus::added(const UnsentSale& sale) {
 
 void SaleQueueStatus::sent(const QString& orderId) {
     erase(orderId);
-    announce();
+    announce(/*sent*/ true);
 }
 
 void SaleQueueStatus::refused(const QString& orderId, const QString& reason) {

@@ -61,7 +61,8 @@ class SaleQueueStatus : public Holder {
     void retryRequested(const QString& orderId);
     // The waiting units of these products changed (the products of the sale added or sent,
     // or every product of the old and the new view): said just before the change announces,
-    // so whoever shows stock less waiting units looks at these alone.
+    // so whoever shows stock less waiting units looks at these alone. Said after every sale
+    // sent, even one this view did not hold.
     void unitsChanged(const QSet<QString>& productIds);
 
   private:
@@ -69,8 +70,9 @@ class SaleQueueStatus : public Holder {
     void erase(const QString& orderId);
     void refuse(const UnsentSale& sale);
     void unrefuse(const QString& orderId);
-    // Says unitsChanged() for the products touched since it last did, then announces.
-    void announce();
+    // Says unitsChanged() for the products touched since it last did (after a send always),
+    // then announces.
+    void announce(bool sent = false);
 
     QHash<QString, UnsentSale> unsent_;
     QSet<QString> unsentNumbers_;
