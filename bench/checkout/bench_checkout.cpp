@@ -9,6 +9,10 @@
 //      stock and versions, as after a download or live updates: one commit of the order and
 //      its stock, no read): until the commit's answer is in, and until the queue has marked
 //      the sale sent locally;
+//   4. a return of one unit of every line of the sale, back to stock: the Return dialog's
+//      OK -> dialog closed (the desk keeps and queues it), the cloud stalled, beside the bare
+//      local commit; handed to the queue -> acknowledged (the refund document and the 20
+//      products' stock in one commit), beside the raw one-document commit;
 // then where the acknowledgement's time goes, each part timed on its own, and last the drain
 // of a backlog of waiting sales once the cloud answers, with the longest time the event loop
 // was kept from turning meanwhile.
@@ -34,6 +38,9 @@
 #include "checkout/counter_payment.h"
 #include "checkout/order_numbers.h"
 #include "checkout/receipt_printer.h"
+#include "checkout/return_desk.h"
+#include "checkout/sale_return.h"
+#include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
 #include "controllers/cart_controller.h"
@@ -225,6 +232,21 @@ class LoopWatch final : public QObject {
     qint64 lastCpu_ = 0;
 };
 
+// The sale `orderId` as the history lists it, from what its queue entry keeps.
+OrderModel listedSale(LocalDatabase& database, const QString& orderId) {
+    const std::optional<QueuedSale> saved = database.sale(orderId);
+    FirestoreDocument document;
+    document.name = QStringLiteral("order/") + orderId;
+    document.id = orderId;
+    document.fields = saved->order;
+    return *orderFromDocument(document);
+}
+
+// One unit of every line back to stock.
+QList<ReturnChoice> oneOfEach(int lines) {
+    return QList<ReturnChoice>(lines, ReturnChoice{1, true});
+}
+
 void fillCart(CartController& cart, const QList<ProductPtr>& products) {
     QList<CartItemPtr> lines;
     for (const ProductPtr& product : products) {
@@ -344,11 +366,39 @@ int main(int argc, char** argv) {
                                 counter};
     };
 
+    const auto desk = [&](LocalDatabase& db, SaleQueue& q) {
+        return std::make_unique<ReturnDesk>(ReturnServices{db, q, *clock, numbers, products,
+                                                           Registry::get<UserController>(),
+                                                           Registry::get<StoreController>()});
+    };
+    const std::unique_ptr<ReturnDesk> stalledDesk = desk(stalledDatabase, stalledQueue);
+    const std::unique_ptr<ReturnDesk> onlineDesk = desk(database, queue);
+
     SqliteConnection bare(folder.filePath(QStringLiteral("bare.db")));
     bare.exec(
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
         "CREATE TABLE sale (id INTEGER PRIMARY KEY, document TEXT, decrements TEXT)");
 
+    // A sale's queue entry bytes (its document's JSON text and its decrements), and their
+    // commit into a plain table of the same file settings: what a sale's local save cannot
+    // beat. Only the commit is timed.
+    const auto bareTexts = [](const QueuedSale& sale) {
+        const QString documentText = QString::fromUtf8(
+            QJsonDocument(fieldsToJson(sale.order)).toJson(QJsonDocument::Compact));
+        QString decrementsText;
+        for (const StockDecrement& decrement : sale.decrements) {
+            decrementsText += decrement.productId + QString::number(decrement.units);
+        }
+        return std::make_pair(documentText, decrementsText);
+    };
+    const auto bareCommit = [&](const std::pair<QString, QString>& texts) {
+        SqliteConnection::Transaction transaction(bare);
+        SqliteStatement insert =
+            bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
+        insert.bind(1, texts.first).bind(2, texts.second);
+        insert.run();
+        transaction.commit();
+    };
     const auto confirmOn = [&](LocalDatabase& db, SaleQueue& q) {
         fillCart(Registry::get<CartController>(), products.products.value());
         Checkout checkout(services(db, q), DialogHandle(1));
@@ -361,6 +411,7 @@ int main(int argc, char** argv) {
     // One sale made as the cashier makes it is the pattern of every waiting one.
     const QueuedSale pattern =
         *stalledDatabase.sale(confirmOn(stalledDatabase, stalledQueue).second);
+    const std::pair<QString, QString> patternTexts = bareTexts(pattern);
     for (Waiting& waiting : backlogs) {
         addWaiting(*waiting.database, pattern, waiting.count, QStringLiteral("backlog-"));
         waiting.queue->start();
@@ -369,6 +420,7 @@ int main(int argc, char** argv) {
     std::vector<double> rawCommit;
     std::vector<double> saveAlone;
     std::vector<double> bareLocal;
+    std::vector<double> bareAfterWait;
     std::vector<double> okToClosed;
     std::vector<double> queueToAck;
     std::vector<double> queueToMarked;
@@ -381,6 +433,8 @@ int main(int argc, char** argv) {
     std::vector<double> commitAlone;
     std::vector<double> sendAlone;
     std::vector<double> markSentAlone;
+    std::vector<double> returnOkToClosed;
+    std::vector<double> returnToAck;
     for (int run = 0; run < warmUp + runs; ++run) {
         const bool measured = run >= warmUp;
         const QString runId = QString::number(run);
@@ -402,6 +456,21 @@ int main(int argc, char** argv) {
                                      Money::whole(200), Money(), Money::whole(200)}));
         const double okMs = double(navigator.closedAtNs) / 1e6;
 
+        // 4. A return's OK -> dialog closed, the cloud stalled: the dialog closes once the
+        // desk has kept and queued it.
+        double returnOkMs = 0;
+        {
+            const OrderModel sold = listedSale(stalledDatabase, offline.orderId());
+            timer.start();
+            const PlannedReturn taken =
+                stalledDesk->take(sold, oneOfEach(kLines), QStringLiteral("Damaged"));
+            returnOkMs = double(timer.nsecsElapsed()) / 1e6;
+            if (!taken.ok()) {
+                std::fprintf(stderr, "the return was refused: %s\n", qPrintable(taken.error));
+                return 1;
+            }
+        }
+
         // The sale's local save alone (its queue entry and its listing, one commit).
         {
             QueuedSale again = pattern;
@@ -413,6 +482,17 @@ int main(int argc, char** argv) {
             }
         }
 
+        // The bare commit where the OK comes: right after a cloud round trip, when the
+        // program has waited (a cashier's OK comes after a wait as well).
+        std::vector<FirestoreWrite> again;
+        again.push_back(
+            FirestoreWrite::set({QStringLiteral("bench_raw"), runId + QStringLiteral("-again")},
+                                stockFields(QStringLiteral("1"))));
+        wait(cloud.commit(again));
+        timer.start();
+        bareCommit(patternTexts);
+        const double bareAfterWaitMs = double(timer.nsecsElapsed()) / 1e6;
+
         // 2. OK -> control back, with sales waiting.
         for (Waiting& waiting : backlogs) {
             const double ms = confirmOn(*waiting.database, *waiting.queue).first;
@@ -423,21 +503,9 @@ int main(int argc, char** argv) {
 
         // Reference: a bare local commit of the same bytes as the sale's queue entry.
         const std::optional<QueuedSale> saved = stalledDatabase.sale(offline.orderId());
-        const QString documentText = QString::fromUtf8(
-            QJsonDocument(fieldsToJson(saved->order)).toJson(QJsonDocument::Compact));
-        QString decrementsText;
-        for (const StockDecrement& decrement : saved->decrements) {
-            decrementsText += decrement.productId + QString::number(decrement.units);
-        }
+        const std::pair<QString, QString> savedTexts = bareTexts(*saved);
         timer.start();
-        {
-            SqliteConnection::Transaction transaction(bare);
-            SqliteStatement insert =
-                bare.prepare("INSERT INTO sale (document, decrements) VALUES (?, ?)");
-            insert.bind(1, documentText).bind(2, decrementsText);
-            insert.run();
-            transaction.commit();
-        }
+        bareCommit(savedTexts);
         const double bareMs = double(timer.nsecsElapsed()) / 1e6;
 
         // 2. Handed to the queue -> acknowledged by the cloud.
@@ -465,6 +533,31 @@ int main(int argc, char** argv) {
         watch.recording = false;
         const double ackMs = double(watch.commit.answeredNs) / 1e6;
         const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+        const double requests = watch.requests;
+        const double commitSentMs = ms(watch.commit.sentNs);
+        const double commitWireMs = ms(watch.commit.answeredNs - watch.commit.sentNs);
+
+        // 4. The same sale's return handed to the queue -> acknowledged by the cloud.
+        double returnAckMs = 0;
+        {
+            const OrderModel sold = listedSale(database, online.orderId());
+            const PlannedReturn taken =
+                onlineDesk->take(sold, oneOfEach(kLines), QStringLiteral("Damaged"));
+            bool returned = false;
+            const QObject listening;  // the connection ends with this block
+            QObject::connect(&queue, &SaleQueue::saleSent, &listening, [&](const QString& orderId) {
+                returned = returned || orderId == taken.entry.orderId;
+            });
+            // take() hands the return over at its end, as confirm() does the sale.
+            watch.reset();
+            watch.recording = true;
+            timer.start();
+            while (!returned) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+            watch.recording = false;
+            returnAckMs = ms(watch.commit.answeredNs);
+        }
 
         // The parts: the read of the 20 products, the 21-write commit under the read's
         // preconditions, the whole send without the queue, and the local mark as sent.
@@ -478,9 +571,11 @@ int main(int argc, char** argv) {
         create.precondition.exists = false;
         writes.push_back(create);
         for (const FirestoreDocument& product : read) {
-            FirestoreWrite update = FirestoreWrite::update(
-                {QStringLiteral("product"), product.id},
-                stockFields(product.field(QStringLiteral("quantity"))->textForm()));
+            // The stock lowered by the line's 2 units, as the queue's commit writes it.
+            const qint64 stock =
+                product.field(QStringLiteral("quantity"))->textForm().toLongLong() - 2;
+            FirestoreWrite update = FirestoreWrite::update({QStringLiteral("product"), product.id},
+                                                           stockFields(QString::number(stock)));
             update.precondition.updateTime = product.updateTime;
             writes.push_back(update);
         }
@@ -505,12 +600,15 @@ int main(int argc, char** argv) {
             markSentAlone.push_back(markMs);
             rawCommit.push_back(rawMs);
             bareLocal.push_back(bareMs);
+            bareAfterWait.push_back(bareAfterWaitMs);
             okToClosed.push_back(okMs);
             queueToAck.push_back(ackMs);
             queueToMarked.push_back(markedMs);
-            requestsPerSale.push_back(watch.requests);
-            untilCommitSent.push_back(ms(watch.commit.sentNs));
-            commitOnTheWire.push_back(ms(watch.commit.answeredNs - watch.commit.sentNs));
+            requestsPerSale.push_back(requests);
+            untilCommitSent.push_back(commitSentMs);
+            commitOnTheWire.push_back(commitWireMs);
+            returnOkToClosed.push_back(returnOkMs);
+            returnToAck.push_back(returnAckMs);
         }
     }
 
@@ -553,11 +651,15 @@ int main(int argc, char** argv) {
     std::printf("checkout of a %d-line cart, median of %d runs (emulator %s)\n", kLines, runs,
                 qPrintable(config.emulatorHost));
     std::printf("  raw one-document commit ............ %8.2f ms\n", raw);
+    const double localAfterWait = median(bareAfterWait);
     std::printf("  bare local commit, same size ........ %8.2f ms\n", local);
+    std::printf("    the same after the cloud's round trip %6.2f ms\n", localAfterWait);
     const double rawSale = median(commitAlone);
     std::printf("  the sale's 21-write commit, raw ..... %8.2f ms\n", rawSale);
-    std::printf("  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 2)\n", ok,
-                ok / local);
+    std::printf(
+        "  OK -> dialog closed, cloud stalled .. %8.2f ms  (%.2f x local; goal <= 2; %.2f x "
+        "the one after the round trip)\n",
+        ok, ok / local, ok / localAfterWait);
     const double none = median(backlogs.front().controlBack);
     for (const Waiting& waiting : backlogs) {
         const double back = median(waiting.controlBack);
@@ -583,6 +685,10 @@ int main(int argc, char** argv) {
         loop.longestMs, loop.blocksOver16, loop.longestWorkMs, loop.workOver16);
     std::printf("    the same, 2 s with nothing to do %8.2f ms  (%d over 16 ms)\n", idle.longestMs,
                 idle.blocksOver16);
+    std::printf("  return: OK -> dialog closed ......... %8.2f ms  (%.2f x local; goal <= 3)\n",
+                median(returnOkToClosed), median(returnOkToClosed) / local);
+    std::printf("  return: queue -> acknowledged ....... %8.2f ms  (%.2f x raw; goal <= 3)\n",
+                median(returnToAck), median(returnToAck) / raw);
     std::printf("  queue -> marked sent locally ........ %8.2f ms  (%.2f x raw)\n",
                 median(queueToMarked), median(queueToMarked) / raw);
     std::printf("  its stages (medians of each):\n");

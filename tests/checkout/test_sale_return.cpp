@@ -46,7 +46,8 @@ class TestSaleReturn : public QObject {
         QCOMPARE(till.desk.linesOf(sale)[0].returnable(), qint64(1));
     }
 
-    // "Void last sale" takes this till's last sale back whole, once, within ten minutes.
+    // "Void last sale" takes this till's last sale back whole, once, within ten minutes; its
+    // plan alone keeps nothing.
     void theDeskVoidsTheLastSaleOnce() {
         Desk till;
         QVERIFY(!till.desk.voidLastSale().ok());  // no sale yet
@@ -54,6 +55,9 @@ class TestSaleReturn : public QObject {
         till.clock.advance(std::chrono::minutes(11));
         QVERIFY(!till.desk.voidLastSale().ok());
         till.clock.advance(std::chrono::minutes(-2));
+        // Planned alone (to ask the cashier), nothing is kept.
+        QVERIFY(till.desk.planVoidOfLastSale().ok());
+        QVERIFY(till.database.returnsOf(twoLineSale().id).empty());
         const PlannedReturn voided = till.desk.voidLastSale();
         QVERIFY2(voided.ok(), qPrintable(voided.error));
         QCOMPARE(voided.payBack, *Money::parse(QStringLiteral("17.5")));

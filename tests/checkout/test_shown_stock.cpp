@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -64,6 +65,24 @@ class ShownStockTest : public QObject {
             qInfo("%s: %s", step.what, qPrintable(step.shown));
         }
         QCOMPARE(till.storedStock(QStringLiteral("curls")), QStringLiteral("47"));
+    }
+
+    // A sale sent leaves what the till shows as it was (the cloud's stock fell by the units
+    // that stopped waiting): the products holder does not announce, so nothing is redrawn,
+    // however many products the store has; the stored stock follows all the same.
+    void aSentSaleRedrawsNothingWhenTheShownStockStays() {
+        REQUIRE_EMULATOR();
+        CheckoutFixture till(QStringLiteral("shown-stock-sent"));
+        const ProductPtr curls = till.addProduct(QStringLiteral("curls"), QStringLiteral("40"));
+        const ProductPtr other = till.addProduct(QStringLiteral("other"), QStringLiteral("9"));
+        QVERIFY(till.sell(curls, 2));
+        QCOMPARE(curls->quantity, QStringLiteral("38"));
+        QSignalSpy announced(&Registry::get<ProductsController>(), &Holder::updated);
+        QVERIFY(till.sendAll());
+        QCOMPARE(till.storedStock(QStringLiteral("curls")), QStringLiteral("38"));
+        QCOMPARE(curls->quantity, QStringLiteral("38"));
+        QCOMPARE(other->quantity, QStringLiteral("9"));
+        QCOMPARE(announced.count(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "components/network_image_cache.h"
+#include "fake_printer_link.h"
 #include "images/image_loader.h"
 #include "local_till.h"
 
@@ -37,6 +38,12 @@ struct SaleFixture {
     std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
     std::shared_ptr<RecordingSoundPlayerFactory> sounds =
         std::make_shared<RecordingSoundPlayerFactory>();
+    // No printer in reach unless a test clears failConnect (and names the store's printer).
+    std::shared_ptr<FakePrinterLink> printer = [] {
+        auto link = std::make_shared<FakePrinterLink>();
+        link->failConnect = true;
+        return link;
+    }();
 
     SaleFixture() {
         Registry& registry = scope.registry();
@@ -46,6 +53,7 @@ struct SaleFixture {
         registerSaleSounds(registry, sounds);
         registry.put(std::make_shared<LocalPreferences>(preferencesFolder.path()));
         registerPictureServices(registry, std::make_shared<ImageLoader>());
+        registry.put<PrinterLink>(printer);
         local.emplace(registry);
     }
     std::optional<LocalTillFolder> local;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
 #include <QVariantAnimation>
@@ -24,6 +25,7 @@
 #include "components/oveltext.h"
 #include "components/product_grid_view.h"
 #include "components/sidebar_menu_item.h"
+#include "controllers/store_controller.h"
 #include "controllers/text_editing_controller.h"
 #include "helpers/methods.h"
 #include "navigation/widget_navigator.h"
@@ -36,6 +38,7 @@
 #include "views/cart/discount_dialog.h"
 #include "views/cart/payment_dialog.h"
 #include "views/dashboard/sub_pages/dashboard.h"
+#include "views/orders/return_dialog.h"
 
 namespace {
 QStringList chipTexts(CategoryStrip* strip) {
@@ -287,23 +290,15 @@ class TestSaleScreen : public QObject {
         QCOMPARE(f.ui().searchController.value()->text(), QStringLiteral("Tea"));
     }
 
-    // "Void last sale": without a sale it only says so; with one it asks once, and voids
-    // this till's last sale whole within ten minutes of it, never later.
+    // "Void last sale": without a sale, or with one older than ten minutes, it only says so
+    // and asks nothing; within the window it asks once, voids this till's last sale whole and
+    // prints its return receipt.
     void voidLastSaleAsksOnceWithinTheWindow() {
         SaleFixture f;
         Dashboard screen(registeredSaleScreenServices());
         LocalDatabase& database = Registry::get<LocalDatabase>();
         const auto tapVoid = [&] {
             QTest::mouseClick(screen.cartPanel()->voidButton(), Qt::LeftButton);
-        };
-        const auto confirm = [&] {
-            QCOMPARE(f.navigator->widgets.last().name, QStringLiteral("confirm_void"));
-            std::unique_ptr<QObject> body(
-                f.navigator->widgets.last().content(f.navigator->widgetHandles.last()));
-            auto* button = body->findChild<Ovelbtn*>(QStringLiteral("confirm"));
-            QVERIFY(button);
-            button->click();
-            QVERIFY(!f.navigator->isOpen(f.navigator->widgetHandles.last()));
         };
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -318,22 +313,77 @@ class TestSaleScreen : public QObject {
                                            QStringLiteral("3F2AT000000000000001"));
         database.saveSale(old);
         tapVoid();
-        confirm();
+        QVERIFY(f.navigator->widgets.isEmpty());  // refused before anyone is asked
         QCOMPARE(f.navigator->notifications.last().text,
                  QStringLiteral("A sale can be voided only within 10 minutes."));
         QVERIFY(database.returnsOf(old.orderId).empty());
 
+        auto store = std::make_shared<StoreModel>();
+        store->printerMac = f.printer->devices.first().address;
+        Registry::get<StoreController>().store.set(store);
+        f.printer->failConnect = false;
         QueuedSale recent = twoLineQueuedSale(QStringLiteral("2024-05-17 10:25:00.000"),
                                               QStringLiteral("3F2AT000000000000002"));
         database.saveSale(recent);
         tapVoid();
-        confirm();
+        QCOMPARE(f.navigator->widgets.size(), 1);
+        QCOMPARE(f.navigator->widgets.last().name, QStringLiteral("confirm_void"));
+        {
+            std::unique_ptr<QObject> body(
+                f.navigator->widgets.last().content(f.navigator->widgetHandles.last()));
+            auto* button = body->findChild<Ovelbtn*>(QStringLiteral("confirm"));
+            QVERIFY(button);
+            button->click();
+        }
+        QVERIFY(!f.navigator->isOpen(f.navigator->widgetHandles.last()));
         QCOMPARE(f.navigator->notifications.last().title, QStringLiteral("Sale voided"));
         const std::vector<QueuedSale> voided = database.returnsOf(recent.orderId);
         QCOMPARE(voided.size(), size_t(1));
         QCOMPARE(voided.front().order.value(QStringLiteral("reason")).toString(),
                  QStringLiteral("Void"));
         QCOMPARE(voided.front().decrements.size(), 2);  // every line back to stock
+        QTRY_COMPARE(f.printer->writes.size(), 1);
+        QVERIFY(f.printer->printed().contains("RETURN"));
+        QVERIFY(f.printer->printed().contains("Void"));
+        QTRY_VERIFY(!f.navigator->stack.contains(QStringLiteral("printing")));
+    }
+
+    // The last sale's "Return", by touch and by Ctrl+R: the Return dialog of Sales History
+    // for the sale "Reprint last receipt" prints; its OK keeps the return and prints it.
+    void returnOfTheLastSaleOpensTheReturnDialog() {
+        SaleFixture f;
+        Dashboard screen(registeredSaleScreenServices());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.setFocus();
+
+        QTest::mouseClick(screen.cartPanel()->returnButton(), Qt::LeftButton);
+        QVERIFY(f.navigator->widgets.isEmpty());
+        QCOMPARE(f.navigator->notifications.last().title, QStringLiteral("No sale to return"));
+
+        LocalDatabase& database = Registry::get<LocalDatabase>();
+        QueuedSale sold = twoLineQueuedSale(QStringLiteral("2024-05-16 09:00:00.000"),
+                                            QStringLiteral("3F2AT000000000000003"));
+        database.saveSale(sold);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(f.navigator->widgets.size(), 1);
+        QCOMPARE(f.navigator->widgets.last().title, QStringLiteral("Return"));
+        f.navigator->close(f.navigator->widgetHandles.last());
+
+        QTest::mouseClick(screen.cartPanel()->returnButton(), Qt::LeftButton);
+        QCOMPARE(f.navigator->widgets.size(), 2);
+        std::unique_ptr<ReturnDialog> dialog(qobject_cast<ReturnDialog*>(
+            f.navigator->widgets.last().content(f.navigator->widgetHandles.last())));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->unitsOf(0)->maximum(), 2);  // the sale's own lines
+        dialog->unitsOf(1)->setValue(1);
+        dialog->okButton()->click();
+        QCOMPARE(database.returnsOf(sold.orderId).size(), size_t(1));
+        QCOMPARE(f.navigator->notifications.last().text, QStringLiteral("Pay back K5.50"));
+        // No printer in reach: the cashier is told, the return stays kept.
+        QTRY_COMPARE(f.navigator->notifications.last().title,
+                     QStringLiteral("Receipt not printed"));
+        QTRY_VERIFY(!f.navigator->stack.contains(QStringLiteral("printing")));
     }
 
     // At a fresh start, with barcode mode off and the focus on the side bar (or nowhere), a

@@ -230,6 +230,7 @@ class TestLocalDatabase : public QObject {
         QueuedSale made = sale(QStringLiteral("kept"), QStringLiteral("a"), 1);
         database->saveSale(made);
         QVERIFY(QFile::exists(database->path() + QStringLiteral("-wal")));
+        database->waitForBackgroundWrites();  // the checkpoint, right after the save
         // The file as a kill leaves it, without its journal.
         QVERIFY(QFile::copy(database->path(), copy.filePath(QStringLiteral("tallimo.db"))));
         const LocalDatabase::Opened reopened = LocalDatabase::open(copy.path());
@@ -257,7 +258,11 @@ class TestLocalDatabase : public QObject {
             QueuedSale made = sale(id, QStringLiteral("a"), 3);
             database->saveSale(made);
         }
-        database->markSent(QStringLiteral("o1"), {{QStringLiteral("a"), QStringLiteral("7")}});
+        // Marked on the worker connection, as the queue marks it; seen on the main one.
+        QFuture<std::optional<StorageError>> marked = database->markSentOffScreen(
+            QStringLiteral("o1"), {{QStringLiteral("a"), QStringLiteral("7")}});
+        marked.waitForFinished();
+        QVERIFY(!marked.result().has_value());
         database->markRefused(QStringLiteral("o2"), QStringLiteral("PERMISSION_DENIED (403)"));
         QCOMPARE(quantityOf(*database->account(), QStringLiteral("a")), QStringLiteral("7"));
         std::vector<QueuedSale> unsent = database->unsentSales();

@@ -40,8 +40,9 @@ void fillQueue(LocalDatabase& database, const QString& productId) {
 class TestLongQueue : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    // The status is read whole once, at the start; after that a sale reads its own row and
-    // the shown state (count, units, numbers) reads none.
+    // The status is read whole once, at the start; after that a sale reads its own row, the
+    // shown state (count, units, numbers) reads none, and only the sale's products are said
+    // to have changed units.
     void aSaleAndTheStatusTouchOneRow() {
         QTemporaryDir folder;
         LocalDatabase database(folder.filePath(QStringLiteral("tallimo.db")));
@@ -67,6 +68,14 @@ class TestLongQueue : public QObject {
         QCOMPARE(status.unsentUnits(QStringLiteral("P")), qint64(kWaiting + 1));
         QCOMPARE(queueStatusText(status), QStringLiteral("1001 sales waiting (offline)"));
         QCOMPARE(database.saleRowsRead() - before, qint64(1));
+
+        // Whoever shows the stock less the waiting units is told of the sale's products alone.
+        QSignalSpy units(&status, &SaleQueueStatus::unitsChanged);
+        QueuedSale other = saleOf(kWaiting + 1, QStringLiteral("Q"));
+        database.saveSale(other);
+        queue.saleSaved(other.orderId);
+        QCOMPARE(units.count(), 1);
+        QCOMPARE(units.first().first().value<QSet<QString>>(), QSet<QString>{QStringLiteral("Q")});
     }
 
     // An entry this program cannot read (written by another version, damaged) is refused with

@@ -6,6 +6,10 @@ QCoro::Task<bool> StorePrinter::print(OrderPtr receipt) {
     return cycle_.printReceipt(std::move(receipt));
 }
 
+QCoro::Task<bool> StorePrinter::printReturn(const FirestoreFields& refund) {
+    return cycle_.printReturn(refund);
+}
+
 QCoro::Task<bool> StorePrinter::kickDrawer() {
     const StorePtr store = store_.store.value();
     const bool printerSet = !printerSetting_.isEmpty() || (store && !store->printerMac.isEmpty());

@@ -11,6 +11,12 @@ class ReceiptPrinter {
   public:
     virtual ~ReceiptPrinter() = default;
     virtual QCoro::Task<bool> print(OrderPtr receipt) = 0;
+    // Prints a return's receipt from its `refund` document; false without a printer (the
+    // default).
+    virtual QCoro::Task<bool> printReturn(const FirestoreFields& refund) {
+        Q_UNUSED(refund);
+        co_return false;
+    }
     // Opens the cash drawer on the printer's drawer port; true when the kick reached the
     // printer. False without a drawer (the default) or when it is switched off.
     virtual QCoro::Task<bool> kickDrawer() { co_return false; }
@@ -27,6 +33,7 @@ class StorePrinter final : public ReceiptPrinter {
           drawer_(drawer),
           printerSetting_(std::move(printerSetting)) {}
     QCoro::Task<bool> print(OrderPtr receipt) override;
+    QCoro::Task<bool> printReturn(const FirestoreFields& refund) override;
     QCoro::Task<bool> kickDrawer() override;
 
   private:

@@ -54,6 +54,10 @@ std::optional<OrderModel> ReturnDesk::lastSale() const {
 }
 
 PlannedReturn ReturnDesk::voidLastSale() {
+    return keep(planVoidOfLastSale());
+}
+
+PlannedReturn ReturnDesk::planVoidOfLastSale() const {
     const std::optional<QueuedSale> last = services_.database.lastSale();
     const std::optional<OrderModel> sale = lastSale();
     if (!last || !sale) {
@@ -64,6 +68,6 @@ PlannedReturn ReturnDesk::voidLastSale() {
     const std::optional<LocalMicros> soldAt = parseLocalDateTimeText(last->savedAt);
     const QDateTime soldTime = soldAt ? toDateTime(*soldAt) : QDateTime();
     // The queue holds only this computer's own sales.
-    return keep(planVoid(*sale, linesOf(*sale), soldTime, services_.clock.nowLocal(),
-                         /*madeOnThisTill*/ true, contextNow()));
+    return planVoid(*sale, linesOf(*sale), soldTime, services_.clock.nowLocal(),
+                    /*madeOnThisTill*/ true, contextNow());
 }

@@ -39,6 +39,9 @@ class ReturnDesk : public QObject {
                        const QString& reason);
     // This till's last sale, for "Void last sale"; none before its first.
     std::optional<OrderModel> lastSale() const;
+    // The void of this till's last sale as it would be taken now, kept nowhere: `error` says
+    // why it cannot be (no sale, too old, partly returned), before anyone is asked.
+    PlannedReturn planVoidOfLastSale() const;
     // Voids this till's last sale whole (see planVoid); kept and queued as take() does.
     PlannedReturn voidLastSale();
 

@@ -70,6 +70,10 @@ QCoro::Task<> reprintLastReceipt(CheckoutServices& services) {
     co_await tellIfNotPrinted(navigator, services.printer.print(last));
 }
 
+QCoro::Task<> printReturnReceipt(CheckoutServices& services, FirestoreFields refund) {
+    co_await tellIfNotPrinted(services.navigator, services.printer.printReturn(refund));
+}
+
 QCoro::Task<bool> openDrawerWithoutSale(CheckoutServices& services, QString reason) {
     const UserPtr user = services.user.user.value();
     try {

@@ -3,6 +3,7 @@
 #include <qcorotask.h>
 #include <QString>
 
+#include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "money/money.h"
 
@@ -23,6 +24,9 @@ QCoro::Task<bool> payCash(CheckoutServices& services, QString cashText, QString 
 OrderPtr lastSale(CheckoutServices& services);
 // Prints its receipt again; a notification says when there is none or the printer failed.
 QCoro::Task<> reprintLastReceipt(CheckoutServices& services);
+// Prints a return's receipt (a return or a void kept at the return desk) from its `refund`
+// document; a notification says when the printer failed. The return stays kept either way.
+QCoro::Task<> printReturnReceipt(CheckoutServices& services, FirestoreFields refund);
 
 // Opens the cash drawer with no sale, recording when, by whom and `reason` (the end-of-day
 // report counts these). True when the opening was recorded; the drawer opens when a printer

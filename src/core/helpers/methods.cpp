@@ -28,6 +28,11 @@ void Methods::reprintLastReceipt() {
                   "reprinting the last receipt");
 }
 
+void Methods::printReturnReceipt(const FirestoreFields& refund) {
+    startDetached(checkout::printReturnReceipt(Registry::get<CheckoutServices>(), refund), this,
+                  lcSale(), "printing the return receipt");
+}
+
 std::optional<int> Methods::cashierDiscountLimit() const {
     const CheckoutServices& services = Registry::get<CheckoutServices>();
     const UserPtr user = services.user.user.value();

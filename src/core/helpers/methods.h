@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "cloud/firestore_value.h"
 #include "money/money.h"
 
 struct ProductModel;
@@ -40,6 +41,8 @@ class Methods : public QObject {
                              Money subtotal);
     // Prints the receipt of this till's last sale again (the sale screen's Ctrl+P).
     void reprintLastReceipt();
+    // Prints the receipt of a return just kept (from its `refund` document).
+    void printReturnReceipt(const FirestoreFields& refund);
     // The largest discount, in percent, the signed-in user may give; none for the owner.
     std::optional<int> cashierDiscountLimit() const;
     // Opens the cash drawer without a sale and records `reason` (the sale screen's F4).

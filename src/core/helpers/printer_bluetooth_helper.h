@@ -28,7 +28,7 @@ class PrinterBluetoothHelper : public QObject {
     }
     // A return's receipt, from its `refund` document.
     QCoro::Task<bool> printReturn(const FirestoreFields& refund) {
-        return cycle_.printDocument(cycle_.returnReceipt(refund), QStringLiteral("return receipt"));
+        return cycle_.printReturn(refund);
     }
     QCoro::Task<bool> connectPrinter() { return cycle_.connectPrinter(); }
     QCoro::Task<QList<PrinterDevice>> listBluetooths() { return cycle_.listDevices(); }

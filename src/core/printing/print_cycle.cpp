@@ -152,6 +152,10 @@ QCoro::Task<bool> PrintCycle::printDocument(QByteArray bytes, QString what, bool
     co_return printed;
 }
 
+QCoro::Task<bool> PrintCycle::printReturn(const FirestoreFields& refund, ReceiptKind kind) {
+    return printDocument(returnReceipt(refund, kind), QStringLiteral("the return receipt"));
+}
+
 QCoro::Task<bool> PrintCycle::connectPrinter() {
     return connectToStorePrinter(services_.store, services_.link, nullptr);
 }

@@ -77,6 +77,9 @@ class PrintCycle {
     // details and cashier; printed through printDocument like any ready-made document.
     QByteArray returnReceipt(const FirestoreFields& refund,
                              ReceiptKind kind = ReceiptKind::Original) const;
+    // Prints that receipt in the cycle of a ready-made document. True when all of it printed.
+    QCoro::Task<bool> printReturn(const FirestoreFields& refund,
+                                  ReceiptKind kind = ReceiptKind::Original);
 
     // Where the cycle's overlay shows, for a caller that tells the cashier of a failed print.
     Navigator& navigator() const { return services_.navigator; }

@@ -7,19 +7,16 @@
 #include "models/till_code.h"
 #include "money/money_format.h"
 #include "printing/escpos_encoder.h"
+#include "printing/receipt_style.h"
 
 using escpos::Align;
 using escpos::Column;
 using escpos::Font;
 using escpos::Style;
+using receipt_style::kSeparator;
+using receipt_style::line;
 
 namespace {
-
-const QString kSeparator = QString(42, QLatin1Char('*'));
-
-Style line(Align align, bool bold = false, int size = 1, std::optional<Font> font = {}) {
-    return Style{align, bold, size, size, font};
-}
 
 void amountRow(escpos::Encoder& encoder, const QString& label, const Money& amount, bool bold,
                int size) {
@@ -84,7 +81,7 @@ BuiltReceipt buildReceipt(const OrderModel& order, const StoreModel& store, cons
                           const QList<ProductPtr>& products, ReceiptKind kind) {
     BuiltReceipt receipt;
     escpos::Encoder encoder;
-    const Style separator = line(Align::Left, false, 1, Font::B);
+    const Style separator = receipt_style::separator();
 
     encoder.reset();
     encoder.text(store.name.toUpper(), line(Align::Center, true, 1, Font::A));

@@ -2,19 +2,16 @@
 
 #include "money/money_format.h"
 #include "printing/escpos_encoder.h"
+#include "printing/receipt_style.h"
 
 using escpos::Align;
 using escpos::Column;
 using escpos::Font;
 using escpos::Style;
+using receipt_style::kSeparator;
+using receipt_style::line;
 
 namespace {
-const QString kSeparator = QString(42, QLatin1Char('*'));
-
-Style line(Align align, bool bold = false, int size = 1, std::optional<Font> font = {}) {
-    return Style{align, bold, size, size, font};
-}
-
 QString textOf(const FirestoreFields& fields, const char* name) {
     return fields.value(QString::fromLatin1(name)).toString();
 }
@@ -29,7 +26,7 @@ QString amountText(const QString& decimal) {
 BuiltReceipt buildReturnReceipt(const FirestoreFields& refund, const StoreModel& store,
                                 const UserModel& user, ReceiptKind kind) {
     escpos::Encoder encoder;
-    const Style separator = line(Align::Left, false, 1, Font::B);
+    const Style separator = receipt_style::separator();
     encoder.reset();
     encoder.text(store.name.toUpper(), line(Align::Center, true, 1, Font::A));
     encoder.text(QStringLiteral("RETURN"), line(Align::Center, false, 2));

@@ -26,20 +26,4 @@ bool isNumberText(const QString& text) {
     return true;
 }
 
-QSet<QString> productsWithChangedUnits(const QHash<QString, qint64>& before,
-                                       const QHash<QString, qint64>& after) {
-    QSet<QString> changed;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (after.value(it.key()) != it.value()) {
-            changed.insert(it.key());
-        }
-    }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()) && it.value() != 0) {
-            changed.insert(it.key());
-        }
-    }
-    return changed;
-}
-
 }  // namespace stock

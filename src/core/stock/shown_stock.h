@@ -17,8 +17,4 @@ QString shownStock(const QString& stored, qint64 unsentUnits);
 // Whether `text` is exactly what QString::number writes for a whole number.
 bool isNumberText(const QString& text);
 
-// The products whose unsent units differ between two counts (by product id).
-QSet<QString> productsWithChangedUnits(const QHash<QString, qint64>& before,
-                                       const QHash<QString, qint64>& after);
-
 }  // namespace stock

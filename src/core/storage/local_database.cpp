@@ -19,6 +19,8 @@
 #include "logging.h"
 #include "models/product_categories.h"
 #include "platform/private_files.h"
+#include "storage/database_worker.h"
+#include "storage/queue_row_text.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -48,17 +50,6 @@ QueuedSale::State stateFromName(const QString& name) {
     return QueuedSale::State::Waiting;
 }
 
-QString decrementsText(const QList<StockDecrement>& decrements) {
-    QJsonArray array;
-    for (const StockDecrement& decrement : decrements) {
-        QJsonObject item;
-        item.insert(QStringLiteral("productId"), decrement.productId);
-        item.insert(QStringLiteral("units"), QString::number(decrement.units));
-        array.append(item);
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 QList<StockDecrement> decrementsFromText(const QString& text) {
     QList<StockDecrement> decrements;
     const QJsonArray array = QJsonDocument::fromJson(text.toUtf8()).array();
@@ -68,10 +59,6 @@ QList<StockDecrement> decrementsFromText(const QString& text) {
                            item.value(QStringLiteral("units")).toString().toLongLong()});
     }
     return decrements;
-}
-
-QString fieldsText(const FirestoreFields& fields) {
-    return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
 // A stored order's fields; throws CloudError "INTERNAL" when the text is not one (damaged
@@ -379,12 +366,12 @@ QByteArray saleQuery(const char* columns, const char* rest) {
 }
 
 void insertSale(SqliteConnection& connection, QueuedSale& sale) {
-    SqliteStatement insert = connection.prepare(
+    SqliteStatement& insert = connection.kept(
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
         "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
-        .bind(2, fieldsText(sale.order))
-        .bind(3, decrementsText(sale.decrements))
+        .bindText(2, fieldsJsonText(sale.order))
+        .bindText(3, decrementsJsonText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
         .bind(6, sale.savedAt)
@@ -589,7 +576,8 @@ LocalDatabase::Opened LocalDatabase::open(const QString& folder) {
 }
 
 LocalDatabase::LocalDatabase(const QString& path)
-    : connection_(std::make_unique<SqliteConnection>(path)) {
+    : connection_(std::make_unique<SqliteConnection>(path)),
+      worker_(std::make_unique<DatabaseWorker>(path)) {
     connection_->exec("PRAGMA journal_mode = WAL");
     // FULL: a commit is on the disk before it returns, WAL or not.
     connection_->exec("PRAGMA synchronous = FULL");
@@ -941,18 +929,19 @@ void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& recor
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
     // Listed by its record alone: the document is the queue's (see documentColumn).
-    SqliteStatement list = connection_->prepare(
+    SqliteStatement& list = connection_->kept(
         "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
         "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
         "SET document = '', update_time = '', record = excluded.record");
     list.bind(1, sale.orderId).bindBlob(2, record);
     list.run();
     transaction.commit();
-    // Into the database file itself, not only its journal: a journal lost or deleted before
-    // the next checkpoint (the till killed, a cleaner removing "-wal" files) must not take
-    // the sale with it. PASSIVE waits for nobody; a reader still on an older snapshot leaves
-    // the sale in the journal until the next one.
-    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    // Into the database file itself, not only its journal: a journal lost or deleted after
+    // the checkpoint (the till killed, a cleaner removing "-wal" files) must not take the
+    // sale with it. On the worker connection, right after: the cashier does not wait for it.
+    // PASSIVE waits for nobody; a reader still on an older snapshot leaves the sale in the
+    // journal until the next one.
+    worker_->checkpoint();
 }
 
 void LocalDatabase::saveReturn(QueuedSale& refund) {
@@ -962,7 +951,7 @@ void LocalDatabase::saveReturn(QueuedSale& refund) {
         insertSale(*connection_, refund);
         transaction.commit();
     }
-    connection_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    worker_->checkpoint();  // as a sale's
 }
 
 std::vector<QueuedSale> LocalDatabase::returnsOf(const QString& orderId) const {
@@ -1091,18 +1080,21 @@ int LocalDatabase::markRefusedWaiting(const QString& storeId) {
     return int(ofStore.size());
 }
 
-void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
+namespace {
+void setStateOn(SqliteConnection& connection, const QString& orderId, const char* state,
+                const QString& reason) {
     SqliteStatement update =
-        connection_->prepare("UPDATE sale_queue SET state = ?, reason = ? WHERE order_id = ?");
+        connection.prepare("UPDATE sale_queue SET state = ?, reason = ? WHERE order_id = ?");
     update.bind(1, QString::fromLatin1(state)).bind(2, reason).bind(3, orderId);
     update.run();
 }
 
-void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>& stock) {
-    SqliteConnection::Transaction transaction(*connection_);
-    setState(orderId, "sent", QString());
-    SqliteStatement read = connection_->prepare("SELECT document FROM products WHERE id = ?");
-    SqliteStatement write = connection_->prepare(
+void markSentOn(SqliteConnection& connection, const QString& orderId,
+                const QList<CommittedStock>& stock) {
+    SqliteConnection::Transaction transaction(connection);
+    setStateOn(connection, orderId, "sent", QString());
+    SqliteStatement read = connection.prepare("SELECT document FROM products WHERE id = ?");
+    SqliteStatement write = connection.prepare(
         "UPDATE products SET document = ?, record = ?, update_time = ? WHERE id = ?");
     for (const CommittedStock& committed : stock) {
         read.bind(1, committed.productId);
@@ -1124,6 +1116,25 @@ void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>
         write.run();
     }
     transaction.commit();
+}
+}  // namespace
+
+void LocalDatabase::setState(const QString& orderId, const char* state, const QString& reason) {
+    setStateOn(*connection_, orderId, state, reason);
+}
+
+void LocalDatabase::markSent(const QString& orderId, const QList<CommittedStock>& stock) {
+    markSentOn(*connection_, orderId, stock);
+}
+
+QFuture<std::optional<StorageError>> LocalDatabase::markSentOffScreen(
+    const QString& orderId, const QList<CommittedStock>& stock) {
+    return worker_->run(
+        [orderId, stock](SqliteConnection& connection) { markSentOn(connection, orderId, stock); });
+}
+
+void LocalDatabase::waitForBackgroundWrites() {
+    worker_->waitForIdle();
 }
 
 void LocalDatabase::markRefused(const QString& orderId, const QString& reason) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -18,7 +19,9 @@
 #include "storage/parked_cart_row.h"
 #include "storage/queued_sale.h"
 
+class DatabaseWorker;
 class SqliteConnection;
+class StorageError;
 
 // The linked account as the till keeps it: the documents as the cloud sent them (so the
 // reading rules of the records apply to them the same way as to a download).
@@ -155,7 +158,10 @@ class LocalDatabase {
 
     // ---- The sale queue ----
     // Records a sale: its queue entry and its order in the account's order list, in one
-    // transaction. Sets `sale.sequence`. A second save of the same order id fails.
+    // transaction. Sets `sale.sequence`. A second save of the same order id fails. Once it
+    // returns the sale is on the disk, in the journal; a worker connection then copies it
+    // into the file itself (a checkpoint, a millisecond or so later), so that a journal lost
+    // after that (a kill and a cleaner deleting "-wal" files) cannot take it.
     void saveSale(QueuedSale& sale);
     // The same, listed with `listed`, the sale's record as the history shows it (the caller
     // has made it already; it is not made again from the document).
@@ -189,6 +195,12 @@ class LocalDatabase {
     // The cloud holds the sale: marks it sent and stores the stock the commit wrote (with the
     // products' new update times, when given), in one transaction.
     void markSent(const QString& orderId, const QList<CommittedStock>& stock);
+    // The same on the worker connection, after the writes given to it before: the screen's
+    // thread does not wait for the disk. The future holds the failure, none once it is marked.
+    QFuture<std::optional<StorageError>> markSentOffScreen(const QString& orderId,
+                                                           const QList<CommittedStock>& stock);
+    // Returns once the worker connection has done what it was given (checkpoints, marks).
+    void waitForBackgroundWrites();
     void markRefused(const QString& orderId, const QString& reason);
     void markWaiting(const QString& orderId);
 
@@ -257,6 +269,8 @@ class LocalDatabase {
     void packMissingRecords();
 
     std::unique_ptr<SqliteConnection> connection_;
+    // Ends before the connection above: its last jobs run first.
+    std::unique_ptr<DatabaseWorker> worker_;
     bool integrityCheckDeferred_ = false;
     mutable qint64 saleRowsRead_ = 0;
 };

@@ -42,6 +42,12 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindText(int index, const QByteArray& utf8) {
+    sqlite3_bind_text64(statement_, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                        SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bind(int index, qint64 number) {
     sqlite3_bind_int64(statement_, index, number);
     return *this;
@@ -128,7 +134,18 @@ SqliteConnection::SqliteConnection(const QString& path, bool create, bool readOn
 }
 
 SqliteConnection::~SqliteConnection() {
+    kept_.clear();  // finalized before the file is closed
     sqlite3_close_v2(db_);
+}
+
+SqliteStatement& SqliteConnection::kept(const char* sql) {
+    std::unique_ptr<SqliteStatement>& statement = kept_[sql];
+    if (!statement) {
+        statement = std::make_unique<SqliteStatement>(db_, sql);
+    } else {
+        statement->reset();  // a use that threw midway left it where it stopped
+    }
+    return *statement;
 }
 
 void SqliteConnection::exec(const char* sql) {

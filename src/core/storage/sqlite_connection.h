@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +32,8 @@ class SqliteStatement {
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     SqliteStatement& bind(int index, const QString& text);
+    // Binds text given as UTF-8 bytes, as they are.
+    SqliteStatement& bindText(int index, const QByteArray& utf8);
     SqliteStatement& bind(int index, qint64 number);
     SqliteStatement& bindNull(int index);
     // Binds the bytes, or NULL when `bytes` is null.
@@ -52,7 +56,8 @@ class SqliteStatement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// An open SQLite file. Not shared between threads: the till uses it from the UI thread only.
+// An open SQLite file. Not shared between threads: each connection is used by one thread
+// (the UI thread's, or the worker's of DatabaseWorker).
 class SqliteConnection {
   public:
     // Opens (creating when asked) the file; throws StorageError.
@@ -64,6 +69,10 @@ class SqliteConnection {
     // Runs one or more statements without values.
     void exec(const char* sql);
     SqliteStatement prepare(const char* sql) { return SqliteStatement(db_, sql); }
+    // The statement of `sql` prepared once and kept with the connection, reset and ready: for
+    // the writes before a sale's dialog closes, where compiling them again shows. `sql` must
+    // be a string literal (it is known by its address).
+    SqliteStatement& kept(const char* sql);
     // The single integer the query answers (PRAGMA user_version, COUNT(*)).
     qint64 scalar(const char* sql);
     QString path() const { return path_; }
@@ -84,4 +93,5 @@ class SqliteConnection {
   private:
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> kept_;
 };

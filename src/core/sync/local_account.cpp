@@ -62,7 +62,7 @@ LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueS
     : QObject(parent), database_(database), status_(status), holders_(holders) {
     connect(&queue, &SaleQueue::stockCommitted, this, &LocalAccount::onStockCommitted);
     // A sale saved or sent changes the waiting units: the shown stock follows from here alone.
-    connect(&status, &Holder::updated, this, &LocalAccount::onUnsentUnitsChanged);
+    connect(&status, &SaleQueueStatus::unitsChanged, this, &LocalAccount::onUnsentUnitsChanged);
 }
 
 QString LocalAccount::linkId() const {
@@ -383,29 +383,55 @@ QHash<QString, QString>& LocalAccount::storedStock() {
     return storedStock_;
 }
 
-void LocalAccount::onUnsentUnitsChanged() {
-    QSet<QString> changed =
-        stock::productsWithChangedUnits(shownUnits_, status_.unsentUnitsByProduct());
-    changed.unite(std::exchange(committedUnshown_, {}));
-    if (changed.isEmpty()) {
-        return;
+ProductPtr LocalAccount::shownProduct(const QString& productId) {
+    const QList<ProductPtr>& products = holders_.products.products.value();
+    const auto at = [&]() -> ProductPtr {
+        const auto found = productPositions_.constFind(productId);
+        if (found == productPositions_.cend() || *found >= products.size()) {
+            return nullptr;
+        }
+        const ProductPtr& product = products.at(*found);
+        return product->productId == productId ? product : nullptr;
+    };
+    if (ProductPtr product = at()) {
+        return product;
     }
-    shownUnits_ = status_.unsentUnitsByProduct();
+    // The list changed since the positions were taken (or the product is not in it, which is
+    // rare: a product's stock is kept because it is listed): once per change of the list.
+    productPositions_.clear();
+    productPositions_.reserve(products.size());
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (!productPositions_.contains(products.at(i)->productId)) {
+            productPositions_.insert(products.at(i)->productId, i);  // the first of an id
+        }
+    }
+    return at();
+}
+
+void LocalAccount::onUnsentUnitsChanged(const QSet<QString>& productIds) {
+    QSet<QString> changed = productIds;
+    changed.unite(std::exchange(committedUnshown_, {}));
     holders_.products.completeList();  // a waiting sale may be of a product not yet shown
     const QHash<QString, QString>& stored = storedStock();
-    for (const ProductPtr& product : holders_.products.products.value()) {
-        if (!changed.contains(product->productId)) {
+    // Only the products of the sale at hand: a sent sale's stock and its units leaving the
+    // waiting ones usually cancel out, and then nothing is redrawn.
+    bool shownChanged = false;
+    for (const QString& productId : std::as_const(changed)) {
+        const auto found = stored.constFind(productId);
+        const ProductPtr product = found == stored.cend() ? nullptr : shownProduct(productId);
+        if (!product) {
             continue;
         }
-        if (const auto found = stored.constFind(product->productId); found != stored.cend()) {
-            showStock(*product, *found, status_.unsentUnits(product->productId));
-        }
+        const QString before = product->quantity;
+        showStock(*product, *found, status_.unsentUnits(productId));
+        shownChanged = shownChanged || product->quantity != before;
     }
-    holders_.products.update();
+    if (shownChanged) {
+        holders_.products.update();
+    }
 }
 
 void LocalAccount::applyShownStock() {
-    shownUnits_ = status_.unsentUnitsByProduct();
     committedUnshown_.clear();
     const QHash<QString, QString>& stored = storedStock();
     for (const ProductPtr& product : holders_.products.products.value()) {
@@ -421,7 +447,6 @@ void LocalAccount::applyShownStockOfRecords() {
     // texts lie side by side where the records do not.
     const QList<ProductPtr>& products = holders_.products.products.value();
     const bool anyUnsent = status_.anyUnsentUnits();
-    shownUnits_ = status_.unsentUnitsByProduct();
     for (qsizetype i = 0; i < std::min(products.size(), stockTexts_.size()); ++i) {
         const QString& stored = stockTexts_.at(i);
         const qint64 unsent = anyUnsent ? status_.unsentUnits(products.at(i)->productId) : 0;

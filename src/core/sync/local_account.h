@@ -113,8 +113,11 @@ class LocalAccount : public QObject {
     void show(Records records);
     void onStockCommitted(const QList<CommittedStock>& stock);
     void applyShownStock();
-    // The waiting units changed (a sale saved, sent or refused): the products concerned.
-    void onUnsentUnitsChanged();
+    // The waiting units changed (a sale saved, sent or refused): the products concerned, and
+    // an announcement only when a shown stock changed.
+    void onUnsentUnitsChanged(const QSet<QString>& productIds);
+    // The shown product of that id, found by its list position; null when it is not shown.
+    ProductPtr shownProduct(const QString& productId);
     // The same for the records load() just set, whose stored stock texts are stockTexts_.
     void applyShownStockOfRecords();
     void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
@@ -131,8 +134,8 @@ class LocalAccount : public QObject {
     // The stock text each product has in the cloud as last known, by product id.
     QHash<QString, QString>& storedStock();
     QHash<QString, QString> storedStock_;
-    // The waiting units the shown stock was last computed with.
-    QHash<QString, qint64> shownUnits_;
+    // Each shown product's list position by id, as the list last was; checked at each use.
+    QHash<QString, qsizetype> productPositions_;
     // Products whose stored stock a sent sale just set, shown with the next waiting count.
     QSet<QString> committedUnshown_;
     // A start's stored stock, in the order of its products: made into storedStock_ when that

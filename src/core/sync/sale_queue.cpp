@@ -211,7 +211,17 @@ QCoro::Task<bool> SaleQueue::sendNext() {
         co_return false;
     }
     if (!failure) {
-        database_.markSent(next->orderId, result.stock);
+        // Marked on the database's worker connection: the screen's thread does not wait for
+        // the disk. The next sale goes only after it, so the marks keep the sales' order.
+        const std::optional<StorageError> unmarked =
+            co_await database_.markSentOffScreen(next->orderId, result.stock);
+        if (!self || stopping_) {
+            co_return false;
+        }
+        if (unmarked) {
+            // Sent again after the backoff: the cloud finds it stored and the mark follows.
+            throw *unmarked;
+        }
         offline_ = false;
         backoff_.reset();
         qCInfo(lcSync).noquote() << "Sale" << next->orderId << "is in the cloud";

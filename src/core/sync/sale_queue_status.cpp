@@ -1,5 +1,7 @@
 #include "sync/sale_queue_status.h"
 
+#include <utility>
+
 SaleQueueStatus::State SaleQueueStatus::state() const {
     if (!refusals_.isEmpty()) {
         return State::Refused;
@@ -18,6 +20,7 @@ void SaleQueueStatus::insert(const UnsentSale& sale) {
     }
     for (const StockDecrement& decrement : sale.decrements) {
         units_[decrement.productId] += decrement.units;
+        touched_.insert(decrement.productId);
     }
     if (sale.refused) {
         refuse(sale);
@@ -35,6 +38,7 @@ void SaleQueueStatus::erase(const QString& orderId) {
         unsentNumbers_.remove(sale.orderNo);
     }
     for (const StockDecrement& decrement : sale.decrements) {
+        touched_.insert(decrement.productId);
         const auto units = units_.find(decrement.productId);
         if (units != units_.end() && (*units -= decrement.units) == 0) {
             units_.erase(units);
@@ -57,7 +61,18 @@ void SaleQueueStatus::unrefuse(const QString& orderId) {
     refusals_.removeIf([&](const Refusal& refusal) { return refusal.orderId == orderId; });
 }
 
+void SaleQueueStatus::announce(bool sent) {
+    // After a send it is said even for none: the stock the send committed is shown with it.
+    if (sent || !touched_.isEmpty()) {
+        Q_EMIT unitsChanged(std::exchange(touched_, {}));
+    }
+    update();
+}
+
 void SaleQueueStatus::show(const std::vector<UnsentSale>& unsent, bool sending, bool offline) {
+    for (auto it = units_.cbegin(); it != units_.cend(); ++it) {
+        touched_.insert(it.key());
+    }
     unsent_.clear();
     unsentNumbers_.clear();
     salesOfNumber_.clear();
@@ -68,17 +83,17 @@ void SaleQueueStatus::show(const std::vector<UnsentSale>& unsent, bool sending, 
     }
     sending_ = sending;
     offline_ = offline;
-    update();
+    announce();
 }
 
 void SaleQueueStatus::added(const UnsentSale& sale) {
     insert(sale);
-    update();
+    announce();
 }
 
 void SaleQueueStatus::sent(const QString& orderId) {
     erase(orderId);
-    update();
+    announce(/*sent*/ true);
 }
 
 void SaleQueueStatus::refused(const QString& orderId, const QString& reason) {

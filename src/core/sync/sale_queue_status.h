@@ -59,17 +59,26 @@ class SaleQueueStatus : public Holder {
 
   Q_SIGNALS:
     void retryRequested(const QString& orderId);
+    // The waiting units of these products changed (the products of the sale added or sent,
+    // or every product of the old and the new view): said just before the change announces,
+    // so whoever shows stock less waiting units looks at these alone. Said after every sale
+    // sent, even one this view did not hold.
+    void unitsChanged(const QSet<QString>& productIds);
 
   private:
     void insert(const UnsentSale& sale);
     void erase(const QString& orderId);
     void refuse(const UnsentSale& sale);
     void unrefuse(const QString& orderId);
+    // Says unitsChanged() for the products touched since it last did (after a send always),
+    // then announces.
+    void announce(bool sent = false);
 
     QHash<QString, UnsentSale> unsent_;
     QSet<QString> unsentNumbers_;
     QHash<QString, int> salesOfNumber_;
     QHash<QString, qint64> units_;
+    QSet<QString> touched_;    // products whose units changed since the last announcement
     QList<Refusal> refusals_;  // in the order the sales were made
     bool sending_ = false;
     bool offline_ = false;

@@ -32,6 +32,7 @@
 #include "styles/colors.h"
 #include "styles/icons.h"
 #include "views/cart/discount_dialog.h"
+#include "views/orders/return_dialog.h"
 #include "views/parked_carts/park_bar.h"
 
 namespace {
@@ -97,6 +98,12 @@ CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent
     reprint_->setObjectName(QStringLiteral("reprintLast"));
     reprint_->setToolTip(QStringLiteral("Reprint last receipt (Ctrl+P)"));
     titleRow->addWidget(reprint_);
+    return_ = new SidebarMenuItem(
+        materialIcon(QStringLiteral("assignment_return"), Qt::black, 20),
+        [this] { tapReturnLastSale(); }, this);
+    return_->setObjectName(QStringLiteral("returnLast"));
+    return_->setToolTip(QStringLiteral("Return from the last sale (Ctrl+R)"));
+    titleRow->addWidget(return_);
     void_ = new SidebarMenuItem(
         materialIcon(QStringLiteral("undo"), Qt::black, 20), [this] { tapVoidLastSale(); }, this);
     void_->setObjectName(QStringLiteral("voidLast"));
@@ -179,11 +186,33 @@ CartContainer::CartContainer(const SaleScreenServices& services, QWidget* parent
 
 CartContainer::~CartContainer() = default;
 
-void CartContainer::tapVoidLastSale() {
+void CartContainer::tapReturnLastSale() {
+    if (navigator_.openCount() > 0) {
+        return;
+    }
     const std::optional<OrderModel> last = returns_.lastSale();
     if (!last) {
-        navigator_.notify({NoticeSeverity::Caution, QStringLiteral("Sale not voided"),
-                           QStringLiteral("This till has no sale to void.")});
+        navigator_.notify({NoticeSeverity::Caution, QStringLiteral("No sale to return"),
+                           QStringLiteral("No sale has been made on this till yet.")});
+        return;
+    }
+    QPointer<CartContainer> cart(this);
+    openReturnDialog(navigator_, returns_, *last, [cart](const PlannedReturn& taken) {
+        if (cart) {
+            cart->navigator_.notify(
+                {NoticeSeverity::Done, QStringLiteral("Return saved"), payBackText(taken.payBack)});
+            cart->returnTaken(taken);
+        }
+    });
+}
+
+void CartContainer::tapVoidLastSale() {
+    // Refused before anyone is asked: a sale too old to void is not offered.
+    const PlannedReturn planned = returns_.planVoidOfLastSale();
+    const std::optional<OrderModel> last = returns_.lastSale();
+    if (!planned.ok() || !last) {
+        navigator_.notify(
+            {NoticeSeverity::Caution, QStringLiteral("Sale not voided"), planned.error});
         return;
     }
     QPointer<CartContainer> cart(this);
@@ -200,6 +229,7 @@ void CartContainer::tapVoidLastSale() {
 
 void CartContainer::voidLastSale() {
     try {
+        // Planned again: the window may have closed while the confirmation was open.
         const PlannedReturn voided = returns_.voidLastSale();
         if (!voided.ok()) {
             navigator_.notify(
@@ -208,11 +238,17 @@ void CartContainer::voidLastSale() {
         }
         navigator_.notify(
             {NoticeSeverity::Done, QStringLiteral("Sale voided"), payBackText(voided.payBack)});
+        returnTaken(voided);
     } catch (const StorageError& error) {
         navigator_.notify({NoticeSeverity::Error, QStringLiteral("Sale not voided"),
                            QStringLiteral("This computer could not keep the void: %1")
                                .arg(QString::fromUtf8(error.what()))});
     }
+}
+
+void CartContainer::returnTaken(const PlannedReturn& taken) {
+    // Not awaited, as a reprint: the return is kept and queued whatever the printer does.
+    methods_->printReturnReceipt(taken.entry.order);
 }
 
 void CartContainer::redraw() {

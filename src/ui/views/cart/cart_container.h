@@ -20,6 +20,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class ReturnDesk;
+struct PlannedReturn;
 class SidebarMenuItem;
 class SoundPlayer;
 
@@ -68,7 +69,13 @@ class CartContainer : public QWidget {
     Ovelbtn* payButton() const { return pay_; }
     // "Reprint last receipt" (also Ctrl+P on the sale screen).
     SidebarMenuItem* reprintButton() const { return reprint_; }
-    // "Void last sale": asks once, then voids this till's last sale whole at the return desk.
+    // "Return" of the last sale (also Ctrl+R): the Return dialog of Sales History for the sale
+    // "Reprint last receipt" prints.
+    SidebarMenuItem* returnButton() const { return return_; }
+    void tapReturnLastSale();
+    // "Void last sale": says at once why it cannot be (no sale, too old, partly returned),
+    // else asks once, then voids this till's last sale whole at the return desk and prints
+    // its return receipt.
     SidebarMenuItem* voidButton() const { return void_; }
     void tapVoidLastSale();
 
@@ -82,6 +89,7 @@ class CartContainer : public QWidget {
     QLabel* title_;
     SidebarMenuItem* clearAll_;
     SidebarMenuItem* reprint_;
+    SidebarMenuItem* return_;
     SidebarMenuItem* void_;
     QStackedWidget* body_;
     QScrollArea* scroll_;
@@ -101,4 +109,5 @@ class CartContainer : public QWidget {
 
     void select(const CartItemPtr& line);
     void voidLastSale();
+    void returnTaken(const PlannedReturn& taken);
 };

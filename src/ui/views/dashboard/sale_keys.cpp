@@ -81,6 +81,10 @@ bool SaleKeys::handle(QKeyEvent& key, bool inTextField) {
         }
         return true;
     }
+    if (ctrl && key.key() == Qt::Key_R) {
+        screen_.cartPanel()->tapReturnLastSale();
+        return true;
+    }
     if (ctrl && key.key() == Qt::Key_D) {
         CartContainer& cart = *screen_.cartPanel();
         cart.openDiscount((key.modifiers() & Qt::ShiftModifier) ? CartItemPtr()

@@ -21,6 +21,7 @@ class QKeyEvent;
 //   Delete       takes the selected line out (asks unless it is the line last added)
 //   Escape       forgets what was typed, else empties the search (also in the search field)
 //   Ctrl+P       reprints the last receipt (also from a text field)
+//   Ctrl+R       "Return" of the last sale: the sale Ctrl+P prints (also from a text field)
 //   F3           the shift: start, cash in or out, end with the drawer counted
 //   F4           opens the cash drawer without a sale, asking why (also from a text field)
 class SaleKeys : public QObject {

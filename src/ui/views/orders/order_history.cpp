@@ -325,18 +325,11 @@ void OrderHistory::openReturn(int row) {
         return;
     }
     QPointer<OrderHistory> page(this);
-    WidgetDialogRequest request =
-        historyDialog(QStringLiteral("history_return"), QStringLiteral("Return"));
-    request.content = [page, sale, &navigator = navigator_,
-                       &returns = returns_](DialogHandle handle) -> QObject* {
-        return new ReturnDialog(handle, navigator, returns, *sale,
-                                [page](const PlannedReturn& taken) {
-                                    if (page) {
-                                        page->printReturn(taken);
-                                    }
-                                });
-    };
-    navigator_.show(request);
+    openReturnDialog(navigator_, returns_, *sale, [page](const PlannedReturn& taken) {
+        if (page) {
+            page->printReturn(taken);
+        }
+    });
 }
 
 void OrderHistory::printReturn(const PlannedReturn& taken) {

@@ -142,3 +142,17 @@ void ReturnDialog::confirm() {
         handOn(taken);
     }
 }
+
+DialogHandle openReturnDialog(Navigator& navigator, ReturnDesk& desk, const OrderModel& sale,
+                              ReturnDialog::Taken taken) {
+    WidgetDialogRequest request;
+    request.name = QStringLiteral("return");
+    request.title = QStringLiteral("Return");
+    request.brandTitle = true;
+    request.dismissible = true;
+    request.content = [&navigator, &desk, sale,
+                       taken = std::move(taken)](DialogHandle handle) -> QObject* {
+        return new ReturnDialog(handle, navigator, desk, sale, taken);
+    };
+    return navigator.show(request);
+}

@@ -55,3 +55,8 @@ class ReturnDialog : public QWidget {
     QLabel* error_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
+
+// Opens "Return" for `sale` (from a Sales History row or the sale screen's last sale);
+// `taken` gets the return once it is kept and queued.
+DialogHandle openReturnDialog(Navigator& navigator, ReturnDesk& desk, const OrderModel& sale,
+                              ReturnDialog::Taken taken);
