@@ -280,7 +280,7 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(page_->shownCount(), 1);
         page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
         QCOMPARE(page_->shownCount(), 1);
-        QCOMPARE(page_->tableModel()->saleAt(0), ours);
+        QCOMPARE(page_->tableModel()->saleAt(0)->id, ours->id);
         page_->searchField()->setText(QStringLiteral("20240420"));
         QCOMPARE(page_->shownCount(), 2);
         page_->searchField()->clear();

@@ -25,16 +25,17 @@ Money averageSale(const QList<OrderPtr>& orders) {
     return sum.dividedBy(orders.size(), 2);
 }
 
+Money averageSale(const OrderFigures& figures) {
+    return figures.orders == 0 ? Money() : figures.totals.dividedBy(figures.orders, 2);
+}
+
 QString averageSaleText(const Money& average) {
     return money_format::display(average);
 }
 
-HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {
-    HomeFigures figures;
+namespace {
+void countProducts(const QList<ProductPtr>& products, HomeFigures& figures) {
     figures.stockedProducts = products.size();
-    figures.totalSales = orders.size();
-    figures.averageSale = averageSale(orders);
-    figures.customers = customerOrderCount(orders);
     // Categories are compared as exact text: "Drinks" and "drinks" are two.
     QSet<QString> categories;
     for (const ProductPtr& product : products) {
@@ -44,6 +45,25 @@ HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>
         }
     }
     figures.productCategories = categories.size();
+}
+}  // namespace
+
+HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders) {
+    HomeFigures figures;
+    countProducts(products, figures);
+    figures.totalSales = orders.size();
+    figures.averageSale = averageSale(orders);
+    figures.customers = customerOrderCount(orders);
+    return figures;
+}
+
+HomeFigures homeFigures(const QList<ProductPtr>& products, const PackedOrders& orders) {
+    HomeFigures figures;
+    countProducts(products, figures);
+    const OrderFigures& kept = orders.figures();
+    figures.totalSales = kept.orders;
+    figures.averageSale = averageSale(kept);
+    figures.customers = kept.customers;
     return figures;
 }
 

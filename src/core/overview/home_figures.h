@@ -7,6 +7,7 @@
 #include "models/product_model.h"
 #include "models/store_model.h"
 #include "money/money.h"
+#include "storage/packed_orders.h"
 
 // The six key figures of the overview, computed from the current product and order lists.
 struct HomeFigures {
@@ -20,6 +21,8 @@ struct HomeFigures {
 };
 
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders);
+// The same from the figures the packed orders keep (no order is unpacked).
+HomeFigures homeFigures(const QList<ProductPtr>& products, const PackedOrders& orders);
 
 // The average sale as the tile shows it, in the display format ("K0.00" without orders).
 QString averageSaleText(const Money& average);
@@ -27,6 +30,7 @@ QString averageSaleText(const Money& average);
 // The orders' total divided by their number, rounded half away from zero to the cent; 0 for
 // no orders.
 Money averageSale(const QList<OrderPtr>& orders);
+Money averageSale(const OrderFigures& figures);
 
 // Orders that name a customer; sales made at this counter never do.
 qsizetype customerOrderCount(const QList<OrderPtr>& orders);

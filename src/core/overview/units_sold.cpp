@@ -19,3 +19,7 @@ qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day) {
     }
     return units;
 }
+
+qint64 unitsSoldOn(const PackedOrders& orders, QDate day) {
+    return orders.figures().day(day).units;
+}

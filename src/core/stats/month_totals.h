@@ -8,6 +8,7 @@
 
 #include "models/order_model.h"
 #include "money/money.h"
+#include "storage/packed_orders.h"
 #include "text/date_time_text.h"
 
 // "Jan" for 1 up to "Dec" for 12.
@@ -40,6 +41,8 @@ class MonthlySales {
     const QList<MonthSales>& months() const { return months_; }
     // Adds the order to its month; an order outside the months is ignored.
     void add(CalendarMonth month, const Money& total);
+    // Adds `orders` orders of that sum to the month (a day's figures).
+    void add(CalendarMonth month, const Money& total, qsizetype orders);
     // Whether the months reach into a second year, so that labels carry the year.
     bool spansYears() const;
     // "Mar", or "Mar 24" when the months reach into a second year: the tooltip's name.
@@ -58,6 +61,9 @@ class MonthlySales {
 // each with the sum of the totals of its orders that lie strictly between the two. Orders
 // whose date-time text does not read are left out with a console warning.
 MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end);
+// The same over packed orders: the whole days inside the two from the day figures they keep,
+// only the orders of the first and last day unpacked.
+MonthlySales monthlySales(const PackedOrders& orders, LocalMicros start, LocalMicros end);
 
 // The tooltip of a month's bar: "Month: Mar\nTotal: K1,250.00".
 QString barTooltipText(const QString& monthLabel, const Money& total);

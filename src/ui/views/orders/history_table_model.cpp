@@ -23,15 +23,34 @@ QString lineListText(const OrderModel& sale) {
 
 HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void HistoryTableModel::setSales(QList<OrderPtr> sales) {
+namespace {
+// More rows than any window shows at once.
+constexpr size_t kUnpackedRowsKept = 512;
+}  // namespace
+
+void HistoryTableModel::setSales(OrderSelection sales) {
     beginResetModel();
     sales_ = std::move(sales);
+    unpackedRows_.clear();
     drawnRows_.assign(static_cast<size_t>(sales_.size()), false);
     endResetModel();
 }
 
 OrderPtr HistoryTableModel::saleAt(int row) const {
-    return row >= 0 && row < sales_.size() ? sales_.at(row) : nullptr;
+    if (row < 0 || row >= sales_.size()) {
+        return nullptr;
+    }
+    if (const auto kept = unpackedRows_.find(row); kept != unpackedRows_.end()) {
+        return kept->second;
+    }
+    if (unpackedRows_.size() >= kUnpackedRowsKept) {
+        unpackedRows_.clear();
+    }
+    OrderPtr sale = sales_.at(row);
+    if (sale) {
+        unpackedRows_.emplace(row, sale);
+    }
+    return sale;
 }
 
 void HistoryTableModel::noteRowDrawn(int row) const {
@@ -39,7 +58,9 @@ void HistoryTableModel::noteRowDrawn(int row) const {
         return;
     }
     drawnRows_[row] = true;
-    qCInfo(lcHistory).noquote() << lineListText(*sales_.at(row));
+    if (const OrderPtr sale = saleAt(row)) {
+        qCInfo(lcHistory).noquote() << lineListText(*sale);
+    }
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {

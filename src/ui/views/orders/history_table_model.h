@@ -3,13 +3,15 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "models/order_model.h"
+#include "storage/packed_orders.h"
 #include "text/formatters.h"
 
 // The listed sales as table rows: row i is the i-th sale of the filtered, newest-first list.
-// Cell texts are made only for the rows a view asks for.
+// Sales are unpacked and cell texts made only for the rows a view asks for.
 class SaleQueueStatus;
 
 class HistoryTableModel : public QAbstractTableModel {
@@ -17,11 +19,13 @@ class HistoryTableModel : public QAbstractTableModel {
   public:
     explicit HistoryTableModel(QObject* parent = nullptr);
 
-    void setSales(QList<OrderPtr> sales);
+    void setSales(OrderSelection sales);
     // Tells which sales are this till's own and not in the cloud yet; their number reads
     // "… · not sent". Null: none is marked.
     void setUnsent(const SaleQueueStatus* queue) { queue_ = queue; }
-    const QList<OrderPtr>& sales() const { return sales_; }
+    // Every listed sale, unpacked (an export, a report).
+    QList<OrderPtr> sales() const { return sales_.unpacked(); }
+    int salesCount() const { return int(sales_.size()); }
     OrderPtr saleAt(int row) const;
 
     // The console line of a row the first time it is drawn after the list was set.
@@ -33,7 +37,9 @@ class HistoryTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    QList<OrderPtr> sales_;
+    OrderSelection sales_;
+    // The rows unpacked last, so that a repaint does not unpack them again.
+    mutable std::unordered_map<int, OrderPtr> unpackedRows_;
     const SaleQueueStatus* queue_ = nullptr;
     Formatters formatters_;
     mutable std::vector<bool> drawnRows_;
