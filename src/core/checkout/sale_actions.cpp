@@ -46,7 +46,7 @@ OrderPtr lastSale(CheckoutServices& services) {
     if (!last) {
         return nullptr;
     }
-    if (const OrderPtr listed = services.orders.orders.value().find(last->orderId)) {
+    if (OrderPtr listed = services.orders.orders.value().find(last->orderId)) {
         return listed;
     }
     // Not listed (the history was downloaded anew without it yet): as it was saved.

@@ -7,3 +7,7 @@ OrderSelection SalesTimeline::between(const QDateTime& start, const QDateTime& e
 OrderSelection SalesTimeline::where(const std::function<bool(const OrderModel&)>& keep) const {
     return orders_.where(keep);
 }
+
+OrderSelection SalesTimeline::whereHead(const std::function<bool(const OrderModel&)>& keep) const {
+    return orders_.whereHead(keep);
+}

@@ -18,6 +18,8 @@ class SalesTimeline {
     OrderSelection between(const QDateTime& start, const QDateTime& end) const;
     // Every sale that `keep` accepts, whatever its date, newest first.
     OrderSelection where(const std::function<bool(const OrderModel&)>& keep) const;
+    // The same, `keep` shown each sale's id, number and date-time alone (no sale unpacked).
+    OrderSelection whereHead(const std::function<bool(const OrderModel&)>& keep) const;
 
   private:
     const PackedOrders& orders_;

@@ -404,6 +404,26 @@ OrderSelection PackedOrders::where(const std::function<bool(const OrderModel&)>&
     return selection;
 }
 
+OrderSelection PackedOrders::whereHead(const std::function<bool(const OrderModel&)>& keep) const {
+    OrderSelection selection;
+    selection.orders_ = this;
+    selection.generation_ = generation_;
+    OrderModel head;
+    for (auto it = byTime_.rbegin(); it != byTime_.rend(); ++it) {
+        const std::optional<record_codec::OrderFacts> facts = this->facts(*it);
+        if (!facts) {
+            continue;
+        }
+        head.id = QString::fromUtf8(facts->id);
+        head.orderNo = QString::fromUtf8(facts->number);
+        head.datetime = QString::fromUtf8(facts->datetime);
+        if (keep(head)) {
+            selection.positions_.push_back(*it);
+        }
+    }
+    return selection;
+}
+
 OrderSelection PackedOrders::undated() const {
     OrderSelection selection;
     selection.orders_ = this;

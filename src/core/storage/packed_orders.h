@@ -154,6 +154,9 @@ class PackedOrders {
     OrderSelection between(const QDateTime& start, const QDateTime& end) const;
     // Every order with a readable date-time that `keep` accepts, newest first.
     OrderSelection where(const std::function<bool(const OrderModel&)>& keep) const;
+    // The same, `keep` shown only each order's id, number and date-time (nothing else is
+    // filled in): a look through every order that unpacks none.
+    OrderSelection whereHead(const std::function<bool(const OrderModel&)>& keep) const;
     // The orders whose date-time does not read, in list order.
     OrderSelection undated() const;
     // The order of the latest instant (the first listed of several); null without one.

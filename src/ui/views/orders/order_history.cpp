@@ -228,10 +228,11 @@ void OrderHistory::redraw() {
     const QDateTime start = functionality.startDate.value();
     const QDateTime end = functionality.endDate.value();
     const PackedOrders& orders = Registry::get<OrdersController>().orders.value();
-    // A search looks through every sale the till knows, whatever the range.
+    // A search looks through every sale the till knows, whatever the range, by the numbers
+    // and ids alone (matchesSearch reads nothing else).
     const QString query = search_ ? search_->text().trimmed() : QString();
     OrderSelection sales = query.isEmpty() ? timeline_.between(start, end)
-                                           : timeline_.where([&query](const OrderModel& order) {
+                                           : timeline_.whereHead([&query](const OrderModel& order) {
                                                  return history::matchesSearch(order, query);
                                              });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
