@@ -1,7 +1,8 @@
 // Times the sales-history page with a large order list: the first drawing and then range
 // choices, each from setting the range to the repainted page; then the statistics page's
 // period choices and Home's figures over the same orders, each beside the same figures
-// counted from every order unpacked (what they cost before the orders were kept packed).
+// counted over every order held unpacked (as the pages counted them before the orders were
+// kept packed).
 // Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
 #include <QApplication>
 #include <QDir>
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
     std::vector<double> keptFigures;
     std::vector<double> countedFigures;
     bool same = true;
+    // What the pages had before the orders were kept packed: every order unpacked.
+    const QList<OrderPtr> all = packed.unpacked();
     for (int round = 0; round < 5; ++round) {
         timer.restart();
         const MonthlySales kept = monthlySales(packed, start, end);
@@ -198,7 +201,6 @@ int main(int argc, char** argv) {
         const HomeFigures keptHome = homeFigures({}, packed);
         keptFigures.push_back(msSince(timer));
         timer.restart();
-        const QList<OrderPtr> all = packed.unpacked();
         const QList<OrderPtr> inWindow = ordersInWindow(all, start, end);
         const MonthlySales counted = monthlySales(inWindow, start, end);
         const HomeFigures countedHome = homeFigures({}, all);
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
         statsFirstMs, medianOf(periods), *std::max_element(periods.begin(), periods.end()));
     std::printf(
         "12 months' month totals, window and Home's figures: %.2f ms from the packed "
-        "orders, %.1f ms counted from every order unpacked (%s)\n",
+        "orders, %.1f ms counted over every order held unpacked, as before (%s)\n",
         medianOf(keptFigures), medianOf(countedFigures),
         same ? "the same figures" : "FIGURES DIFFER");
     std::printf("packed records: %.1f MB, %.0f bytes an order\n",
