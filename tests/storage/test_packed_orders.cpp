@@ -148,14 +148,15 @@ class TestPackedOrders : public QObject {
             packed.append(*order(QString::number(i), "2024-05-01 10:00:00.000", i, {"1"}));
         }
         const qint64 bytes = packed.recordBytes();
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 200; ++round) {
             for (int i = 0; i < 200; ++i) {
                 packed.put(*order(QString::number(i), "2024-05-01 10:00:00.000", i + round, {"1"}));
             }
         }
         QCOMPARE(packed.size(), 200);
         QCOMPARE(packed.recordBytes(), bytes);
-        QCOMPARE(packed.at(199)->total, kwacha(199 + 59));
+        QVERIFY(packed.heldBytes() <= 2 * bytes + (qint64{64} << 10));
+        QCOMPARE(packed.at(199)->total, kwacha(199 + 199));
         QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 1)), 200);
     }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kBlockBytes = qsizetype{1} << 20;
 constexpr qsizetype kFirstBlockBytes = 4096;
 // Replaced and removed records' bytes are given back once they outweigh the live ones.
-constexpr qint64 kWasteWorthCompacting = qint64{1} << 20;
+constexpr qint64 kWasteWorthCompacting = qint64{64} << 10;
 
 quint64 newGeneration() {
     static std::atomic<quint64> last{0};
@@ -196,7 +196,11 @@ void PackedOrders::indexId(quint32 position) {
     if (record_codec::orderId(record(*found)) == id) {
         return;  // listed twice: the first is the one found
     }
-    idsApart_.insert(QString::fromUtf8(id), position);  // another id of the same hash
+    // Another id of the same hash; of one listed twice, the first is the one found.
+    const QString apart = QString::fromUtf8(id);
+    if (!idsApart_.contains(apart)) {
+        idsApart_.insert(apart, position);
+    }
 }
 
 void PackedOrders::count(const Slot& slot, int sign) {

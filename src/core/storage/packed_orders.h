@@ -94,8 +94,10 @@ class PackedOrders {
     }
     // Every order unpacked, in list order (for short lists).
     QList<OrderPtr> unpacked() const;
-    // The bytes the records take.
+    // The bytes the records take, and those the blocks hold (replaced records' included
+    // until they are given back).
     qint64 recordBytes() const { return liveBytes_; }
+    qint64 heldBytes() const { return liveBytes_ + wastedBytes_; }
 
     // Unpacks one order at a time, in list order.
     class const_iterator {
