@@ -68,14 +68,15 @@ class OrderSelection {
 
 // A store's orders as their packed records (record_codec, texts in UTF-8), in list order, in
 // a few large blocks of bytes, with an index by id and one by time, and the figures the pages
-// show over all of them (figures()). A hundred thousand orders take about a third of the
-// memory they take unpacked; a page unpacks only the orders it shows. Not thread-safe: one
-// thread at a time (a reader thread builds one and hands it over).
+// show over all of them (figures()). An order takes a fraction of the memory it takes
+// unpacked (≈ 160–250 bytes against ≈ 735); a page unpacks only the orders it shows. Not
+// thread-safe: one thread at a time (a reader thread builds one and hands it over).
 class PackedOrders {
   public:
     PackedOrders();
-    // Packs each order of the list (null entries are skipped).
-    PackedOrders(const QList<OrderPtr>& orders);  // NOLINT(google-explicit-constructor)
+    // Packs each order of the list (null entries are skipped); implicit, so that a list of
+    // records is kept packed where it is handed over.
+    PackedOrders(const QList<OrderPtr>& orders);
     PackedOrders(std::initializer_list<OrderPtr> orders);
 
     qsizetype size() const { return qsizetype(slots_.size()); }
