@@ -69,8 +69,9 @@ class OrderSelection {
 // A store's orders as their packed records (record_codec, texts in UTF-8), in list order, in
 // a few large blocks of bytes, with an index by id and one by time, and the figures the pages
 // show over all of them (figures()). An order takes a fraction of the memory it takes
-// unpacked (≈ 160–250 bytes against ≈ 735); a page unpacks only the orders it shows. Not
-// thread-safe: one thread at a time (a reader thread builds one and hands it over).
+// unpacked (≈ 145 bytes for a sale of two lines against ≈ 735); a page unpacks only the
+// orders it shows. Not thread-safe: one thread at a time (a reader thread builds one and
+// hands it over).
 class PackedOrders {
   public:
     PackedOrders();
