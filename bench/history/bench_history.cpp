@@ -1,5 +1,8 @@
-// Times the sales-history page with a large order list: the first drawing (which sorts the
-// sales once) and then range choices, each from setting the range to the repainted page.
+// Times the sales-history page with a large order list: the first drawing and then range
+// choices, each from setting the range to the repainted page; then the statistics page's
+// period choices and Home's figures over the same orders, each beside the same figures
+// counted over every order held unpacked (as the pages counted them before the orders were
+// kept packed).
 // Usage: tallimo-bench-history [--orders N] [--screenshot file.png]
 #include <QApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include "history/date_range_selection.h"
 #include "idle_return_desk.h"
 #include "images/image_loader.h"
+#include "overview/home_figures.h"
 #include "platform/clock.h"
 #include "preferences/local_preferences.h"
 #include "printing/file_printer_link.h"
@@ -30,15 +34,20 @@
 #include "recording_navigator.h"
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
+#include "stats/chart_orders.h"
+#include "stats/month_totals.h"
+#include "stats/statistics_window.h"
 #include "storage/local_database.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
 #include "views/stats/charts/charts.h"
+#include "views/stats/stats.h"
 
 namespace {
 QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
     QList<OrderPtr> orders;
     orders.reserve(count);
+    const QString customer = QStringLiteral("Ann Banda");
     for (int i = 0; i < count; ++i) {
         auto order = std::make_shared<OrderModel>();
         const QDateTime at = first.addSecs(static_cast<qint64>(i) * 613);  // ~2 years in all
@@ -51,11 +60,22 @@ QList<OrderPtr> makeOrders(int count, const QDateTime& first) {
         order->change = order->cash - order->total;
         order->products = {{QStringLiteral("p1"), QStringLiteral("2")},
                            {QStringLiteral("p2"), QStringLiteral("1")}};
+        if (i % 7 == 0) {
+            order->customer = customer;
+        }
         // Stored in download order, not by time.
         orders.append(order);
     }
     std::reverse(orders.begin(), orders.begin() + count / 2);
     return orders;
+}
+double medianOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 }  // namespace
 
@@ -138,12 +158,72 @@ int main(int argc, char** argv) {
             .size();
     const double directMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     std::printf("orders: %d, listed in the last range: %d\n", count, page.shownCount());
-    std::printf("first drawing (sorts the sales once): %.1f ms\n", firstMs);
+    std::printf("first drawing: %.1f ms\n", firstMs);
     std::printf("range choice -> page redrawn: median %.2f ms, worst %.2f ms (40 choices)\n",
                 samples[samples.size() / 2], samples.back());
     std::printf("for comparison, filterOrdersByDateRange over the whole list: %.1f ms (%lld)\n",
                 directMs, static_cast<long long>(direct));
     if (!screenshot.isEmpty())
         page.grab().save(screenshot);
-    return 0;
+
+    // The statistics page over the same orders: each period chosen until the page is drawn.
+    const PackedOrders& packed = Registry::get<OrdersController>().orders.value();
+    timer.restart();
+    Stats stats(*clock, charts);
+    stats.resize(1200, 800);
+    stats.show();
+    QCoreApplication::processEvents();
+    stats.repaint();
+    const double statsFirstMs = msSince(timer);
+    std::vector<double> periods;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString& key :
+             {period_keys::kTwelveMonths, period_keys::kSixMonths, period_keys::kOneMonth}) {
+            timer.restart();
+            stats.window().selectPeriod(key);
+            QCoreApplication::processEvents();
+            stats.repaint();
+            periods.push_back(msSince(timer));
+        }
+    }
+    // Its figures and Home's: from the packed orders, and counted from every order unpacked.
+    const LocalMicros start = dateAdder(period_keys::kTwelveMonths, *clock);
+    const LocalMicros end = windowEndAfter(clock->nowLocal().date());
+    std::vector<double> keptFigures;
+    std::vector<double> countedFigures;
+    bool same = true;
+    // What the pages had before the orders were kept packed: every order unpacked.
+    const QList<OrderPtr> all = packed.unpacked();
+    for (int round = 0; round < 5; ++round) {
+        timer.restart();
+        const MonthlySales kept = monthlySales(packed, start, end);
+        const OrderSelection window = ordersInWindow(packed, start, end);
+        const HomeFigures keptHome = homeFigures({}, packed);
+        keptFigures.push_back(msSince(timer));
+        timer.restart();
+        const QList<OrderPtr> inWindow = ordersInWindow(all, start, end);
+        const MonthlySales counted = monthlySales(inWindow, start, end);
+        const HomeFigures countedHome = homeFigures({}, all);
+        countedFigures.push_back(msSince(timer));
+        same = window.size() == inWindow.size() && keptHome.customers == countedHome.customers &&
+               keptHome.averageSale == countedHome.averageSale &&
+               kept.months().size() == counted.months().size();
+        for (qsizetype i = 0; same && i < kept.months().size(); ++i) {
+            same = kept.months()[i].total == counted.months()[i].total &&
+                   kept.months()[i].orders == counted.months()[i].orders;
+        }
+    }
+    std::printf(
+        "statistics page: first drawing %.1f ms; a period chosen -> page redrawn: "
+        "median %.2f ms, worst %.2f ms (15 choices)\n",
+        statsFirstMs, medianOf(periods), *std::max_element(periods.begin(), periods.end()));
+    std::printf(
+        "12 months' month totals, window and Home's figures: %.2f ms from the packed "
+        "orders, %.1f ms counted over every order held unpacked, as before (%s)\n",
+        medianOf(keptFigures), medianOf(countedFigures),
+        same ? "the same figures" : "FIGURES DIFFER");
+    std::printf("packed records: %.1f MB, %.0f bytes an order\n",
+                double(packed.recordBytes()) / 1e6,
+                double(packed.recordBytes()) / double(std::max<qsizetype>(1, packed.size())));
+    return same ? 0 : 1;
 }

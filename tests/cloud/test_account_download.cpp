@@ -260,7 +260,7 @@ class TestAccountDownload : public QObject {
         DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails(link));
-        const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+        const QList<OrderPtr> orders = Registry::get<OrdersController>().orders.value().unpacked();
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders.first()->user, user);
         QCOMPARE(orders.first()->total.text(), total);
@@ -301,7 +301,7 @@ class TestAccountDownload : public QObject {
         const QList<ProductPtr>& products = Registry::get<ProductsController>().products.value();
         QCOMPARE(products.size(), 1);
         QCOMPARE(products.first()->productId, QStringLiteral("p5"));
-        const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+        const QList<OrderPtr> orders = Registry::get<OrdersController>().orders.value().unpacked();
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders.first()->orderNo, QStringLiteral("ORD-80.0"));
         const QString console = lines.join("\n");

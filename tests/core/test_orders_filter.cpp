@@ -62,9 +62,9 @@ class TestOrdersFilter : public QObject {
             {order("a", "2024-05-01 10:00:00.000"), order("b", "2024-05-01 12:00:00.000"),
              order("c", "2024-05-01 11:00:00.000"), order("d", "2024-05-02 00:00:00.000"),
              order("e", "2024-05-02 09:30:00.000")});
-        const QList<OrderPtr> before = controller.orders.value();
+        const QStringList before = numbers(controller.orders.value().unpacked());
         QCOMPARE(numbers(controller.filterOrdersByDateRange(at(start), at(end))), expected);
-        QCOMPARE(controller.orders.value(), before);  // unchanged, same order
+        QCOMPARE(numbers(controller.orders.value().unpacked()), before);  // unchanged
     }
 
     void comparesMicrosecondsByInstant() {
@@ -79,10 +79,11 @@ class TestOrdersFilter : public QObject {
 
     void skipsUnreadableDateTimesWithAWarning() {
         OrdersController controller;
-        controller.orders.set({order("good", "2024-05-01 10:00:00.000"), order("bad", "yesterday"),
-                               order("bad day", "2024-02-30 10:00:00.000")});
+        // Said once, when the list is kept.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad.*yesterday"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad day"));
+        controller.orders.set({order("good", "2024-05-01 10:00:00.000"), order("bad", "yesterday"),
+                               order("bad day", "2024-02-30 10:00:00.000")});
         const QList<OrderPtr> kept = controller.filterOrdersByDateRange(
             at("2024-04-01 00:00:00.000"), at("2024-06-01 00:00:00.000"));
         QCOMPARE(numbers(kept), QStringList{"good"});

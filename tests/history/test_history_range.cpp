@@ -4,6 +4,7 @@
 #include "controllers/orders_controller.h"
 #include "history/date_range_selection.h"
 #include "history/sales_timeline.h"
+#include "storage/packed_orders.h"
 #include "test_environment.h"
 
 namespace {
@@ -11,6 +12,7 @@ using DayMark = DateRangeSelection::DayMark;
 
 OrderPtr sale(const QString& number, const QString& datetime) {
     auto model = std::make_shared<OrderModel>();
+    model->id = number;
     model->orderNo = number;
     model->datetime = datetime;
     return model;
@@ -91,10 +93,12 @@ class TestHistoryRange : public QObject {
                                     sale("1 May", "2024-05-01 09:00:00.000"),
                                     sale("30 May", "2024-05-30 23:59:59.000"),
                                     sale("31 May", "2024-05-31 08:00:00.000")};
-        SalesTimeline timeline;
-        timeline.rebuild(sales);
-        QCOMPARE(numbers(timeline.between(DateRangeSelection::startBoundOf(first),
-                                          DateRangeSelection::endBoundOf(last))),
+        const PackedOrders packed(sales);
+        const SalesTimeline timeline(packed);
+        QCOMPARE(numbers(timeline
+                             .between(DateRangeSelection::startBoundOf(first),
+                                      DateRangeSelection::endBoundOf(last))
+                             .unpacked()),
                  expected);
     }
 
@@ -114,21 +118,40 @@ class TestHistoryRange : public QObject {
         }
         sales.append(sale("bad", "not a time"));
         OrdersController orders;
-        orders.orders.set(sales);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad"));
-        SalesTimeline timeline;
-        timeline.rebuild(sales);
-        QVERIFY(timeline.isBuiltFrom(orders.orders.value()));
+        orders.orders.set(sales);
+        const SalesTimeline timeline(orders.orders.value());
+        const auto naive = [&sales](const QDateTime& start, const QDateTime& end) {
+            QList<std::pair<LocalMicros, OrderPtr>> inside;
+            for (const OrderPtr& order : sales) {
+                const std::optional<LocalMicros> at = parseLocalDateTimeText(order->datetime);
+                if (at && *at > toMicros(start) && *at < toMicros(end))
+                    inside.append({*at, order});
+            }
+            std::stable_sort(inside.begin(), inside.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            QStringList listed;
+            for (const auto& entry : inside)
+                listed << entry.second->orderNo;
+            return listed;
+        };
         for (int i = 0; i < 200; ++i) {
             const QDateTime start = base.addSecs(60LL * 7 * (minute(random) / 7));
             const QDateTime end = start.addSecs(60LL * 7 * (minute(random) / 7) - 3600LL * 24);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad"));
-            QCOMPARE(numbers(timeline.between(start, end)),
-                     numbers(orders.filterOrdersByDateRange(start, end)));
+            QCOMPARE(numbers(timeline.between(start, end).unpacked()), naive(start, end));
+            QCOMPARE(numbers(orders.filterOrdersByDateRange(start, end)), naive(start, end));
         }
-        QList<OrderPtr> grown = sales;
-        grown.append(sale("new", "2024-05-02 10:00:00.000"));
-        QVERIFY(!timeline.isBuiltFrom(grown));
+        // A sale added to the list is in the next range chosen; a selection made before a
+        // sale left the list reads nothing.
+        const QDateTime from(may(2), QTime(9, 0), Qt::LocalTime);
+        const QDateTime to(may(2), QTime(11, 0), Qt::LocalTime);
+        orders.orders.ref().append(*sale("new", "2024-05-02 10:00:00.000"));
+        QVERIFY(numbers(timeline.between(from, to).unpacked()).contains("new"));
+        const OrderSelection before = timeline.between(from, to);
+        QVERIFY(!before.isEmpty());
+        orders.orders.ref().remove({sales.first()->id});
+        QVERIFY(before.isEmpty() && !before.at(0));
+        QVERIFY(!numbers(orders.filterOrdersByDateRange(base, base.addDays(30))).contains("0"));
     }
 };
 

@@ -283,7 +283,7 @@ class TestOrderHistoryPage : public QObject {
         QCOMPARE(page_->shownCount(), 1);
         page_->searchField()->setText(QStringLiteral("ORD-20240420101010 \u00B7 till 3F2A"));
         QCOMPARE(page_->shownCount(), 1);
-        QCOMPARE(page_->tableModel()->saleAt(0), ours);
+        QCOMPARE(page_->tableModel()->saleAt(0)->id, ours->id);
         page_->searchField()->setText(QStringLiteral("20240420"));
         QCOMPARE(page_->shownCount(), 2);
         page_->searchField()->clear();
@@ -471,7 +471,8 @@ class TestOrderHistoryPage : public QObject {
         HistoryTableModel* model = page_->tableModel();
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(page_->shownCount(), 2);
-        QCOMPARE(model->saleAt(1), sold);
+        QVERIFY(model->saleAt(1));
+        QCOMPARE(model->saleAt(1)->id, sold->id);
         QVERIFY(!model->saleAt(2));
         QVERIFY(model->returnAt(2));
         QCOMPARE(cell(1, history::kSerialColumn), QStringLiteral("2"));

@@ -240,6 +240,16 @@ class TestLiveUpdates : public QObject {
         // Five changes are this till's; the other cashier's sale is not.
         QTRY_COMPARE_WITH_TIMEOUT(till.live.documentsApplied(), 5, kWait);
 
+        // An order changed in the cloud is replaced in its place, one deleted leaves, and the
+        // figures kept over the orders follow.
+        runTask(rest_->update("order", "o3", {{"total", str("35")}}));
+        runTask(rest_->deleteDocument("order", "o1"));
+        QTRY_COMPARE_WITH_TIMEOUT(till.orders.orders.value().size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(till.orders.orders.value().figures().totals.text(),
+                                  QStringLiteral("35.0"), kWait);
+        QCOMPARE(till.orders.orders.value().front()->id, QStringLiteral("o3"));
+        QCOMPARE(till.orders.orders.value().figures().orders, 1);
+
         till.live.end();
         const StoredAccount stored = *till.database.account();
         QStringList ids;
@@ -249,7 +259,7 @@ class TestLiveUpdates : public QObject {
         QVERIFY(ids.contains("p31"));
         QVERIFY(!ids.contains("p2"));
         QCOMPARE(ids.size(), kProducts);
-        QCOMPARE(stored.orders.size(), size_t(2));
+        QCOMPARE(stored.orders.size(), size_t(1));
         QCOMPARE(storeFromDocument(stored.store)->name, QStringLiteral("Corner Shop II"));
     }
 

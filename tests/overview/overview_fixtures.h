@@ -13,6 +13,7 @@ namespace fixtures {
 inline OrderPtr order(const QString& number, const QString& datetime, double total = 0,
                       const QString& customer = {}) {
     auto model = std::make_shared<OrderModel>();
+    model->id = number;
     model->orderNo = number;
     model->datetime = datetime;
     model->total = kwacha(total);

@@ -12,7 +12,7 @@ class TestHomeFigures : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void noDataGivesZeroEverywhere() {
-        const HomeFigures figures = homeFigures({}, {});
+        const HomeFigures figures = homeFigures({}, QList<OrderPtr>{});
         QCOMPARE(figures.stockedProducts, 0);
         QCOMPARE(figures.totalSales, 0);
         QCOMPARE(averageSaleText(figures.averageSale), QStringLiteral("K0.00"));
@@ -38,6 +38,8 @@ class TestHomeFigures : public QObject {
         // The products do not enter into it.
         const QList<ProductPtr> products{product("Drinks"), product("Food")};
         QTEST(averageSaleText(homeFigures(products, orders).averageSale), "expected");
+        // The same from the figures the packed list keeps.
+        QTEST(averageSaleText(homeFigures(products, PackedOrders(orders)).averageSale), "expected");
     }
 
     void unitsSoldCountTheItemsOfTheDaysOrders() {
@@ -57,6 +59,10 @@ class TestHomeFigures : public QObject {
         };
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 15)), 7);
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 13)), 0);
+        const PackedOrders packed(orders);
+        QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 15)), 7);
+        QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 14)), 7);
+        QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 13)), 0);
     }
 
     // Returns come off the average of the sales they belong to, and off the units of the day
@@ -82,13 +88,19 @@ class TestHomeFigures : public QObject {
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 15), returns), 3 - 2 - 1 - 1);
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 16), returns), -2);
         QCOMPARE(unitsSoldOn(orders, QDate(2024, 5, 14), returns), 4);
+        // The same from the figures the packed orders keep.
+        const PackedOrders packed(orders);
+        QCOMPARE(averageSaleText(homeFigures({}, packed, returns).averageSale),
+                 QStringLiteral("K10.00"));
+        QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 15), returns), 3 - 2 - 1 - 1);
+        QCOMPARE(unitsSoldOn(packed, QDate(2024, 5, 16), returns), -2);
     }
 
     void countsCategoriesByExactTextAndOnlineProducts() {
         const QList<ProductPtr> products{product(QStringLiteral("Drinks"), true),
                                          product(QStringLiteral("drinks")),
                                          product(QStringLiteral("Drinks"), true)};
-        const HomeFigures figures = homeFigures(products, {});
+        const HomeFigures figures = homeFigures(products, QList<OrderPtr>{});
         QCOMPARE(figures.stockedProducts, 3);
         QCOMPARE(figures.productCategories, 2);
         QCOMPARE(figures.listedOnline, 2);
@@ -102,6 +114,8 @@ class TestHomeFigures : public QObject {
 
         const QList<OrderPtr> mixed{order("a", when), order("b", when, 5, QStringLiteral("Ann"))};
         QCOMPARE(homeFigures({}, mixed).customers, 1);
+        QCOMPARE(homeFigures({}, PackedOrders(mixed)).customers, 1);
+        QCOMPARE(homeFigures({}, PackedOrders(mixed)).totalSales, 2);
     }
 
     void storeLocationAndContactTexts() {

@@ -65,6 +65,18 @@ class TestMonthTotals : public QObject {
                                order("inside", "2024-02-15 10:00:00.001", 4),
                                order("at end", "2024-03-15 00:00:00.000", 8)}
             << QStringList{"Feb=4.0", "Mar=0.0"};
+        QTest::newRow("whole days between cut first and last days")
+            << "2024-01-30 15:00:00.000"
+            << "2024-03-02 12:00:00.000"
+            << QList<OrderPtr>{order("before start", "2024-01-30 14:59:59.999", 1),
+                               order("first day", "2024-01-30 15:00:00.001", 2),
+                               order("next midnight", "2024-01-31 00:00:00.000", 4),
+                               order("february", "2024-02-10 10:00:00.000", 8),
+                               order("leap day", "2024-02-29 23:59:59.999", 16),
+                               order("last midnight", "2024-03-02 00:00:00.000", 32),
+                               order("last day", "2024-03-02 11:59:59.999", 64),
+                               order("at end", "2024-03-02 12:00:00.000", 128)}
+            << QStringList{"Jan=6.0", "Feb=24.0", "Mar=96.0"};
         QTest::newRow("an end at midnight closes the month before")
             << "2024-03-01 00:00:00.000"
             << "2024-04-01 00:00:00.000" << QList<OrderPtr>{} << QStringList{"Mar=0.0"};
@@ -74,19 +86,21 @@ class TestMonthTotals : public QObject {
         QFETCH(QString, end);
         QFETCH(QList<OrderPtr>, orders);
         QTEST(sums(monthlySales(orders, at(start), at(end))), "expected");
+        // The same from packed orders: whole days from their kept figures.
+        QTEST(sums(monthlySales(PackedOrders(orders), at(start), at(end))), "expected");
     }
 
     void axisLabelsCarryTheYearWhereAYearBegins() {
-        const MonthlySales sales =
-            monthlySales({}, at("2024-11-15 00:00:00.000"), at("2025-03-01 00:00:00.000"));
+        const MonthlySales sales = monthlySales(QList<OrderPtr>{}, at("2024-11-15 00:00:00.000"),
+                                                at("2025-03-01 00:00:00.000"));
         QList<CalendarMonth> months;
         for (const MonthSales& month : sales.months()) {
             months << month.month;
         }
         QCOMPARE(sales.axisLabels(months), (QStringList{"Nov 24", "Dec", "Jan 25", "Feb"}));
         QCOMPARE(sales.axisLabels({months[1], months[3]}), (QStringList{"Dec 24", "Feb 25"}));
-        const MonthlySales oneYear =
-            monthlySales({}, at("2024-03-01 00:00:00.000"), at("2024-05-01 00:00:00.000"));
+        const MonthlySales oneYear = monthlySales(QList<OrderPtr>{}, at("2024-03-01 00:00:00.000"),
+                                                  at("2024-05-01 00:00:00.000"));
         QCOMPARE(oneYear.axisLabels({{2024, 3}, {2024, 4}}), (QStringList{"Mar", "Apr"}));
     }
 
@@ -102,15 +116,25 @@ class TestMonthTotals : public QObject {
                                                 at("2024-04-01 00:00:00.000"), returns);
         QCOMPARE(sums(sales), (QStringList{"Feb=50.0", "Mar=4.5"}));
         QCOMPARE(sales.months().constLast().orders, 1);
+        const MonthlySales packed =
+            monthlySales(PackedOrders(orders), at("2024-02-15 00:00:00.000"),
+                         at("2024-04-01 00:00:00.000"), returns);
+        QCOMPARE(sums(packed), (QStringList{"Feb=50.0", "Mar=4.5"}));
     }
 
     void unreadableDatesAreLeftOut() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable date-time"));
-        const MonthlySales sales = monthlySales(
-            {order("broken", "not a date", 99), order("ok", "2024-03-09 10:00:00.000", 5)},
-            at("2024-03-01 00:00:00.000"), at("2024-03-31 00:00:00.000"));
+        const QList<OrderPtr> orders{order("broken", "not a date", 99),
+                                     order("ok", "2024-03-09 10:00:00.000", 5)};
+        const MonthlySales sales =
+            monthlySales(orders, at("2024-03-01 00:00:00.000"), at("2024-03-31 00:00:00.000"));
         QCOMPARE(sums(sales), QStringList{"Mar=5.0"});
         QCOMPARE(sales.months().constFirst().orders, 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable date-time"));
+        const MonthlySales packed = monthlySales(
+            PackedOrders(orders), at("2024-03-01 00:00:00.000"), at("2024-03-31 00:00:00.000"));
+        QCOMPARE(sums(packed), QStringList{"Mar=5.0"});
+        QCOMPARE(packed.months().constFirst().orders, 1);
     }
 
     void tooltipsShowTheAmountInTheDisplayFormat() {

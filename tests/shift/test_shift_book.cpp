@@ -86,7 +86,7 @@ class ShiftBookTest : public QObject {
         QVERIFY(CheckoutFixture::pay(*till.openPayment(), QStringLiteral("50")));  // 30 back
         QCOMPARE(book.expectedNow(), kwacha(120));
 
-        const OrderPtr sale = Registry::get<OrdersController>().orders.value().constLast();
+        const OrderPtr sale = Registry::get<OrdersController>().orders.value().last();
         const PlannedReturn taken =
             Registry::get<ReturnDesk>().take(*sale, {{1, true}}, QStringLiteral("Damaged"));
         QVERIFY2(taken.ok(), qPrintable(taken.error));
@@ -94,9 +94,9 @@ class ShiftBookTest : public QObject {
         QCOMPARE(book.expectedNow(), kwacha(110));
         QCOMPARE(Registry::get<ReturnsBook>().of(sale->id).size(), 1);
 
-        const ZReport day = reports::buildZReport(QDate(2024, 5, 1),
-                                                  Registry::get<OrdersController>().orders.value(),
-                                                  {}, {}, Registry::get<ReturnsBook>().returns());
+        const ZReport day = reports::buildZReport(
+            QDate(2024, 5, 1), Registry::get<OrdersController>().orders.value().unpacked(), {}, {},
+            Registry::get<ReturnsBook>().returns());
         QCOMPARE(day.returns.count, 1);
         QCOMPARE(day.inDrawer, kwacha(10));  // 20 kept from the sale, 10 paid back
     }

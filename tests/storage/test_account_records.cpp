@@ -161,6 +161,12 @@ class TestAccountRecords : public QObject {
                                     "UPDATE orders SET record = NULL";
         QTest::newRow("another layout") << "UPDATE products SET record = x'5a00'; "
                                            "UPDATE orders SET record = x'5a00'";
+        // A file whose records the version before packed (texts in UTF-16): they are packed
+        // again when it first opens.
+        QTest::newRow("the layouts before UTF-8")
+            << "UPDATE products SET record = CAST('Q' || substr(record, 2) AS BLOB); "
+               "UPDATE orders SET record = CAST('U' || substr(record, 2) AS BLOB); "
+               "DELETE FROM key_values WHERE key = 'record_layouts'";
         QTest::newRow("cut short") << "UPDATE products SET record = substr(record, 1, 9); "
                                       "UPDATE orders SET record = substr(record, 1, 9)";
     }
@@ -174,15 +180,20 @@ class TestAccountRecords : public QObject {
             SqliteConnection(path).exec(records.toUtf8().constData());
         }
         auto database = LocalDatabase::open(dir.path()).database;
-        if (records.contains(QLatin1String("user_version"))) {
+        if (records.contains(QLatin1String("user_version")) ||
+            records.contains(QLatin1String("record_layouts"))) {
             // Packed once, at the first open with this version.
             QCOMPARE(
-                SqliteConnection(path).scalar("SELECT COUNT(*) FROM products WHERE record IS NULL"),
+                SqliteConnection(path).scalar("SELECT COUNT(*) FROM products WHERE record IS NULL "
+                                              "OR hex(substr(record, 1, 1)) <> '52'"),
                 qint64(0));
+            QCOMPARE(SqliteConnection(path).scalar("SELECT COUNT(*) FROM orders WHERE record IS "
+                                                   "NULL OR hex(substr(record, 1, 1)) <> '56'"),
+                     qint64(0));
         }
         compareProducts(database->productRecords(), stored.products);
-        compareOrders(database->orderRecords(), stored.orders);
-        compareOrders(LocalDatabase::readOrderRecords(path), stored.orders);
+        compareOrders(database->orderRecords().unpacked(), stored.orders);
+        compareOrders(LocalDatabase::readOrderRecords(path).unpacked(), stored.orders);
         const std::optional<StoredAccountStart> start = LocalDatabase::readAccountStart(path);
         QVERIFY(start);
         QCOMPARE(start->head.linkId, QStringLiteral("L1"));

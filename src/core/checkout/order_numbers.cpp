@@ -37,11 +37,22 @@ void OrderNumbers::learnLastNumber() {
     if (code.isEmpty()) {
         return;
     }
-    for (const OrderPtr& order : orders_.orders.value()) {
+    // Read from the packed records: the id and the number alone, no order is unpacked.
+    const PackedOrders& orders = orders_.orders.value();
+    OrderModel head;
+    for (qsizetype position = 0; position < orders.size(); ++position) {
+        const std::optional<record_codec::OrderFacts> facts = orders.facts(position);
+        if (!facts) {
+            continue;
+        }
+        head.id = QString::fromUtf8(facts->id);
+        if (till_code::ofOrder(head) != code) {
+            continue;
+        }
         // Numbers of one form compare as text in the order of their times.
-        if (order && till_code::ofOrder(*order) == code && isOrderNumber(order->orderNo) &&
-            order->orderNo > last_) {
-            last_ = order->orderNo;
+        const QString number = QString::fromUtf8(facts->number);
+        if (isOrderNumber(number) && number > last_) {
+            last_ = number;
         }
     }
 }

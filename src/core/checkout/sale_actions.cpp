@@ -46,10 +46,8 @@ OrderPtr lastSale(CheckoutServices& services) {
     if (!last) {
         return nullptr;
     }
-    for (const OrderPtr& order : services.orders.orders.value()) {
-        if (order->id == last->orderId) {
-            return order;
-        }
+    if (OrderPtr listed = services.orders.orders.value().find(last->orderId)) {
+        return listed;
     }
     // Not listed (the history was downloaded anew without it yet): as it was saved.
     FirestoreDocument saved;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <concepts>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -21,10 +22,11 @@ template <typename T>
 struct IsList<QList<T>> : std::true_type {};
 
 // Records are shared by reference and have no value equality: two records are the same only
-// when they are the same object. A list handed to set() is always another list object.
+// when they are the same object. A list handed to set() is always another list object, and so
+// is a value without equality (a packed list).
 template <typename T>
 bool same(const T& a, const T& b) {
-    if constexpr (IsList<T>::value) {
+    if constexpr (IsList<T>::value || !std::equality_comparable<T>) {
         return false;
     } else {
         return a == b;

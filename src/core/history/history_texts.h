@@ -34,7 +34,8 @@ QString shortText(const Money& change);
 // Whether the sale answers a search of the history: every word of `query` is part of its
 // number or is its till's code, in any case, so "3F2A" finds the sales of till 3F2A,
 // "114911" the numbers that hold it, and the receipt's "ORD-20270104114911 · till 3F2A" the
-// one sale. An empty query finds every sale.
+// one sale. An empty query finds every sale. It reads the sale's number and id alone (the
+// history searches through every order without unpacking them).
 bool matchesSearch(const OrderModel& order, const QString& query);
 // "May 1, 2024 13:45:12": the sale's date, then its time of day without the fraction.
 QString dateTimeCell(const Formatters& formatters, const OrderModel& order);

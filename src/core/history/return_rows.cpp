@@ -27,6 +27,32 @@ QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
     return rows;
 }
 
+QList<HistoryRow> rowsWithReturns(const OrderSelection& sales,
+                                  const QHash<QString, QList<ReturnPtr>>& returns) {
+    // By the list position of their sale: a few returns, looked up once each.
+    QHash<qsizetype, const QList<ReturnPtr>*> returnsAt;
+    for (auto each = returns.constBegin(); each != returns.constEnd(); ++each) {
+        if (const std::optional<qsizetype> position = sales.listPositionOf(each.key())) {
+            returnsAt.insert(*position, &each.value());
+        }
+    }
+    QList<HistoryRow> rows;
+    if (returnsAt.isEmpty()) {
+        return rows;
+    }
+    rows.reserve(sales.size() + returnsAt.size());
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        rows.append({i, nullptr});
+        if (const auto found = returnsAt.constFind(sales.listPosition(i));
+            found != returnsAt.constEnd()) {
+            for (const ReturnPtr& refund : **found) {
+                rows.append({i, refund});
+            }
+        }
+    }
+    return rows;
+}
+
 QString returnCell(const Formatters& formatters, const ReturnRecord& refund, int column) {
     switch (column) {
         case kOrderNumberColumn: {

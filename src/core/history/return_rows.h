@@ -6,6 +6,7 @@
 
 #include "models/order_model.h"
 #include "returns/return_record.h"
+#include "storage/packed_orders.h"
 #include "text/formatters.h"
 
 // The sales history with each sale's returns as rows of their own, right under the sale.
@@ -22,6 +23,10 @@ struct HistoryRow {
 
 // Each listed sale, followed by its returns, oldest first.
 QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
+                                  const QHash<QString, QList<ReturnPtr>>& returns);
+// The same for packed sales, none of them unpacked: the returns find their sales. Empty when
+// no listed sale has a return (each row is then the sale of its number).
+QList<HistoryRow> rowsWithReturns(const OrderSelection& sales,
                                   const QHash<QString, QList<ReturnPtr>>& returns);
 
 // A return's cell in the history's `column` (history_columns.h): what it took back, as

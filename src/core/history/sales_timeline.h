@@ -1,29 +1,26 @@
 #pragma once
 
 #include <QDateTime>
-#include <QList>
 #include <functional>
-#include <utility>
-#include <vector>
 
 #include "models/order_model.h"
-#include "text/date_time_text.h"
+#include "storage/packed_orders.h"
 
-// The store's sales sorted by time once, so that choosing a range is a binary search rather
-// than parsing every sale again (a store keeps years of sales). `between` gives exactly the
+// The store's sales by time, read through the time index the packed orders keep, so that
+// choosing a range is a binary search rather than parsing every sale again (a store keeps
+// years of sales), and only the sales a page shows are unpacked. `between` gives exactly the
 // list of OrdersController::filterOrdersByDateRange: strictly inside the range by instant,
 // newest first, sales of the same instant in list order, unreadable date-times left out.
 class SalesTimeline {
   public:
-    void rebuild(const QList<OrderPtr>& orders);
-    // Whether the timeline was built from this very list as it is now.
-    bool isBuiltFrom(const QList<OrderPtr>& orders) const;
-    QList<OrderPtr> between(const QDateTime& start, const QDateTime& end) const;
+    explicit SalesTimeline(const PackedOrders& orders) : orders_(orders) {}
+
+    OrderSelection between(const QDateTime& start, const QDateTime& end) const;
     // Every sale that `keep` accepts, whatever its date, newest first.
-    QList<OrderPtr> where(const std::function<bool(const OrderModel&)>& keep) const;
+    OrderSelection where(const std::function<bool(const OrderModel&)>& keep) const;
+    // The same, `keep` shown each sale's id, number and date-time alone (no sale unpacked).
+    OrderSelection whereHead(const std::function<bool(const OrderModel&)>& keep) const;
 
   private:
-    std::vector<std::pair<LocalMicros, OrderPtr>> newestFirst_;
-    const OrderPtr* sourceData_ = nullptr;
-    qsizetype sourceSize_ = -1;
+    const PackedOrders& orders_;
 };

@@ -32,17 +32,17 @@ Money averageSale(const QList<OrderPtr>& orders, const QList<ReturnPtr>& returns
     return sum.dividedBy(orders.size(), 2);
 }
 
+Money averageSale(const OrderFigures& figures, const Money& paidBack) {
+    return figures.orders == 0 ? Money() : (figures.totals - paidBack).dividedBy(figures.orders, 2);
+}
+
 QString averageSaleText(const Money& average) {
     return money_format::display(average);
 }
 
-HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders,
-                        const QList<ReturnPtr>& returns) {
-    HomeFigures figures;
+namespace {
+void countProducts(const QList<ProductPtr>& products, HomeFigures& figures) {
     figures.stockedProducts = products.size();
-    figures.totalSales = orders.size();
-    figures.averageSale = averageSale(orders, returns);
-    figures.customers = customerOrderCount(orders);
     // Categories are compared as exact text: "Drinks" and "drinks" are two.
     QSet<QString> categories;
     for (const ProductPtr& product : products) {
@@ -52,6 +52,35 @@ HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>
         }
     }
     figures.productCategories = categories.size();
+}
+}  // namespace
+
+HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders,
+                        const QList<ReturnPtr>& returns) {
+    HomeFigures figures;
+    countProducts(products, figures);
+    figures.totalSales = orders.size();
+    figures.averageSale = averageSale(orders, returns);
+    figures.customers = customerOrderCount(orders);
+    return figures;
+}
+
+HomeFigures homeFigures(const QList<ProductPtr>& products, const PackedOrders& orders,
+                        const QList<ReturnPtr>& returns) {
+    HomeFigures figures;
+    countProducts(products, figures);
+    const OrderFigures& kept = orders.figures();
+    figures.totalSales = kept.orders;
+    // What returns of the listed orders paid back: the few returns are looked up, no order
+    // is unpacked.
+    Money paidBack;
+    for (const ReturnPtr& refund : returns) {
+        if (orders.positionOf(refund->orderId)) {
+            paidBack += refund->total;
+        }
+    }
+    figures.averageSale = averageSale(kept, paidBack);
+    figures.customers = kept.customers;
     return figures;
 }
 

@@ -8,6 +8,7 @@
 #include "models/store_model.h"
 #include "money/money.h"
 #include "returns/return_record.h"
+#include "storage/packed_orders.h"
 
 // The six key figures of the overview, computed from the current product and order lists.
 struct HomeFigures {
@@ -23,6 +24,9 @@ struct HomeFigures {
 
 HomeFigures homeFigures(const QList<ProductPtr>& products, const QList<OrderPtr>& orders,
                         const QList<ReturnPtr>& returns = {});
+// The same from the figures the packed orders keep (no order is unpacked).
+HomeFigures homeFigures(const QList<ProductPtr>& products, const PackedOrders& orders,
+                        const QList<ReturnPtr>& returns = {});
 
 // The average sale as the tile shows it, in the display format ("K0.00" without orders).
 QString averageSaleText(const Money& average);
@@ -30,6 +34,8 @@ QString averageSaleText(const Money& average);
 // The orders' total less the `returns`' (those of the listed orders), divided by the orders'
 // number, rounded half away from zero to the cent; 0 for no orders.
 Money averageSale(const QList<OrderPtr>& orders, const QList<ReturnPtr>& returns = {});
+// The same from the packed orders' figures, less what `returns` of their orders paid back.
+Money averageSale(const OrderFigures& figures, const Money& paidBack = {});
 
 // Orders that name a customer; sales made at this counter never do.
 qsizetype customerOrderCount(const QList<OrderPtr>& orders);

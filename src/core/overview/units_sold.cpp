@@ -20,3 +20,7 @@ qint64 unitsSoldOn(const QList<OrderPtr>& orders, QDate day, const QList<ReturnP
     }
     return units - returnsOn(returns, day).units;
 }
+
+qint64 unitsSoldOn(const PackedOrders& orders, QDate day, const QList<ReturnPtr>& returns) {
+    return orders.figures().day(day).units - returnsOn(returns, day).units;
+}

@@ -30,8 +30,16 @@ QDate EndOfDay::today() const {
 ZReport EndOfDay::report(const QDate& day) const {
     const QSet<QString> waiting = waiting_ ? waiting_() : QSet<QString>{};
     products_.completeList();
-    ZReport report = reports::buildZReport(day, orders_.orders.value(), products_.products.value(),
-                                           waiting, returns_ ? returns_() : QList<ReturnPtr>{});
+    // The day's orders, found by time a day either side (the report takes them by the day
+    // their texts name), and those whose date-time does not read (the report names them).
+    const PackedOrders& orders = orders_.orders.value();
+    const QList<OrderPtr> candidates =
+        orders
+            .between(toMicros(day.addDays(-1).startOfDay()), toMicros(day.addDays(2).startOfDay()))
+            .with(orders.undated())
+            .unpacked();
+    ZReport report = reports::buildZReport(day, candidates, products_.products.value(), waiting,
+                                           returns_ ? returns_() : QList<ReturnPtr>{});
     if (parked_) {
         report.parkedEarlier = parked_(day);
     }

@@ -167,7 +167,18 @@ bool ShiftBook::addCashOut(const Money& amount, const QString& reason) {
 
 Money ShiftBook::expectedOf(const TillShift& shift, const QString& until) const {
     QList<OrderPtr> sales;
-    for (const OrderPtr& order : services_.orders.orders.value()) {
+    // Only the orders near the shift's times are unpacked: a day either side of them by
+    // instant, and those whose date-time does not read.
+    const PackedOrders& orders = services_.orders.orders.value();
+    const std::optional<LocalMicros> opened = parseLocalDateTimeText(shift.opened);
+    const std::optional<LocalMicros> closed = parseLocalDateTimeText(until);
+    const QList<OrderPtr> near =
+        opened && closed
+            ? orders.between(*opened - std::chrono::days(1), *closed + std::chrono::days(1))
+                  .with(orders.undated())
+                  .unpacked()
+            : orders.unpacked();
+    for (const OrderPtr& order : near) {
         // This till's sales since the shift opened (the date-time texts sort as times).
         if (order && till_code::ofOrder(*order) == shift.till && order->datetime >= shift.opened &&
             order->datetime <= until) {

@@ -23,3 +23,7 @@ QList<OrderPtr> ordersInWindow(const QList<OrderPtr>& orders, LocalMicros start,
     }
     return kept;
 }
+
+OrderSelection ordersInWindow(const PackedOrders& orders, LocalMicros start, LocalMicros end) {
+    return orders.between(start, end).inListOrder();
+}

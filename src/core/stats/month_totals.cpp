@@ -28,6 +28,10 @@ MonthlySales::MonthlySales(CalendarMonth first, CalendarMonth last) {
 }
 
 void MonthlySales::add(CalendarMonth month, const Money& total) {
+    add(month, total, 1);
+}
+
+void MonthlySales::add(CalendarMonth month, const Money& total, qsizetype orders) {
     if (months_.isEmpty() || month < months_.constFirst().month) {
         return;
     }
@@ -35,7 +39,7 @@ void MonthlySales::add(CalendarMonth month, const Money& total) {
                             months_.constFirst().month.month;
     if (index < months_.size()) {
         months_[index].total += total;
-        ++months_[index].orders;
+        months_[index].orders += orders;
     }
 }
 
@@ -80,6 +84,20 @@ Money MonthlySales::highest() const {
     return highest;
 }
 
+namespace {
+// What the `returns` taken strictly between `start` and `end` paid back, off the month each
+// was taken in.
+void takeBackReturns(MonthlySales& sales, const QList<ReturnPtr>& returns, LocalMicros start,
+                     LocalMicros end) {
+    for (const ReturnPtr& refund : returns) {
+        const std::optional<LocalMicros> at = parseLocalDateTimeText(refund->datetime);
+        if (at && *at > start && *at < end) {
+            sales.takeBack(CalendarMonth::of(*localDateOfText(refund->datetime)), refund->total);
+        }
+    }
+}
+}  // namespace
+
 MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end,
                           const QList<ReturnPtr>& returns) {
     using std::chrono::microseconds;
@@ -98,12 +116,57 @@ MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, Loca
             sales.add(CalendarMonth::of(*localDateOfText(order->datetime)), order->total);
         }
     }
-    for (const ReturnPtr& refund : returns) {
-        const std::optional<LocalMicros> at = parseLocalDateTimeText(refund->datetime);
-        if (at && *at > start && *at < end) {
-            sales.takeBack(CalendarMonth::of(*localDateOfText(refund->datetime)), refund->total);
+    takeBackReturns(sales, returns, start, end);
+    return sales;
+}
+
+namespace {
+// The orders of `selection` into the months their texts name.
+void addEach(MonthlySales& sales, const OrderSelection& selection) {
+    for (qsizetype i = 0; i < selection.size(); ++i) {
+        if (const OrderPtr order = selection.at(i)) {
+            if (const std::optional<QDate> day = localDateOfText(order->datetime)) {
+                sales.add(CalendarMonth::of(*day), order->total);
+            }
         }
     }
+}
+
+LocalMicros startOfDay(QDate day) {
+    return toMicros(day.startOfDay());
+}
+
+// The months of the packed orders alone.
+MonthlySales ordersByMonth(const PackedOrders& orders, LocalMicros start, LocalMicros end) {
+    using std::chrono::microseconds;
+    const QDate firstDay = toDateTime(start).date();
+    const QDate lastDay = toDateTime(end - microseconds(1)).date();
+    MonthlySales sales(CalendarMonth::of(firstDay), CalendarMonth::of(lastDay));
+    if (!(start < end)) {
+        return sales;
+    }
+    if (firstDay >= lastDay) {
+        addEach(sales, orders.between(start, end));
+        return sales;
+    }
+    // The first and the last day may be cut by the window: their orders are read. The days
+    // between lie whole inside it.
+    addEach(sales, orders.between(start, std::min(end, startOfDay(firstDay.addDays(1)))));
+    const std::map<qint64, DayFigures>& days = orders.figures().days;
+    for (auto day = days.upper_bound(firstDay.toJulianDay());
+         day != days.end() && day->first < lastDay.toJulianDay(); ++day) {
+        sales.add(CalendarMonth::of(QDate::fromJulianDay(day->first)), day->second.total,
+                  day->second.orders);
+    }
+    addEach(sales, orders.between(startOfDay(lastDay) - microseconds(1), end));
+    return sales;
+}
+}  // namespace
+
+MonthlySales monthlySales(const PackedOrders& orders, LocalMicros start, LocalMicros end,
+                          const QList<ReturnPtr>& returns) {
+    MonthlySales sales = ordersByMonth(orders, start, end);
+    takeBackReturns(sales, returns, start, end);
     return sales;
 }
 

@@ -9,6 +9,7 @@
 #include "models/order_model.h"
 #include "money/money.h"
 #include "returns/return_record.h"
+#include "storage/packed_orders.h"
 #include "text/date_time_text.h"
 
 // "Jan" for 1 up to "Dec" for 12.
@@ -43,6 +44,8 @@ class MonthlySales {
     void add(CalendarMonth month, const Money& total);
     // Takes what a return paid back off its month (its orders stay counted).
     void takeBack(CalendarMonth month, const Money& paidBack);
+    // Adds `orders` orders of that sum to the month (a day's figures).
+    void add(CalendarMonth month, const Money& total, qsizetype orders);
     // Whether the months reach into a second year, so that labels carry the year.
     bool spansYears() const;
     // "Mar", or "Mar 24" when the months reach into a second year: the tooltip's name.
@@ -62,6 +65,10 @@ class MonthlySales {
 // whose date-time text does not read are left out with a console warning. What `returns`
 // taken in the window paid back comes off the month each was taken in, so the totals are net.
 MonthlySales monthlySales(const QList<OrderPtr>& orders, LocalMicros start, LocalMicros end,
+                          const QList<ReturnPtr>& returns = {});
+// The same over packed orders: the whole days inside the two from the day figures they keep,
+// only the orders of the first and last day unpacked.
+MonthlySales monthlySales(const PackedOrders& orders, LocalMicros start, LocalMicros end,
                           const QList<ReturnPtr>& returns = {});
 
 // The tooltip of a month's bar: "Month: Mar\nTotal: K1,250.00".

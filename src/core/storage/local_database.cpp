@@ -20,6 +20,7 @@
 #include "models/product_categories.h"
 #include "platform/private_files.h"
 #include "storage/database_worker.h"
+#include "storage/packed_orders.h"
 #include "storage/queue_row_text.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
@@ -71,6 +72,10 @@ FirestoreFields fieldsFromText(const QString& text) {
     }
     return fieldsFromJson(json.object());
 }
+
+// The record layouts the file's records are packed in (record_codec::kLayouts); a file whose
+// records another version packed has them packed again once, when it opens.
+const QString kRecordLayoutsKey = QStringLiteral("record_layouts");
 
 bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
@@ -177,18 +182,13 @@ QList<ProductPtr> productRecordsFrom(SqliteConnection& connection) {
                                    &productOrNothing);
 }
 
-QList<OrderPtr> orderRecordsFrom(SqliteConnection& connection) {
-    return recordsFrom<OrderPtr>(connection, "orders", &record_codec::unpackOrder, &orderOrNothing);
-}
-
 // The records of a large table after list position `after`, read in `parts` ranges of list
 // positions at once, the first through `connection`, each other through a connection of its
-// own to `path` on a thread of its own; the ranges follow each other, so the parts joined are
-// in list order.
-template <typename Ptr, typename Unpack, typename Map>
-QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, const char* table,
-                          int parts, Unpack unpack, Map map,
-                          qint64 after = std::numeric_limits<qint64>::min()) {
+// own to `path` on a thread of its own; the ranges follow each other, so the parts in order
+// are in list order. `read(connection, from, to, part)` reads the records of [from, to].
+template <typename Part, typename Read>
+std::vector<Part> partsOf(SqliteConnection& connection, const QString& path, const char* table,
+                          int parts, qint64 after, Read read) {
     constexpr qint64 kRowsWorthAThread = 4000;
     const QByteArray bounds = QStringLiteral(
                                   "SELECT MIN(position), MAX(position) FROM %1 "
@@ -206,24 +206,22 @@ QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, con
     range.reset();
     parts = int(std::clamp<qint64>((last - first) / kRowsWorthAThread, 1, parts));
     const qint64 step = (last - first) / parts + 1;
-    std::vector<std::vector<Ptr>> read(static_cast<size_t>(parts));
+    std::vector<Part> done(static_cast<size_t>(parts));
     std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
     std::vector<std::thread> others;
     for (int part = 1; part < parts; ++part) {
         others.emplace_back([&, part] {
             try {
                 SqliteConnection other(path, /*create*/ false, /*readOnly*/ true);
-                readRecords<Ptr>(other, table, first + part * step,
-                                 std::min(last, first + (part + 1) * step - 1), unpack, map,
-                                 read[size_t(part)]);
+                read(other, first + part * step, std::min(last, first + (part + 1) * step - 1),
+                     done[size_t(part)]);
             } catch (...) {
                 failed[size_t(part)] = std::current_exception();
             }
         });
     }
     try {
-        readRecords<Ptr>(connection, table, first, std::min(last, first + step - 1), unpack, map,
-                         read[0]);
+        read(connection, first, std::min(last, first + step - 1), done[0]);
     } catch (...) {
         failed[0] = std::current_exception();
     }
@@ -235,11 +233,64 @@ QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, con
             std::rethrow_exception(failure);
         }
     }
+    return done;
+}
+
+template <typename Ptr, typename Unpack, typename Map>
+QList<Ptr> recordsInParts(SqliteConnection& connection, const QString& path, const char* table,
+                          int parts, Unpack unpack, Map map,
+                          qint64 after = std::numeric_limits<qint64>::min()) {
+    std::vector<std::vector<Ptr>> read = partsOf<std::vector<Ptr>>(
+        connection, path, table, parts, after,
+        [&](SqliteConnection& from, qint64 first, qint64 last, std::vector<Ptr>& into) {
+            readRecords<Ptr>(from, table, first, last, unpack, map, into);
+        });
+    if (read.empty()) {
+        return {};
+    }
     for (size_t part = 1; part < read.size(); ++part) {
         read[0].insert(read[0].end(), std::make_move_iterator(read[part].begin()),
                        std::make_move_iterator(read[part].end()));
     }
     return asList(read[0]);
+}
+
+// The order records whose list positions lie in [from, to], in list order, kept packed: a
+// record of this version as it is stored, any other made again from its document. Not
+// indexed yet (PackedOrders::index).
+void readOrderRecordsInto(SqliteConnection& connection, qint64 from, qint64 to,
+                          PackedOrders& into) {
+    SqliteStatement row = connection.prepare(
+        "SELECT record, rowid FROM orders INDEXED BY orders_records "
+        "WHERE position BETWEEN ? AND ? ORDER BY position");
+    row.bind(1, from).bind(2, to);
+    const QByteArray documentSql =
+        "SELECT " + documentColumn("orders") + " FROM orders WHERE rowid = ?";
+    SqliteStatement document = connection.prepare(documentSql.constData());
+    while (row.step()) {
+        if (!row.isNull(0) && into.appendUnindexed(row.blob(0))) {
+            continue;
+        }
+        document.bind(1, row.integer(1));
+        if (document.step()) {
+            if (const OrderPtr order = orderOrNothing(documentFromText(document.text(0)))) {
+                into.appendUnindexed(*order);
+            }
+        }
+        document.reset();
+    }
+}
+
+PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& path, int parts) {
+    std::vector<PackedOrders> read =
+        partsOf<PackedOrders>(connection, path, "orders", parts, std::numeric_limits<qint64>::min(),
+                              &readOrderRecordsInto);
+    PackedOrders orders;
+    for (PackedOrders& part : read) {
+        orders.appendUnindexed(std::move(part));
+    }
+    orders.index();
+    return orders;
 }
 
 // The categories of every stored product in list order (as categoriesInListOrder finds them
@@ -591,7 +642,7 @@ LocalDatabase::LocalDatabase(const QString& path)
     } else {
         integrityCheckDeferred_ = true;
     }
-    if (schema::migrate(*connection_) < 3) {
+    if (schema::migrate(*connection_) < 3 || value(kRecordLayoutsKey) != record_codec::kLayouts) {
         packMissingRecords();
     }
 }
@@ -621,18 +672,29 @@ void LocalDatabase::packMissingRecords() {
     SqliteConnection::Transaction transaction(*connection_);
     for (const char* table : {"products", "orders"}) {
         const QByteArray select =
-            "SELECT id, " + documentColumn(table) + " FROM " + table + " WHERE record IS NULL";
-        const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE id = ?")
+            QStringLiteral("SELECT rowid, record FROM %1").arg(QLatin1String(table)).toUtf8();
+        const QByteArray document =
+            "SELECT " + documentColumn(table) + " FROM " + table + " WHERE rowid = ?";
+        const QByteArray update = QStringLiteral("UPDATE %1 SET record = ? WHERE rowid = ?")
                                       .arg(QLatin1String(table))
                                       .toUtf8();
         SqliteStatement rows = connection_->prepare(select.constData());
+        SqliteStatement read = connection_->prepare(document.constData());
         SqliteStatement write = connection_->prepare(update.constData());
         while (rows.step()) {
-            write.bindBlob(1, recordOf(table, documentFromText(rows.text(1))))
-                .bind(2, rows.text(0));
-            write.run();
+            if (!rows.isNull(1) && record_codec::isCurrentRecord(rows.blob(1))) {
+                continue;
+            }
+            read.bind(1, rows.integer(0));
+            if (read.step()) {
+                write.bindBlob(1, recordOf(table, documentFromText(read.text(0))))
+                    .bind(2, rows.integer(0));
+                write.run();
+            }
+            read.reset();
         }
     }
+    setValue(kRecordLayoutsKey, record_codec::kLayouts);
     transaction.commit();
 }
 
@@ -749,14 +811,17 @@ QList<ProductPtr> LocalDatabase::readProductRecordsAfter(const QString& path, qi
                                       &productOrNothing, position);
 }
 
-QList<OrderPtr> LocalDatabase::orderRecords() const {
-    return orderRecordsFrom(*connection_);
+PackedOrders LocalDatabase::orderRecords() const {
+    PackedOrders orders;
+    readOrderRecordsInto(*connection_, std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max(), orders);
+    orders.index();
+    return orders;
 }
 
-QList<OrderPtr> LocalDatabase::readOrderRecords(const QString& path) {
+PackedOrders LocalDatabase::readOrderRecords(const QString& path) {
     SqliteConnection connection(path, /*create*/ false, /*readOnly*/ true);
-    return recordsInParts<OrderPtr>(connection, path, "orders", partsForThisMachine(),
-                                    &record_codec::unpackOrder, &orderOrNothing);
+    return packedOrdersInParts(connection, path, partsForThisMachine());
 }
 
 StoredVersions LocalDatabase::versions() const {

@@ -16,6 +16,7 @@
 #include "models/order_model.h"
 #include "models/product_model.h"
 #include "storage/kept_return.h"
+#include "storage/packed_orders.h"
 #include "storage/parked_cart_row.h"
 #include "storage/queued_sale.h"
 
@@ -113,7 +114,8 @@ class LocalDatabase {
     // documents (each is kept packed beside its document). Throws DocumentMappingError when
     // a record has to be made from a document that no longer reads.
     QList<ProductPtr> productRecords() const;
-    QList<OrderPtr> orderRecords() const;
+    // The orders kept packed, as stored (a record of another version made again).
+    PackedOrders orderRecords() const;
     // The head and products read through a connection of their own (from any thread), before
     // the database is opened for use. Empty when there is nothing to show, or the file is not
     // one of this version: the start then reads it after opening it. Of more products than
@@ -125,7 +127,7 @@ class LocalDatabase {
     static QList<ProductPtr> readProductRecordsAfter(const QString& path, qint64 position);
     // The order records read through a connection of their own, so that a worker thread can
     // read them while the UI thread goes on with this database.
-    static QList<OrderPtr> readOrderRecords(const QString& path);
+    static PackedOrders readOrderRecords(const QString& path);
     StoredVersions versions() const;
     // Replaces the whole account. Orders of sales still in the queue stay listed even when
     // the download does not have them yet.
@@ -265,7 +267,8 @@ class LocalDatabase {
     void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);
     // The cloud's returns of `orderId` that are not in this till's queue, as sent entries.
     std::vector<QueuedSale> cloudReturnsOf(const QString& orderId) const;
-    // Packs the record of every row that has none (the rows of an older file).
+    // Packs again every record that is missing or packed by another version (an older
+    // file's), once: the file then names the layouts its records are in.
     void packMissingRecords();
 
     std::unique_ptr<SqliteConnection> connection_;

@@ -6,11 +6,14 @@
 namespace {
 // The first byte of every record; a change of the layout takes a new value, and records of
 // another value are made again from their documents.
-constexpr char kProductLayout = 'Q';  // 'P' before the product kept its low-stock level
+// 'P' before the product kept its low-stock level, 'Q' before texts were packed as UTF-8.
+constexpr char kProductLayout = 'R';
 // 'O' before the lines kept their name and prices, 'L' before the discounts, 'D' and 'T'
-// before the sale kept both its discounts and its tenders.
-constexpr char kOrderLayout = 'U';
+// before the sale kept both its discounts and its tenders, 'U' before texts were UTF-8.
+constexpr char kOrderLayout = 'V';
 constexpr quint32 kNullText = 0xFFFFFFFF;
+// In place of an amount's scale: the amount follows as its text.
+constexpr char kWideAmount = char(0xFF);
 
 class Packer {
   public:
@@ -28,9 +31,9 @@ class Packer {
             number<quint32>(kNullText);
             return;
         }
-        number(quint32(value.size()));
-        bytes_.append(reinterpret_cast<const char*>(value.constData()),
-                      value.size() * qsizetype(sizeof(QChar)));
+        const QByteArray utf8 = value.toUtf8();
+        number(quint32(utf8.size()));
+        bytes_.append(utf8);
     }
     void optionalText(const std::optional<QString>& value) {
         bytes_.append(value ? '\1' : '\0');
@@ -39,8 +42,16 @@ class Packer {
         }
     }
     void money(const Money& value) {
-        number(quint64(value.units()));  // throws beyond 64 bits
-        bytes_.append(char(value.scale()));
+        try {
+            const qint64 units = value.units();  // throws beyond 64 bits
+            number(quint64(units));
+            bytes_.append(char(value.scale()));
+        } catch (const std::overflow_error&) {
+            // Beyond 64 bits of units (far beyond any till's amounts): kept as its text.
+            number(quint64(0));
+            bytes_.append(kWideAmount);
+            text(value.text());
+        }
     }
     void optionalMoney(const std::optional<Money>& value) {
         bytes_.append(value ? '\1' : '\0');
@@ -78,25 +89,36 @@ class Unpacker {
         if (size == kNullText) {
             return {};
         }
-        const size_t bytes = size_t(size) * sizeof(QChar);
-        need(bytes);
-        const QByteArrayView utf16(at_, qsizetype(bytes));
-        at_ += bytes;
+        const QByteArrayView utf8 = bytes(size);
         if (recurring) {
-            return recurring->text(utf16);
+            return recurring->text(utf8);
         }
-        QString value(qsizetype(size), Qt::Uninitialized);
-        std::memcpy(value.data(), utf16.data(), bytes);
-        return value;
+        return QString::fromUtf8(utf8);
     }
-    void skipText() {
+    // The UTF-8 bytes of a text (empty for a null one), without making the text.
+    QByteArrayView textBytes() {
         const auto size = number<quint32>();
-        if (size != kNullText) {
-            const size_t bytes = size_t(size) * sizeof(QChar);
-            need(bytes);
-            at_ += bytes;
+        return size == kNullText ? QByteArrayView() : bytes(size);
+    }
+    // Whether an optional text is there, and its bytes.
+    std::optional<QByteArrayView> optionalTextBytes() {
+        if (byte() == '\0') {
+            return std::nullopt;
+        }
+        return textBytes();
+    }
+    void skipMoney() {
+        number<quint64>();
+        if (byte() == kWideAmount) {
+            skipText();
         }
     }
+    void skipOptionalMoney() {
+        if (byte() != '\0') {
+            skipMoney();
+        }
+    }
+    void skipText() { textBytes(); }
     std::optional<QString> optionalText(record_codec::TextPool* recurring = nullptr) {
         if (byte() == '\0') {
             return std::nullopt;
@@ -105,8 +127,16 @@ class Unpacker {
     }
     Money money() {
         const auto units = qint64(number<quint64>());
-        const int scale = static_cast<unsigned char>(byte());
-        if (scale < 0 || scale > Money::kMaxScale) {
+        const char scaleByte = byte();
+        if (scaleByte == kWideAmount) {
+            const std::optional<Money> wide = Money::parse(text());
+            if (!wide) {
+                throw std::out_of_range("amount");
+            }
+            return *wide;
+        }
+        const int scale = static_cast<unsigned char>(scaleByte);
+        if (scale > Money::kMaxScale) {
             throw std::out_of_range("scale");
         }
         return Money::fromUnits(units, scale);
@@ -120,6 +150,12 @@ class Unpacker {
     bool atEnd() const { return at_ == end_; }
 
   private:
+    QByteArrayView bytes(quint32 size) {
+        need(size);
+        const QByteArrayView taken(at_, qsizetype(size));
+        at_ += size;
+        return taken;
+    }
     void need(size_t bytes) const {
         if (size_t(end_ - at_) < bytes) {
             throw std::out_of_range("record");
@@ -132,15 +168,14 @@ class Unpacker {
 }  // namespace
 
 namespace record_codec {
-QString TextPool::text(QByteArrayView utf16) {
+QString TextPool::text(QByteArrayView utf8) {
     // Looked up by the stored bytes themselves: no copy unless the text is new.
-    const QByteArray key = QByteArray::fromRawData(utf16.data(), utf16.size());
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
     if (const auto found = texts_.constFind(key); found != texts_.cend()) {
         return *found;
     }
-    QString value(utf16.size() / qsizetype(sizeof(QChar)), Qt::Uninitialized);
-    std::memcpy(value.data(), utf16.data(), size_t(utf16.size()));
-    texts_.insert(QByteArray(utf16.data(), utf16.size()), value);
+    QString value = QString::fromUtf8(utf8);
+    texts_.insert(QByteArray(utf8.data(), utf8.size()), value);
     return value;
 }
 
@@ -206,38 +241,35 @@ ProductPtr unpackProduct(QByteArrayView packed, TextPool& recurring) {
 }
 
 std::optional<QByteArray> packOrder(const OrderModel& order) {
-    try {
-        Packer pack(kOrderLayout);
-        for (const QString* text :
-             {&order.id, &order.orderNo, &order.datetime, &order.customer, &order.user}) {
-            pack.text(*text);
-        }
-        for (const Money* amount : {&order.total, &order.tax, &order.cash, &order.change,
-                                    &order.subtotal, &order.discount}) {
-            pack.money(*amount);
-        }
-        pack.number(quint32(order.products.size()));
-        for (const OrderItem& item : order.products) {
-            pack.optionalText(item.productId);
-            pack.optionalText(item.quantity);
-            pack.optionalText(item.name);
-            pack.optionalMoney(item.price);
-            pack.optionalMoney(item.tax);
-            pack.optionalMoney(item.discount);
-        }
-        pack.number(quint32(order.payments.size()));
-        for (const OrderPayment& tender : order.payments) {
-            pack.text(tender.method);
-            pack.money(tender.amount);
-            pack.text(tender.reference);
-        }
-        return pack.done();
-    } catch (const std::overflow_error&) {
-        return std::nullopt;
+    Packer pack(kOrderLayout);
+    for (const QString* text :
+         {&order.id, &order.orderNo, &order.datetime, &order.customer, &order.user}) {
+        pack.text(*text);
     }
+    for (const Money* amount :
+         {&order.total, &order.tax, &order.cash, &order.change, &order.subtotal, &order.discount}) {
+        pack.money(*amount);
+    }
+    pack.number(quint32(order.products.size()));
+    for (const OrderItem& item : order.products) {
+        pack.optionalText(item.productId);
+        pack.optionalText(item.quantity);
+        pack.optionalText(item.name);
+        pack.optionalMoney(item.price);
+        pack.optionalMoney(item.tax);
+        pack.optionalMoney(item.discount);
+    }
+    pack.number(quint32(order.payments.size()));
+    for (const OrderPayment& tender : order.payments) {
+        pack.text(tender.method);
+        pack.money(tender.amount);
+        pack.text(tender.reference);
+    }
+    return pack.done();
 }
 
-OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
+namespace {
+OrderPtr unpackOrderWith(QByteArrayView packed, TextPool* recurring) {
     try {
         Unpacker unpack(packed);
         if (unpack.byte() != kOrderLayout) {
@@ -249,8 +281,8 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
         order->id = unpack.text();
         order->orderNo = unpack.text();
         order->datetime = unpack.text();
-        order->customer = unpack.text(&recurring);
-        order->user = unpack.text(&recurring);
+        order->customer = unpack.text(recurring);
+        order->user = unpack.text(recurring);
         for (Money* amount : {&order->total, &order->tax, &order->cash, &order->change,
                               &order->subtotal, &order->discount}) {
             *amount = unpack.money();
@@ -260,8 +292,8 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
         for (quint32 i = 0; i < items; ++i) {
             OrderItem item;
             item.productId = unpack.optionalText();
-            item.quantity = unpack.optionalText(&recurring);
-            item.name = unpack.optionalText(&recurring);
+            item.quantity = unpack.optionalText(recurring);
+            item.name = unpack.optionalText(recurring);
             item.price = unpack.optionalMoney();
             item.tax = unpack.optionalMoney();
             item.discount = unpack.optionalMoney();
@@ -270,7 +302,7 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
         const auto tenders = unpack.number<quint32>();
         for (quint32 i = 0; i < std::min<quint32>(tenders, 16); ++i) {
             OrderPayment tender;
-            tender.method = unpack.text(&recurring);
+            tender.method = unpack.text(recurring);
             tender.amount = unpack.money();
             tender.reference = unpack.text();
             order->payments.append(std::move(tender));
@@ -279,5 +311,96 @@ OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
     } catch (const std::out_of_range&) {
         return nullptr;
     }
+}
+
+// A quantity text as a whole number, the way QString::toLongLong reads it after trimming.
+std::optional<qint64> wholeQuantity(QByteArrayView utf8) {
+    qint64 value = 0;
+    bool digitsOnly = !utf8.isEmpty() && utf8.size() <= 18;
+    for (const char c : utf8) {
+        if (c < '0' || c > '9') {
+            digitsOnly = false;
+            break;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (digitsOnly) {
+        return value;
+    }
+    bool whole = false;
+    value = QString::fromUtf8(utf8).trimmed().toLongLong(&whole);
+    return whole ? std::optional<qint64>(value) : std::nullopt;
+}
+}  // namespace
+
+OrderPtr unpackOrder(QByteArrayView packed, TextPool& recurring) {
+    return unpackOrderWith(packed, &recurring);
+}
+
+OrderPtr unpackOrder(QByteArrayView packed) {
+    return unpackOrderWith(packed, nullptr);
+}
+
+std::optional<OrderFacts> orderFacts(QByteArrayView packed) {
+    try {
+        Unpacker unpack(packed);
+        if (unpack.byte() != kOrderLayout) {
+            return std::nullopt;
+        }
+        OrderFacts facts;
+        facts.id = unpack.textBytes();
+        facts.number = unpack.textBytes();
+        facts.datetime = unpack.textBytes();
+        facts.hasCustomer = !unpack.textBytes().isEmpty();
+        unpack.skipText();  // the cashier
+        facts.total = unpack.money();
+        for (int amount = 0; amount < 5; ++amount) {
+            unpack.skipMoney();
+        }
+        const auto items = unpack.number<quint32>();
+        for (quint32 i = 0; i < items; ++i) {
+            if (unpack.byte() != '\0') {
+                unpack.skipText();  // the product id
+            }
+            if (const std::optional<QByteArrayView> quantity = unpack.optionalTextBytes()) {
+                if (const std::optional<qint64> units = wholeQuantity(*quantity);
+                    units && *units > 0) {
+                    facts.units += *units;
+                }
+            }
+            if (unpack.byte() != '\0') {
+                unpack.skipText();  // the name
+            }
+            for (int amount = 0; amount < 3; ++amount) {
+                unpack.skipOptionalMoney();
+            }
+        }
+        const auto tenders = unpack.number<quint32>();
+        for (quint32 i = 0; i < std::min<quint32>(tenders, 16); ++i) {
+            unpack.skipText();
+            unpack.skipMoney();
+            unpack.skipText();
+        }
+        return unpack.atEnd() ? std::optional<OrderFacts>(facts) : std::nullopt;
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArrayView> orderId(QByteArrayView packed) {
+    try {
+        Unpacker unpack(packed);
+        if (unpack.byte() != kOrderLayout) {
+            return std::nullopt;
+        }
+        return unpack.textBytes();
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+bool isCurrentRecord(QByteArrayView packed) {
+    return !packed.isEmpty() &&
+           (packed.front() == kOrderLayout || packed.front() == kProductLayout);
 }
 }  // namespace record_codec

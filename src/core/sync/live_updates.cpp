@@ -513,8 +513,15 @@ void LiveUpdates::flush() {
         }
     }
     if (round->orders.changed) {
-        orders_.orders.set(round->orders.mergedInto(
-            orders_.orders.value(), [](const OrderPtr& order) { return order->id; }));
+        // Kept packed: removed orders leave, changed ones are replaced in place, new ones
+        // follow in the order they arrived.
+        PackedOrders& orders = orders_.orders.ref();
+        orders.remove(QList<QString>(round->orders.removed.cbegin(), round->orders.removed.cend()));
+        for (const QString& id : std::as_const(round->orders.arrival)) {
+            if (const OrderPtr order = round->orders.records.value(id)) {
+                orders.put(*order);
+            }
+        }
         orders_.update();
     }
     if (round->products.changed) {

@@ -191,7 +191,7 @@ void LocalAccount::readStoredOrders() {
     }
     const quint64 generation = generation_;
     ordersReader_ = std::thread([this, path = database_.path(), generation] {
-        QList<OrderPtr> stored;
+        PackedOrders stored;
         try {
             stored = LocalDatabase::readOrderRecords(path);
         } catch (const std::exception& error) {
@@ -207,28 +207,16 @@ void LocalAccount::readStoredOrders() {
     });
 }
 
-void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) {
+void LocalAccount::showStoredOrders(PackedOrders stored, quint64 generation) {
     ordersReading_ = false;
     if (generation != generation_) {
         return;  // a download replaced the account meanwhile, or it was forgotten
     }
-    // Sales made and changes received since the start are newer than the file's copy.
-    const QList<OrderPtr>& held = holders_.orders.orders.value();
-    if (!held.isEmpty()) {
-        QHash<QString, OrderPtr> newer;
-        for (const OrderPtr& order : held) {
-            newer.insert(order->id, order);
-        }
-        for (OrderPtr& order : stored) {
-            if (const auto found = newer.constFind(order->id); found != newer.cend()) {
-                order = *found;
-                newer.erase(found);
-            }
-        }
-        for (const OrderPtr& order : held) {
-            if (newer.contains(order->id)) {
-                stored.append(order);
-            }
+    // Sales made and changes received since the start are newer than the file's copy: each
+    // replaces the stored order of its id, or follows the stored ones.
+    for (const OrderPtr& order : holders_.orders.orders.value()) {
+        if (order) {
+            stored.put(*order);
         }
     }
     holders_.orders.orders.set(std::move(stored));
@@ -304,13 +292,14 @@ LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
     }
     for (const FirestoreDocument& document : account.orders) {
         try {
-            records.orders.append(orderFromDocument(document));
+            records.orders.appendUnindexed(*orderFromDocument(document));
         } catch (const DocumentMappingError& error) {
             qCWarning(lcSync).noquote()
                 << "Order" << document.id << "is left out:" << error.message();
             ++records.ordersLeftOut;
         }
     }
+    records.orders.index();
     return records;
 }
 

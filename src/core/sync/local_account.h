@@ -104,7 +104,7 @@ class LocalAccount : public QObject {
   private:
     struct Records {
         QList<ProductPtr> products;
-        QList<OrderPtr> orders;
+        PackedOrders orders;
         QHash<QString, QString> stock;
         int productsLeftOut = 0;
         int ordersLeftOut = 0;
@@ -120,7 +120,7 @@ class LocalAccount : public QObject {
     ProductPtr shownProduct(const QString& productId);
     // The same for the records load() just set, whose stored stock texts are stockTexts_.
     void applyShownStockOfRecords();
-    void showStoredOrders(QList<OrderPtr> stored, quint64 generation);
+    void showStoredOrders(PackedOrders stored, quint64 generation);
     // Appends the rest of the stored products to those a start showed first (the products
     // holder's completion): the read begun by readRestOfProducts(), waited for, or one made
     // now. Announces productsWhole().

@@ -23,20 +23,48 @@ QString lineListText(const OrderModel& sale) {
 
 HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void HistoryTableModel::setSales(QList<OrderPtr> sales,
+namespace {
+// More rows than any window shows at once.
+constexpr size_t kUnpackedRowsKept = 512;
+}  // namespace
+
+void HistoryTableModel::setSales(OrderSelection sales,
                                  const QHash<QString, QList<ReturnPtr>>& returns) {
     beginResetModel();
     sales_ = std::move(sales);
     rows_ = history::rowsWithReturns(sales_, returns);
-    drawnRows_.assign(static_cast<size_t>(rows_.size()), false);
+    unpackedSales_.clear();
+    drawnRows_.assign(static_cast<size_t>(rowCount({})), false);
     endResetModel();
 }
 
 OrderPtr HistoryTableModel::saleAt(int row) const {
-    if (row < 0 || row >= rows_.size() || rows_.at(row).isReturn()) {
+    const std::optional<qsizetype> index = saleIndexOf(row);
+    if (!index) {
         return nullptr;
     }
-    return sales_.at(rows_.at(row).sale);
+    if (const auto kept = unpackedSales_.find(*index); kept != unpackedSales_.end()) {
+        return kept->second;
+    }
+    if (unpackedSales_.size() >= kUnpackedRowsKept) {
+        unpackedSales_.clear();
+    }
+    OrderPtr sale = sales_.at(*index);
+    if (sale) {
+        unpackedSales_.emplace(*index, sale);
+    }
+    return sale;
+}
+
+std::optional<qsizetype> HistoryTableModel::saleIndexOf(int row) const {
+    if (row < 0 || row >= rowCount({})) {
+        return std::nullopt;
+    }
+    if (rows_.isEmpty()) {
+        return row;
+    }
+    const history::HistoryRow& kept = rows_.at(row);
+    return kept.isReturn() ? std::nullopt : std::optional<qsizetype>(kept.sale);
 }
 
 ReturnPtr HistoryTableModel::returnAt(int row) const {
@@ -44,16 +72,20 @@ ReturnPtr HistoryTableModel::returnAt(int row) const {
 }
 
 void HistoryTableModel::noteRowDrawn(int row) const {
-    const OrderPtr sale = saleAt(row);
-    if (!sale || drawnRows_[row]) {
+    if (row < 0 || static_cast<size_t>(row) >= drawnRows_.size() || drawnRows_[row]) {
         return;
     }
     drawnRows_[row] = true;
-    qCInfo(lcHistory).noquote() << lineListText(*sale);
+    if (const OrderPtr sale = saleAt(row)) {
+        qCInfo(lcHistory).noquote() << lineListText(*sale);
+    }
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(rows_.isEmpty() ? sales_.size() : rows_.size());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
@@ -89,7 +121,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case history::kSerialColumn:
-            return QString::number(rows_.at(index.row()).sale + 1);
+            return QString::number(*saleIndexOf(index.row()) + 1);
         case history::kOrderNumberColumn:
             return unsent ? sale->orderNo + QStringLiteral(" · not sent") : sale->orderNo;
         case history::kItemsColumn:

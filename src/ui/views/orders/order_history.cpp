@@ -108,6 +108,7 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
       returns_(services.sale.returns),
       book_(Registry::current().find<ReturnsBook>()),
       printer_(new PrinterBluetoothHelper(services.printing, this)),
+      timeline_(Registry::get<OrdersController>().orders.value()),
       model_(new HistoryTableModel(this)) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -132,14 +133,9 @@ OrderHistory::OrderHistory(const PageServices& services, QWidget* parent)
     connect(&shownCount_, &ObservableSignal::changed, this,
             [this] { countLabel_->setText(QString::number(shownCount_.value())); });
 
-    // The page follows the orders holder's announcement; a replaced list alone only marks
-    // the sorted sales as out of date (the download replaces the list, then announces).
-    auto& orders = Registry::get<OrdersController>();
-    connect(&orders, &Holder::updated, this, [this] {
-        timelineStale_ = true;
-        redraw();
-    });
-    connect(&orders.orders, &ObservableSignal::changed, this, [this] { timelineStale_ = true; });
+    // The page follows the orders holder's announcement (the download replaces the list,
+    // then announces).
+    connect(&Registry::get<OrdersController>(), &Holder::updated, this, &OrderHistory::redraw);
     // This till's own sales read "not sent" until the queue has sent them.
     if (const SaleQueueStatus* queue = Registry::current().find<SaleQueueStatus>()) {
         model_->setUnsent(queue);
@@ -240,17 +236,14 @@ void OrderHistory::redraw() {
     const auto& functionality = Registry::get<FunctionalityController>();
     const QDateTime start = functionality.startDate.value();
     const QDateTime end = functionality.endDate.value();
-    const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
-    if (timelineStale_ || !timeline_.isBuiltFrom(orders)) {
-        timeline_.rebuild(orders);
-        timelineStale_ = false;
-    }
-    // A search looks through every sale the till knows, whatever the range.
+    const PackedOrders& orders = Registry::get<OrdersController>().orders.value();
+    // A search looks through every sale the till knows, whatever the range, by the numbers
+    // and ids alone (matchesSearch reads nothing else).
     const QString query = search_ ? search_->text().trimmed() : QString();
-    QList<OrderPtr> sales = query.isEmpty() ? timeline_.between(start, end)
-                                            : timeline_.where([&query](const OrderModel& order) {
-                                                  return history::matchesSearch(order, query);
-                                              });
+    OrderSelection sales = query.isEmpty() ? timeline_.between(start, end)
+                                           : timeline_.whereHead([&query](const OrderModel& order) {
+                                                 return history::matchesSearch(order, query);
+                                             });
     qCInfo(lcHistory).noquote() << "Selected Date Range: " + localText(start) + " to " +
                                        localText(end);
     qCInfo(lcHistory).noquote() << "Filtered Orders Length: " + QString::number(sales.size());
@@ -462,7 +455,7 @@ void OrderHistory::saveCsv(const QString& suggestedName, const QByteArray& csv) 
         navigator_.notify({NoticeSeverity::Error, QStringLiteral("Export failed"), failure});
         return;
     }
-    qCInfo(lcReport).noquote() << "Exported" << model_->sales().size() << "sales to" << path;
+    qCInfo(lcReport).noquote() << "Exported" << model_->salesCount() << "sales to" << path;
     navigator_.notify({NoticeSeverity::Done, QStringLiteral("Exported"), path});
 }
 

@@ -75,7 +75,6 @@ class OrderHistory : public QWidget {
     PrinterBluetoothHelper* printer_;  // receipt reprints
     Observable<int> shownCount_{0};
     SalesTimeline timeline_;
-    bool timelineStale_ = true;
     HistoryTableModel* model_;
     HistoryTable* table_ = nullptr;
     QLabel* rangeLabel_ = nullptr;

@@ -153,13 +153,13 @@ QWidget* Stats::buildAiTile() {
 }
 
 void Stats::redrawCards() {
-    const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+    // The figures the packed orders keep: no order is unpacked for the cards.
+    const OrderFigures& figures = Registry::get<OrdersController>().orders.value().figures();
     clear(cardsRow_);
-    cards_ = {new DetailsChartCard(QStringLiteral("Total sales"), QString::number(orders.size()),
+    cards_ = {new DetailsChartCard(QStringLiteral("Total sales"), QString::number(figures.orders),
                                    AppPalette::primary(), {}, nullptr, this),
               new DetailsChartCard(QStringLiteral("Total customers"),
-                                   QString::number(customerOrderCount(orders)), kGreen, {}, nullptr,
-                                   this)};
+                                   QString::number(figures.customers), kGreen, {}, nullptr, this)};
     for (DetailsChartCard* card : cards_) {
         card->setMinimumHeight(140);
         cardsRow_->addWidget(card, 1);
@@ -167,10 +167,10 @@ void Stats::redrawCards() {
 }
 
 void Stats::redraw() {
-    const QList<OrderPtr>& orders = Registry::get<OrdersController>().orders.value();
+    const PackedOrders& orders = Registry::get<OrdersController>().orders.value();
     chartOrders_ = ordersInWindow(orders, window_->start(), window_->end());
     const ReturnsBook* returns = Registry::current().find<ReturnsBook>();
-    sales_ = ::monthlySales(chartOrders_, window_->start(), window_->end(),
+    sales_ = ::monthlySales(orders, window_->start(), window_->end(),
                             returns ? returns->returns() : QList<ReturnPtr>{});
 
     clear(chipsRow_);

@@ -28,7 +28,7 @@ class Stats : public QWidget {
 
     StatisticsWindow& window() const { return *window_; }
     // The orders inside the window and their month sums, as last drawn.
-    QList<OrderPtr> chartOrders() const { return chartOrders_; }
+    QList<OrderPtr> chartOrders() const { return chartOrders_.unpacked(); }
     const MonthlySales& monthlySales() const { return sales_; }
     QList<DetailsChartCard*> cards() const { return cards_; }
     QList<CategoryListItem*> chips() const { return chips_; }
@@ -44,7 +44,7 @@ class Stats : public QWidget {
 
     SalesCharts& charts_;
     StatisticsWindow* window_;
-    QList<OrderPtr> chartOrders_;
+    OrderSelection chartOrders_;
     MonthlySales sales_;
     QHBoxLayout* cardsRow_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;

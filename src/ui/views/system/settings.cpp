@@ -364,7 +364,8 @@ void SettingsPage::runTestPrint() {
 
 void SettingsPage::openReceiptPreview() {
     const QByteArray bytes = preview::settingsPreviewBytes(
-        printer_->cycle(), Registry::get<OrdersController>().orders.value(),
+        printer_->cycle(),
+        QList<OrderPtr>{Registry::get<OrdersController>().orders.value().newest()},
         localDateTimeText(clock_.now()));
     WidgetDialogRequest request;
     request.name = QStringLiteral("settings_receipt_preview");
