@@ -451,8 +451,9 @@ class TestOrderHistoryPage : public QObject {
         QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
     }
 
-    // Each return shows as a row of its own under its sale, with nothing to tap on it; the
-    // sale's sold products say what came back, and the returns export as a file of their own.
+    // Each return shows as a row of its own under its sale, with its receipt's reprint alone
+    // to tap on it; the sale's sold products say what came back, and the returns export as a
+    // file of their own.
     void returnsShowUnderTheirSale() {
         ReturnsBook& book =
             scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
@@ -486,7 +487,10 @@ class TestOrderHistoryPage : public QObject {
 
         const qsizetype opened = navigator_->widgets.size();
         clickActionOfRow(2, true);
-        clickActionOfRow(2, false);
+        QTableView* view = page_->table()->fixedPart();
+        click(view->viewport(), HistoryActionsDelegate::returnRect(
+                                    view->visualRect(model->index(2, history::kActionsColumn)))
+                                    .center());
         QCOMPARE(navigator_->widgets.size(), opened);
 
         page_->openSoldProducts(1);
@@ -505,6 +509,60 @@ class TestOrderHistoryPage : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), reports::returnsCsv(model->sales(), book.byOrder()));
         QCOMPARE(fileChooser_->suggested.last(), QStringLiteral("returns.csv"));
+    }
+
+    // The printer of a return's row reprints the receipt of the return's document as this
+    // computer keeps it, with today's store details, marked "COPY", in the same print cycle
+    // as a sale's reprint; one that does not come out says so on screen.
+    void returnRowReprintsItsReceiptMarkedCopy() {
+        ReturnsBook& book =
+            scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
+        connect(&returns_->desk, &ReturnDesk::returnTaken, &book, [&book] { book.reload(); });
+        auto sold = std::make_shared<OrderModel>(twoLineSale());
+        sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
+        orders_->orders.set({sold});
+        page_ = std::make_unique<OrderHistory>(pages());
+        page_->resize(1200, 800);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(returns_->desk.take(*sold, {{1, true}, {0, true}}, QStringLiteral("Damaged")).ok());
+        QVERIFY(page_->tableModel()->returnAt(1));
+        // The store renamed since the return: the copy shows the store as it is now.
+        auto renamed =
+            std::make_shared<StoreModel>(*Registry::get<StoreController>().store.value());
+        renamed->name = QStringLiteral("Main Street Shop");
+        Registry::get<StoreController>().store.set(renamed);
+
+        const auto reprint = [&] {
+            clickActionOfRow(1, false);
+            QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Print Receipt"));
+            const auto dialog = buildContent<ReprintDialog>(*navigator_);
+            QVERIFY(dialog);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Ok"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        reprint();
+        QCOMPARE(navigator_->overlays, QStringList{"printing"});  // started, not awaited
+        QTRY_COMPARE(printerLink_->writes.size(), 1);
+        const std::vector<QueuedSale> kept = returns_->database.returnsOf(sold->id);
+        QCOMPARE(kept.size(), size_t(1));
+        const QByteArray copy = PrinterBluetoothHelper(printing())
+                                    .cycle()
+                                    .returnReceipt(kept.front().order, ReceiptKind::Copy);
+        QCOMPARE(printerLink_->printed(), copy);
+        QVERIFY(copy.contains("COPY"));
+        QVERIFY(copy.contains("RETURN"));
+        QVERIFY(copy.contains("MAIN STREET SHOP"));
+        QVERIFY(copy.contains("PAID BACK K6.00"));
+        QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
+        QVERIFY(navigator_->notifications.isEmpty());
+
+        printerLink_->failWrite = true;
+        reprint();
+        QTRY_COMPARE(navigator_->notifications.size(), 1);
+        QCOMPARE(navigator_->notifications.first().title, QStringLiteral("Receipt not printed"));
+        QTRY_VERIFY(!navigator_->stack.contains(QStringLiteral("printing")));
     }
 
     // The preview on screen is the renderer's picture of the very bytes that print.

@@ -30,6 +30,10 @@ class PrinterBluetoothHelper : public QObject {
     QCoro::Task<bool> printReturn(const FirestoreFields& refund) {
         return cycle_.printReturn(refund);
     }
+    // A return's receipt printed again from the history: it says "COPY".
+    QCoro::Task<bool> reprintReturn(const FirestoreFields& refund) {
+        return cycle_.printReturn(refund, ReceiptKind::Copy);
+    }
     QCoro::Task<bool> connectPrinter() { return cycle_.connectPrinter(); }
     QCoro::Task<QList<PrinterDevice>> listBluetooths() { return cycle_.listDevices(); }
     QCoro::Task<bool> testPrint() { return cycle_.testPrint(); }

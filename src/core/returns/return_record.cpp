@@ -67,6 +67,7 @@ std::optional<ReturnRecord> returnFromKept(const KeptReturn& kept) {
     record.subtotal = *subtotal;
     record.tax = *tax;
     record.total = *total;
+    record.document = fields;
     const FirestoreValue products = fields.value(QStringLiteral("products"));
     if (products.isArray()) {
         for (const FirestoreValue& value : products.toArray()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "cloud/firestore_value.h"
 #include "money/money.h"
 #include "storage/kept_return.h"
 
@@ -36,6 +37,8 @@ struct ReturnRecord {
     QString storeId;
     bool takenHere = false;
     bool sent = true;
+    // The refund document as this computer keeps it: what a reprint of its receipt prints.
+    FirestoreFields document;
 
     qint64 units() const;
 };

@@ -94,14 +94,12 @@ QRect HistoryActionsDelegate::returnRect(const QRect& cell) {
 
 void HistoryActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    // A return's row has nothing to reprint, return or add to the cart.
-    if (index.data(HistoryTableModel::kReturnRowRole).toBool()) {
-        paintRowLine(painter, option);
-        return;
-    }
-    painter->drawPixmap(basketRect(option.rect), basket_);
+    // A return's row has its receipt to reprint, and nothing to return or add to the cart.
     painter->drawPixmap(printerRect(option.rect), printer_);
-    painter->drawPixmap(returnRect(option.rect), return_);
+    if (!index.data(HistoryTableModel::kReturnRowRole).toBool()) {
+        painter->drawPixmap(basketRect(option.rect), basket_);
+        painter->drawPixmap(returnRect(option.rect), return_);
+    }
     paintRowLine(painter, option);
 }
 
@@ -112,17 +110,19 @@ bool HistoryActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
         return false;
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton ||
-        index.data(HistoryTableModel::kReturnRowRole).toBool()) {
+    if (mouse->button() != Qt::LeftButton) {
         return false;
     }
     const QPoint at = mouse->position().toPoint();
-    if (basketRect(option.rect).contains(at)) {
-        Q_EMIT basketTapped(index.row());
-        return true;
-    }
     if (printerRect(option.rect).contains(at)) {
         Q_EMIT printerTapped(index.row());
+        return true;
+    }
+    if (index.data(HistoryTableModel::kReturnRowRole).toBool()) {
+        return false;
+    }
+    if (basketRect(option.rect).contains(at)) {
+        Q_EMIT basketTapped(index.row());
         return true;
     }
     if (returnRect(option.rect).contains(at)) {

@@ -19,7 +19,8 @@ class HistoryCellDelegate : public QStyledItemDelegate {
 };
 
 // The last cell of a row: the basket picture opens the sold products, the printer picture
-// the receipt reprint, the return picture the sale's "Return".
+// the receipt reprint, the return picture the sale's "Return". A return's row has the
+// printer alone (the reprint of the return's receipt).
 class HistoryActionsDelegate : public HistoryCellDelegate {
     Q_OBJECT
   public:

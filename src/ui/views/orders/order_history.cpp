@@ -287,25 +287,42 @@ void OrderHistory::openSoldProducts(int row) {
     navigator_.show(request);
 }
 
+std::optional<OrderHistory::Reprint> OrderHistory::reprintOf(int row) {
+    // The page outlives neither closure's call: the dialogs check it is still there first.
+    if (const ReturnPtr refund = model_->returnAt(row)) {
+        return Reprint{[this, refund] {
+                           return printer_->cycle().returnReceipt(refund->document,
+                                                                  ReceiptKind::Copy);
+                       },
+                       [this, refund] { startReturnReprint(refund); }};
+    }
+    if (const OrderPtr sale = model_->saleAt(row)) {
+        return Reprint{[this, sale] { return printer_->_receipt(*sale, ReceiptKind::Copy); },
+                       [this, sale] { startReprint(sale); }};
+    }
+    return std::nullopt;
+}
+
 void OrderHistory::openReprint(int row) {
-    const OrderPtr sale = model_->saleAt(row);
-    if (!sale) {
+    std::optional<Reprint> reprint = reprintOf(row);
+    if (!reprint) {
         return;
     }
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_reprint"), QStringLiteral("Print Receipt"));
-    request.content = [page, sale, &navigator = navigator_](DialogHandle handle) -> QObject* {
+    request.content = [page, reprint = std::move(*reprint),
+                       &navigator = navigator_](DialogHandle handle) -> QObject* {
         return new ReprintDialog(
             handle, navigator,
-            [page, sale] {
+            [page, print = reprint.print] {
                 if (page) {
-                    page->startReprint(sale);
+                    print();
                 }
             },
-            [page, sale] {
+            [page, reprint] {
                 if (page) {
-                    page->openReceiptPreview(sale);
+                    page->openReceiptPreview(reprint);
                 }
             });
     };
@@ -341,16 +358,24 @@ void OrderHistory::startReprint(const OrderPtr& sale) {
                   this, lcUi(), "reprint");
 }
 
-void OrderHistory::openReceiptPreview(const OrderPtr& sale) {
+void OrderHistory::startReturnReprint(const ReturnPtr& refund) {
+    // As a sale's reprint: the receipt of the return's document as this computer keeps it,
+    // with today's store details, marked "COPY".
+    startDetached(
+        tellIfNotPrinted(printer_->cycle().navigator(), printer_->reprintReturn(refund->document)),
+        this, lcUi(), "return reprint");
+}
+
+void OrderHistory::openReceiptPreview(const Reprint& reprint) {
     QPointer<OrderHistory> page(this);
     WidgetDialogRequest request =
         historyDialog(QStringLiteral("history_receipt_preview"), QStringLiteral("Receipt"));
-    const QByteArray bytes = printer_->_receipt(*sale, ReceiptKind::Copy);
-    request.content = [page, sale, bytes,
+    const QByteArray bytes = reprint.bytes();
+    request.content = [page, print = reprint.print, bytes,
                        &navigator = navigator_](DialogHandle handle) -> QObject* {
-        return new ReceiptPreviewDialog(handle, navigator, bytes, [page, sale] {
+        return new ReceiptPreviewDialog(handle, navigator, bytes, [page, print] {
             if (page) {
-                page->startReprint(sale);
+                print();
             }
         });
     };

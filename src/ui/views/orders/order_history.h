@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "controllers/observable.h"
 #include "history/sales_timeline.h"
@@ -25,8 +26,9 @@ class QLineEdit;
 
 // The "orders" page: the sales of the chosen date range, newest first, with the range chip
 // that opens the calendar, the count, the report, end-of-day and CSV export buttons, and per
-// sale its sold products, a receipt reprint (with a preview) and "Return". Redrawn when the orders
-// or the functionality holder announce an update, and by the calendar when a range is chosen.
+// sale its sold products, a receipt reprint (with a preview) and "Return"; per return the
+// reprint of its receipt. Redrawn when the orders or the functionality holder announce an
+// update, and by the calendar when a range is chosen.
 class OrderHistory : public QWidget {
     Q_OBJECT
   public:
@@ -45,6 +47,7 @@ class OrderHistory : public QWidget {
 
     void openRangeDialog();
     void openSoldProducts(int row);
+    // "Print Receipt" for the row's sale, or for the row's return: its receipt marked "COPY".
     void openReprint(int row);
     // "Return" for the sale of `row`; the return it takes is printed on the store's printer.
     void openReturn(int row);
@@ -58,10 +61,17 @@ class OrderHistory : public QWidget {
     void exportReturns();
 
   private:
+    // What "Print Receipt" prints for a row: its sale's receipt or its return's, marked "COPY".
+    struct Reprint {
+        std::function<QByteArray()> bytes;  // the receipt as it prints now (the preview)
+        std::function<void()> print;        // starts printing it, not awaited
+    };
+    std::optional<Reprint> reprintOf(int row);
     QWidget* buildHeaderRow();
     void startReprint(const OrderPtr& sale);
+    void startReturnReprint(const ReturnPtr& refund);
     void printReturn(const PlannedReturn& taken);
-    void openReceiptPreview(const OrderPtr& sale);
+    void openReceiptPreview(const Reprint& reprint);
     void saveCsv(const QString& suggestedName, const QByteArray& csv);
     QHash<QString, QList<ReturnPtr>> knownReturnsByOrder() const;
 
