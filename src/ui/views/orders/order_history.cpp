@@ -288,7 +288,7 @@ void OrderHistory::openSoldProducts(int row) {
 }
 
 std::optional<OrderHistory::Reprint> OrderHistory::reprintOf(int row) {
-    // The page outlives neither closure's call: the dialogs check it is still there first.
+    // Both use the page: the dialogs call them only while it is still there.
     if (const ReturnPtr refund = model_->returnAt(row)) {
         return Reprint{[this, refund] {
                            return printer_->cycle().returnReceipt(refund->document,
