@@ -42,6 +42,13 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindUtf8(int index, QByteArrayView utf8) {
+    // Empty text, not NULL, for an empty view.
+    sqlite3_bind_text64(statement_, index, utf8.isNull() ? "" : utf8.data(),
+                        sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bind(int index, qint64 number) {
     sqlite3_bind_int64(statement_, index, number);
     return *this;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "platform/serial_worker.h"
+#include "storage/account_writer.h"
+#include "storage/local_database.h"
+
+// The lists of one download on their way from the cloud's answers into the local database:
+// each answer is read piece by piece as it arrives, on a worker thread; each document is kept
+// as the text the answer holds, beside its packed record, and written in batches through an
+// AccountWriter. Nothing of an answer is held longer than its batch. The screen's thread only
+// hands the pieces over and waits for the outcome.
+class AccountStream {
+  public:
+    using List = AccountWriter::List;
+    // What was read of one list.
+    struct ListRead {
+        qint64 documents = 0;
+        // The documents that break a reading rule, each as "Product p4 is left out: <reason>":
+        // kept as any other (they are shown by none), said by the caller.
+        QStringList leftOut;
+        // The moment the answer describes (RFC 3339); empty when it carries none.
+        QString readTime;
+        // Each document's update time, by id.
+        QHash<QString, QString> versions;
+    };
+
+    // Writes into the local database at `databasePath`.
+    explicit AccountStream(const QString& databasePath);
+    // Waits for the worker; what was not kept is dropped.
+    ~AccountStream();
+    AccountStream(const AccountStream&) = delete;
+    AccountStream& operator=(const AccountStream&) = delete;
+
+    // What FirestoreClient::queryInto hands the pieces of `list`'s answer to.
+    std::function<void(QByteArray)> piecesOf(List list);
+    // `list`'s answer has ended: what was read of it, once the worker is through it. Throws the
+    // first failure of the stream (CloudError for an answer that does not read, StorageError).
+    QCoro::Task<ListRead> finish(List list);
+    // Both lists are read: with the link id and the store's and user's documents (JSON text)
+    // they replace the stored account; then the head and products are read back as a start
+    // reads them (LocalDatabase::readAccountStart), off the screen's thread. Throws as finish().
+    QCoro::Task<std::optional<StoredAccountStart>> keep(QString linkId, QString store,
+                                                        QString user);
+
+  private:
+    struct State;
+    QFuture<void> post(std::function<void(State&)> job);
+    QCoro::Task<> outcome(QFuture<void> job);
+
+    std::unique_ptr<State> state_;
+    SerialWorker worker_;  // declared last: ended before the state its jobs use
+};
