@@ -229,7 +229,7 @@ class TestAccountDownload : public QObject {
                               "Fetching products... [2 -1]", "Fetching Orders details... [2 -1]",
                               "Fetching Orders details... [2 3]", "Almost done!... [2 3]",
                               // Shown from the database as a start shows it.
-                              "store", "user", "products", "orders"}));
+                              "products", "orders"}));
         QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("s1"));
         QCOMPARE(Registry::get<UserController>().user.value()->displayName,
                  QStringLiteral("Owner"));

@@ -1,6 +1,6 @@
 #include "sync/account_download.h"
 
-#include <qcorosignal.h>
+#include <QPointer>
 
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
@@ -39,6 +39,34 @@ QList<FieldFilter> orderFilters(const StoreModel& store, const UserModel& user) 
     return filters;
 }
 
+// What the download goes on with after waiting for its worker: the till may have closed
+// meanwhile and taken any of them (a wait for the cloud ends with the client instead).
+class Collaborators {
+  public:
+    Collaborators(AccountDownload& download, const AccountDownload::Services& services)
+        : download_(&download),
+          cloud_(&services.cloud),
+          account_(&services.account),
+          queue_(&services.queue),
+          loader_(&services.loader),
+          live_(services.live),
+          followsLive_(services.live != nullptr) {}
+
+    bool gone() const {
+        return !download_ || !cloud_ || !account_ || !queue_ || !loader_ ||
+               (followsLive_ && !live_);
+    }
+
+  private:
+    QPointer<AccountDownload> download_;
+    QPointer<FirestoreClient> cloud_;
+    QPointer<LocalAccount> account_;
+    QPointer<SaleQueue> queue_;
+    QPointer<LoaderStatusController> loader_;
+    QPointer<LiveUpdates> live_;
+    bool followsLive_;
+};
+
 }  // namespace
 
 AccountDownload::AccountDownload(Services services, QObject* parent)
@@ -57,6 +85,7 @@ void AccountDownload::say(const QString& message) {
 }
 
 QCoro::Task<> AccountDownload::run(QString linkId) {
+    const Collaborators present(*this, services_);
     Services& services = services_;
     FirestoreClient& cloud = services.cloud;
     LoaderStatusController& loader = services.loader;
@@ -92,6 +121,9 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         std::function<void(QByteArray)> productPieces = stream.piecesOf(List::Products);
         co_await cloud.queryInto(productCollection, products, productPieces);
         AccountStream::ListRead productsRead = co_await stream.finish(List::Products);
+        if (present.gone()) {
+            co_return;  // the till closed meanwhile
+        }
         loader.productsReceived.set(productsRead.documents);
         loader.update();
 
@@ -102,6 +134,9 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         std::function<void(QByteArray)> orderPieces = stream.piecesOf(List::Orders);
         co_await cloud.queryInto(orderCollection, orders, orderPieces);
         AccountStream::ListRead ordersRead = co_await stream.finish(List::Orders);
+        if (present.gone()) {
+            co_return;
+        }
         loader.ordersReceived.set(ordersRead.documents);
         loader.update();
 
@@ -118,16 +153,20 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         sayLeftOut(ordersRead);
         QString storeText = documentText(storeDocument);
         QString userText = documentText(userDocument);
-        std::optional<StoredAccountStart> kept =
+        AccountStream::Kept kept =
             co_await stream.keep(linkId, std::move(storeText), std::move(userText));
+        if (present.gone()) {
+            co_return;
+        }
 
         // Shown from the database as a start shows it: nothing of the download stays held.
         setStage(Stage::Showing);
-        services.account.showKept(std::move(kept), int(productsRead.leftOut.size()),
-                                  int(ordersRead.leftOut.size()));
-        if (!services.account.ordersShown()) {
-            co_await qCoro(&services.account, &LocalAccount::storedOrdersShown);
+        if (!kept.ordersProblem.isEmpty()) {
+            qCWarning(lcStorage).noquote()
+                << "The stored orders cannot be read:" << kept.ordersProblem;
         }
+        services.account.showKept(std::move(kept.start), std::move(kept.orders),
+                                  int(productsRead.leftOut.size()), int(ordersRead.leftOut.size()));
         // Sales an earlier link of this store left unsent (refused while the till had no
         // access), whoever's link that was, go now; what the rules still refuse stays queued.
         services.queue.linkedTo(store->storeId);
@@ -146,7 +185,9 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
             services.live->begin(live);
         }
     } catch (...) {
-        setStage(Stage::Idle);
+        if (!present.gone()) {
+            setStage(Stage::Idle);
+        }
         throw;
     }
     setStage(Stage::Done);

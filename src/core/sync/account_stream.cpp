@@ -142,14 +142,18 @@ QCoro::Task<AccountStream::ListRead> AccountStream::finish(List list) {
     co_return std::move(state_->of(list).read);
 }
 
-QCoro::Task<std::optional<StoredAccountStart>> AccountStream::keep(QString linkId, QString store,
-                                                                   QString user) {
-    auto start = std::make_shared<std::optional<StoredAccountStart>>();
-    QFuture<void> done = post([start, linkId, store, user](State& state) {
+QCoro::Task<AccountStream::Kept> AccountStream::keep(QString linkId, QString store, QString user) {
+    auto kept = std::make_shared<Kept>();
+    QFuture<void> done = post([kept, linkId, store, user](State& state) {
         state.writer->keep(linkId, store, user);
         state.writer.reset();
-        *start = LocalDatabase::readAccountStart(state.path);
+        kept->start = LocalDatabase::readAccountStart(state.path);
+        try {
+            kept->orders = LocalDatabase::readOrderRecords(state.path);
+        } catch (const std::exception& error) {
+            kept->ordersProblem = QString::fromUtf8(error.what());
+        }
     });
     co_await outcome(std::move(done));
-    co_return std::move(*start);
+    co_return std::move(*kept);
 }

@@ -44,11 +44,18 @@ class AccountStream {
     // `list`'s answer has ended: what was read of it, once the worker is through it. Throws the
     // first failure of the stream (CloudError for an answer that does not read, StorageError).
     QCoro::Task<ListRead> finish(List list);
+    // The account as a start reads it back from the database.
+    struct Kept {
+        // Its head and products (LocalDatabase::readAccountStart); empty when they do not
+        // read that way (LocalAccount then reads them itself).
+        std::optional<StoredAccountStart> start;
+        QList<OrderPtr> orders;  // LocalDatabase::readOrderRecords
+        QString ordersProblem;   // why the orders could not be read; empty when they were
+    };
     // Both lists are read: with the link id and the store's and user's documents (JSON text)
-    // they replace the stored account; then the head and products are read back as a start
-    // reads them (LocalDatabase::readAccountStart), off the screen's thread. Throws as finish().
-    QCoro::Task<std::optional<StoredAccountStart>> keep(QString linkId, QString store,
-                                                        QString user);
+    // they replace the stored account; then the account is read back as a start reads it, off
+    // the screen's thread. Throws as finish().
+    QCoro::Task<Kept> keep(QString linkId, QString store, QString user);
 
   private:
     struct State;

@@ -70,6 +70,11 @@ QString LocalAccount::linkId() const {
 }
 
 bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orders) {
+    return show(std::move(preloaded), orders, Head::ToShow);
+}
+
+bool LocalAccount::show(std::optional<StoredAccountStart> preloaded, Orders orders,
+                        Head storeAndUser) {
     forgetRestOfProducts();
     try {
         if (!preloaded) {
@@ -79,9 +84,10 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
             }
             preloaded = StoredAccountStart::of(std::move(*head), database_.productRecords());
         }
-        const StoredAccountHead& head = preloaded->head;
         QList<ProductPtr> products = std::move(preloaded->products);
-        showStoreAndUser(head.store, head.user);
+        if (storeAndUser == Head::ToShow) {
+            showStoreAndUser(preloaded->head.store, preloaded->head.user);
+        }
         storedStock_.clear();
         stockProducts_ = products;
         stockTexts_ = std::move(preloaded->stock);
@@ -237,8 +243,8 @@ void LocalAccount::showStoredOrders(QList<OrderPtr> stored, quint64 generation) 
     Q_EMIT storedOrdersShown();
 }
 
-void LocalAccount::showKept(std::optional<StoredAccountStart> kept, int productsLeftOut,
-                            int ordersLeftOut) {
+void LocalAccount::showKept(std::optional<StoredAccountStart> kept, QList<OrderPtr> orders,
+                            int productsLeftOut, int ordersLeftOut) {
     if (const QString leftOut = leftOutText(ordersLeftOut, productsLeftOut); leftOut != leftOut_) {
         leftOut_ = leftOut;
         Q_EMIT leftOutChanged();
@@ -251,9 +257,11 @@ void LocalAccount::showKept(std::optional<StoredAccountStart> kept, int products
     if (kept) {
         keepShownRecords(kept->products);
     }
-    if (!load(std::move(kept), Orders::ReadNow)) {
+    // The download has shown the store and the user already.
+    if (!show(std::move(kept), Orders::ReadWhenAsked, Head::Shown)) {
         throw StorageError(QStringLiteral("the downloaded account cannot be read back"), 0);
     }
+    showStoredOrders(std::move(orders), generation_);
 }
 
 void LocalAccount::keep(const StoredAccount& account) {
@@ -278,7 +286,8 @@ void LocalAccount::keep(const StoredAccount& account) {
         }
     }
     database_.saveAccount(account);
-    showKept(LocalDatabase::readAccountStart(database_.path()), productsLeftOut, ordersLeftOut);
+    showKept(LocalDatabase::readAccountStart(database_.path()),
+             LocalDatabase::readOrderRecords(database_.path()), productsLeftOut, ordersLeftOut);
 }
 
 void LocalAccount::keepShownRecords(QList<ProductPtr>& fresh) const {

@@ -64,14 +64,16 @@ class LocalAccount : public QObject {
     void readRestOfProducts();
     bool ordersShown() const { return ordersShown_; }
     // Shows the account a download has just kept in the database the way a start shows it
-    // (load()): `kept` is its head and products as LocalDatabase::readAccountStart read them
-    // off the screen's thread (empty: read here). The orders follow from a worker thread
-    // (storedOrdersShown()); none of the replaced account's stay. A product already shown
-    // keeps its record object, updated in place: the cart's lines point at it. The counts are
-    // the documents the download left out (they break a reading rule; their ids and reasons
-    // are on the console): leftOut() says so until the next download. Throws StorageError when
-    // the kept account cannot be shown.
-    void showKept(std::optional<StoredAccountStart> kept, int productsLeftOut, int ordersLeftOut);
+    // (load() and the stored orders' delivery, the store and user left as the download showed
+    // them), from what the start's readers read off the screen's thread: `kept` the head and
+    // products (LocalDatabase::readAccountStart; empty: read here), `orders` the stored
+    // orders (LocalDatabase::readOrderRecords); none of the replaced account's orders stay. A
+    // product already shown keeps its record object, updated in place: the cart's lines point
+    // at it. The counts are the documents the download left out (they break a reading rule;
+    // their ids and reasons are on the console): leftOut() says so until the next download.
+    // Throws StorageError when the kept account cannot be shown.
+    void showKept(std::optional<StoredAccountStart> kept, QList<OrderPtr> orders,
+                  int productsLeftOut, int ordersLeftOut);
     // Keeps an account given whole (replacing the stored one) and shows it as above.
     void keep(const StoredAccount& account);
     // The local database's file, for what writes it through a connection of its own.
@@ -110,6 +112,9 @@ class LocalAccount : public QObject {
     void productsWhole();
 
   private:
+    // What load() does; with Head::Shown the store and user holders are left as they are.
+    enum class Head { ToShow, Shown };
+    bool show(std::optional<StoredAccountStart> preloaded, Orders orders, Head storeAndUser);
     // The records of `fresh` already shown become the shown objects, updated in place.
     void keepShownRecords(QList<ProductPtr>& fresh) const;
     void onStockCommitted(const QList<CommittedStock>& stock);
