@@ -39,7 +39,9 @@ bool sameDocument(const FirestoreDocument& a, const FirestoreDocument& b) {
 // `pieceSize` bytes; the text kept for each must read as the same document.
 std::vector<FirestoreDocument> readInPieces(const QByteArray& body, qsizetype pieceSize) {
     std::vector<FirestoreDocument> documents;
-    QueryAnswerReader reader([&documents](QueryResult&& result) {
+    QueryAnswerShared shared;
+    QueryAnswerReader reader([&documents, &shared](QByteArrayView text) {
+        QueryResult result = readQueryResult(text, shared);
         if (!result.document) {
             return;
         }
@@ -134,8 +136,10 @@ class QueryResponseTest : public QObject {
             "\r\n\t\"i\" : { \"integerValue\" : -12 } }\n    },\n    \"readTime\": "
             "\"2024-05-01T10:00:00Z\"\n  }\n]\n";
         QByteArray kept;
-        QueryAnswerReader reader(
-            [&kept](QueryResult&& result) { kept = result.documentText.toByteArray(); });
+        QueryAnswerShared shared;
+        QueryAnswerReader reader([&kept, &shared](QByteArrayView text) {
+            kept = readQueryResult(text, shared).documentText.toByteArray();
+        });
         reader.read(body);
         reader.finish();
         QCOMPARE(kept, "{\"name\":\"" + QByteArray(kName) +
@@ -183,8 +187,9 @@ class QueryResponseTest : public QObject {
                        "b")
                 .mid(1);
         std::vector<bool> valuesLeftOut;
-        QueryAnswerReader reader([&valuesLeftOut](QueryResult&& result) {
-            valuesLeftOut.push_back(result.valuesLeftOut);
+        QueryAnswerShared shared;
+        QueryAnswerReader reader([&valuesLeftOut, &shared](QByteArrayView text) {
+            valuesLeftOut.push_back(readQueryResult(text, shared).valuesLeftOut);
         });
         reader.read(body);
         reader.finish();

@@ -1,13 +1,29 @@
 #include "cloud/query_answer.h"
 
+#include <array>
 #include <cstring>
 
 #include "cloud/cloud_error.h"
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+// What the reader does with a byte of a result outside its strings.
+enum class Kind : unsigned char { Kept, Space, Quote, Open, Close };
+
+constexpr std::array<Kind, 256> kKinds = [] {
+    std::array<Kind, 256> kinds{};
+    kinds.fill(Kind::Kept);
+    for (const unsigned char c : {' ', '\n', '\r', '\t'}) {
+        kinds[c] = Kind::Space;
+    }
+    kinds['"'] = Kind::Quote;
+    kinds['{'] = kinds['['] = Kind::Open;
+    kinds['}'] = kinds[']'] = Kind::Close;
+    return kinds;
+}();
+
+Kind kindOf(char c) {
+    return kKinds[static_cast<unsigned char>(c)];
 }
 
 // A byte that may stand beside another inside one literal or number.
@@ -30,8 +46,10 @@ void QueryAnswerReader::read(QByteArrayView piece) {
     while (at < end) {
         if (inString_) {
             readInString(at, end);
+        } else if (where_ == Where::InResult) {
+            readInResult(at, end);
         } else {
-            readOutside(at, end);
+            readBetweenResults(at, end);
         }
     }
 }
@@ -42,12 +60,12 @@ void QueryAnswerReader::finish() const {
     }
 }
 
-void QueryAnswerReader::append(char c) {
-    if (spaceSkipped_ && !result_.isEmpty() && isWordByte(result_.back()) && isWordByte(c)) {
+void QueryAnswerReader::append(const char* from, qsizetype size) {
+    if (spaceSkipped_ && !result_.isEmpty() && isWordByte(result_.back()) && isWordByte(*from)) {
         result_.append(' ');
     }
     spaceSkipped_ = false;
-    result_.append(c);
+    result_.append(from, size);
 }
 
 void QueryAnswerReader::readInString(const char*& at, const char* end) {
@@ -77,11 +95,54 @@ void QueryAnswerReader::readInString(const char*& at, const char* end) {
     result_.append(from, at - from);
 }
 
-void QueryAnswerReader::readOutside(const char*& at, const char* end) {
-    while (at < end && !inString_) {
+void QueryAnswerReader::readInResult(const char*& at, const char* end) {
+    while (at < end) {
+        const char* run = at;
+        while (at < end && kindOf(*at) == Kind::Kept) {
+            ++at;
+        }
+        if (at > run) {
+            append(run, at - run);
+        }
+        if (at == end) {
+            return;
+        }
+        const char* c = at++;
+        switch (kindOf(*c)) {
+            case Kind::Space:
+                spaceSkipped_ = true;
+                while (at < end && kindOf(*at) == Kind::Space) {
+                    ++at;
+                }
+                break;
+            case Kind::Quote:
+                append(c, 1);
+                inString_ = true;
+                return;
+            case Kind::Open:
+                append(c, 1);
+                ++depth_;
+                break;
+            case Kind::Close:
+                append(c, 1);
+                if (--depth_ == 0) {
+                    where_ = Where::AfterResult;
+                    visit_(result_);
+                    // Its capacity stays for the next result.
+                    result_.resize(0);
+                    return;
+                }
+                break;
+            case Kind::Kept:
+                break;
+        }
+    }
+}
+
+void QueryAnswerReader::readBetweenResults(const char*& at, const char* end) {
+    while (at < end && where_ != Where::InResult) {
         const char c = *at++;
-        if (isSpace(c)) {
-            spaceSkipped_ = true;
+        if (kindOf(c) == Kind::Space) {
             continue;
         }
         switch (where_) {
@@ -103,7 +164,7 @@ void QueryAnswerReader::readOutside(const char*& at, const char* end) {
                 }
                 result_.resize(0);
                 spaceSkipped_ = false;
-                append(c);
+                result_.append(c);
                 depth_ = 1;
                 where_ = Where::InResult;
                 break;
@@ -116,21 +177,10 @@ void QueryAnswerReader::readOutside(const char*& at, const char* end) {
                     fail("',' or ']' expected after a result");
                 }
                 break;
-            case Where::InResult:
-                append(c);
-                if (c == '"') {
-                    inString_ = true;
-                } else if (c == '{' || c == '[') {
-                    ++depth_;
-                } else if ((c == '}' || c == ']') && --depth_ == 0) {
-                    where_ = Where::AfterResult;
-                    visit_(readQueryResult(result_, shared_));
-                    // Its capacity stays for the next result.
-                    result_.resize(0);
-                }
-                break;
             case Where::AfterArray:
                 fail("text after the answer");
+            case Where::InResult:
+                break;
         }
     }
 }

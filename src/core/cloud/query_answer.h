@@ -34,13 +34,16 @@ struct QueryAnswerShared {
 // Throws CloudError "INTERNAL" when it is not one.
 QueryResult readQueryResult(QByteArrayView text, QueryAnswerShared& shared);
 
-// Reads a query answer (a JSON array of results) piece by piece as it arrives, handing each
-// result over as soon as its text is whole: only the result being read is held, however
-// large the answer. A result may be split across pieces anywhere. Throws CloudError
-// "INTERNAL" as soon as the answer is not a query answer.
+// Cuts a query answer (a JSON array of results) into its results piece by piece as it
+// arrives, handing each result's text over (for readQueryResult, on any thread) as soon as it
+// is whole: only the result being cut out is held, however large the answer. A result may be
+// split across pieces anywhere. The text leaves out the white space between tokens. Throws
+// CloudError "INTERNAL" as soon as the answer is not a query answer; what is inside a result
+// is checked where it is read.
 class QueryAnswerReader {
   public:
-    using Visit = std::function<void(QueryResult&&)>;
+    // The text is valid while the visit lasts.
+    using Visit = std::function<void(QByteArrayView)>;
     explicit QueryAnswerReader(Visit visit) : visit_(std::move(visit)) {}
 
     void read(QByteArrayView piece);
@@ -56,13 +59,13 @@ class QueryAnswerReader {
         AfterResult,
         AfterArray
     };
-    void readOutside(const char*& at, const char* end);
+    void readBetweenResults(const char*& at, const char* end);
+    void readInResult(const char*& at, const char* end);
     void readInString(const char*& at, const char* end);
-    void append(char c);
+    void append(const char* from, qsizetype size);
     [[noreturn]] static void fail(const char* what);
 
     Visit visit_;
-    QueryAnswerShared shared_;
     Where where_ = Where::BeforeArray;
     // The text of the result being read, without white space between tokens.
     QByteArray result_;

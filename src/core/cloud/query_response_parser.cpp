@@ -562,7 +562,9 @@ QueryResult readQueryResult(QByteArrayView text, QueryAnswerShared& shared) {
 }
 
 void QueryResponse::forEachDocument(const std::function<void(FirestoreDocument&&)>& visit) const {
-    QueryAnswerReader reader([&visit](QueryResult&& result) {
+    QueryAnswerShared shared;
+    QueryAnswerReader reader([&visit, &shared](QByteArrayView text) {
+        QueryResult result = readQueryResult(text, shared);
         if (result.document) {
             visit(std::move(*result.document));
         }

@@ -13,10 +13,11 @@
 #include "storage/local_database.h"
 
 // The lists of one download on their way from the cloud's answers into the local database:
-// each answer is read piece by piece as it arrives, on a worker thread; each document is kept
-// as the text the answer holds, beside its packed record, and written in batches through an
-// AccountWriter. Nothing of an answer is held longer than its batch. The screen's thread only
-// hands the pieces over and waits for the outcome.
+// each answer is cut into its results piece by piece as it arrives, on a worker thread;
+// parts of them are read at once on a few more threads, each document kept as the text the
+// answer holds beside its packed record; and the parts are written in the answer's order, in
+// batches through an AccountWriter. Nothing of an answer is held longer than its part. The
+// screen's thread only hands the pieces over and waits for the outcome.
 class AccountStream {
   public:
     using List = AccountWriter::List;
