@@ -15,17 +15,27 @@ QByteArray writtenTable(const char* table) {
     return QByteArray("downloaded_") + table;
 }
 
-// The statements that made the objects of `type` named (or, for indexes, on) `name`, as the
-// file holds them: with every column its migrations added.
-std::vector<QByteArray> schemaOf(SqliteConnection& connection, const char* type, const char* name) {
+// Where the list it replaced goes when it is kept, until the next download drops it: dropping
+// a large store's list takes long, and it need not happen while the till waits.
+QByteArray replacedTable(const char* table) {
+    return QByteArray("replaced_") + table;
+}
+
+// The objects of `type` named (or, for indexes, on) `name` and the statements that made them,
+// as the file holds them: with every column its migrations added.
+struct Made {
+    QByteArray name;
+    QByteArray sql;
+};
+std::vector<Made> schemaOf(SqliteConnection& connection, const char* type, const char* name) {
     SqliteStatement rows = connection.prepare(
-        "SELECT sql FROM sqlite_schema WHERE type = ? AND (name = ? OR (type = 'index' AND "
-        "tbl_name = ?)) AND sql IS NOT NULL");
+        "SELECT name, sql FROM sqlite_schema WHERE type = ? AND (name = ? OR (type = 'index' "
+        "AND tbl_name = ?)) AND sql IS NOT NULL");
     const QString table = QString::fromLatin1(name);
     rows.bind(1, QString::fromLatin1(type)).bind(2, table).bind(3, table);
-    std::vector<QByteArray> made;
+    std::vector<Made> made;
     while (rows.step()) {
-        made.push_back(rows.text(0).toUtf8());
+        made.push_back({rows.text(0).toUtf8(), rows.text(1).toUtf8()});
     }
     return made;
 }
@@ -51,14 +61,20 @@ AccountWriter::AccountWriter(const QString& path) : connection_(path, /*create*/
     // Nothing written before keep() is of use after a power cut: it need not reach the disk
     // at every batch's commit. keep() itself does.
     connection_.exec("PRAGMA synchronous = NORMAL");
+    // Its log is copied into the file in a few large steps rather than in a hundred small
+    // ones, each synced: that halves what each batch costs.
+    connection_.exec("PRAGMA wal_autocheckpoint = 8192");
     SqliteConnection::Transaction transaction(connection_);
+    // Left by the last download.
+    dropReplaced(connection_);
     for (const char* table : kTables) {
         const QByteArray written = writtenTable(table);
-        // Left by a download that was cut short.
+        // Left by one that was cut short.
         connection_.exec(("DROP TABLE IF EXISTS " + written).constData());
         // The same columns and constraints as the stored list, whatever version made it.
-        const std::vector<QByteArray> made = schemaOf(connection_, "table", table);
-        const QByteArray columns = made.size() == 1 ? columnsOf(made.front(), table) : QByteArray();
+        const std::vector<Made> made = schemaOf(connection_, "table", table);
+        const QByteArray columns =
+            made.size() == 1 ? columnsOf(made.front().sql, table) : QByteArray();
         if (columns.isEmpty()) {
             throw StorageError(
                 QStringLiteral("the local database's table %1 is not one this program knows")
@@ -81,6 +97,12 @@ AccountWriter::~AccountWriter() {
         // The next download drops them.
         qCWarning(lcStorage).noquote()
             << "What a download wrote and did not keep stays in the file:" << error.what();
+    }
+}
+
+void AccountWriter::dropReplaced(SqliteConnection& connection) {
+    for (const char* table : kTables) {
+        connection.exec(("DROP TABLE IF EXISTS " + replacedTable(table)).constData());
     }
 }
 
@@ -135,13 +157,19 @@ void AccountWriter::keep(const QString& linkId, const QString& store, const QStr
         account.bind(1, linkId).bind(2, store).bind(3, user);
         account.run();
         for (const char* table : kTables) {
-            // The stored list's indexes, made again on the list that takes its place.
-            const std::vector<QByteArray> indexes = schemaOf(connection_, "index", table);
-            connection_.exec((QByteArray("DROP TABLE ") + table).constData());
+            // The stored list's indexes go with it and are made again on the list that takes
+            // its place, under their names.
+            const std::vector<Made> indexes = schemaOf(connection_, "index", table);
+            for (const Made& index : indexes) {
+                connection_.exec(("DROP INDEX " + index.name).constData());
+            }
+            connection_.exec(
+                (QByteArray("ALTER TABLE ") + table + " RENAME TO " + replacedTable(table))
+                    .constData());
             connection_.exec(
                 ("ALTER TABLE " + writtenTable(table) + " RENAME TO " + table).constData());
-            for (const QByteArray& index : indexes) {
-                connection_.exec(index.constData());
+            for (const Made& index : indexes) {
+                connection_.exec(index.sql.constData());
             }
         }
         transaction.commit();

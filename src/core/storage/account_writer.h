@@ -34,8 +34,14 @@ class AccountWriter {
     void add(List list, const std::vector<Row>& rows);
     // The account (its link id, the store's and user's documents as JSON text) and the lists
     // written replace the stored ones, in one transaction; the write-ahead log is then copied
-    // into the file and emptied, so that no second copy of the store stays beside it.
+    // into the file and emptied, so that no second copy of the store stays beside it. The
+    // replaced lists stay in the file under other names until the next download (or a logout)
+    // drops them: dropping a large store's lists takes long, and nobody need wait for it here.
     void keep(const QString& linkId, const QString& store, const QString& user);
+
+    // Drops the lists the last download replaced (kept() leaves them for the next download to
+    // drop): what a logout calls, so that no store's data stays behind it.
+    static void dropReplaced(SqliteConnection& connection);
 
   private:
     void dropWritten();

@@ -805,6 +805,7 @@ void LocalDatabase::saveAccount(const StoredAccount& account) {
 void LocalDatabase::clearAccount() {
     SqliteConnection::Transaction transaction(*connection_);
     connection_->exec("DELETE FROM account; DELETE FROM products; DELETE FROM orders;");
+    AccountWriter::dropReplaced(*connection_);
     transaction.commit();
 }
 

@@ -1,12 +1,14 @@
 #include "sync/account_stream.h"
 
 #include <qcorofuture.h>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <exception>
+#include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -76,7 +78,9 @@ ReadPart readPart(AccountWriter::List list, const std::vector<QByteArray>& texts
 }
 }  // namespace
 
-// What the worker's jobs use; the screen's thread touches it only between jobs it waited for.
+// What the threads' jobs use; the screen's thread touches it only between jobs it waited for.
+// One worker (the stream's) cuts each answer into parts, the pool reads them, and another
+// (`writing`) writes them in order: cutting, reading and writing go on at once.
 struct AccountStream::State {
     // One list as it is read.
     struct Reading {
@@ -84,11 +88,10 @@ struct AccountStream::State {
             : list(of), reader([&state, this](QByteArrayView text) { state.cut(*this, text); }) {}
         List list;
         QueryAnswerReader reader;
-        // The texts of the part being gathered, and the parts being read, in answer order.
+        // The texts of the part being gathered.
         std::vector<QByteArray> texts;
         qsizetype textBytes = 0;
-        std::deque<QFuture<ReadPart>> parts;
-        ListRead read;
+        ListRead read;  // the writing thread's
     };
 
     explicit State(QString databasePath) : path(std::move(databasePath)) {
@@ -96,6 +99,21 @@ struct AccountStream::State {
     }
 
     Reading& of(List list) { return list == List::Products ? products : orders; }
+
+    bool failed() const {
+        const std::lock_guard lock(failing);
+        return bool(failure);
+    }
+    void fail(std::exception_ptr error) {
+        const std::lock_guard lock(failing);
+        if (!failure) {
+            failure = std::move(error);
+        }
+    }
+    std::exception_ptr firstFailure() const {
+        const std::lock_guard lock(failing);
+        return failure;
+    }
 
     void cut(Reading& reading, QByteArrayView text) {
         reading.texts.emplace_back(text.data(), text.size());
@@ -105,28 +123,33 @@ struct AccountStream::State {
         }
     }
 
+    // The part gathered goes to be read, then written after those before it.
     void startPart(Reading& reading) {
-        if (!reading.texts.empty()) {
-            reading.parts.push_back(
-                QtConcurrent::run(&pool, [list = reading.list, texts = std::move(reading.texts)] {
-                    return readPart(list, texts);
-                }));
-            reading.texts = {};
-            reading.textBytes = 0;
+        if (reading.texts.empty()) {
+            return;
         }
-        // The parts read are written; a few wait to be read at most.
-        const auto ahead = size_t(pool.maxThreadCount()) * 2;
-        while (!reading.parts.empty() &&
-               (reading.parts.front().isFinished() || reading.parts.size() > ahead)) {
-            write(reading);
-        }
+        // A few parts wait to be written at most: what is held stays small.
+        partsAhead.acquire();
+        QFuture<ReadPart> part =
+            QtConcurrent::run(&pool, [list = reading.list, texts = std::move(reading.texts)] {
+                return readPart(list, texts);
+            });
+        reading.texts = {};
+        reading.textBytes = 0;
+        writing.post([this, &reading, part]() mutable {
+            const auto release = qScopeGuard([this] { partsAhead.release(); });
+            if (failed() || ending) {
+                return;
+            }
+            try {
+                write(reading, part.takeResult());
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        });
     }
 
-    // Writes the first part once it is read.
-    void write(Reading& reading) {
-        QFuture<ReadPart> next = std::move(reading.parts.front());
-        reading.parts.pop_front();
-        ReadPart part = next.takeResult();
+    void write(Reading& reading, ReadPart part) {
         if (part.failure) {
             std::rethrow_exception(part.failure);
         }
@@ -142,35 +165,36 @@ struct AccountStream::State {
         }
     }
 
-    void finish(Reading& reading) {
+    void finishCutting(Reading& reading) {
         reading.reader.finish();
         startPart(reading);
-        while (!reading.parts.empty()) {
-            write(reading);
-        }
     }
 
     // Declared first, so that it ends (waiting for what it reads) after everything else.
     QThreadPool pool;
     QString path;
-    std::unique_ptr<AccountWriter> writer;
+    std::unique_ptr<AccountWriter> writer;  // used by the writing thread alone
     Reading products{*this, List::Products};
     Reading orders{*this, List::Orders};
-    // The first failure; every job after it does nothing.
+    // The first failure of any thread; every job after it does nothing.
+    mutable std::mutex failing;
     std::exception_ptr failure;
     // Set when the stream ends: the jobs still queued do nothing.
     std::atomic_bool ending = false;
+    std::counting_semaphore<> partsAhead{8};
+    // Declared last, so that it ends (its jobs done) before what they use.
+    SerialWorker writing;
 };
 
 AccountStream::AccountStream(const QString& databasePath)
     : state_(std::make_unique<State>(databasePath)) {
-    post([](State& state) { state.writer = std::make_unique<AccountWriter>(state.path); });
+    postWriting([](State& state) { state.writer = std::make_unique<AccountWriter>(state.path); });
 }
 
 AccountStream::~AccountStream() {
     state_->ending = true;
-    // Drops what was written and not kept, on the worker, which ends with it.
-    worker_.post([state = state_.get()] {
+    // Drops what was written and not kept, on the writing thread, which ends with the state.
+    state_->writing.post([state = state_.get()] {
         try {
             state->writer.reset();
         } catch (...) {
@@ -179,23 +203,35 @@ AccountStream::~AccountStream() {
     });
 }
 
-QFuture<void> AccountStream::post(std::function<void(State&)> job) {
-    return worker_.post([state = state_.get(), job = std::move(job)] {
-        if (state->failure || state->ending) {
+namespace {
+// `job` on `worker`, unless the stream failed or ends; its failure is the stream's.
+template <typename State>
+QFuture<void> postOn(SerialWorker& worker, State* state, std::function<void(State&)> job) {
+    return worker.post([state, job = std::move(job)] {
+        if (state->failed() || state->ending) {
             return;
         }
         try {
             job(*state);
         } catch (...) {
-            state->failure = std::current_exception();
+            state->fail(std::current_exception());
         }
     });
+}
+}  // namespace
+
+QFuture<void> AccountStream::post(std::function<void(State&)> job) {
+    return postOn(worker_, state_.get(), std::move(job));
+}
+
+QFuture<void> AccountStream::postWriting(std::function<void(State&)> job) {
+    return postOn(state_->writing, state_.get(), std::move(job));
 }
 
 QCoro::Task<> AccountStream::outcome(QFuture<void> job) {
     co_await job;
-    if (state_->failure) {
-        std::rethrow_exception(state_->failure);
+    if (const std::exception_ptr failure = state_->firstFailure()) {
+        std::rethrow_exception(failure);
     }
 }
 
@@ -206,14 +242,16 @@ std::function<void(QByteArray)> AccountStream::piecesOf(List list) {
 }
 
 QCoro::Task<AccountStream::ListRead> AccountStream::finish(List list) {
-    QFuture<void> done = post([list](State& state) { state.finish(state.of(list)); });
-    co_await outcome(std::move(done));
+    co_await outcome(post([list](State& state) { state.finishCutting(state.of(list)); }));
+    // Every part of it was handed to the writing thread before: it has written them once it
+    // gets here.
+    co_await outcome(postWriting([](State&) {}));
     co_return std::move(state_->of(list).read);
 }
 
 QCoro::Task<AccountStream::Kept> AccountStream::keep(QString linkId, QString store, QString user) {
     auto kept = std::make_shared<Kept>();
-    QFuture<void> done = post([kept, linkId, store, user](State& state) {
+    QFuture<void> done = postWriting([kept, linkId, store, user](State& state) {
         state.writer->keep(linkId, store, user);
         state.writer.reset();
         kept->start = LocalDatabase::readAccountStart(state.path);

@@ -60,7 +60,9 @@ class AccountStream {
 
   private:
     struct State;
+    // A job on the stream's worker (cutting), or on the writing thread.
     QFuture<void> post(std::function<void(State&)> job);
+    QFuture<void> postWriting(std::function<void(State&)> job);
     QCoro::Task<> outcome(QFuture<void> job);
 
     std::unique_ptr<State> state_;
