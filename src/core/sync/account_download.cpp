@@ -171,15 +171,8 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         // access), whoever's link that was, go now; what the rules still refuse stays queued.
         services.queue.linkedTo(store->storeId);
         if (services.live) {
-            LiveAccount live;
-            live.linkId = linkId;
-            live.storeId = store->storeId;
-            live.userId = user->user;
-            live.owner = isStoreOwner(*user, *store);
-            live.storeVersion = storeDocument.updateTime;
-            live.userVersion = userDocument.updateTime;
-            live.productVersions = std::move(productsRead.versions);
-            live.orderVersions = std::move(ordersRead.versions);
+            // As a start follows it, from the read times of this download.
+            LiveAccount live = services.account.liveAccount();
             live.productsReadTime = productsRead.readTime;
             live.ordersReadTime = ordersRead.readTime;
             services.live->begin(live);

@@ -160,9 +160,6 @@ struct AccountStream::State {
         if (!part.readTime.isEmpty()) {
             read.readTime = std::move(part.readTime);
         }
-        for (const Row& row : part.rows) {
-            read.versions.insert(row.id, row.updateTime);
-        }
     }
 
     void finishCutting(Reading& reading) {

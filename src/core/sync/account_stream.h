@@ -2,7 +2,6 @@
 
 #include <qcorotask.h>
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,8 +28,6 @@ class AccountStream {
         QStringList leftOut;
         // The moment the answer describes (RFC 3339); empty when it carries none.
         QString readTime;
-        // Each document's update time, by id.
-        QHash<QString, QString> versions;
     };
 
     // Writes into the local database at `databasePath`.

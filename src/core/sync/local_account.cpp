@@ -65,6 +65,10 @@ LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueS
     connect(&status, &Holder::updated, this, &LocalAccount::onUnsentUnitsChanged);
 }
 
+LiveAccount LocalAccount::liveAccount() const {
+    return LiveAccount::fromDatabase(database_);
+}
+
 QString LocalAccount::linkId() const {
     return database_.accountLinkId();
 }
@@ -490,5 +494,5 @@ QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, AccountDownload& do
         co_return;  // the download started the live updates from what it read
     }
     // What changed meanwhile reaches the holders from here on.
-    live.begin(LiveAccount::fromDatabase(database_));
+    live.begin(liveAccount());
 }

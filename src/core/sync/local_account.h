@@ -13,6 +13,7 @@
 #include "storage/local_database.h"
 
 class AccountDownload;
+struct LiveAccount;
 class FirestoreClient;
 class LiveUpdates;
 class OrdersController;
@@ -78,6 +79,8 @@ class LocalAccount : public QObject {
     void keep(const StoredAccount& account);
     // The local database's file, for what writes it through a connection of its own.
     QString databasePath() const { return database_.path(); }
+    // The stored account as live updates follow it (LiveAccount::fromDatabase).
+    LiveAccount liveAccount() const;
     // What the last download left out, in words ("1 sale could not be read and is left
     // out"); empty when it read everything.
     QString leftOut() const { return leftOut_; }
