@@ -1,3 +1,4 @@
+#include <QMutex>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
@@ -6,6 +7,7 @@
 #include "storage/local_database.h"
 #include "sync/local_account.h"
 
+#include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "composition/state_holders.h"
@@ -16,12 +18,14 @@
 #include "controllers/store_controller.h"
 #include "controllers/user_controller.h"
 #include "emulator_seed.h"
+#include "fault_relay.h"
 #include "helpers/device_connection_helper.h"
 #include "platform/clock.h"
 #include "recording_navigator.h"
 #include "recording_network_access_manager.h"
 #include "run_task.h"
 #include "settings/app_settings.h"
+#include "storage/sqlite_connection.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 #include "test_environment.h"
@@ -83,6 +87,11 @@ FirestoreFields order(const QString& storeId, const QString& userId, const QStri
             {"storeId", str(storeId)}};
 }
 
+// Near the most a document may hold, with escapes and letters of several bytes.
+QString hugeText() {
+    return QStringLiteral("Tiné \"quoted\"\n").repeated(60000);
+}
+
 FirestoreFields linkFields(const QString& userId, const QString& storeId) {
     return {{"linked_id", str("device-1")},
             {"userid", str(userId)},
@@ -90,17 +99,20 @@ FirestoreFields linkFields(const QString& userId, const QString& storeId) {
             {"isConnected", boolean(true)}};
 }
 
-// Warnings and info lines of the run, for asserting on the console.
+// Warnings and info lines of the run, for asserting on the console; the download's workers
+// write there too.
 QStringList* capturedLines = nullptr;
+QMutex capturing;
 void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+    const QMutexLocker locked(&capturing);
     if (capturedLines) {
         capturedLines->append(message);
     }
 }
 
 // What the download works with, as start-up gives it, without live updates.
-DeviceConnectionHelper::Services downloadServices(Navigator& navigator) {
-    FirestoreClient& cloud = Registry::get<FirestoreClient>();
+DeviceConnectionHelper::Services downloadServices(
+    Navigator& navigator, FirestoreClient& cloud = Registry::get<FirestoreClient>()) {
     return {cloud,
             LinkBinding(cloud, nullptr),
             Registry::get<LocalAccount>(),
@@ -138,6 +150,9 @@ class TestAccountDownload : public QObject {
         noCost.remove("cost");
         emulator::seed(client, "product", "p4", noCost);
         emulator::seed(client, "product", "p5", product("bad", "Bread loaf"));
+        FirestoreFields huge = product("bad", "Catalogue");
+        huge.insert("description", str(hugeText()));
+        emulator::seed(client, "product", "p6", huge);
         emulator::seed(client, "order",
                        {{"o1", order("s1", "owner", "10.0")},
                         {"o2", order("s1", "cashier", "20.0")},
@@ -212,8 +227,9 @@ class TestAccountDownload : public QObject {
         QCOMPARE(events_,
                  QStringList({"store", "user", "Fetching products... [-1 -1]",
                               "Fetching products... [2 -1]", "Fetching Orders details... [2 -1]",
-                              "Fetching Orders details... [2 3]", "Almost done!... [2 3]", "orders",
-                              "products"}));
+                              "Fetching Orders details... [2 3]", "Almost done!... [2 3]",
+                              // Shown from the database as a start shows it.
+                              "products", "orders"}));
         QCOMPARE(Registry::get<StoreController>().store.value()->storeId, QStringLiteral("s1"));
         QCOMPARE(Registry::get<UserController>().user.value()->displayName,
                  QStringLiteral("Owner"));
@@ -285,32 +301,74 @@ class TestAccountDownload : public QObject {
     }
 
     // One document that cannot be read must not keep the store's tills out: it is left out,
-    // named on the console, and said; the rest is downloaded and the shell opens.
-    void aDocumentThatCannotBeReadIsLeftOut() {
+    // named on the console, and said; a huge one comes whole; the rest is downloaded and the
+    // shell opens.
+    void aMalformedDocumentIsLeftOutAndAHugeOneStreamsWhole() {
         QStringList lines;
         capturedLines = &lines;
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         // Also when a check below fails and returns early.
-        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            capturedLines = nullptr;
+        });
         DeviceConnectionHelper helper(downloadServices(*navigator_));
         helper.setShellDelay(10ms);
         runTask(helper.getConnectedDeviceDetails("L-bad"));
         qInstallMessageHandler(previous);
-        capturedLines = nullptr;
 
         const QList<ProductPtr>& products = Registry::get<ProductsController>().products.value();
-        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.size(), 2);
         QCOMPARE(products.first()->productId, QStringLiteral("p5"));
+        QCOMPARE(products.last()->productId, QStringLiteral("p6"));
+        QCOMPARE(products.last()->description, hugeText());
         const QList<OrderPtr> orders = Registry::get<OrdersController>().orders.value().unpacked();
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders.first()->orderNo, QStringLiteral("ORD-80.0"));
-        const QString console = lines.join("\n");
+        QString console;
+        {
+            const QMutexLocker locked(&capturing);
+            console = lines.join("\n");
+        }
         QVERIFY2(console.contains("Product p4 is left out") && console.contains("\"cost\"") &&
                      console.contains("Order o7 is left out") && console.contains("\"orderNo\""),
                  qPrintable(console));
         QCOMPARE(Registry::get<LocalAccount>().leftOut(),
                  QStringLiteral("1 sale and 1 product could not be read and are left out"));
+        // Every document is kept as the answer held it, the huge one whole.
+        const std::optional<StoredAccount> kept = Registry::get<LocalDatabase>().account();
+        QVERIFY(kept);
+        QCOMPARE(kept->products.size(), size_t(3));
+        QCOMPARE(kept->products.back().field("description")->toString(), hugeText());
+        QCOMPARE(kept->orders.size(), size_t(2));
         QTRY_COMPARE(navigator_->roots, QStringList{Navigator::kShellRoot});
+    }
+
+    // An answer cut off on its way keeps nothing of the download: the stored account and the
+    // lists shown stay as the last download left them, and nothing of it stays in the file.
+    void anAnswerCutOffKeepsTheAccountThatWasThere() {
+        DeviceConnectionHelper first(downloadServices(*navigator_));
+        first.setShellDelay(10ms);
+        runTask(first.getConnectedDeviceDetails("L-owner"));
+        FaultRelay relay;
+        const std::shared_ptr<FirestoreClient> cut = relay.client(project_);
+        // The products come whole, the orders break off halfway.
+        relay.failNext(":runQuery", FaultRelay::Fault::None);
+        relay.failNext(":runQuery", FaultRelay::Fault::CutAnswer);
+        DeviceConnectionHelper second(downloadServices(*navigator_, *cut));
+        try {
+            runTask(second.getConnectedDeviceDetails("L-cashier"));
+            QFAIL("the download went through");
+        } catch (const CloudError& error) {
+            QCOMPARE(error.status(), QStringLiteral("UNAVAILABLE"));
+        }
+        QCOMPARE(relay.seen(":runQuery"), 2);
+        QCOMPARE(Registry::get<LocalDatabase>().accountLinkId(), QStringLiteral("L-owner"));
+        QCOMPARE(Registry::get<LocalDatabase>().account()->orders.size(), size_t(3));
+        QCOMPARE(Registry::get<OrdersController>().orders.value().size(), 3);
+        SqliteConnection file(Registry::get<LocalDatabase>().path(), /*create*/ false);
+        QCOMPARE(file.scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name LIKE 'downloaded_%'"),
+                 0);
     }
 
     void hostileLinkIdsSendNoFurtherRequest_data() {

@@ -1,9 +1,15 @@
-// The reader of query answers, fed hand-written bodies: what JSON rejects is refused, a value
-// type it does not know leaves only its field out.
+// The reader of query answers, fed hand-written bodies whole and in pieces: what JSON rejects
+// is refused, a value type it does not know leaves only its field out, and an answer reads
+// the same wherever its pieces end.
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
+#include "cloud/query_answer.h"
 
 namespace {
 
@@ -24,10 +30,52 @@ QByteArray nestedMaps(int depth) {
     return "{\"n\": " + value + "}";
 }
 
+bool sameDocument(const FirestoreDocument& a, const FirestoreDocument& b) {
+    return a.name == b.name && a.id == b.id && a.fields == b.fields &&
+           a.createTime == b.createTime && a.updateTime == b.updateTime;
+}
+
+// The documents of `body` as the reader hands them over when the answer arrives in pieces of
+// `pieceSize` bytes; the text kept for each must read as the same document.
+std::vector<FirestoreDocument> readInPieces(const QByteArray& body, qsizetype pieceSize) {
+    std::vector<FirestoreDocument> documents;
+    QueryAnswerShared shared;
+    QueryAnswerReader reader([&documents, &shared](QByteArrayView text) {
+        QueryResult result = readQueryResult(text, shared);
+        if (!result.document) {
+            return;
+        }
+        // A value of an unknown type is in the text and not in the document.
+        const QJsonDocument kept = QJsonDocument::fromJson(result.documentText.toByteArray());
+        if (!result.valuesLeftOut &&
+            !sameDocument(FirestoreDocument::fromJson(kept.object()), *result.document)) {
+            throw std::logic_error("the text kept for a document reads as another");
+        }
+        documents.push_back(std::move(*result.document));
+    });
+    for (qsizetype at = 0; at < body.size(); at += pieceSize) {
+        reader.read(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
+    }
+    reader.finish();
+    return documents;
+}
+
+// How an answer may arrive: whole, byte by byte, and in pieces that end anywhere.
+const qsizetype kPieceSizes[] = {std::numeric_limits<int>::max(), 1, 7};
+
+// The documents of `body`, the same however it arrives (else std::logic_error).
 std::vector<FirestoreDocument> read(const QByteArray& body) {
     QueryResponse response;
     response.body = body;
-    return response.documents();
+    const std::vector<FirestoreDocument> whole = response.documents();
+    for (const qsizetype pieceSize : kPieceSizes) {
+        const std::vector<FirestoreDocument> pieces = readInPieces(body, pieceSize);
+        if (!std::equal(pieces.cbegin(), pieces.cend(), whole.cbegin(), whole.cend(),
+                        sameDocument)) {
+            throw std::logic_error("an answer read in pieces differs from the whole");
+        }
+    }
+    return whole;
 }
 
 }  // namespace
@@ -54,6 +102,10 @@ class QueryResponseTest : public QObject {
         QTest::newRow("exponent without digits") << answerWith("{\"n\": {\"doubleValue\": 1e}}");
         QTest::newRow("integer with a fraction") << answerWith("{\"n\": {\"integerValue\": 1.5}}");
         QTest::newRow("missing brace") << answerWith("{\"n\": {\"stringValue\": \"x\"}");
+        QTest::newRow("a space inside a literal")
+            << answerWith("{\"n\": {\"booleanValue\": tr ue}}");
+        QTest::newRow("a space inside a number") << answerWith("{\"n\": {\"doubleValue\": 1 2}}");
+        QTest::newRow("cut off after a result") << answerWith("{}").chopped(1);
         QTest::newRow("text after the answer") << answerWith("{}") + " x";
         QTest::newRow("not an array") << QByteArray("{\"document\": {}}");
         QTest::newRow("a document without a name") << QByteArray("[{\"document\": {}}]");
@@ -65,12 +117,36 @@ class QueryResponseTest : public QObject {
     }
     void malformedBodiesAreRefused() {
         QFETCH(QByteArray, body);
-        try {
-            read(body);
-            QFAIL("the body was accepted");
-        } catch (const CloudError& error) {
-            QCOMPARE(error.status(), QStringLiteral("INTERNAL"));
+        for (const qsizetype pieceSize : kPieceSizes) {
+            try {
+                readInPieces(body, pieceSize);
+                QFAIL(qPrintable(QStringLiteral("accepted in pieces of %1").arg(pieceSize)));
+            } catch (const CloudError& error) {
+                QCOMPARE(error.status(), QStringLiteral("INTERNAL"));
+            }
         }
+    }
+
+    // The text kept for a document has no white space between its tokens; its strings keep
+    // theirs, however the answer is laid out.
+    void whiteSpaceBetweenTokensIsLeftOutOfTheKeptText() {
+        const QByteArray body =
+            "[\n  {\n    \"document\": {\n      \"name\": \"" + QByteArray(kName) +
+            "a\",\n      \"fields\": {\n        \"n\": { \"stringValue\": \" a \\\" b \" },"
+            "\r\n\t\"i\" : { \"integerValue\" : -12 } }\n    },\n    \"readTime\": "
+            "\"2024-05-01T10:00:00Z\"\n  }\n]\n";
+        QByteArray kept;
+        QueryAnswerShared shared;
+        QueryAnswerReader reader([&kept, &shared](QByteArrayView text) {
+            kept = readQueryResult(text, shared).documentText.toByteArray();
+        });
+        reader.read(body);
+        reader.finish();
+        QCOMPARE(kept, "{\"name\":\"" + QByteArray(kName) +
+                           "a\",\"fields\":{\"n\":{\"stringValue\":\" a \\\" b \"},"
+                           "\"i\":{\"integerValue\":-12}}}");
+        const auto documents = read(body);
+        QCOMPARE(documents.front().fields.value("n").toString(), QStringLiteral(" a \" b "));
     }
 
     void validTextsAndNumbersAreRead() {
@@ -92,9 +168,12 @@ class QueryResponseTest : public QObject {
 
     void aFieldOfAnUnknownTypeIsSkippedWithOneLine() {
         // A newer type, with a nested body, in a field, in an array element and in a second
-        // document: each is left out, the rest read, and the console says so once.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("unknown value type.*vectorValue.*query answer"));
+        // document: each is left out, the rest read, and the console says so once per answer
+        // (here for each of the two readings below).
+        for (int reading = 0; reading < 2; ++reading) {
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("unknown value type.*vectorValue.*query answer"));
+        }
         QTest::failOnWarning(QRegularExpression("unknown value type"));
         const QByteArray future = "{\"vectorValue\": {\"values\": [1, 2.5, {\"x\": [true]}]}}";
         const QByteArray body =
@@ -107,7 +186,15 @@ class QueryResponseTest : public QObject {
                            ", {\"integerValue\": \"7\"}]}}, \"v\": " + future + "}",
                        "b")
                 .mid(1);
-        const auto documents = read(body);
+        std::vector<bool> valuesLeftOut;
+        QueryAnswerShared shared;
+        QueryAnswerReader reader([&valuesLeftOut, &shared](QByteArrayView text) {
+            valuesLeftOut.push_back(readQueryResult(text, shared).valuesLeftOut);
+        });
+        reader.read(body);
+        reader.finish();
+        QCOMPARE(valuesLeftOut, std::vector<bool>({true, true}));
+        const auto documents = readInPieces(body, 5);
         QCOMPARE(documents.size(), size_t(2));
         QCOMPARE(documents[0].fields.keys(), QStringList{"name"});
         QCOMPARE(documents[0].fields.value("name").toString(), QStringLiteral("Tea"));

@@ -221,7 +221,7 @@ class TestLinking : public QObject {
                                   QStringLiteral("Products received: 2   Orders received: 0"),
                                   5000);
         QTRY_VERIFY(!syncer->isShowingFailure());
-        QCOMPARE(Registry::get<ProductsController>().products.value().size(), 2);
+        QTRY_COMPARE(Registry::get<ProductsController>().products.value().size(), 2);
     }
 
     // A missing or malformed project is named on screen; nothing is searched for.

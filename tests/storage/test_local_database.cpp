@@ -294,6 +294,11 @@ class TestLocalDatabase : public QObject {
         database->clearAccount();  // logout
         QVERIFY(!database->hasAccount());
         QCOMPARE(database->unsentSales().size(), size_t(1));
+        // Nothing of the replaced accounts stays in the file either.
+        SqliteConnection file(database->path(), /*create*/ false);
+        QCOMPARE(file.scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name LIKE 'replaced_%' "
+                             "OR name LIKE 'downloaded_%'"),
+                 0);
     }
 
     void aDamagedFileIsSetAsideAndItsReadableSalesAreQueuedAgain_data() {

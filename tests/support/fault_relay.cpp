@@ -96,13 +96,16 @@ class Exchange : public QObject {
                 answer(403, "Forbidden", "PERMISSION_DENIED");
                 return;
             case FaultRelay::Fault::Delay:
-                QTimer::singleShot(delay_, this, [this] { forward(false); });
+                QTimer::singleShot(delay_, this, [this] { forward(Delivery::Whole); });
                 return;
             case FaultRelay::Fault::LostAnswer:
-                forward(true);
+                forward(Delivery::Lost);
+                return;
+            case FaultRelay::Fault::CutAnswer:
+                forward(Delivery::Cut);
                 return;
             case FaultRelay::Fault::None:
-                forward(false);
+                forward(Delivery::Whole);
                 return;
         }
     }
@@ -117,19 +120,21 @@ class Exchange : public QObject {
         deleteLater();
     }
 
-    void forward(bool loseAnswer) {
+    // What reaches the till of the database's answer.
+    enum class Delivery { Whole, Lost, Cut };
+
+    void forward(Delivery delivery) {
         auto* database = new QTcpSocket(this);
         const QStringList host = upstream_.split(QLatin1Char(':'));
         connect(database, &QTcpSocket::connected, this,
                 [this, database] { database->write(request_); });
-        connect(database, &QTcpSocket::readyRead, this, [this, database, loseAnswer] {
+        connect(database, &QTcpSocket::readyRead, this, [this, database, delivery] {
             answer_ += database->readAll();
             if (answerComplete()) {
-                deliver(loseAnswer);
+                deliver(delivery);
             }
         });
-        connect(database, &QTcpSocket::disconnected, this,
-                [this, loseAnswer] { deliver(loseAnswer); });
+        connect(database, &QTcpSocket::disconnected, this, [this, delivery] { deliver(delivery); });
         database->connectToHost(host.value(0), host.value(1).toUShort());
     }
 
@@ -152,7 +157,7 @@ class Exchange : public QObject {
         return false;
     }
 
-    void deliver(bool loseAnswer) {
+    void deliver(Delivery delivery) {
         if (delivered_) {
             return;
         }
@@ -161,14 +166,27 @@ class Exchange : public QObject {
         if (!till_) {
             return;
         }
-        if (loseAnswer) {
+        if (delivery == Delivery::Lost) {
             till_->abort();
             return;
         }
         const qsizetype end = answer_.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            till_->write(closingHeaders(answer_.left(end + 2)) + answer_.mid(end + 4));
+        if (end < 0) {
+            till_->disconnectFromHost();
+            return;
         }
+        QByteArray body = answer_.mid(end + 4);
+        if (delivery == Delivery::Cut) {
+            // Half the body, sent before the connection breaks.
+            till_->write(closingHeaders(answer_.left(end + 2)) + body.left(body.size() / 2));
+            connect(till_, &QTcpSocket::bytesWritten, till_, [till = till_] {
+                if (till->bytesToWrite() == 0) {
+                    till->abort();
+                }
+            });
+            return;
+        }
+        till_->write(closingHeaders(answer_.left(end + 2)) + body);
         till_->disconnectFromHost();
     }
 

@@ -26,6 +26,7 @@ class FaultRelay : public QObject {
         Delay,       // the request reaches the database only after the client gave up
         Refuse,      // the relay answers 503 UNAVAILABLE without passing it on
         Deny,        // the relay answers 403 PERMISSION_DENIED, as the database's rules would
+        CutAnswer,   // the answer breaks off halfway through its body; the connection breaks
     };
 
     // `clientTimeout` is the timeout of the clients made by client(); a delayed request is

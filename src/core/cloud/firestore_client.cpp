@@ -97,6 +97,12 @@ QJsonObject structuredQuery(const QString& collection, const QList<FieldFilter>&
     return {{QStringLiteral("structuredQuery"), query}};
 }
 
+// The body of a runQuery request; checks the collection's name.
+QByteArray runQueryBody(const QString& collection, const QList<FieldFilter>& filters) {
+    requireValidDocumentId(collection, QStringLiteral("collection"));
+    return QJsonDocument(structuredQuery(collection, filters)).toJson(QJsonDocument::Compact);
+}
+
 std::vector<FirestoreWrite> single(FirestoreWrite write) {
     std::vector<FirestoreWrite> writes;
     writes.push_back(std::move(write));
@@ -203,7 +209,8 @@ void checkProject(const FirestoreConfig& config) {
 }  // namespace
 
 QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl url,
-                                                          QByteArray body) {
+                                                          QByteArray body,
+                                                          const AnswerPiece* piece) {
     // A missing or malformed project would send the request elsewhere: nothing goes out.
     checkProject(config_);
     if (waits_.ended()) {
@@ -211,7 +218,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
     }
     if (!tokens_) {
         QString none;
-        co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), none);
+        co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), none, piece);
     }
     // Hold the source for the whole request: the client may be given another one meanwhile.
     const std::shared_ptr<AccessTokenSource> tokens = tokens_;
@@ -222,7 +229,7 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
         throw cancelled();
     }
     try {
-        co_return co_await sendOnce(verb, url, body, token);
+        co_return co_await sendOnce(verb, url, body, token, piece);
     } catch (const CloudError& error) {
         // A token that expired early or was revoked: refused before anything was applied.
         if (error.status() != QStringLiteral("UNAUTHENTICATED")) {
@@ -234,11 +241,12 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::send(QByteArray verb, QUrl 
     if (!alive || waits_.ended()) {
         throw cancelled();
     }
-    co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), token);
+    co_return co_await sendOnce(std::move(verb), std::move(url), std::move(body), token, piece);
 }
 
 QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, QUrl url,
-                                                              QByteArray body, QString token) {
+                                                              QByteArray body, QString token,
+                                                              const AnswerPiece* piece) {
     QNetworkRequest outgoing = request(url);
     if (!token.isEmpty()) {
         outgoing.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -246,16 +254,28 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         network().sendCustomRequest(outgoing, verb, body));
     Reply answer;
-    // Read as it arrives so a large answer is held once, not in Qt's buffer and a copy.
+    // Read as it arrives so a large answer is held once, not in Qt's buffer and a copy; a
+    // successful one goes to `piece` when there is one (an error's body is read here).
     QNetworkReply* raw = reply.get();
-    const auto reserve = connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, &answer] {
-        const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (length > 0 && length < (qint64(1) << 31)) {
-            answer.body.reserve(length);
+    const auto handedOn = [raw, piece] {
+        const int code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return piece && code >= 200 && code <= 299;
+    };
+    const auto reserve =
+        connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, &answer, handedOn] {
+            const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (!handedOn() && length > 0 && length < (qint64(1) << 31)) {
+                answer.body.reserve(length);
+            }
+        });
+    const auto takeArrived = [raw, &answer, piece, handedOn] {
+        if (handedOn()) {
+            (*piece)(raw->readAll());
+        } else {
+            answer.body.append(raw->readAll());
         }
-    });
-    const auto read = connect(raw, &QNetworkReply::readyRead, raw,
-                              [raw, &answer] { answer.body.append(raw->readAll()); });
+    };
+    const auto read = connect(raw, &QNetworkReply::readyRead, raw, takeArrived);
     ReplyWaits::Waiter waiter;
     waiter.reply = raw;
     co_await waits_.wait(waiter);
@@ -267,11 +287,12 @@ QCoro::Task<FirestoreClient::Reply> FirestoreClient::sendOnce(QByteArray verb, Q
         throw cancelled();
     }
     if (raw->isOpen()) {
-        answer.body.append(raw->readAll());
+        takeArrived();
     }
     answer.httpCode = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
-    if (answer.httpCode == 0) {
+    // An answer handed on has no body left here to show that it was cut off.
+    if (answer.httpCode == 0 || (handedOn() && raw->error() != QNetworkReply::NoError)) {
         const QNetworkReply::NetworkError error = raw->error();
         if (error == QNetworkReply::TimeoutError ||
             error == QNetworkReply::OperationCanceledError) {
@@ -327,12 +348,18 @@ QCoro::Task<FirestoreDocument> FirestoreClient::get(QString collection, QString 
 
 QCoro::Task<QueryResponse> FirestoreClient::queryResponse(QString collection,
                                                           QList<FieldFilter> filters) {
-    requireValidDocumentId(collection, QStringLiteral("collection"));
-    QByteArray body =
-        QJsonDocument(structuredQuery(collection, filters)).toJson(QJsonDocument::Compact);
+    QByteArray body = runQueryBody(collection, filters);
     QUrl url = documentsUrl(":runQuery");
     Reply reply = co_await send(kPost, std::move(url), std::move(body));
     co_return QueryResponse{std::move(reply.body)};
+}
+
+QCoro::Task<> FirestoreClient::queryInto(QString collection, QList<FieldFilter> filters,
+                                         AnswerPiece piece) {
+    QByteArray body = runQueryBody(collection, filters);
+    QUrl url = documentsUrl(":runQuery");
+    const Reply reply = co_await send(kPost, std::move(url), std::move(body), &piece);
+    Q_UNUSED(reply);
 }
 
 QCoro::Task<std::vector<FirestoreDocument>> FirestoreClient::query(QString collection,

@@ -1,7 +1,7 @@
-// Decoding of query answers: a JSON array of {"document": {...}, "readTime": ...} elements.
-// Answers of a whole catalogue run to hundreds of megabytes, so they are read here by a
-// direct parser into FirestoreDocument, one element at a time, without an intermediate JSON
-// tree; field names are shared between documents.
+// Decoding of query answers: a JSON array of {"document": {...}, "readTime": ...} results.
+// Answers of a whole catalogue run to hundreds of megabytes, so each result (as
+// QueryAnswerReader cuts it out) is read here by a direct parser into FirestoreDocument,
+// without an intermediate JSON tree.
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
+#include "cloud/query_answer.h"
 #include "logging.h"
 
 namespace {
@@ -30,13 +31,18 @@ bool isDigit(char c) {
 
 class Parser {
   public:
-    Parser(const char* data, qsizetype size) : p_(data), end_(data + size) {}
+    Parser(const char* data, qsizetype size, QueryAnswerShared& shared)
+        : p_(data),
+          end_(data + size),
+          names_(shared.fieldNames),
+          skippedKinds_(shared.skippedKinds) {}
 
     [[noreturn]] void fail(const char* what) const {
-        throw CloudError(QStringLiteral("INTERNAL"), 0,
-                         QStringLiteral("the database's query answer is malformed (%1 at byte %2)")
-                             .arg(QLatin1String(what))
-                             .arg(consumed()));
+        throw CloudError(
+            QStringLiteral("INTERNAL"), 0,
+            QStringLiteral("the database's query answer is malformed (%1 at byte %2 of a result)")
+                .arg(QLatin1String(what))
+                .arg(consumed()));
     }
 
     qsizetype consumed() const { return p_ - start_; }
@@ -264,35 +270,32 @@ class Parser {
         return document;
     }
 
-    // The answer's elements, each handed over as soon as it is read.
-    void elements(const std::function<void(FirestoreDocument&&)>& visit) {
-        expect('[');
-        if (peek(']')) {
-            ++p_;
-        } else {
+    // One result of the answer: its document (with the text it was read from) and read time.
+    QueryResult result() {
+        QueryResult read;
+        expect('{');
+        if (!peek('}')) {
             do {
-                std::optional<FirestoreDocument> found;
-                expect('{');
-                if (!peek('}')) {
-                    do {
-                        if (rawKey() == "document") {
-                            found = document();
-                        } else {
-                            skipValue();
-                        }
-                    } while (more('}'));
+                const QByteArrayView name = rawKey();
+                if (name == "document") {
+                    skipSpace();
+                    const char* begin = p_;
+                    read.document = document();
+                    read.documentText = QByteArrayView(begin, p_ - begin);
+                } else if (name == "readTime") {
+                    read.readTime = string();
                 } else {
-                    ++p_;
+                    skipValue();
                 }
-                // An element without a document only reports the read time (no result).
-                if (found) {
-                    visit(std::move(*found));
-                }
-            } while (more(']'));
+            } while (more('}'));
+        } else {
+            ++p_;
         }
         if (!atEnd()) {
-            fail("text after the answer");
+            fail("text after a result");
         }
+        read.valuesLeftOut = valuesLeftOut_;
+        return read;
     }
 
   private:
@@ -457,6 +460,7 @@ class Parser {
 
     // One console line per unknown value type and answer, however many fields carry it.
     void skippedKind(QByteArrayView kind) {
+        valuesLeftOut_ = true;
         const QByteArray name = kind.toByteArray();
         if (!skippedKinds_.contains(name)) {
             skippedKinds_.insert(name);
@@ -544,16 +548,29 @@ class Parser {
     const char* p_;
     const char* end_;
     int depth_ = 0;
+    bool valuesLeftOut_ = false;
     const char* start_ = p_;
-    QHash<QByteArray, QString> names_;
-    QSet<QByteArray> skippedKinds_;
+    QHash<QByteArray, QString>& names_;
+    QSet<QByteArray>& skippedKinds_;
 };
 
 }  // namespace
 
+QueryResult readQueryResult(QByteArrayView text, QueryAnswerShared& shared) {
+    Parser parser(text.data(), text.size(), shared);
+    return parser.result();
+}
+
 void QueryResponse::forEachDocument(const std::function<void(FirestoreDocument&&)>& visit) const {
-    Parser parser(body.constData(), body.size());
-    parser.elements(visit);
+    QueryAnswerShared shared;
+    QueryAnswerReader reader([&visit, &shared](QByteArrayView text) {
+        QueryResult result = readQueryResult(text, shared);
+        if (result.document) {
+            visit(std::move(*result.document));
+        }
+    });
+    reader.read(body);
+    reader.finish();
 }
 
 QString QueryResponse::readTime() const {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "cloud/cloud_error.h"
 #include "cloud/document_mapping.h"
@@ -22,6 +23,7 @@
 #include "storage/database_worker.h"
 #include "storage/packed_orders.h"
 #include "storage/queue_row_text.h"
+#include "storage/account_writer.h"
 #include "storage/record_codec.h"
 #include "storage/schema.h"
 #include "storage/sqlite_connection.h"
@@ -421,8 +423,8 @@ void insertSale(SqliteConnection& connection, QueuedSale& sale) {
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
         "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
-        .bindText(2, fieldsJsonText(sale.order))
-        .bindText(3, decrementsJsonText(sale.decrements))
+        .bindUtf8(2, fieldsJsonText(sale.order))
+        .bindUtf8(3, decrementsJsonText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
         .bind(6, sale.savedAt)
@@ -837,70 +839,20 @@ StoredVersions LocalDatabase::versions() const {
     return versions;
 }
 
-void LocalDatabase::replaceDocuments(const char* table,
-                                     const std::vector<FirestoreDocument>& documents,
-                                     const std::vector<FirestoreDocument>& after) {
-    connection_->exec(
-        QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)).toUtf8().constData());
-    const QByteArray sql =
-        QStringLiteral(
-            "INSERT OR REPLACE INTO %1 (id, position, document, update_time, record) "
-            "VALUES (?, ?, ?, ?, ?)")
-            .arg(QLatin1String(table))
-            .toUtf8();
-    SqliteStatement insert = connection_->prepare(sql.constData());
-    qint64 position = 0;
-    for (const std::vector<FirestoreDocument>* part : {&documents, &after}) {
-        for (const FirestoreDocument& document : *part) {
-            insert.bind(1, document.id)
-                .bind(2, position++)
-                .bind(3, documentText(document))
-                .bind(4, document.updateTime)
-                .bindBlob(5, recordOf(table, document));
-            insert.run();
-        }
-    }
-}
-
 void LocalDatabase::saveAccount(const StoredAccount& account) {
-    {
-        SqliteConnection::Transaction transaction(*connection_);
-        SqliteStatement store = connection_->prepare(
-            "INSERT OR REPLACE INTO account (id, link_id, store, user) VALUES (1, ?, ?, ?)");
-        store.bind(1, account.linkId)
-            .bind(2, documentText(account.store))
-            .bind(3, documentText(account.user));
-        store.run();
-        replaceDocuments("products", account.products);
-        QSet<QString> listed;
-        listed.reserve(qsizetype(account.orders.size()));
-        for (const FirestoreDocument& order : account.orders) {
-            listed.insert(order.id);
+    AccountWriter writer(path());
+    for (const auto& [list, table, documents] :
+         {std::tuple(AccountWriter::List::Products, "products", &account.products),
+          std::tuple(AccountWriter::List::Orders, "orders", &account.orders)}) {
+        std::vector<AccountWriter::Row> rows;
+        rows.reserve(documents->size());
+        for (const FirestoreDocument& document : *documents) {
+            rows.push_back({document.id, documentText(document).toUtf8(), document.updateTime,
+                            recordOf(table, document)});
         }
-        // This till's sales the download does not list yet stay listed, after the others
-        // (its returns are no orders).
-        std::vector<FirestoreDocument> own;
-        SqliteStatement unsent = connection_->prepare(
-            saleQuery(kSaleColumns,
-                      "WHERE state <> 'sent' AND collection = 'order' ORDER BY sequence")
-                .constData());
-        while (unsent.step()) {
-            const QueuedSale sale = saleFromRow(unsent);
-            if (!listed.contains(sale.orderId) && !sale.order.isEmpty()) {
-                own.push_back(ownOrderDocument(sale));
-            }
-        }
-        replaceDocuments("orders", account.orders, own);
-        transaction.commit();
+        writer.add(list, rows);
     }
-    // A whole account went through the write-ahead log: copy it into the file and empty the
-    // log now, rather than leave a second copy of the store beside it.
-    try {
-        connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    } catch (const StorageError& error) {
-        // The account is saved; a reader still at work keeps the log until a later checkpoint.
-        qCWarning(lcStorage).noquote() << "The log after the download stays:" << error.what();
-    }
+    writer.keep(account.linkId, documentText(account.store), documentText(account.user));
 }
 
 void LocalDatabase::clearAccount() {
@@ -908,6 +860,7 @@ void LocalDatabase::clearAccount() {
     connection_->exec(
         "DELETE FROM account; DELETE FROM products; DELETE FROM orders; "
         "DELETE FROM cloud_returns;");
+    AccountWriter::dropReplaced(*connection_);
     transaction.commit();
 }
 

@@ -129,8 +129,8 @@ class LocalDatabase {
     // read them while the UI thread goes on with this database.
     static PackedOrders readOrderRecords(const QString& path);
     StoredVersions versions() const;
-    // Replaces the whole account. Orders of sales still in the queue stay listed even when
-    // the download does not have them yet.
+    // Replaces the whole account (through AccountWriter, as a download does). Orders of sales
+    // still in the queue stay listed even when the download does not have them yet.
     void saveAccount(const StoredAccount& account);
     // Forgets the account (logout). The queue is kept.
     void clearAccount();
@@ -259,9 +259,6 @@ class LocalDatabase {
     void markShiftSent(const ShiftRow& sent);
 
   private:
-    // The documents of `table` become `documents` and then `after`, in that list order.
-    void replaceDocuments(const char* table, const std::vector<FirestoreDocument>& documents,
-                          const std::vector<FirestoreDocument>& after = {});
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
     void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);

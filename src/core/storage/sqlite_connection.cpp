@@ -42,9 +42,10 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bindText(int index, const QByteArray& utf8) {
-    sqlite3_bind_text64(statement_, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                        SQLITE_TRANSIENT, SQLITE_UTF8);
+SqliteStatement& SqliteStatement::bindUtf8(int index, QByteArrayView utf8) {
+    // Empty text, not NULL, for an empty view.
+    sqlite3_bind_text64(statement_, index, utf8.isNull() ? "" : utf8.data(),
+                        sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
 }
 

@@ -32,8 +32,8 @@ class SqliteStatement {
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     SqliteStatement& bind(int index, const QString& text);
-    // Binds text given as UTF-8 bytes, as they are.
-    SqliteStatement& bindText(int index, const QByteArray& utf8);
+    // Text that is UTF-8 already, bound as it is.
+    SqliteStatement& bindUtf8(int index, QByteArrayView utf8);
     SqliteStatement& bind(int index, qint64 number);
     SqliteStatement& bindNull(int index);
     // Binds the bytes, or NULL when `bytes` is null.

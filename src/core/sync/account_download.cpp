@@ -1,34 +1,28 @@
 #include "sync/account_download.h"
 
+#include <QPointer>
+
 #include "cloud/document_mapping.h"
 #include "cloud/firestore_client.h"
 #include "controllers/loader_status_controller.h"
 #include "logging.h"
 #include "models/store_model.h"
 #include "models/user_model.h"
+#include "storage/local_database.h"
+#include "sync/account_stream.h"
 #include "sync/live_updates.h"
 #include "sync/local_account.h"
 #include "sync/sale_queue.h"
 
 namespace {
 
-// The documents of a query answer, counted without reading them (for the progress shown
-// while the download runs): each result that holds a document names it under "document".
-qint64 countDocuments(const QueryResponse& answer) {
-    static const QByteArray key = QByteArrayLiteral("\"document\"");
-    const QByteArray& body = answer.body;
-    qint64 count = 0;
-    for (qsizetype at = body.indexOf(key); at >= 0; at = body.indexOf(key, at + key.size())) {
-        qsizetype next = at + key.size();
-        while (next < body.size() && (body[next] == ' ' || body[next] == '\n' ||
-                                      body[next] == '\r' || body[next] == '\t')) {
-            ++next;
-        }
-        if (next < body.size() && body[next] == ':') {
-            ++count;
-        }
+using List = AccountStream::List;
+
+// Each document of the list that is left out, with its id and reason, on the console.
+void sayLeftOut(const AccountStream::ListRead& read) {
+    for (const QString& leftOut : read.leftOut) {
+        qCWarning(lcSync).noquote() << leftOut;
     }
-    return count;
 }
 
 // Request parts are built outside the coroutine (GCC 12 and braced lists in coroutines).
@@ -44,6 +38,34 @@ QList<FieldFilter> orderFilters(const StoreModel& store, const UserModel& user) 
     }
     return filters;
 }
+
+// What the download goes on with after waiting for its worker: the till may have closed
+// meanwhile and taken any of them (a wait for the cloud ends with the client instead).
+class Collaborators {
+  public:
+    Collaborators(AccountDownload& download, const AccountDownload::Services& services)
+        : download_(&download),
+          cloud_(&services.cloud),
+          account_(&services.account),
+          queue_(&services.queue),
+          loader_(&services.loader),
+          live_(services.live),
+          followsLive_(services.live != nullptr) {}
+
+    bool gone() const {
+        return !download_ || !cloud_ || !account_ || !queue_ || !loader_ ||
+               (followsLive_ && !live_);
+    }
+
+  private:
+    QPointer<AccountDownload> download_;
+    QPointer<FirestoreClient> cloud_;
+    QPointer<LocalAccount> account_;
+    QPointer<SaleQueue> queue_;
+    QPointer<LoaderStatusController> loader_;
+    QPointer<LiveUpdates> live_;
+    bool followsLive_;
+};
 
 }  // namespace
 
@@ -63,6 +85,7 @@ void AccountDownload::say(const QString& message) {
 }
 
 QCoro::Task<> AccountDownload::run(QString linkId) {
+    const Collaborators present(*this, services_);
     Services& services = services_;
     FirestoreClient& cloud = services.cloud;
     LoaderStatusController& loader = services.loader;
@@ -88,22 +111,33 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
         const UserPtr user = userFromDocument(userDocument);
         services.account.showStoreAndUser(storeDocument, userDocument);
 
-        // Answers stay undecoded until every query is in, so a large catalogue is held once.
+        // Each answer goes into the local database as it arrives, beside the stored account,
+        // which it replaces only once both are in.
+        AccountStream stream(services.account.databasePath());
         setStage(Stage::ReadingProducts);
         say(QStringLiteral("Fetching products..."));
         QString productCollection = QStringLiteral("product");
         const QList<FieldFilter> products = productFilters(link.storeId);
-        const QueryResponse productAnswer =
-            co_await cloud.queryResponse(productCollection, products);
-        loader.productsReceived.set(countDocuments(productAnswer));
+        std::function<void(QByteArray)> productPieces = stream.piecesOf(List::Products);
+        co_await cloud.queryInto(productCollection, products, productPieces);
+        AccountStream::ListRead productsRead = co_await stream.finish(List::Products);
+        if (present.gone()) {
+            co_return;  // the till closed meanwhile
+        }
+        loader.productsReceived.set(productsRead.documents);
         loader.update();
 
         setStage(Stage::ReadingOrders);
         say(QStringLiteral("Fetching Orders details..."));
         QString orderCollection = QStringLiteral("order");
         const QList<FieldFilter> orders = orderFilters(*store, *user);
-        const QueryResponse orderAnswer = co_await cloud.queryResponse(orderCollection, orders);
-        loader.ordersReceived.set(countDocuments(orderAnswer));
+        std::function<void(QByteArray)> orderPieces = stream.piecesOf(List::Orders);
+        co_await cloud.queryInto(orderCollection, orders, orderPieces);
+        AccountStream::ListRead ordersRead = co_await stream.finish(List::Orders);
+        if (present.gone()) {
+            co_return;
+        }
+        loader.ordersReceived.set(ordersRead.documents);
         loader.update();
 
         // Its outcome only reaches the console.
@@ -111,41 +145,42 @@ QCoro::Task<> AccountDownload::run(QString linkId) {
             services.confirmLink(store->phone);
         }
 
-        // Records are built in the order the database returned them; a document that breaks
-        // a reading rule ends the download here, with the account and the lists untouched.
+        // A document that breaks a reading rule is left out of what is shown, so that it
+        // cannot keep every till of the store from its account; the rest is sold from.
         setStage(Stage::Keeping);
         say(QStringLiteral("Almost done!..."));
-        LiveAccount live;
-        live.linkId = linkId;
-        live.storeId = store->storeId;
-        live.userId = user->user;
-        live.owner = isStoreOwner(*user, *store);
-        live.storeVersion = storeDocument.updateTime;
-        live.userVersion = userDocument.updateTime;
-        live.productsReadTime = productAnswer.readTime();
-        live.ordersReadTime = orderAnswer.readTime();
-        StoredAccount account;
-        account.linkId = linkId;
-        account.store = storeDocument;
-        account.user = userDocument;
-        productAnswer.forEachDocument([&](FirestoreDocument&& document) {
-            live.productVersions.insert(document.id, document.updateTime);
-            account.products.push_back(std::move(document));
-        });
-        orderAnswer.forEachDocument([&](FirestoreDocument&& document) {
-            live.orderVersions.insert(document.id, document.updateTime);
-            account.orders.push_back(std::move(document));
-        });
-        // Replaces the stored account (the sale queue stays) and shows it.
-        services.account.keep(account);
+        sayLeftOut(productsRead);
+        sayLeftOut(ordersRead);
+        QString storeText = documentText(storeDocument);
+        QString userText = documentText(userDocument);
+        AccountStream::Kept kept =
+            co_await stream.keep(linkId, std::move(storeText), std::move(userText));
+        if (present.gone()) {
+            co_return;
+        }
+
+        // Shown from the database as a start shows it: nothing of the download stays held.
+        setStage(Stage::Showing);
+        if (!kept.ordersProblem.isEmpty()) {
+            qCWarning(lcStorage).noquote()
+                << "The stored orders cannot be read:" << kept.ordersProblem;
+        }
+        services.account.showKept(std::move(kept.start), std::move(kept.orders),
+                                  int(productsRead.leftOut.size()), int(ordersRead.leftOut.size()));
         // Sales an earlier link of this store left unsent (refused while the till had no
         // access), whoever's link that was, go now; what the rules still refuse stays queued.
-        services.queue.linkedTo(live.storeId);
+        services.queue.linkedTo(store->storeId);
         if (services.live) {
+            // As a start follows it, from the read times of this download.
+            LiveAccount live = services.account.liveAccount();
+            live.productsReadTime = productsRead.readTime;
+            live.ordersReadTime = ordersRead.readTime;
             services.live->begin(live);
         }
     } catch (...) {
-        setStage(Stage::Idle);
+        if (!present.gone()) {
+            setStage(Stage::Idle);
+        }
         throw;
     }
     setStage(Stage::Done);

@@ -17,10 +17,12 @@ class SaleQueue;
 // find on the linking screen, its "Try again", and a start from the local database that
 // finds the code linked anew. It reads the link, writes the till's grant for exactly that
 // link before it reads anything the grant guards, reads the store, the user, the store's
-// products and the orders the user may see, keeps them in the local database (the sale
-// queue is left as it is) and shows them, sends the link confirmation message, puts the
-// store's refused sales back in line and starts the live updates from what it read.
-// Progress goes to the loader message the linking screen shows.
+// products and the orders the user may see, each answer written into the local database as
+// it arrives (AccountStream, off the screen's thread) and kept in place of the stored account
+// once both are in (the sale queue is left as it is), shows the account from the database as
+// a start shows it, sends the link confirmation message, puts the store's refused sales back
+// in line and starts the live updates from what it read. Progress goes to the loader message
+// the linking screen shows.
 class AccountDownload : public QObject {
     Q_OBJECT
   public:
@@ -29,9 +31,10 @@ class AccountDownload : public QObject {
         ReadingLink,          // the link document
         Granting,             // the till's grant, copied from the link
         ReadingStoreAndUser,  // shown as soon as read: who signs in
-        ReadingProducts,
-        ReadingOrders,
-        Keeping,  // records built, kept on this computer and shown
+        ReadingProducts,      // written beside the stored account as the answer arrives
+        ReadingOrders,        // the same
+        Keeping,              // in place of the stored account
+        Showing,              // loaded into the holders from the database, as a start loads them
         Done,
     };
     Q_ENUM(Stage)

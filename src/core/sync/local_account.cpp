@@ -65,11 +65,20 @@ LocalAccount::LocalAccount(LocalDatabase& database, SaleQueue& queue, SaleQueueS
     connect(&status, &SaleQueueStatus::unitsChanged, this, &LocalAccount::onUnsentUnitsChanged);
 }
 
+LiveAccount LocalAccount::liveAccount() const {
+    return LiveAccount::fromDatabase(database_);
+}
+
 QString LocalAccount::linkId() const {
     return database_.accountLinkId();
 }
 
 bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orders) {
+    return show(std::move(preloaded), orders, Head::ToShow);
+}
+
+bool LocalAccount::show(std::optional<StoredAccountStart> preloaded, Orders orders,
+                        Head storeAndUser) {
     forgetRestOfProducts();
     try {
         if (!preloaded) {
@@ -79,9 +88,10 @@ bool LocalAccount::load(std::optional<StoredAccountStart> preloaded, Orders orde
             }
             preloaded = StoredAccountStart::of(std::move(*head), database_.productRecords());
         }
-        const StoredAccountHead& head = preloaded->head;
         QList<ProductPtr> products = std::move(preloaded->products);
-        showStoreAndUser(head.store, head.user);
+        if (storeAndUser == Head::ToShow) {
+            showStoreAndUser(preloaded->head.store, preloaded->head.user);
+        }
         storedStock_.clear();
         stockProducts_ = products;
         stockTexts_ = std::move(preloaded->stock);
@@ -208,10 +218,10 @@ void LocalAccount::readStoredOrders() {
 }
 
 void LocalAccount::showStoredOrders(PackedOrders stored, quint64 generation) {
-    ordersReading_ = false;
     if (generation != generation_) {
         return;  // a download replaced the account meanwhile, or it was forgotten
     }
+    ordersReading_ = false;
     // Sales made and changes received since the start are newer than the file's copy: each
     // replaces the stored order of its id, or follows the stored ones.
     for (const OrderPtr& order : holders_.orders.orders.value()) {
@@ -225,36 +235,64 @@ void LocalAccount::showStoredOrders(PackedOrders stored, quint64 generation) {
     Q_EMIT storedOrdersShown();
 }
 
-void LocalAccount::keep(const StoredAccount& account) {
-    // Records first: a document that breaks a reading rule is left out of them.
-    Records records = recordsOf(account);
-    database_.saveAccount(account);
-    if (const QString leftOut = leftOutText(records.ordersLeftOut, records.productsLeftOut);
-        leftOut != leftOut_) {
+void LocalAccount::showKept(std::optional<StoredAccountStart> kept, PackedOrders orders,
+                            int productsLeftOut, int ordersLeftOut) {
+    if (const QString leftOut = leftOutText(ordersLeftOut, productsLeftOut); leftOut != leftOut_) {
         leftOut_ = leftOut;
         Q_EMIT leftOutChanged();
     }
+    // What is being read of the replaced account is not wanted any more, and none of its
+    // orders is merged into the stored ones.
     ++generation_;
-    ordersShown_ = true;
-    QSet<QString> listed;
-    for (const FirestoreDocument& order : account.orders) {
-        listed.insert(order.id);
+    ordersReading_ = false;
+    holders_.orders.orders.set({});
+    if (kept) {
+        keepShownRecords(kept->products);
     }
-    // This till's sales the cloud has not listed yet stay in the history.
-    for (const QueuedSale& sale : database_.unsentSales()) {
-        if (!sale.isReturn() && !listed.contains(sale.orderId)) {
-            FirestoreDocument own;
-            own.name = QStringLiteral("order/") + sale.orderId;
-            own.id = sale.orderId;
-            own.fields = sale.order;
-            try {
-                records.orders.append(orderFromDocument(own));
-            } catch (const DocumentMappingError&) {
-                // A damaged stored sale: counted in the queue with its reason instead.
-            }
+    // The download has shown the store and the user already.
+    if (!show(std::move(kept), Orders::ReadWhenAsked, Head::Shown)) {
+        throw StorageError(QStringLiteral("the downloaded account cannot be read back"), 0);
+    }
+    showStoredOrders(std::move(orders), generation_);
+}
+
+void LocalAccount::keep(const StoredAccount& account) {
+    int productsLeftOut = 0;
+    int ordersLeftOut = 0;
+    for (const FirestoreDocument& document : account.products) {
+        try {
+            productFromDocument(document);
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote()
+                << "Product" << document.id << "is left out:" << error.message();
+            ++productsLeftOut;
         }
     }
-    show(std::move(records));
+    for (const FirestoreDocument& document : account.orders) {
+        try {
+            orderFromDocument(document);
+        } catch (const DocumentMappingError& error) {
+            qCWarning(lcSync).noquote()
+                << "Order" << document.id << "is left out:" << error.message();
+            ++ordersLeftOut;
+        }
+    }
+    database_.saveAccount(account);
+    showKept(LocalDatabase::readAccountStart(database_.path()),
+             LocalDatabase::readOrderRecords(database_.path()), productsLeftOut, ordersLeftOut);
+}
+
+void LocalAccount::keepShownRecords(QList<ProductPtr>& fresh) const {
+    QHash<QString, ProductPtr> shown;
+    for (const ProductPtr& product : holders_.products.products.value()) {
+        shown.insert(product->productId, product);
+    }
+    for (ProductPtr& product : fresh) {
+        if (const ProductPtr known = shown.value(product->productId)) {
+            *known = *product;
+            product = known;
+        }
+    }
 }
 
 void LocalAccount::showStoreAndUser(const FirestoreDocument& store, const FirestoreDocument& user) {
@@ -270,62 +308,11 @@ void LocalAccount::forget() {
     forgetRestOfProducts();
     database_.clearAccount();
     ++generation_;
+    ordersReading_ = false;  // what is being read is not wanted any more
     ordersShown_ = true;
     storedStock_.clear();
     stockProducts_.clear();
     stockTexts_.clear();
-}
-
-LocalAccount::Records LocalAccount::recordsOf(const StoredAccount& account) {
-    // One document that cannot be read is left out, so that it cannot keep every till of the
-    // store from its account; the rest is read and sold from.
-    Records records;
-    for (const FirestoreDocument& document : account.products) {
-        try {
-            records.products.append(productFromDocument(document));
-            records.stock.insert(document.id, cloudStockOf(document));
-        } catch (const DocumentMappingError& error) {
-            qCWarning(lcSync).noquote()
-                << "Product" << document.id << "is left out:" << error.message();
-            ++records.productsLeftOut;
-        }
-    }
-    for (const FirestoreDocument& document : account.orders) {
-        try {
-            records.orders.appendUnindexed(*orderFromDocument(document));
-        } catch (const DocumentMappingError& error) {
-            qCWarning(lcSync).noquote()
-                << "Order" << document.id << "is left out:" << error.message();
-            ++records.ordersLeftOut;
-        }
-    }
-    records.orders.index();
-    return records;
-}
-
-void LocalAccount::show(Records records) {
-    // A download replaces the whole list: the rest of a start's list is not wanted any more.
-    forgetRestOfProducts();
-    storedStock_ = std::move(records.stock);
-    stockProducts_.clear();
-    stockTexts_.clear();
-    // A product already shown keeps its record object, updated in place: the cart's lines
-    // point at it, so they see the new stock and price.
-    QHash<QString, ProductPtr> shown;
-    for (const ProductPtr& product : holders_.products.products.value()) {
-        shown.insert(product->productId, product);
-    }
-    for (ProductPtr& fresh : records.products) {
-        if (const ProductPtr known = shown.value(fresh->productId)) {
-            *known = *fresh;
-            fresh = known;
-        }
-    }
-    holders_.products.products.set(std::move(records.products));
-    holders_.orders.orders.set(std::move(records.orders));
-    applyShownStock();
-    holders_.orders.update();
-    holders_.products.update();
 }
 
 QString LocalAccount::cloudStockOf(const FirestoreDocument& product) {
@@ -520,5 +507,5 @@ QCoro::Task<> LocalAccount::refresh(FirestoreClient& client, AccountDownload& do
         co_return;  // the download started the live updates from what it read
     }
     // What changed meanwhile reaches the holders from here on.
-    live.begin(LiveAccount::fromDatabase(database_));
+    live.begin(liveAccount());
 }

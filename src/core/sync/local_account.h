@@ -13,6 +13,7 @@
 #include "storage/local_database.h"
 
 class AccountDownload;
+struct LiveAccount;
 class FirestoreClient;
 class LiveUpdates;
 class OrdersController;
@@ -63,11 +64,23 @@ class LocalAccount : public QObject {
     // whole list before then waits for it (ProductsController::completeList()).
     void readRestOfProducts();
     bool ordersShown() const { return ordersShown_; }
-    // Keeps a download (replacing the account) and shows it: the product and order lists are
-    // replaced, then the orders holder announces, then the products holder. A product or
-    // order that cannot be read is left out (its id and reason on the console), and
-    // leftOut() says so until the next download.
+    // Shows the account a download has just kept in the database the way a start shows it
+    // (load() and the stored orders' delivery, the store and user left as the download showed
+    // them), from what the start's readers read off the screen's thread: `kept` the head and
+    // products (LocalDatabase::readAccountStart; empty: read here), `orders` the stored
+    // orders (LocalDatabase::readOrderRecords); none of the replaced account's orders stay. A
+    // product already shown keeps its record object, updated in place: the cart's lines point
+    // at it. The counts are the documents the download left out (they break a reading rule;
+    // their ids and reasons are on the console): leftOut() says so until the next download.
+    // Throws StorageError when the kept account cannot be shown.
+    void showKept(std::optional<StoredAccountStart> kept, PackedOrders orders, int productsLeftOut,
+                  int ordersLeftOut);
+    // Keeps an account given whole (replacing the stored one) and shows it as above.
     void keep(const StoredAccount& account);
+    // The local database's file, for what writes it through a connection of its own.
+    QString databasePath() const { return database_.path(); }
+    // The stored account as live updates follow it (LiveAccount::fromDatabase).
+    LiveAccount liveAccount() const;
     // What the last download left out, in words ("1 sale could not be read and is left
     // out"); empty when it read everything.
     QString leftOut() const { return leftOut_; }
@@ -102,15 +115,11 @@ class LocalAccount : public QObject {
     void productsWhole();
 
   private:
-    struct Records {
-        QList<ProductPtr> products;
-        PackedOrders orders;
-        QHash<QString, QString> stock;
-        int productsLeftOut = 0;
-        int ordersLeftOut = 0;
-    };
-    static Records recordsOf(const StoredAccount& account);
-    void show(Records records);
+    // What load() does; with Head::Shown the store and user holders are left as they are.
+    enum class Head { ToShow, Shown };
+    bool show(std::optional<StoredAccountStart> preloaded, Orders orders, Head storeAndUser);
+    // The records of `fresh` already shown become the shown objects, updated in place.
+    void keepShownRecords(QList<ProductPtr>& fresh) const;
     void onStockCommitted(const QList<CommittedStock>& stock);
     void applyShownStock();
     // The waiting units changed (a sale saved, sent or refused): the products concerned, and
