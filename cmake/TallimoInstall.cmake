@@ -25,7 +25,7 @@ if(TALLIMO_INSTALL_TOOLS)
   endforeach()
 endif()
 
-install(TARGETS tallimo_listen tallimo_sound
+install(TARGETS tallimo_listen tallimo_sound tallimo_print tallimo_charts tallimo_bluetooth
         LIBRARY DESTINATION ${TALLIMO_MODULES_INSTALL_DIR}
         RUNTIME DESTINATION ${TALLIMO_MODULES_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${TALLIMO_ASSETS_INSTALL_DIR})

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "charts.h"
 #include "components/network_image_cache.h"
 #include "composition/state_holders.h"
 #include "controllers/functionality_controller.h"
@@ -40,7 +41,6 @@
 #include "storage/local_database.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/order_history.h"
-#include "views/stats/charts/charts.h"
 #include "views/stats/stats.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/start_report.h"
 #include "app/startup.h"
+#include "auth/mobile_syncer.h"
 #include "cli/command_line.h"
 #include "components/category_strip.h"
 #include "components/header.h"
@@ -84,12 +85,15 @@ QList<AssetPicture> firstFramePictures() {
            CartContainer::firstFramePictures();
 }
 
-// The icons of the title bar, side bar, sale screen and empty cart in the order they are
-// built, as those widgets draw them in the screen's first state.
+// The icons of the title bar, the linking screen (a till not linked yet), the side bar, sale
+// screen and empty cart (a linked one) in the order they are built, as those widgets draw
+// them in the screen's first state. Without them the first icon drawn on the screen's thread
+// reads the icon font file there.
 QList<MaterialIconRequest> firstFrameIcons() {
     const SystemClock clock;
     const FunctionalityController initial(clock);
-    return TitleBar::firstFrameIcons() + SideNavBar::firstFrameIcons(initial.currentPage.value()) +
+    return TitleBar::firstFrameIcons() + MobileSyncer::firstFrameIcons() +
+           SideNavBar::firstFrameIcons(initial.currentPage.value()) +
            CartContainer::firstFrameIcons() + Header::firstFrameIcons(initial) +
            CategoryStrip::firstFrameIcons(initial) + KeyboardPanel::firstFrameIcons();
 }

@@ -28,6 +28,7 @@
 #include "controllers/user_controller.h"
 #include "display/customer_display_switch.h"
 #include "helpers/device_connection_helper.h"
+#include "helpers/module_sales_charts.h"
 #include "images/image_loader.h"
 #include "logging.h"
 #include "models/tender.h"
@@ -35,9 +36,9 @@
 #include "platform/asset_paths.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/module_print_dialog.h"
 #include "platform/navigator.h"
 #include "platform/qt_file_chooser.h"
-#include "platform/qt_print_dialog_bridge.h"
 #include "platform/sale_sounds.h"
 #include "platform/start_detached.h"
 #include "platform/system_tray_icon.h"
@@ -57,7 +58,6 @@
 #include "sync/sale_queue.h"
 #include "sync/unlink_flow.h"
 #include "views/customer_display/customer_display_launcher.h"
-#include "views/stats/charts/charts.h"
 #include "views/tools/smart_ovelin.h"
 
 std::optional<SubWindowRequest> subWindowRequest(const QStringList& arguments) {
@@ -119,10 +119,11 @@ Startup::Startup(const QStringList& arguments, const Platform& platform, Account
     registerSaleSounds(registry, sounds);
     // Receipts go to the store's Bluetooth printer unless the printer setting names another.
     PrinterLink& printerLink = registry.put<PrinterLink>(makePrinterLink(settings.printer));
-    // Sales reports go to the system print dialog.
+    // Sales reports go to the system print dialog, from a module loaded when first used.
     PrintDialogBridge& printDialog =
-        registry.put<PrintDialogBridge>(std::make_shared<QtPrintDialogBridge>());
-    SalesCharts& charts = registry.put<SalesCharts>(std::make_shared<QtSalesCharts>());
+        registry.put<PrintDialogBridge>(std::make_shared<ModulePrintDialog>());
+    // The statistics page's charts come from a module loaded when it first draws them.
+    SalesCharts& charts = registry.put<SalesCharts>(std::make_shared<ModuleSalesCharts>());
     // Exports ask where to save through the system's file dialog.
     FileChooser& files = registry.put<FileChooser>(std::make_shared<QtFileChooser>());
     // Logos, photos and product pictures, cached in memory and on disk.

@@ -15,12 +15,16 @@
 #include "controllers/cart_controller.h"
 #include "controllers/functionality_controller.h"
 #include "fake_tray_icon.h"
+#include "helpers/module_sales_charts.h"
 #include "platform/asset_paths.h"
+#include "platform/module_print_dialog.h"
 #include "platform/modules.h"
 #include "platform/sale_sounds.h"
 #include "platform/session_bus.h"
 #include "platform/sound_module.h"
 #include "preferences/local_preferences.h"
+#include "printing/bluetooth_module.h"
+#include "printing/module_ble_radio.h"
 #include "recording_navigator.h"
 #include "run_task.h"
 #include "sync/live_status.h"
@@ -105,6 +109,87 @@ class TestStartup : public QObject {
         QVERIFY(error.contains(moduleFolders().first()));
         QVERIFY(!loadModule<SoundModule>(QStringLiteral("tallimo_listen"), error));
         QVERIFY2(error.contains(QStringLiteral("is not the module expected")), qPrintable(error));
+    }
+
+    // The print module loads when the first job is shown, and the system print dialog opens
+    // for the job; without the module the job is not shown, and the log says why.
+    void printingLoadsItsModuleWhenFirstUsed() {
+        PrintJob job;
+        job.name = QStringLiteral("Sales Report");
+        bool finished = false;
+        const auto show = [&](PrintDialogBridge& bridge) -> QCoro::Task<> {
+            co_await bridge.showPrintDialog(job);
+            finished = true;
+        };
+
+        ModulePrintDialog missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Cannot print \"Sales Report\": the print "
+                                                "module could not be loaded \\(tallimo_nothing "
+                                                "was not found in "));
+        const QCoro::Task<> unshown = show(missing);
+        QVERIFY(finished);
+
+        finished = false;
+        ModulePrintDialog dialog;
+        const QCoro::Task<> shown = show(dialog);
+        QWidget* opened = nullptr;
+        QTRY_VERIFY((opened = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->inherits("QPrintDialog") && widget->isVisible())
+                    return widget;
+            return static_cast<QWidget*>(nullptr);
+        }()));
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Print Sales Report"));
+        QVERIFY(!finished);
+        QMetaObject::invokeMethod(opened, "reject");
+        QTRY_VERIFY(finished);
+    }
+
+    // The statistics page's charts come from the charts module, loaded when the first is
+    // asked for; without the module each chart is a line saying so, and the log says why.
+    void chartsComeFromTheirModule() {
+        const MonthlySales sales(CalendarMonth{2024, 3}, CalendarMonth{2024, 3});
+        ModuleSalesCharts charts;
+        const std::unique_ptr<QWidget> bars(charts.barChart(sales, nullptr));
+        const std::unique_ptr<QWidget> line(charts.lineChart(sales, nullptr));
+        QCOMPARE(bars->metaObject()->className(), "SalesBarChart");
+        QCOMPARE(line->metaObject()->className(), "SalesLineChart");
+
+        ModuleSalesCharts missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No charts: the charts module could not be "
+                                                "loaded \\(tallimo_nothing was not found in "));
+        const std::unique_ptr<QWidget> noBars(missing.barChart(sales, nullptr));
+        const std::unique_ptr<QWidget> noLine(missing.lineChart(sales, nullptr));  // no 2nd line
+        for (QWidget* chart : {noBars.get(), noLine.get()}) {
+            auto* text = qobject_cast<QLabel*>(chart);
+            QVERIFY(text);
+            QCOMPARE(text->text(), QString::fromLatin1(ModuleSalesCharts::kUnavailableText));
+        }
+    }
+
+    // The printer link's radio comes from the Bluetooth module, loaded when the link first
+    // scans or connects; without the module nothing is seen or opened, and the log says why.
+    void thePrinterRadioComesFromTheBluetoothModule() {
+        QString error;
+        auto* module = loadModule<BluetoothModule>(QStringLiteral("tallimo_bluetooth"), error);
+        QVERIFY2(module, qPrintable(error));
+        QVERIFY(module->createRadio());
+
+        ModuleBleRadio missing(QStringLiteral("tallimo_nothing"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No Bluetooth: the Bluetooth module could not be "
+                                                "loaded \\(tallimo_nothing was not found in "));
+        int seen = 0;
+        runTask(missing.scan(std::chrono::milliseconds(50), [&seen](const PrinterDevice&) {
+            ++seen;
+            return true;
+        }));
+        QCOMPARE(seen, 0);
+        QVERIFY(!runTask(missing.open(QStringLiteral("00:11:22:33:44:55"))));
+        QVERIFY(!missing.isOpen());
+        QVERIFY(missing.characteristics().isEmpty());
     }
 
     // Players made before the module is there (the screens of the first frame) are silent

@@ -42,6 +42,7 @@
 #include "sale/sale_catalog.h"
 #include "test_environment.h"
 
+#include "charts.h"
 #include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
 #include "views/orders/date_range_dialog.h"
@@ -54,7 +55,6 @@
 #include "views/orders/reprint_dialog.h"
 #include "views/orders/return_dialog.h"
 #include "views/orders/sold_products_dialog.h"
-#include "views/stats/charts/charts.h"
 
 namespace {
 OrderPtr sale(const QString& number, const QString& datetime, double total,

@@ -11,7 +11,7 @@
 #include "helpers/pdf_gen_code.h"
 #include "money_testing.h"
 #include "platform/clock.h"
-#include "platform/qt_print_dialog_bridge.h"
+#include "qt_print_dialog_bridge.h"
 #include "required_program.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "charts.h"
 #include "components/network_image_cache.h"
 #include "composition/state_holders.h"
 #include "controllers/orders_controller.h"
@@ -22,7 +23,6 @@
 #include "sale/sale_catalog.h"
 #include "settings/app_settings.h"
 #include "views/dashboard/anchor.h"
-#include "views/stats/charts/charts.h"
 
 // What a page of the shell finds in the registry: the seven holders, a clock standing at
 // `now`, the local preferences in a fresh folder, a recording navigator and a fake printer.

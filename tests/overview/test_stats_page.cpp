@@ -6,6 +6,9 @@
 #include <QValueAxis>
 #include <QVariantAnimation>
 
+#include "bar_tooltip_item.h"
+#include "chart_items.h"
+#include "charts.h"
 #include "components/category_list_item.h"
 #include "components/count_up_label.h"
 #include "components/details_chart_card.h"
@@ -13,9 +16,6 @@
 #include "page_fixture.h"
 #include "stats/statistics_window.h"
 #include "test_environment.h"
-#include "views/stats/charts/bar_tooltip_item.h"
-#include "views/stats/charts/chart_items.h"
-#include "views/stats/charts/charts.h"
 #include "views/stats/stats.h"
 
 using fixtures::numbers;

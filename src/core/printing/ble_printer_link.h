@@ -72,5 +72,5 @@ class BlePrinterLink final : public PrinterLink {
     bool unconfirmedSent_ = false;
 };
 
-// The radio of the running client: Qt Bluetooth.
+// The radio of the running client: Qt Bluetooth, from the module loaded when first used.
 std::unique_ptr<BleRadio> makeQtBleRadio();

@@ -27,6 +27,7 @@
 namespace {
 constexpr int kPhotoSide = 80;
 constexpr int kButtonSide = 56;
+const MaterialIconRequest kRegenerateIcon{QStringLiteral("autorenew"), AppPalette::action(), 28};
 
 // The poster picture, covering its box. It is decoded on a worker thread while the rest of
 // the screen is built; the first paint waits for it, so it never shows late.
@@ -143,8 +144,8 @@ MobileSyncer::MobileSyncer(const LinkingServices& services, QWidget* parent)
     regenerate_->setObjectName(QStringLiteral("regenerate"));
     regenerate_->setFixedSize(kButtonSide, kButtonSide);
     regenerate_->setCursor(Qt::PointingHandCursor);
-    regenerate_->setIcon(materialQIcon(QStringLiteral("autorenew"), AppPalette::action(), 28));
-    regenerate_->setIconSize(QSize(28, 28));
+    regenerate_->setIcon(materialQIcon(kRegenerateIcon));
+    regenerate_->setIconSize(QSize(kRegenerateIcon.size, kRegenerateIcon.size));
     regenerate_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; "
                                               "border-radius: %2px; }")
                                    .arg(AppPalette::primary().name())
@@ -164,6 +165,10 @@ MobileSyncer::MobileSyncer(const LinkingServices& services, QWidget* parent)
 }
 
 MobileSyncer::~MobileSyncer() = default;
+
+QList<MaterialIconRequest> MobileSyncer::firstFrameIcons() {
+    return {kRegenerateIcon};
+}
 
 QWidget* MobileSyncer::foundPanel() {
     if (foundPanel_) {

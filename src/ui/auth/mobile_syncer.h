@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "helpers/device_connection_helper.h"
+#include "styles/icons.h"
 
 class FirestoreClient;
 class LinkingSession;
@@ -40,6 +41,8 @@ class MobileSyncer : public QWidget {
   public:
     static constexpr int kPosterWidth = 500;
     static constexpr int kQrSide = 200;
+    // The icons of its first frame, as it draws them (for the icon warm-up).
+    static QList<MaterialIconRequest> firstFrameIcons();
 
     explicit MobileSyncer(const LinkingServices& services, QWidget* parent = nullptr);
     ~MobileSyncer() override;

@@ -1,4 +1,4 @@
-#include "views/stats/charts/chart_items.h"
+#include "chart_items.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "views/stats/charts/bar_tooltip_item.h"
+#include "bar_tooltip_item.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

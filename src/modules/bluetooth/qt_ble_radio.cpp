@@ -1,4 +1,4 @@
-#include "printing/qt_ble_radio.h"
+#include "qt_ble_radio.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothUuid>
@@ -203,8 +203,4 @@ void QtBleRadio::forget() {
     characteristics_.clear();
     services_.clear();
     controller_.reset();
-}
-
-std::unique_ptr<BleRadio> makeQtBleRadio() {
-    return std::make_unique<QtBleRadio>();
 }

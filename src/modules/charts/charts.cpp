@@ -1,4 +1,4 @@
-#include "views/stats/charts/charts.h"
+#include "charts.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "bar_tooltip_item.h"
+#include "chart_items.h"
 #include "styles/colors.h"
-#include "views/stats/charts/bar_tooltip_item.h"
-#include "views/stats/charts/chart_items.h"
 
 namespace {
 const QColor kRed = QColor::fromRgb(0xF4, 0x43, 0x36);

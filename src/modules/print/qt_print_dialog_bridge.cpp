@@ -1,4 +1,4 @@
-#include "platform/qt_print_dialog_bridge.h"
+#include "qt_print_dialog_bridge.h"
 
 #include <qcoro/qcorosignal.h>
 #include <QApplication>
