@@ -81,10 +81,11 @@ bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
 }
 
-// What the document column of `table` holds as text. An own sale not yet in the cloud is
-// written once, to the queue: its order list row holds its record and an empty document,
-// which reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
-// replaces it.
+// What the document column of `table` holds as text. An own sale is written once, to the
+// queue, and listed from its queue row while it waits; once sent, its order list row holds
+// its record and an empty document, which reads as the queue's document (as
+// ownOrderDocument makes it) until the cloud's copy replaces it. (A file of an older version
+// lists its waiting sales that way too.)
 QByteArray documentColumn(const char* table) {
     if (std::strcmp(table, "orders") != 0) {
         return "document";
@@ -281,6 +282,48 @@ void readOrderRecordsInto(SqliteConnection& connection, qint64 from, qint64 to,
     }
 }
 
+// The document an own sale is listed under until a download brings the cloud's copy.
+FirestoreDocument ownOrderDocument(const QString& orderId, FirestoreFields fields) {
+    FirestoreDocument document;
+    document.name = kOrderCollection + QLatin1Char('/') + orderId;
+    document.id = orderId;
+    document.fields = std::move(fields);
+    return document;
+}
+
+// This till's sales listed from their queue rows alone (not in the cloud yet, and no copy of
+// the cloud's in the order list), in the order they were made: after the order list's rows.
+// `each(record, orderId, document text)` takes each; an empty record is not one to unpack.
+template <typename Each>
+void forEachQueueListedSale(SqliteConnection& connection, Each each) {
+    SqliteStatement rows = connection.prepare(
+        "SELECT record, order_id, document FROM sale_queue "
+        "WHERE state IN ('waiting', 'refused') AND record IS NOT NULL AND collection = 'order' "
+        "AND NOT EXISTS (SELECT 1 FROM orders WHERE orders.id = sale_queue.order_id) "
+        "ORDER BY sequence");
+    while (rows.step()) {
+        each(rows.blob(0), rows.text(1), rows.text(2));
+    }
+}
+
+void readQueueListedInto(SqliteConnection& connection, PackedOrders& into) {
+    forEachQueueListedSale(
+        connection, [&](QByteArrayView record, const QString& orderId, const QString& document) {
+            if (!record.isEmpty() && into.appendUnindexed(record)) {
+                return;
+            }
+            try {
+                if (const OrderPtr order =
+                        orderOrNothing(ownOrderDocument(orderId, fieldsFromText(document)))) {
+                    into.appendUnindexed(*order);
+                }
+            } catch (const CloudError& error) {
+                // Its queue row is refused where the cashier sees it; the rest is listed.
+                qCWarning(lcStorage).noquote() << "A queued sale is not listed:" << error.what();
+            }
+        });
+}
+
 PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& path, int parts) {
     std::vector<PackedOrders> read =
         partsOf<PackedOrders>(connection, path, "orders", parts, std::numeric_limits<qint64>::min(),
@@ -289,6 +332,7 @@ PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& pa
     for (PackedOrders& part : read) {
         orders.appendUnindexed(std::move(part));
     }
+    readQueueListedInto(connection, orders);
     orders.index();
     return orders;
 }
@@ -329,13 +373,8 @@ int partsForThisMachine() {
     return int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
 }
 
-// The document an own sale is listed under until a download brings the cloud's copy.
 FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
-    FirestoreDocument document;
-    document.name = kOrderCollection + QLatin1Char('/') + sale.orderId;
-    document.id = sale.orderId;
-    document.fields = sale.order;
-    return document;
+    return ownOrderDocument(sale.orderId, sale.order);
 }
 
 constexpr const char* kSaleColumns =
@@ -416,17 +455,20 @@ QByteArray saleQuery(const char* columns, const char* rest) {
     return QByteArray("SELECT ") + columns + " FROM sale_queue " + rest;
 }
 
-void insertSale(SqliteConnection& connection, QueuedSale& sale) {
+// `listed`, the sale's packed record, lists it from this row (null: not listed here).
+void insertSale(SqliteConnection& connection, QueuedSale& sale,
+                const QByteArray& listed = QByteArray()) {
     SqliteStatement& insert = connection.kept(
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
-        "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
+        "collection, record) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
         .bindText(2, fieldsJsonText(sale.order))
         .bindText(3, decrementsJsonText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
         .bind(6, sale.savedAt)
-        .bind(7, sale.collection);
+        .bind(7, sale.collection)
+        .bindBlob(8, listed);
     if (insert.step()) {
         sale.sequence = insert.integer(0);
     }
@@ -466,7 +508,7 @@ RecoveredSales readableUnsentSales(const QString& path) {
         const qint64 last = lastSequence(damaged);
         // A damaged file may be of the version before returns were queued.
         const char* columns =
-            damaged.scalar("PRAGMA user_version") >= 6 ? kSaleColumns : kSaleColumnsBeforeReturns;
+            damaged.scalar("PRAGMA user_version") >= 8 ? kSaleColumns : kSaleColumnsBeforeReturns;
         for (qint64 sequence = 1; sequence <= last; ++sequence) {
             try {
                 SqliteStatement row =
@@ -732,6 +774,14 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
+    forEachQueueListedSale(
+        *connection_, [&](QByteArrayView, const QString& orderId, const QString& document) {
+            try {
+                account.orders.push_back(ownOrderDocument(orderId, fieldsFromText(document)));
+            } catch (const CloudError&) {
+                // Refused where the cashier sees it, as in orderRecords().
+            }
+        });
     return account;
 }
 
@@ -815,6 +865,7 @@ PackedOrders LocalDatabase::orderRecords() const {
     PackedOrders orders;
     readOrderRecordsInto(*connection_, std::numeric_limits<qint64>::min(),
                          std::numeric_limits<qint64>::max(), orders);
+    readQueueListedInto(*connection_, orders);
     orders.index();
     return orders;
 }
@@ -946,6 +997,11 @@ void LocalDatabase::removeOrder(const QString& orderId) {
     SqliteStatement remove = connection_->prepare("DELETE FROM orders WHERE id = ?");
     remove.bind(1, orderId);
     remove.run();
+    // An own sale listed from its queue row is no longer listed; its entry still goes.
+    SqliteStatement unlist =
+        connection_->prepare("UPDATE sale_queue SET record = NULL WHERE order_id = ?");
+    unlist.bind(1, orderId);
+    unlist.run();
 }
 
 void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
@@ -991,15 +1047,11 @@ void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
 }
 
 void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
+    // One row: the queue's entry is also the sale's listing until it is sent (see
+    // forEachQueueListedSale). A record that could not be packed is kept empty, which lists
+    // the sale from its document.
     SqliteConnection::Transaction transaction(*connection_);
-    insertSale(*connection_, sale);
-    // Listed by its record alone: the document is the queue's (see documentColumn).
-    SqliteStatement& list = connection_->kept(
-        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
-        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
-        "SET document = '', update_time = '', record = excluded.record");
-    list.bind(1, sale.orderId).bindBlob(2, record);
-    list.run();
+    insertSale(*connection_, sale, record.isNull() ? QByteArray("") : record);
     transaction.commit();
     // Into the database file itself, not only its journal: a journal lost or deleted after
     // the checkpoint (the till killed, a cleaner removing "-wal" files) must not take the
@@ -1158,6 +1210,21 @@ void markSentOn(SqliteConnection& connection, const QString& orderId,
                 const QList<CommittedStock>& stock) {
     SqliteConnection::Transaction transaction(connection);
     setStateOn(connection, orderId, "sent", QString());
+    // Sent, it is one of the account's orders: listed by an order list's row (its document
+    // still read from the queue, see documentColumn) until the cloud's copy replaces it. One
+    // that the cloud's copy replaced already stays as it is.
+    SqliteStatement list = connection.prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) SELECT order_id, "
+        "(SELECT COALESCE(MAX(position), -1) + 1 FROM orders), '', '', "
+        "CASE WHEN length(record) > 0 THEN record END "
+        "FROM sale_queue WHERE order_id = ? AND record IS NOT NULL "
+        "ON CONFLICT (id) DO NOTHING");
+    list.bind(1, orderId);
+    list.run();
+    SqliteStatement unlist =
+        connection.prepare("UPDATE sale_queue SET record = NULL WHERE order_id = ?");
+    unlist.bind(1, orderId);
+    unlist.run();
     SqliteStatement read = connection.prepare("SELECT document FROM products WHERE id = ?");
     SqliteStatement write = connection.prepare(
         "UPDATE products SET document = ?, record = ?, update_time = ? WHERE id = ?");

@@ -159,8 +159,10 @@ class LocalDatabase {
     void applyLiveChanges(const LiveChanges& changes);
 
     // ---- The sale queue ----
-    // Records a sale: its queue entry and its order in the account's order list, in one
-    // transaction. Sets `sale.sequence`. A second save of the same order id fails. Once it
+    // Records a sale: one row, its queue entry, which also lists it among the account's
+    // orders (with its packed record) until it is sent; the order list's row then takes the
+    // listing over, unless the cloud's copy has replaced it already. Sets `sale.sequence`. A
+    // second save of the same order id fails. Once it
     // returns the sale is on the disk, in the journal; a worker connection then copies it
     // into the file itself (a checkpoint, a millisecond or so later), so that a journal lost
     // after that (a kill and a cleaner deleting "-wal" files) cannot take it.
