@@ -151,14 +151,12 @@ class TestAccountRecords : public QObject {
                "ALTER TABLE products DROP COLUMN record; "
                "ALTER TABLE orders DROP COLUMN update_time; "
                "ALTER TABLE orders DROP COLUMN record; "
-               "ALTER TABLE sale_queue DROP COLUMN collection; ALTER TABLE sale_queue DROP COLUMN "
-               "record; PRAGMA user_version = 2";
+               "ALTER TABLE sale_queue DROP COLUMN collection; PRAGMA user_version = 2";
         QTest::newRow("a file of version 3")
             << "DROP INDEX products_records; DROP INDEX orders_records; "
                "CREATE INDEX products_position ON products (position); "
                "CREATE INDEX orders_position ON orders (position); "
-               "ALTER TABLE sale_queue DROP COLUMN collection; ALTER TABLE sale_queue DROP COLUMN "
-               "record; PRAGMA user_version = 3";
+               "ALTER TABLE sale_queue DROP COLUMN collection; PRAGMA user_version = 3";
         QTest::newRow("missing") << "UPDATE products SET record = NULL; "
                                     "UPDATE orders SET record = NULL";
         QTest::newRow("another layout") << "UPDATE products SET record = x'5a00'; "

@@ -145,7 +145,6 @@ class TestLocalDatabase : public QObject {
                 "ALTER TABLE orders DROP COLUMN update_time; "
                 "ALTER TABLE orders DROP COLUMN record; "
                 "ALTER TABLE sale_queue DROP COLUMN collection; "
-                "ALTER TABLE sale_queue DROP COLUMN record; "
                 "PRAGMA user_version = 1");
         }
         const LocalDatabase::Opened opened = LocalDatabase::open(dir.path());
@@ -345,8 +344,7 @@ class TestLocalDatabase : public QObject {
         database->markSent(QStringLiteral("s1"), {});
         QCOMPARE(listed(*database), (QStringList{"old:old-no", "s1:s1-cloud", "s2:s2-no"}));
         QCOMPARE(count(*database, "SELECT COUNT(*) FROM orders"), qint64(3));
-        QCOMPARE(count(*database, "SELECT COUNT(*) FROM sale_queue WHERE record IS NOT NULL"),
-                 qint64(0));
+        QCOMPARE(count(*database, "SELECT COUNT(*) FROM orders WHERE record IS NULL"), qint64(0));
 
         // A download that has neither (the cloud lost them) lists neither; the queue stays.
         database->saveAccount(accountWith({}, {cloudOrder("old", "old-no")}));
@@ -354,8 +352,9 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(database->sale(QStringLiteral("s2"))->state, QueuedSale::State::Sent);
     }
 
-    // An unsent sale: a download with its copy or without it, a removal and a logout.
-    void anUnsentSaleStaysListedOnceAcrossDownloadsAndIsForgottenWhenRemoved() {
+    // An unsent sale: a download with its copy or without it, a removal of its row (the cloud
+    // cannot take what it does not have yet: the sale is still this till's) and a logout.
+    void anUnsentSaleStaysListedOnceAcrossDownloadsRemovalsAndLogouts() {
         QTemporaryDir dir;
         auto database = LocalDatabase::open(dir.path()).database;
         database->saveAccount(accountWith({}));
@@ -367,7 +366,7 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(listed(*database), (QStringList{"s1:s1-cloud", "s2:ORD-1"}));
         database->removeOrder(QStringLiteral("s1"));
         database->removeOrder(QStringLiteral("s2"));
-        QCOMPARE(listed(*database), QStringList());
+        QCOMPARE(listed(*database), (QStringList{"s1:ORD-1", "s2:ORD-1"}));
         QCOMPARE(orderIds(database->unsentSales()), (QStringList{"s1", "s2"}));
 
         QueuedSale third = listableSale(QStringLiteral("s3"), "ORD-1");
@@ -378,10 +377,10 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(listed(*database), (QStringList{"s1:ORD-1", "s2:ORD-1", "s3:ORD-1"}));
     }
 
-    // A file of the version before: its unsent sale is listed by an order list's row of an
-    // empty document. It migrates, and that sale stays listed once, before and after it is
-    // sent, beside a sale saved after the migration.
-    void aFileWithSalesListedTwiceMigratesListingEachOnce() {
+    // A file an earlier version wrote lists its unsent sale by an order list's row of an empty
+    // document as well: that sale stays listed once, before and after it is sent, beside a
+    // sale saved since.
+    void aSaleListedTwiceByAnEarlierVersionIsListedOnce() {
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath(LocalDatabase::kFileName);
         {
@@ -395,11 +394,9 @@ class TestLocalDatabase : public QObject {
             SqliteConnection raw(path);
             raw.exec(
                 "INSERT INTO orders (id, position, document, update_time, record) "
-                "SELECT order_id, 0, '', '', record FROM sale_queue; "
-                "ALTER TABLE sale_queue DROP COLUMN record; PRAGMA user_version = 9");
+                "SELECT order_id, 0, '', '', NULL FROM sale_queue");
         }
         auto database = LocalDatabase::open(dir.path()).database;
-        QCOMPARE(count(*database, "PRAGMA user_version"), qint64(schema::kCurrentVersion));
         QueuedSale after = listableSale(QStringLiteral("after"), "ORD-1");
         database->saveSale(after);
         QCOMPARE(listed(*database), (QStringList{"before:ORD-1", "after:ORD-1"}));
@@ -491,8 +488,8 @@ class TestLocalDatabase : public QObject {
             } else {
                 if (damage == QLatin1String("older")) {
                     SqliteConnection(path).exec(
-                        "DROP TABLE cloud_returns; ALTER TABLE sale_queue DROP COLUMN record; "
-                        "ALTER TABLE sale_queue DROP COLUMN collection; PRAGMA user_version = 7");
+                        "DROP TABLE cloud_returns; ALTER TABLE sale_queue DROP COLUMN "
+                        "collection; PRAGMA user_version = 7");
                 }
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::ReadWrite));

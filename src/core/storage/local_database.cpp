@@ -82,10 +82,10 @@ bool isProducts(const char* table) {
 }
 
 // What the document column of `table` holds as text. An own sale is written once, to the
-// queue, and listed from its queue row while it waits; once sent, its order list row holds
-// its record and an empty document, which reads as the queue's document (as
-// ownOrderDocument makes it) until the cloud's copy replaces it. (A file of an older version
-// lists its waiting sales that way too.)
+// queue, and listed from its queue row while it is not in the cloud; once sent, its order
+// list row holds its record (made from the queue's document) and an empty document, which
+// reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
+// replaces it. (A file of an older version lists its waiting sales that way too.)
 QByteArray documentColumn(const char* table) {
     if (std::strcmp(table, "orders") != 0) {
         return "document";
@@ -291,37 +291,35 @@ FirestoreDocument ownOrderDocument(const QString& orderId, FirestoreFields field
     return document;
 }
 
-// This till's sales listed from their queue rows alone (not in the cloud yet, and no copy of
-// the cloud's in the order list), in the order they were made: after the order list's rows.
-// `each(record, orderId, document text)` takes each; an empty record is not one to unpack.
+// This till's sales listed from their queue rows alone (not in the cloud yet, and no row of
+// the order list for them: neither the cloud's copy nor one an older version wrote), in the
+// order they were made: after the order list's rows. `each(orderId, document text)` takes
+// each. A waiting sale's record is not kept: it is made from its document here, for the few
+// sales a queue holds, rather than packed on the cashier's OK.
 template <typename Each>
 void forEachQueueListedSale(SqliteConnection& connection, Each each) {
     SqliteStatement rows = connection.prepare(
-        "SELECT record, order_id, document FROM sale_queue "
-        "WHERE state IN ('waiting', 'refused') AND record IS NOT NULL AND collection = 'order' "
+        "SELECT order_id, document FROM sale_queue "
+        "WHERE state IN ('waiting', 'refused') AND collection = 'order' "
         "AND NOT EXISTS (SELECT 1 FROM orders WHERE orders.id = sale_queue.order_id) "
         "ORDER BY sequence");
     while (rows.step()) {
-        each(rows.blob(0), rows.text(1), rows.text(2));
+        each(rows.text(0), rows.text(1));
     }
 }
 
 void readQueueListedInto(SqliteConnection& connection, PackedOrders& into) {
-    forEachQueueListedSale(
-        connection, [&](QByteArrayView record, const QString& orderId, const QString& document) {
-            if (!record.isEmpty() && into.appendUnindexed(record)) {
-                return;
+    forEachQueueListedSale(connection, [&](const QString& orderId, const QString& document) {
+        try {
+            if (const OrderPtr order =
+                    orderOrNothing(ownOrderDocument(orderId, fieldsFromText(document)))) {
+                into.appendUnindexed(*order);
             }
-            try {
-                if (const OrderPtr order =
-                        orderOrNothing(ownOrderDocument(orderId, fieldsFromText(document)))) {
-                    into.appendUnindexed(*order);
-                }
-            } catch (const CloudError& error) {
-                // Its queue row is refused where the cashier sees it; the rest is listed.
-                qCWarning(lcStorage).noquote() << "A queued sale is not listed:" << error.what();
-            }
-        });
+        } catch (const CloudError& error) {
+            // Its queue row is refused where the cashier sees it; the rest is listed.
+            qCWarning(lcStorage).noquote() << "A queued sale is not listed:" << error.what();
+        }
+    });
 }
 
 PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& path, int parts) {
@@ -455,20 +453,17 @@ QByteArray saleQuery(const char* columns, const char* rest) {
     return QByteArray("SELECT ") + columns + " FROM sale_queue " + rest;
 }
 
-// `listed`, the sale's packed record, lists it from this row (null: not listed here).
-void insertSale(SqliteConnection& connection, QueuedSale& sale,
-                const QByteArray& listed = QByteArray()) {
+void insertSale(SqliteConnection& connection, QueuedSale& sale) {
     SqliteStatement& insert = connection.kept(
         "INSERT INTO sale_queue (order_id, document, decrements, state, reason, saved_at, "
-        "collection, record) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
+        "collection) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING sequence");
     insert.bind(1, sale.orderId)
         .bindText(2, fieldsJsonText(sale.order))
         .bindText(3, decrementsJsonText(sale.decrements))
         .bind(4, stateName(sale.state))
         .bind(5, sale.reason)
         .bind(6, sale.savedAt)
-        .bind(7, sale.collection)
-        .bindBlob(8, listed);
+        .bind(7, sale.collection);
     if (insert.step()) {
         sale.sequence = insert.integer(0);
     }
@@ -774,14 +769,13 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
-    forEachQueueListedSale(
-        *connection_, [&](QByteArrayView, const QString& orderId, const QString& document) {
-            try {
-                account.orders.push_back(ownOrderDocument(orderId, fieldsFromText(document)));
-            } catch (const CloudError&) {
-                // Refused where the cashier sees it, as in orderRecords().
-            }
-        });
+    forEachQueueListedSale(*connection_, [&](const QString& orderId, const QString& document) {
+        try {
+            account.orders.push_back(ownOrderDocument(orderId, fieldsFromText(document)));
+        } catch (const CloudError&) {
+            // Refused where the cashier sees it, as in orderRecords().
+        }
+    });
     return account;
 }
 
@@ -997,11 +991,6 @@ void LocalDatabase::removeOrder(const QString& orderId) {
     SqliteStatement remove = connection_->prepare("DELETE FROM orders WHERE id = ?");
     remove.bind(1, orderId);
     remove.run();
-    // An own sale listed from its queue row is no longer listed; its entry still goes.
-    SqliteStatement unlist =
-        connection_->prepare("UPDATE sale_queue SET record = NULL WHERE order_id = ?");
-    unlist.bind(1, orderId);
-    unlist.run();
 }
 
 void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
@@ -1038,20 +1027,10 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 }
 
 void LocalDatabase::saveSale(QueuedSale& sale) {
-    const QByteArray record = recordOf("orders", ownOrderDocument(sale));
-    saveSaleWithRecord(sale, record);
-}
-
-void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
-    saveSaleWithRecord(sale, record_codec::packOrder(listed).value_or(QByteArray()));
-}
-
-void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
     // One row: the queue's entry is also the sale's listing until it is sent (see
-    // forEachQueueListedSale). A record that could not be packed is kept empty, which lists
-    // the sale from its document.
+    // forEachQueueListedSale).
     SqliteConnection::Transaction transaction(*connection_);
-    insertSale(*connection_, sale, record.isNull() ? QByteArray("") : record);
+    insertSale(*connection_, sale);
     transaction.commit();
     // Into the database file itself, not only its journal: a journal lost or deleted after
     // the checkpoint (the till killed, a cleaner removing "-wal" files) must not take the
@@ -1206,25 +1185,37 @@ void setStateOn(SqliteConnection& connection, const QString& orderId, const char
     update.run();
 }
 
+// A sent sale is one of the account's orders: listed by an order list's row, its record made
+// from the queue's document and its document read from the queue (see documentColumn), until
+// the cloud's copy replaces it. One the cloud's copy replaced already stays as it is; a
+// return is no order.
+void listSentSale(SqliteConnection& connection, const QString& orderId) {
+    SqliteStatement queued = connection.prepare(
+        "SELECT document FROM sale_queue WHERE order_id = ? AND collection = 'order' AND "
+        "state <> 'sent' AND NOT EXISTS (SELECT 1 FROM orders WHERE orders.id = "
+        "sale_queue.order_id)");
+    queued.bind(1, orderId);
+    if (!queued.step()) {
+        return;
+    }
+    QByteArray record;
+    try {
+        record = recordOf("orders", ownOrderDocument(orderId, fieldsFromText(queued.text(0))));
+    } catch (const CloudError&) {
+        // Listed all the same; its document, read where it is shown, tells the damage.
+    }
+    SqliteStatement list = connection.prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
+        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?)");
+    list.bind(1, orderId).bindBlob(2, record);
+    list.run();
+}
+
 void markSentOn(SqliteConnection& connection, const QString& orderId,
                 const QList<CommittedStock>& stock) {
     SqliteConnection::Transaction transaction(connection);
+    listSentSale(connection, orderId);
     setStateOn(connection, orderId, "sent", QString());
-    // Sent, it is one of the account's orders: listed by an order list's row (its document
-    // still read from the queue, see documentColumn) until the cloud's copy replaces it. One
-    // that the cloud's copy replaced already stays as it is.
-    SqliteStatement list = connection.prepare(
-        "INSERT INTO orders (id, position, document, update_time, record) SELECT order_id, "
-        "(SELECT COALESCE(MAX(position), -1) + 1 FROM orders), '', '', "
-        "CASE WHEN length(record) > 0 THEN record END "
-        "FROM sale_queue WHERE order_id = ? AND record IS NOT NULL "
-        "ON CONFLICT (id) DO NOTHING");
-    list.bind(1, orderId);
-    list.run();
-    SqliteStatement unlist =
-        connection.prepare("UPDATE sale_queue SET record = NULL WHERE order_id = ?");
-    unlist.bind(1, orderId);
-    unlist.run();
     SqliteStatement read = connection.prepare("SELECT document FROM products WHERE id = ?");
     SqliteStatement write = connection.prepare(
         "UPDATE products SET document = ?, record = ?, update_time = ? WHERE id = ?");

@@ -114,12 +114,6 @@ constexpr std::array<const char*, schema::kCurrentVersion> kMigrations = {
     );
     CREATE INDEX IF NOT EXISTS cloud_returns_order ON cloud_returns (order_id);
     )sql",
-    // 9 -> 10: a sale not yet in the cloud is listed from its queue row alone, by the record
-    // kept in it (empty: listed from its document). The sales of an older file keep the
-    // order list's rows they have.
-    R"sql(
-    ALTER TABLE sale_queue ADD COLUMN record BLOB;
-    )sql",
 };
 }  // namespace
 
