@@ -55,6 +55,48 @@ QStringList orderIds(const std::vector<QueuedSale>& sales) {
     return list;
 }
 
+// An order's fields with every one the history reads, under the number `orderNo`.
+FirestoreFields orderFields(const QString& orderNo) {
+    const auto text = [](const char* value) { return FirestoreValue::string(value); };
+    return {{"orderNo", FirestoreValue::string(orderNo)},
+            {"products", FirestoreValue::array({})},
+            {"datetime", text("2026-05-01 10:00:00.000")},
+            {"quantity", text("0")},
+            {"total", text("5")},
+            {"tax", text("0")},
+            {"subtotal", text("5")},
+            {"cash", text("5")},
+            {"change", text("0")},
+            {"customer", text("")},
+            {"user", text("u1")},
+            {"storeId", text("s1")}};
+}
+
+QueuedSale listableSale(const QString& orderId, const QString& orderNo) {
+    QueuedSale made = sale(orderId, QStringLiteral("a"), 1);
+    made.order = orderFields(orderNo);
+    return made;
+}
+
+FirestoreDocument cloudOrder(const QString& id, const QString& orderNo) {
+    FirestoreDocument doc = document(QStringLiteral("order"), id);
+    doc.fields = orderFields(orderNo);
+    return doc;
+}
+
+// The ids the history lists with each order's number, in list order.
+QStringList listed(const LocalDatabase& database) {
+    QStringList list;
+    for (const OrderPtr& order : database.orderRecords()) {
+        list.append(order->id + QLatin1Char(':') + order->orderNo);
+    }
+    return list;
+}
+
+qint64 count(const LocalDatabase& database, const char* sql) {
+    return SqliteConnection(database.path()).scalar(sql);
+}
+
 QString quantityOf(const StoredAccount& account, const QString& productId) {
     for (const FirestoreDocument& product : account.products) {
         if (product.id == productId) {
@@ -276,6 +318,95 @@ class TestLocalDatabase : public QObject {
         QCOMPARE(database->unsentSales().front().reason, QString());
     }
 
+    // A sale is one row, its queue entry, listed from it at once and after a reopen; the
+    // cloud's copy (a live update or a download) or the mark as sent takes the listing over,
+    // and the sale stays listed once all along.
+    void aSaleIsOneRowListedOnceThroughItsLife() {
+        QTemporaryDir dir;
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            database->saveAccount(accountWith({}, {cloudOrder("old", "old-no")}));
+            for (const QString& id : {QStringLiteral("s1"), QStringLiteral("s2")}) {
+                QueuedSale made = listableSale(id, id + "-no");
+                database->saveSale(made);
+            }
+            QCOMPARE(count(*database, "SELECT COUNT(*) FROM orders"), qint64(1));
+            QCOMPARE(listed(*database), (QStringList{"old:old-no", "s1:s1-no", "s2:s2-no"}));
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        QCOMPARE(listed(*database), (QStringList{"old:old-no", "s1:s1-no", "s2:s2-no"}));
+        QCOMPARE(ids(database->account()->orders), (QStringList{"old", "s1", "s2"}));
+        QCOMPARE(LocalDatabase::readOrderRecords(database->path()).size(), qsizetype(3));
+
+        // The cloud's copy of s1 arrives before its acknowledgement; s2 is acknowledged first.
+        database->putOrder(cloudOrder("s1", "s1-cloud"));
+        database->markSent(QStringLiteral("s2"), {});
+        database->markSent(QStringLiteral("s1"), {});
+        QCOMPARE(listed(*database), (QStringList{"old:old-no", "s1:s1-cloud", "s2:s2-no"}));
+        QCOMPARE(count(*database, "SELECT COUNT(*) FROM orders"), qint64(3));
+        QCOMPARE(count(*database, "SELECT COUNT(*) FROM orders WHERE record IS NULL"), qint64(0));
+
+        // A download that has neither (the cloud lost them) lists neither; the queue stays.
+        database->saveAccount(accountWith({}, {cloudOrder("old", "old-no")}));
+        QCOMPARE(listed(*database), (QStringList{"old:old-no"}));
+        QCOMPARE(database->sale(QStringLiteral("s2"))->state, QueuedSale::State::Sent);
+    }
+
+    // An unsent sale: a download with its copy or without it, a removal of its row (the cloud
+    // cannot take what it does not have yet: the sale is still this till's) and a logout.
+    void anUnsentSaleStaysListedOnceAcrossDownloadsRemovalsAndLogouts() {
+        QTemporaryDir dir;
+        auto database = LocalDatabase::open(dir.path()).database;
+        database->saveAccount(accountWith({}));
+        for (const QString& id : {QStringLiteral("s1"), QStringLiteral("s2")}) {
+            QueuedSale made = listableSale(id, "ORD-1");
+            database->saveSale(made);
+        }
+        database->saveAccount(accountWith({}, {cloudOrder("s1", "s1-cloud")}));
+        QCOMPARE(listed(*database), (QStringList{"s1:s1-cloud", "s2:ORD-1"}));
+        database->removeOrder(QStringLiteral("s1"));
+        database->removeOrder(QStringLiteral("s2"));
+        QCOMPARE(listed(*database), (QStringList{"s1:ORD-1", "s2:ORD-1"}));
+        QCOMPARE(orderIds(database->unsentSales()), (QStringList{"s1", "s2"}));
+
+        QueuedSale third = listableSale(QStringLiteral("s3"), "ORD-1");
+        database->saveSale(third);
+        database->clearAccount();  // logout: the queue and its sale stay
+        QCOMPARE(orderIds(database->unsentSales()), (QStringList{"s1", "s2", "s3"}));
+        database->saveAccount(accountWith({}));
+        QCOMPARE(listed(*database), (QStringList{"s1:ORD-1", "s2:ORD-1", "s3:ORD-1"}));
+    }
+
+    // A file an earlier version wrote lists its unsent sale by an order list's row of an empty
+    // document as well: that sale stays listed once, before and after it is sent, beside a
+    // sale saved since.
+    void aSaleListedTwiceByAnEarlierVersionIsListedOnce() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(LocalDatabase::kFileName);
+        {
+            auto database = LocalDatabase::open(dir.path()).database;
+            database->saveAccount(accountWith({}));
+            QueuedSale made = listableSale(QStringLiteral("before"), "ORD-1");
+            database->saveSale(made);
+            database->waitForBackgroundWrites();
+        }
+        {
+            SqliteConnection raw(path);
+            raw.exec(
+                "INSERT INTO orders (id, position, document, update_time, record) "
+                "SELECT order_id, 0, '', '', NULL FROM sale_queue");
+        }
+        auto database = LocalDatabase::open(dir.path()).database;
+        QueuedSale after = listableSale(QStringLiteral("after"), "ORD-1");
+        database->saveSale(after);
+        QCOMPARE(listed(*database), (QStringList{"before:ORD-1", "after:ORD-1"}));
+        QCOMPARE(ids(database->account()->orders), (QStringList{"before", "after"}));
+        database->markSent(QStringLiteral("before"), {});
+        database->markSent(QStringLiteral("after"), {});
+        QCOMPARE(listed(*database), (QStringList{"before:ORD-1", "after:ORD-1"}));
+        QCOMPARE(orderIds(database->unsentSales()), QStringList());
+    }
+
     void aNewDownloadKeepsTheOwnSalesTheCloudHasNotListedYet() {
         QTemporaryDir dir;
         auto database = LocalDatabase::open(dir.path()).database;
@@ -308,6 +439,8 @@ class TestLocalDatabase : public QObject {
         QTest::newRow("not a database") << "garbage" << 0 << 0;
         QTest::newRow("pages after the queue overwritten") << "tail" << 2 << 0;
         QTest::newRow("written by a newer program") << "newer" << 2 << 0;
+        // A file from before returns were queued: its entries have no collection.
+        QTest::newRow("an older file's pages after the queue overwritten") << "older" << 2 << 0;
         // Each sale fills a page of its own; the third one's page is overwritten.
         QTest::newRow("one damaged page among five sales") << "middle" << 4 << 1;
     }
@@ -358,6 +491,11 @@ class TestLocalDatabase : public QObject {
                 SqliteConnection raw(path);
                 raw.exec("PRAGMA user_version = 99");
             } else {
+                if (damage == QLatin1String("older")) {
+                    SqliteConnection(path).exec(
+                        "DROP TABLE cloud_returns; ALTER TABLE sale_queue DROP COLUMN "
+                        "collection; PRAGMA user_version = 7");
+                }
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::ReadWrite));
                 const qint64 size = file.size();

@@ -102,25 +102,8 @@ bool Checkout::saveLocally(const Payment& payment) {
     sale.order = orderFields(document);
     sale.decrements = decrementsOf(document);
     sale.savedAt = datetime;
-    // The history's record of the sale, made once: kept with it and shown.
-    FirestoreDocument own;
-    own.name = kOrders + QLatin1Char('/') + orderId_;
-    own.id = orderId_;
-    own.fields = sale.order;
-    OrderPtr listed;
     try {
-        listed = orderFromDocument(own);
-    } catch (const DocumentMappingError& error) {
-        // Not expected of an order made here; the sale is kept all the same.
-        saleConsoleWarning(QString::fromLatin1("The sale's history record cannot be made: ") +
-                           error.message());
-    }
-    try {
-        if (listed) {
-            services_.database.saveSale(sale, *listed);
-        } else {
-            services_.database.saveSale(sale);
-        }
+        services_.database.saveSale(sale);
     } catch (const StorageError& error) {
         saleConsoleWarning(QString::fromLatin1("Saving the sale failed: ") +
                            QString::fromUtf8(error.what()));
@@ -128,7 +111,7 @@ bool Checkout::saveLocally(const Payment& payment) {
         return false;
     }
     document_ = std::move(document);
-    listed_ = std::move(listed);
+    savedFields_ = std::move(sale.order);
     saved_ = true;
     Q_EMIT stageChanged(Stage::SavedLocally);
     return true;
@@ -136,10 +119,19 @@ bool Checkout::saveLocally(const Payment& payment) {
 
 void Checkout::showSaved() {
     // The shown stock follows when the queue takes the sale: its units then wait.
-    // The sale is listed in the history at once.
-    if (listed_) {
-        services_.orders.orders.ref().append(listed_);
+    // The sale is listed in the history at once, its record made from the fields as saved
+    // (after the dialog has closed: the cashier does not wait for it).
+    FirestoreDocument own;
+    own.name = kOrders + QLatin1Char('/') + orderId_;
+    own.id = orderId_;
+    own.fields = std::move(savedFields_);
+    try {
+        services_.orders.orders.ref().append(orderFromDocument(own));
         services_.orders.update();
+    } catch (const DocumentMappingError& error) {
+        // Not expected of an order made here; the sale is kept all the same.
+        saleConsoleWarning(QString::fromLatin1("The sale's history record cannot be made: ") +
+                           error.message());
     }
 
     // Exactly the sold lines leave the cart; lines added meanwhile stay.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "checkout/order_document.h"
+#include "cloud/firestore_value.h"
 #include "models/order_model.h"
 #include "platform/navigator.h"
 
@@ -84,5 +85,5 @@ class Checkout : public QObject {
     bool saved_ = false;
     QString orderId_;
     OrderDocument document_;
-    OrderPtr listed_;  // the sale's record in the history
+    FirestoreFields savedFields_;  // the order as saved, until the history lists it
 };

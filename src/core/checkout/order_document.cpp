@@ -7,7 +7,11 @@
 #include "text/amount_text.h"
 
 QString orderNumberAt(const QDateTime& localTime) {
-    return QStringLiteral("ORD-") + localTime.toString(QStringLiteral("yyyyMMddHHmmss"));
+    // As toString("yyyyMMddHHmmss") writes it, without parsing the pattern at every sale.
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    return QString::asprintf("ORD-%04d%02d%02d%02d%02d%02d", date.year(), date.month(), date.day(),
+                             time.hour(), time.minute(), time.second());
 }
 
 Payment paymentOf(const Money& total, const Money& tax, const Money& subtotal,

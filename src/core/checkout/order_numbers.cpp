@@ -62,11 +62,16 @@ QString OrderNumbers::next(const QDateTime& localNow) {
         learnLastNumber();
     }
     QString number = orderNumberAt(localNow);
+    QDateTime numberTime = localNow;
     if (!last_.isEmpty() && number <= last_) {
-        const QDateTime lastTime = QDateTime::fromString(last_.mid(4), kPattern);
-        number = orderNumberAt(lastTime.isValid() ? lastTime.addSecs(1) : localNow.addSecs(1));
+        if (!lastTime_.isValid()) {
+            lastTime_ = QDateTime::fromString(last_.mid(4), kPattern);
+        }
+        numberTime = (lastTime_.isValid() ? lastTime_ : localNow).addSecs(1);
+        number = orderNumberAt(numberTime);
     }
     last_ = number;
+    lastTime_ = numberTime;
     return number;
 }
 

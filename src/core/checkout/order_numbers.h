@@ -29,4 +29,6 @@ class OrderNumbers {
     const OrdersController& orders_;
     bool learned_ = false;
     QString last_;  // the last number given, "" before the first
+    // The time `last_` names, once read (a sale in a second already used follows it).
+    QDateTime lastTime_;
 };

@@ -136,17 +136,18 @@ void AccountWriter::keep(const QString& linkId, const QString& store, const QStr
     connection_.exec("PRAGMA synchronous = FULL");
     {
         SqliteConnection::Transaction transaction(connection_);
-        // This till's sales that the cloud does not list yet stay listed as they are, after
-        // the others (a return is no order; an entry that no longer reads is counted in the
-        // queue with its reason instead).
+        // This till's unsent sales that the cloud does not list yet and that have a row of
+        // the order list (a file of an older version lists its waiting sales that way) keep
+        // it, after the others; the rest are listed from their queue rows as before (a return
+        // is no order; an entry that no longer reads is counted in the queue with its reason
+        // instead).
         connection_.exec(R"sql(
             INSERT INTO downloaded_orders (id, position, document, update_time, record)
             SELECT sale.order_id,
                    (SELECT COALESCE(MAX(position), -1) FROM downloaded_orders)
                        + ROW_NUMBER() OVER (ORDER BY sale.sequence),
-                   COALESCE(listed.document, ''), COALESCE(listed.update_time, ''),
-                   listed.record
-            FROM sale_queue AS sale LEFT JOIN orders AS listed ON listed.id = sale.order_id
+                   listed.document, listed.update_time, listed.record
+            FROM sale_queue AS sale JOIN orders AS listed ON listed.id = sale.order_id
             WHERE sale.state <> 'sent' AND sale.collection = 'order'
                 AND json_valid(sale.document)
                 AND sale.order_id NOT IN (SELECT id FROM downloaded_orders)

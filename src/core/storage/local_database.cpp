@@ -83,10 +83,11 @@ bool isProducts(const char* table) {
     return std::strcmp(table, "products") == 0;
 }
 
-// What the document column of `table` holds as text. An own sale not yet in the cloud is
-// written once, to the queue: its order list row holds its record and an empty document,
-// which reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
-// replaces it.
+// What the document column of `table` holds as text. An own sale is written once, to the
+// queue, and listed from its queue row while it is not in the cloud; once sent, its order
+// list row holds its record (made from the queue's document) and an empty document, which
+// reads as the queue's document (as ownOrderDocument makes it) until the cloud's copy
+// replaces it. (A file of an older version lists its waiting sales that way too.)
 QByteArray documentColumn(const char* table) {
     if (std::strcmp(table, "orders") != 0) {
         return "document";
@@ -283,6 +284,46 @@ void readOrderRecordsInto(SqliteConnection& connection, qint64 from, qint64 to,
     }
 }
 
+// The document an own sale is listed under until a download brings the cloud's copy.
+FirestoreDocument ownOrderDocument(const QString& orderId, FirestoreFields fields) {
+    FirestoreDocument document;
+    document.name = kOrderCollection + QLatin1Char('/') + orderId;
+    document.id = orderId;
+    document.fields = std::move(fields);
+    return document;
+}
+
+// This till's sales listed from their queue rows alone (not in the cloud yet, and no row of
+// the order list for them: neither the cloud's copy nor one an older version wrote), in the
+// order they were made: after the order list's rows. `each(orderId, document text)` takes
+// each. A waiting sale's record is not kept: it is made from its document here, for the few
+// sales a queue holds, rather than packed on the cashier's OK.
+template <typename Each>
+void forEachQueueListedSale(SqliteConnection& connection, Each each) {
+    SqliteStatement rows = connection.prepare(
+        "SELECT order_id, document FROM sale_queue "
+        "WHERE state IN ('waiting', 'refused') AND collection = 'order' "
+        "AND NOT EXISTS (SELECT 1 FROM orders WHERE orders.id = sale_queue.order_id) "
+        "ORDER BY sequence");
+    while (rows.step()) {
+        each(rows.text(0), rows.text(1));
+    }
+}
+
+void readQueueListedInto(SqliteConnection& connection, PackedOrders& into) {
+    forEachQueueListedSale(connection, [&](const QString& orderId, const QString& document) {
+        try {
+            if (const OrderPtr order =
+                    orderOrNothing(ownOrderDocument(orderId, fieldsFromText(document)))) {
+                into.appendUnindexed(*order);
+            }
+        } catch (const CloudError& error) {
+            // Its queue row is refused where the cashier sees it; the rest is listed.
+            qCWarning(lcStorage).noquote() << "A queued sale is not listed:" << error.what();
+        }
+    });
+}
+
 PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& path, int parts) {
     std::vector<PackedOrders> read =
         partsOf<PackedOrders>(connection, path, "orders", parts, std::numeric_limits<qint64>::min(),
@@ -291,6 +332,7 @@ PackedOrders packedOrdersInParts(SqliteConnection& connection, const QString& pa
     for (PackedOrders& part : read) {
         orders.appendUnindexed(std::move(part));
     }
+    readQueueListedInto(connection, orders);
     orders.index();
     return orders;
 }
@@ -329,15 +371,6 @@ QStringList productCategoriesInListOrder(SqliteConnection& connection) {
 // As many parts as the machine has cores to spare, up to four.
 int partsForThisMachine() {
     return int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
-}
-
-// The document an own sale is listed under until a download brings the cloud's copy.
-FirestoreDocument ownOrderDocument(const QueuedSale& sale) {
-    FirestoreDocument document;
-    document.name = kOrderCollection + QLatin1Char('/') + sale.orderId;
-    document.id = sale.orderId;
-    document.fields = sale.order;
-    return document;
 }
 
 constexpr const char* kSaleColumns =
@@ -468,7 +501,7 @@ RecoveredSales readableUnsentSales(const QString& path) {
         const qint64 last = lastSequence(damaged);
         // A damaged file may be of the version before returns were queued.
         const char* columns =
-            damaged.scalar("PRAGMA user_version") >= 6 ? kSaleColumns : kSaleColumnsBeforeReturns;
+            damaged.scalar("PRAGMA user_version") >= 8 ? kSaleColumns : kSaleColumnsBeforeReturns;
         for (qint64 sequence = 1; sequence <= last; ++sequence) {
             try {
                 SqliteStatement row =
@@ -734,6 +767,13 @@ std::optional<StoredAccount> LocalDatabase::account() const {
     while (orders.step()) {
         account.orders.push_back(documentFromText(orders.text(0)));
     }
+    forEachQueueListedSale(*connection_, [&](const QString& orderId, const QString& document) {
+        try {
+            account.orders.push_back(ownOrderDocument(orderId, fieldsFromText(document)));
+        } catch (const CloudError&) {
+            // Refused where the cashier sees it, as in orderRecords().
+        }
+    });
     return account;
 }
 
@@ -817,6 +857,7 @@ PackedOrders LocalDatabase::orderRecords() const {
     PackedOrders orders;
     readOrderRecordsInto(*connection_, std::numeric_limits<qint64>::min(),
                          std::numeric_limits<qint64>::max(), orders);
+    readQueueListedInto(*connection_, orders);
     orders.index();
     return orders;
 }
@@ -935,24 +976,10 @@ void LocalDatabase::applyLiveChanges(const LiveChanges& changes) {
 }
 
 void LocalDatabase::saveSale(QueuedSale& sale) {
-    const QByteArray record = recordOf("orders", ownOrderDocument(sale));
-    saveSaleWithRecord(sale, record);
-}
-
-void LocalDatabase::saveSale(QueuedSale& sale, const OrderModel& listed) {
-    saveSaleWithRecord(sale, record_codec::packOrder(listed).value_or(QByteArray()));
-}
-
-void LocalDatabase::saveSaleWithRecord(QueuedSale& sale, const QByteArray& record) {
+    // One row: the queue's entry is also the sale's listing until it is sent (see
+    // forEachQueueListedSale).
     SqliteConnection::Transaction transaction(*connection_);
     insertSale(*connection_, sale);
-    // Listed by its record alone: the document is the queue's (see documentColumn).
-    SqliteStatement& list = connection_->kept(
-        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
-        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?) ON CONFLICT (id) DO UPDATE "
-        "SET document = '', update_time = '', record = excluded.record");
-    list.bind(1, sale.orderId).bindBlob(2, record);
-    list.run();
     transaction.commit();
     // Into the database file itself, not only its journal: a journal lost or deleted after
     // the checkpoint (the till killed, a cleaner removing "-wal" files) must not take the
@@ -1107,9 +1134,36 @@ void setStateOn(SqliteConnection& connection, const QString& orderId, const char
     update.run();
 }
 
+// A sent sale is one of the account's orders: listed by an order list's row, its record made
+// from the queue's document and its document read from the queue (see documentColumn), until
+// the cloud's copy replaces it. One the cloud's copy replaced already stays as it is; a
+// return is no order.
+void listSentSale(SqliteConnection& connection, const QString& orderId) {
+    SqliteStatement queued = connection.prepare(
+        "SELECT document FROM sale_queue WHERE order_id = ? AND collection = 'order' AND "
+        "state <> 'sent' AND NOT EXISTS (SELECT 1 FROM orders WHERE orders.id = "
+        "sale_queue.order_id)");
+    queued.bind(1, orderId);
+    if (!queued.step()) {
+        return;
+    }
+    QByteArray record;
+    try {
+        record = recordOf("orders", ownOrderDocument(orderId, fieldsFromText(queued.text(0))));
+    } catch (const CloudError&) {
+        // Listed all the same; its document, read where it is shown, tells the damage.
+    }
+    SqliteStatement list = connection.prepare(
+        "INSERT INTO orders (id, position, document, update_time, record) VALUES (?, (SELECT "
+        "COALESCE(MAX(position), -1) + 1 FROM orders), '', '', ?)");
+    list.bind(1, orderId).bindBlob(2, record);
+    list.run();
+}
+
 void markSentOn(SqliteConnection& connection, const QString& orderId,
                 const QList<CommittedStock>& stock) {
     SqliteConnection::Transaction transaction(connection);
+    listSentSale(connection, orderId);
     setStateOn(connection, orderId, "sent", QString());
     SqliteStatement read = connection.prepare("SELECT document FROM products WHERE id = ?");
     SqliteStatement write = connection.prepare(

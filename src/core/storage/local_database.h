@@ -159,15 +159,14 @@ class LocalDatabase {
     void applyLiveChanges(const LiveChanges& changes);
 
     // ---- The sale queue ----
-    // Records a sale: its queue entry and its order in the account's order list, in one
-    // transaction. Sets `sale.sequence`. A second save of the same order id fails. Once it
-    // returns the sale is on the disk, in the journal; a worker connection then copies it
-    // into the file itself (a checkpoint, a millisecond or so later), so that a journal lost
-    // after that (a kill and a cleaner deleting "-wal" files) cannot take it.
+    // Records a sale: one row, its queue entry, which also lists it among the account's
+    // orders until it is sent; the order list's row (its record made from the queue's
+    // document) then takes the listing over, unless the cloud's copy has replaced it already.
+    // Sets `sale.sequence`. A second save of the same order id fails. Once it returns the
+    // sale is on the disk, in the journal; a worker connection then copies it into the file
+    // itself (a checkpoint, a millisecond or so later), so that a journal lost after that (a
+    // kill and a cleaner deleting "-wal" files) cannot take it.
     void saveSale(QueuedSale& sale);
-    // The same, listed with `listed`, the sale's record as the history shows it (the caller
-    // has made it already; it is not made again from the document).
-    void saveSale(QueuedSale& sale, const OrderModel& listed);
     // Records a return of a sale: its queue entry alone (a return is not one of the
     // account's orders). Sets `refund.sequence` and its collection. A second save of the same
     // id fails.
@@ -261,7 +260,6 @@ class LocalDatabase {
   private:
     void putDocument(const char* table, const FirestoreDocument& document);
     void setState(const QString& orderId, const char* state, const QString& reason);
-    void saveSaleWithRecord(QueuedSale& sale, const QByteArray& record);
     // The cloud's returns of `orderId` that are not in this till's queue, as sent entries.
     std::vector<QueuedSale> cloudReturnsOf(const QString& orderId) const;
     // Packs again every record that is missing or packed by another version (an older
