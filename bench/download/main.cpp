@@ -27,6 +27,7 @@
 #include "controllers/registry.h"
 #include "helpers/device_connection_helper.h"
 #include "platform/clock.h"
+#include "platform/freed_memory.h"
 #include "platform/navigator.h"
 #include "process_memory.h"
 #include "quiet_navigator.h"
@@ -235,6 +236,8 @@ qint64 printed(const QByteArray& output, const QByteArray& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the till's own program does (and its restart, this program again).
+    tuneAllocator();
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.setApplicationDescription(

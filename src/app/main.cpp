@@ -17,6 +17,7 @@
 #include "font_warm_up.h"
 #include "platform/clock.h"
 #include "platform/config_dir.h"
+#include "platform/freed_memory.h"
 #include "platform/log_file.h"
 #include "platform/session_bus.h"
 #include "session_bus_warm_up.h"
@@ -24,10 +25,6 @@
 #include "styles/asset_pixmap.h"
 #include "styles/icons.h"
 #include "views/cart/cart_container.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -58,17 +55,6 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
             break;
     }
     return std::nullopt;
-}
-
-void tuneAllocator() {
-#ifdef __GLIBC__
-    // The start reads a large store on several threads at once. Each time the allocator grows
-    // a heap or returns a large block it changes the process's mappings, which stops every
-    // thread of the process for a moment: grow the heaps in large steps and keep large blocks
-    // in them (thousands of such changes at a start otherwise).
-    mallopt(M_TOP_PAD, 32 << 20);
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
 }
 
 void nameApplication() {

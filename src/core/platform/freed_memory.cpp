@@ -10,3 +10,10 @@ void returnFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+void tuneAllocator() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_ARENA_MAX, 4);
+#endif
+}
