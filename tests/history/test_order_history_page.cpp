@@ -129,6 +129,22 @@ class TestOrderHistoryPage : public QObject {
 
     // What the page is given: the fakes above, and the sale screen's services, charts,
     // preferences and settings it does not use.
+    // The page, shown at the size of a till's screen; false when it never came up.
+    [[nodiscard]] bool showPage() {
+        page_ = std::make_unique<OrderHistory>(pages());
+        page_->resize(1200, 800);
+        page_->show();
+        return QTest::qWaitForWindowExposed(page_.get());
+    }
+
+    // The returns holder the page reads, reading the returns again as the desk takes one.
+    ReturnsBook& watchReturns() {
+        ReturnsBook& book =
+            scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
+        connect(&returns_->desk, &ReturnDesk::returnTaken, &book, [&book] { book.reload(); });
+        return book;
+    }
+
     PageServices pages() {
         return {printing(),
                 {*navigator_, Registry::get<Clock>(), preferences_, Registry::get<SaleCatalog>(),
@@ -253,10 +269,7 @@ class TestOrderHistoryPage : public QObject {
         large->subtotal = kwacha(8888888.88);
         large->tax = kwacha(1111111.11);
         orders_->orders.set({large});
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
         QTableView* view = page_->table()->scrollingPart();
         for (int column = history::kTotalColumn; column <= history::kChangeColumn; ++column) {
             const QString text = cell(0, column);
@@ -344,10 +357,7 @@ class TestOrderHistoryPage : public QObject {
         soap->images = {"http://127.0.0.1:9/soap.png", "http://127.0.0.1:9/other.png"};
         products.products.set({product("p2", "Rice", "30"), soap});  // soap is not first
         auto& cart = Registry::get<CartController>();
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
 
         clickActionOfRow(0, true);
         QCOMPARE(navigator_->widgets.size(), 1);
@@ -381,10 +391,7 @@ class TestOrderHistoryPage : public QObject {
 
     // "Cancel" only closes; "Ok" closes and prints the row's sale without waiting.
     void reprintAsksFirst() {
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
         const auto answer = [&](const QString& text) {
             clickActionOfRow(1, false);
             QCOMPARE(navigator_->widgets.last().title, QStringLiteral("Print Receipt"));
@@ -424,10 +431,7 @@ class TestOrderHistoryPage : public QObject {
         auto sold = std::make_shared<OrderModel>(twoLineSale());
         sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
         orders_->orders.set({sold});
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
         QTableView* view = page_->table()->fixedPart();
         const QRect cellRect =
             view->visualRect(page_->tableModel()->index(0, history::kActionsColumn));
@@ -455,16 +459,11 @@ class TestOrderHistoryPage : public QObject {
     // to tap on it; the sale's sold products say what came back, and the returns export as a
     // file of their own.
     void returnsShowUnderTheirSale() {
-        ReturnsBook& book =
-            scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
-        connect(&returns_->desk, &ReturnDesk::returnTaken, &book, [&book] { book.reload(); });
+        ReturnsBook& book = watchReturns();
         auto sold = std::make_shared<OrderModel>(twoLineSale());
         sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
         orders_->orders.set({sold, sale("newest", "2024-05-20 13:45:12.123456", 25)});
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
         QCOMPARE(page_->tableModel()->rowCount(), 2);
 
         QVERIFY(
@@ -515,16 +514,11 @@ class TestOrderHistoryPage : public QObject {
     // computer keeps it, with today's store details, marked "COPY", in the same print cycle
     // as a sale's reprint; one that does not come out says so on screen.
     void returnRowReprintsItsReceiptMarkedCopy() {
-        ReturnsBook& book =
-            scope_->registry().put(std::make_shared<ReturnsBook>(returns_->database));
-        connect(&returns_->desk, &ReturnDesk::returnTaken, &book, [&book] { book.reload(); });
+        watchReturns();
         auto sold = std::make_shared<OrderModel>(twoLineSale());
         sold->datetime = QStringLiteral("2024-05-10 10:00:00.000");
         orders_->orders.set({sold});
-        page_ = std::make_unique<OrderHistory>(pages());
-        page_->resize(1200, 800);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(showPage());
         QVERIFY(returns_->desk.take(*sold, {{1, true}, {0, true}}, QStringLiteral("Damaged")).ok());
         QVERIFY(page_->tableModel()->returnAt(1));
         // The store renamed since the return: the copy shows the store as it is now.

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "auth/link_binding.h"
 #include "checkout/sale_return.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/firestore_client.h"
 #include "emulator_seed.h"
+#include "granted_till.h"
 #include "platform/clock.h"
 #include "returns/returns_book.h"
 #include "run_task.h"
@@ -111,20 +111,12 @@ class TestReturnsRead : public QObject {
             *admin_, QStringLiteral("refund"), QStringLiteral("9Z9ZR000000000000003"),
             refund(kSaleId, QStringLiteral("cashier1"), QStringLiteral("s2"), "bread", "1", "6.0"));
 
-        till_ = std::make_unique<FirestoreClient>(emulator::config(project_));
-        SignInConfig config;
-        config.emulatorHost = security::authEmulatorHost();
-        config.accountFile = folder_.filePath(QStringLiteral("till.json"));
-        account_ = std::make_shared<AnonymousSignIn>(config, clock_);
-        till_->setAccessTokens(account_);
-        LinkBinding binding(*till_, account_.get());
-        QVERIFY(runTask(binding.registerCode(kCode)));
-        FirestoreFields link{{QStringLiteral("userid"), str(QStringLiteral("cashier1"))},
-                             {QStringLiteral("storeid"), str(QStringLiteral("s1"))},
-                             {QStringLiteral("linked_id"), str(kCode)}};
-        emulator::seed(*admin_, QStringLiteral("linked_devices"), QStringLiteral("link1"), link);
-        runTask(binding.grantFromLink(
-            runTask(till_->get(QStringLiteral("linked_devices"), QStringLiteral("link1")))));
+        security::GrantedTill granted =
+            security::grantedTill(project_, *admin_, folder_.filePath(QStringLiteral("till.json")),
+                                  clock_, kCode, QStringLiteral("cashier1"), QStringLiteral("s1"));
+        QVERIFY(granted.client);
+        account_ = std::move(granted.account);
+        till_ = std::move(granted.client);
     }
 
     // Another till's return of the sale and this till's own unsent one both count against its

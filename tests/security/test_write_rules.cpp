@@ -3,12 +3,12 @@
 #include <QUuid>
 #include <functional>
 
-#include "auth/link_binding.h"
 #include "checkout/order_fields.h"
 #include "cloud/anonymous_sign_in.h"
 #include "cloud/cloud_error.h"
 #include "cloud/firestore_client.h"
 #include "emulator_seed.h"
+#include "granted_till.h"
 #include "platform/clock.h"
 #include "run_task.h"
 #include "security_fixture.h"
@@ -130,18 +130,12 @@ class TestWriteRules : public QObject {
         }
         emulator::seed(*admin_, "product", products);
 
-        till_ = std::make_unique<FirestoreClient>(emulator::config(project_));
-        SignInConfig config;
-        config.emulatorHost = security::authEmulatorHost();
-        config.accountFile = folder_.filePath(QStringLiteral("till.json"));
-        account_ = std::make_shared<AnonymousSignIn>(config, clock_);
-        till_->setAccessTokens(account_);
-        LinkBinding binding(*till_, account_.get());
-        QVERIFY(runTask(binding.registerCode(kCode)));
-        emulator::seed(
-            *admin_, "linked_devices", "link1",
-            {{"linked_id", str(kCode)}, {"userid", str("cashier1")}, {"storeid", str("s1")}});
-        runTask(binding.grantFromLink(runTask(till_->get("linked_devices", "link1"))));
+        security::GrantedTill granted =
+            security::grantedTill(project_, *admin_, folder_.filePath(QStringLiteral("till.json")),
+                                  clock_, kCode, QStringLiteral("cashier1"), QStringLiteral("s1"));
+        QVERIFY(granted.client);
+        account_ = std::move(granted.account);
+        till_ = std::move(granted.client);
     }
 
     void aSaleIsTakenOnlyInTheFormTheTillWrites_data() {

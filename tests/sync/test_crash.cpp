@@ -178,8 +178,10 @@ class TestCrash : public QObject {
                 QStringLiteral(CRASH_TILL),
                 {folder.path(), shop.project, QStringLiteral("sell"), QStringLiteral("running")});
             QVERIFY(till.waitForStarted(10000));
-            QTest::qWait(int(moments.bounded(1200)));  // runs the till up to the kill moment
-            till.kill();                               // SIGKILL; TerminateProcess on Windows
+            // A fixed wait on purpose: the random kill moment is the test's input (the till is
+            // killed wherever it is then), not something that happens and could be waited for.
+            QTest::qWait(int(moments.bounded(1200)));
+            till.kill();  // SIGKILL; TerminateProcess on Windows
             QVERIFY(till.waitForFinished(10000));
             const bool reported = till.readAllStandardOutput().contains("SAVED");
             QVERIFY(recover(folder.path(), shop.project));
@@ -239,7 +241,8 @@ class TestCrash : public QObject {
             QByteArray out;
             QVERIFY(readUntil(till, "READY", out));
             const int moment = int(moments.bounded(600));
-            QTest::qWait(moment);  // the till trades up to the kill moment
+            // The till trades up to the random kill moment: a fixed wait, as above.
+            QTest::qWait(moment);
             killTill(till, out);
             QCOMPARE(till.exitStatus(), QProcess::CrashExit);
             QVERIFY2(!out.contains("REFUSED"), out.constData());

@@ -7,26 +7,6 @@
 
 namespace history {
 
-QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
-                                  const QHash<QString, QList<ReturnPtr>>& returns) {
-    QList<HistoryRow> rows;
-    rows.reserve(sales.size());
-    for (qsizetype i = 0; i < sales.size(); ++i) {
-        rows.append({i, nullptr});
-        if (returns.isEmpty() || !sales.at(i)) {
-            continue;
-        }
-        const auto found = returns.constFind(sales.at(i)->id);
-        if (found == returns.constEnd()) {
-            continue;
-        }
-        for (const ReturnPtr& refund : *found) {
-            rows.append({i, refund});
-        }
-    }
-    return rows;
-}
-
 QList<HistoryRow> rowsWithReturns(const OrderSelection& sales,
                                   const QHash<QString, QList<ReturnPtr>>& returns) {
     // By the list position of their sale: a few returns, looked up once each.

@@ -21,11 +21,9 @@ struct HistoryRow {
     bool isReturn() const { return refund != nullptr; }
 };
 
-// Each listed sale, followed by its returns, oldest first.
-QList<HistoryRow> rowsWithReturns(const QList<OrderPtr>& sales,
-                                  const QHash<QString, QList<ReturnPtr>>& returns);
-// The same for packed sales, none of them unpacked: the returns find their sales. Empty when
-// no listed sale has a return (each row is then the sale of its number).
+// Each listed sale, followed by its returns, oldest first; none of the sales is unpacked (the
+// returns find their sales). Empty when no listed sale has a return (each row is then the
+// sale of its number).
 QList<HistoryRow> rowsWithReturns(const OrderSelection& sales,
                                   const QHash<QString, QList<ReturnPtr>>& returns);
 
